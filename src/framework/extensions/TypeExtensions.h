@@ -1,0 +1,28 @@
+#pragma once
+// Readable type names for the messages of the container, the event bus and the cache.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "framework/extensions/TypeDesc.h"
+
+namespace Kestro::Extensions {
+
+class TypeExtensions {
+public:
+    // Aliases indexed by type code; empty where the code has none.
+    static const std::array<std::optional<std::string>, 19>& typeAliases();
+
+    static std::string GetFriendlyName(const TypeDesc& type, bool aliasNullable = true,
+                                       bool includeSpaceAfterComma = true);
+    template <class T>
+    static std::string GetFriendlyName(bool aliasNullable = true, bool includeSpaceAfterComma = true) {
+        return GetFriendlyName(TypeOf<T>(), aliasNullable, includeSpaceAfterComma);
+    }
+    static std::string GetFriendlyGenericArguments(const TypeDesc& type, bool includeSpaceAfterComma);
+    static bool TryGetNameAliasNonArray(const TypeDesc& type, std::string& alias);
+    // Peels array types, adding their brackets outermost first; true when the type was an array.
+    static bool TryGetInnerElementType(const TypeDesc*& type, std::string& arrayBrackets);
+};
+
+}  // namespace Kestro::Extensions

@@ -1,0 +1,183 @@
+#pragma once
+// The one store of every service, keyed by registration type and id. A service is loaded on its
+// first resolution; at disposal the loaded ones are unloaded in reverse load order.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "framework/extensions/TypeExtensions.h"
+#include "framework/services/container/IService.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/OrderedMap.h"
+
+namespace Kestro::Services {
+
+class IEventBusService;
+
+namespace detail {
+// A service as the container holds it: ownership (possibly none, for scene components)
+// and the pointer already converted to its registration type.
+struct ServiceEntry {
+    std::shared_ptr<IService> owner;
+    void* asRegistered = nullptr;
+    const Extensions::TypeDesc* implementation = nullptr;
+};
+using IdMap = engine::OrderedMap<std::string, ServiceEntry>;
+using TypeMap = engine::OrderedMap<std::type_index, IdMap>;
+
+template <class Impl>
+std::shared_ptr<IService> Unowned(Impl* instance) {
+    // Scene components are owned by their object; the container only refers to them.
+    return std::shared_ptr<IService>(std::shared_ptr<IService>{}, static_cast<IService*>(instance));
+}
+}  // namespace detail
+
+// The store of resolved services.
+class Container {
+public:
+    template <class T>
+    void Register(const std::string& id, detail::ServiceEntry service) {
+        if (services_.Contains(typeid(T)) && services_[typeid(T)].Contains(id))
+            throw engine::Exception("Tried to re-register a class of type '" +
+                                    Extensions::TypeExtensions::GetFriendlyName<T>() + "' with ID '" + id + "'");
+        services_[typeid(T)].Set(id, std::move(service));
+    }
+    template <class T>
+    T* Get(const std::string& id) {
+        detail::IdMap* ids = services_.Find(typeid(T));
+        detail::ServiceEntry* entry = ids ? ids->Find(id) : nullptr;
+        if (entry == nullptr || entry->asRegistered == nullptr)
+            throw engine::NullReferenceException("No class of type '" +
+                                                 Extensions::TypeExtensions::GetFriendlyName<T>() + "' with id '" +
+                                                 id + "' found");
+        return static_cast<T*>(entry->asRegistered);
+    }
+    void Dispose();
+
+private:
+    detail::TypeMap services_;
+};
+
+class ServiceContainer {
+public:
+    static inline const std::string DEFAULT_ID = "base";
+
+    template <class T>
+    static T& RegisterService() {
+        return RegisterService<T, T>(DEFAULT_ID);
+    }
+    template <class R, class I>
+    static R& RegisterService(const std::string& id = DEFAULT_ID) {
+        RegisterLazyService<R, I>(id);
+        return Get<R>(id);
+    }
+    template <class T>
+    static T& RegisterServiceInstance(std::shared_ptr<T> instance) {
+        return RegisterServiceInstance<T, T>(DEFAULT_ID, std::move(instance));
+    }
+    template <class R, class I>
+    static R& RegisterServiceInstance(std::shared_ptr<I> instance) {
+        return RegisterServiceInstance<R, I>(DEFAULT_ID, std::move(instance));
+    }
+    template <class R, class I>
+    static R& RegisterServiceInstance(const std::string& id, std::shared_ptr<I> instance) {
+        RegisterLazyService<R, I>(id, std::move(instance));
+        return Get<R>(id);
+    }
+    // A scene component registered as a service: its object keeps owning it.
+    template <class R, class I>
+    static R& RegisterServiceInstance(I* instance) {
+        return RegisterServiceInstance<R, I>(DEFAULT_ID, instance);
+    }
+    template <class R, class I>
+    static R& RegisterServiceInstance(const std::string& id, I* instance) {
+        Check<R, I>();
+        RegisterEntry<R, I>(id, MakeEntry<R, I>(detail::Unowned(instance), instance));
+        return Get<R>(id);
+    }
+
+    template <class R, class I>
+    static void RegisterLazyService(const std::string& id) {
+        static_assert(std::is_default_constructible_v<I>, "a created service needs a parameterless constructor");
+        RegisterLazyService<R, I>(id, std::make_shared<I>());
+    }
+    template <class R, class I>
+    static void RegisterLazyService(const std::string& id, std::shared_ptr<I> instance) {
+        Check<R, I>();
+        I* raw = instance.get();
+        RegisterEntry<R, I>(id, MakeEntry<R, I>(std::static_pointer_cast<IService>(std::move(instance)), raw));
+    }
+
+    template <class T>
+    static T& Get(const std::string& id = DEFAULT_ID) {
+        Instance& inst = GetInstance();
+        if (LoadedType(inst, typeid(T), id) != nullptr) return *inst.container.Get<T>(id);
+        detail::IdMap* waiting = inst.servicesRegistered.Find(typeid(T));
+        detail::ServiceEntry* entry = waiting ? waiting->Find(id) : nullptr;
+        if (entry == nullptr)
+            throw engine::Exception("No service of type '" + Extensions::TypeExtensions::GetFriendlyName<T>() +
+                                    "' with ID '" + id + "' has been registered");
+        detail::ServiceEntry service = std::move(*entry);
+        waiting->Erase(id);
+        inst.servicesLoaded[typeid(T)].Set(id, service.implementation);
+        inst.loadOrder.emplace_back(Extensions::TypeExtensions::GetFriendlyName<T>(), id);
+        IService* object = service.owner.get();
+        T* typed = static_cast<T*>(service.asRegistered);
+        inst.container.Register<T>(id, std::move(service));
+        // Already resolvable here, so a Load that resolves itself gets this object back.
+        if (auto* loadable = dynamic_cast<IServiceLoad*>(object)) loadable->Load();
+        return *typed;
+    }
+
+    // Unloads every loaded service in reverse load order and drops the instance.
+    static void Dispose();
+
+    // The loaded pairs in load order, as (friendly registration type, id); for diagnostics and tests.
+    static std::vector<std::pair<std::string, std::string>> LoadOrder();
+    static bool HasInstance();
+    template <class T>
+    static bool IsLoaded(const std::string& id = DEFAULT_ID) {
+        return HasInstance() && LoadedType(GetInstance(), typeid(T), id) != nullptr;
+    }
+
+private:
+    struct Instance {
+        detail::TypeMap servicesRegistered;
+        engine::OrderedMap<std::type_index, engine::OrderedMap<std::string, const Extensions::TypeDesc*>>
+            servicesLoaded;
+        Container container;
+        std::vector<std::pair<std::string, std::string>> loadOrder;
+    };
+
+    static Instance& GetInstance();
+    static std::unique_ptr<Instance>& Slot();
+    static const Extensions::TypeDesc* LoadedType(Instance& inst, std::type_index type, const std::string& id);
+
+    template <class R, class I>
+    static void Check() {
+        static_assert(std::is_base_of_v<IService, I>, "a service implements IService");
+        static_assert(std::is_base_of_v<R, I>, "the implementation derives from its registration type");
+    }
+    template <class R, class I>
+    static detail::ServiceEntry MakeEntry(std::shared_ptr<IService> owner, I* raw) {
+        detail::ServiceEntry e;
+        e.owner = std::move(owner);
+        e.asRegistered = static_cast<R*>(raw);
+        e.implementation = &Extensions::TypeOf<I>();
+        return e;
+    }
+    template <class R, class I>
+    static void RegisterEntry(const std::string& id, detail::ServiceEntry entry) {
+        Instance& inst = GetInstance();
+        detail::IdMap* waiting = inst.servicesRegistered.Find(typeid(R));
+        if ((waiting != nullptr && waiting->Contains(id)) || LoadedType(inst, typeid(R), id) != nullptr)
+            throw engine::Exception("Tried to re-register a service of type '" +
+                                    Extensions::TypeExtensions::GetFriendlyName<I>() + "' with ID '" + id + "'");
+        inst.servicesRegistered[typeid(R)].Set(id, std::move(entry));
+    }
+};
+
+}  // namespace Kestro::Services

@@ -1,0 +1,306 @@
+#include "platform/core/Object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+int g_nextInstanceId = 1;
+std::vector<Ref<Object>>& PendingDestroys() {
+    static std::vector<Ref<Object>> pending;
+    return pending;
+}
+std::vector<Behaviour*>& Registry() {
+    static std::vector<Behaviour*> all;
+    return all;
+}
+}  // namespace
+
+// ---- Object ----
+
+Object::Object(std::string name)
+    : name_(std::move(name)), instanceId_(g_nextInstanceId++), lifeline_(std::make_shared<detail::Lifeline>()) {
+    lifeline_->object = this;
+}
+
+Object::~Object() {
+    lifeline_->alive = false;
+    lifeline_->object = nullptr;
+}
+
+void Object::Destroy(Object* object) {
+    if (object == nullptr || object->IsDestroyed() || object->destroyPending_) return;
+    object->destroyPending_ = true;
+    PendingDestroys().emplace_back(object);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (object == nullptr || object->IsDestroyed()) return;
+    object->DestroyNow();
+}
+
+void Object::ProcessPendingDestroys() {
+    // Teardown may ask for more destructions; those run in this same pass.
+    auto& pending = PendingDestroys();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Ref<Object> ref = pending[i];
+        if (Object* o = ref.Get()) o->DestroyNow();
+    }
+    pending.clear();
+    Behaviour::CompactAll();
+}
+
+bool Object::HasPendingDestroys() { return !PendingDestroys().empty(); }
+
+void Object::DestroyNow() { MarkDead(); }
+
+// ---- Component ----
+
+void Component::DestroyNow() {
+    if (IsDestroyed()) return;
+    HandleDestroyed();
+    MarkDead();
+    if (gameObject_ != nullptr) gameObject_->RemoveComponent(this);  // frees this
+}
+
+// ---- Behaviour ----
+
+Behaviour::Behaviour() {
+    registryIndex_ = Registry().size();
+    Registry().push_back(this);
+}
+
+Behaviour::~Behaviour() {
+    auto& all = Registry();
+    if (registryIndex_ < all.size() && all[registryIndex_] == this) all[registryIndex_] = nullptr;
+}
+
+const std::vector<Behaviour*>& Behaviour::All() { return Registry(); }
+
+void Behaviour::CompactAll() {
+    auto& all = Registry();
+    size_t out = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == nullptr) continue;
+        all[i]->registryIndex_ = out;
+        all[out++] = all[i];
+    }
+    all.resize(out);
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+    return !IsDestroyed() && enabled_ && gameObject() != nullptr && gameObject()->ActiveInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject() == nullptr || !gameObject()->ActiveInHierarchy() || !awoken_) return;
+    if (enabled && !onEnableCalled_) {
+        onEnableCalled_ = true;
+        OnEnable();
+    } else if (!enabled && onEnableCalled_) {
+        onEnableCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Behaviour::RunStartIfNeeded() {
+    if (started_ || !IsActiveAndEnabled()) return;
+    started_ = true;
+    Start();
+}
+
+void Behaviour::HandleActivated() {
+    if (!awoken_) {
+        awoken_ = true;
+        Awake();
+        // Awake may have destroyed or disabled this behaviour.
+        if (IsDestroyed() || gameObject() == nullptr || !gameObject()->ActiveInHierarchy()) return;
+    }
+    if (enabled_ && !onEnableCalled_) {
+        onEnableCalled_ = true;
+        OnEnable();
+    }
+}
+
+void Behaviour::HandleDeactivated() {
+    if (onEnableCalled_) {
+        onEnableCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Behaviour::HandleDestroyed() {
+    HandleDeactivated();
+    if (awoken_) OnDestroy();
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) { return Create(std::move(name), &SceneManager::GetActiveScene()); }
+
+GameObject* GameObject::Create(std::string name, Scene* scene) {
+    assert(scene != nullptr);
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = owned.get();
+    scene->AddRoot(std::move(owned));
+    return raw;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* g = this; g != nullptr; g = g->parent_)
+        if (!g->activeSelf_ || g->IsDestroyed()) return false;
+    return true;
+}
+
+Scene* GameObject::GetScene() const {
+    const GameObject* g = this;
+    while (g->parent_ != nullptr) g = g->parent_;
+    return g->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
+    activeSelf_ = active;
+    if (parentActive) PropagateActivation(active);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+    // Components may add or destroy components while they are told; walk by index.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->IsDestroyed()) continue;
+        if (nowActive) {
+            if (!ActiveInHierarchy()) return;
+            c->HandleActivated();
+        } else {
+            c->HandleDeactivated();
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        GameObject* child = children_[i].get();
+        if (child->activeSelf_ && !child->IsDestroyed()) child->PropagateActivation(nowActive);
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (ActiveInHierarchy()) raw->HandleActivated();
+}
+
+void GameObject::RemoveComponent(Component* component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [component](const auto& c) { return c.get() == component; });
+    if (it != components_.end()) components_.erase(it);
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+        std::unique_ptr<GameObject> owned;
+        if (it != siblings.end()) {
+            owned = std::move(*it);
+            siblings.erase(it);
+        }
+        parent_ = nullptr;
+        return owned;
+    }
+    if (scene_ != nullptr) {
+        auto owned = scene_->TakeRoot(this);
+        return owned;
+    }
+    return nullptr;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* p = parent; p != nullptr; p = p->parent_)
+        if (p == this) return;  // no cycles
+    bool wasActive = ActiveInHierarchy();
+    Scene* scene = GetScene();
+    auto owned = DetachFromOwner();
+    if (!owned) return;
+    if (parent != nullptr) {
+        parent_ = parent;
+        scene_ = nullptr;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        scene->AddRoot(std::move(owned));
+    }
+    bool nowActive = ActiveInHierarchy();
+    if (wasActive != nowActive) PropagateActivation(nowActive);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (const auto& child : children_)
+        if (!child->IsDestroyed() && child->Name() == name) return child.get();
+    return nullptr;
+}
+
+void GameObject::DestroyNow() {
+    if (IsDestroyed()) return;
+    if (ActiveInHierarchy()) {
+        // Disable callbacks run while the hierarchy still reads as it was.
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (!components_[i]->IsDestroyed()) components_[i]->HandleDeactivated();
+    }
+    for (size_t i = children_.size(); i-- > 0;)
+        if (i < children_.size()) children_[i]->DestroyNow();
+    for (size_t i = components_.size(); i-- > 0;) {
+        if (i >= components_.size()) continue;
+        Component* c = components_[i].get();
+        if (!c->IsDestroyed()) {
+            c->HandleDestroyed();
+            c->MarkDead();
+        }
+    }
+    MarkDead();
+    auto owned = DetachFromOwner();  // frees this object and what is left of its subtree
+    owned.reset();
+}
+
+// ---- Scene ----
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::DestroyAll() {
+    while (!roots_.empty()) {
+        GameObject* last = roots_.back().get();
+        if (last->IsDestroyed()) {
+            roots_.pop_back();
+            continue;
+        }
+        last->DestroyNow();
+    }
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    object->parent_ = nullptr;
+    roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [object](const auto& r) { return r.get() == object; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    owned->scene_ = nullptr;
+    return owned;
+}
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#pragma once
+// Scene objects, components and the weak handle that tells when they are gone.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class GameObject;
+class Component;
+class Behaviour;
+class Scene;
+
+namespace detail {
+// Shared between an object and every handle to it; outlives the object.
+struct Lifeline {
+    Object* object = nullptr;
+    bool alive = true;
+};
+}  // namespace detail
+
+// Base of scene objects, components and assets.
+class Object {
+public:
+    explicit Object(std::string name = {});
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int InstanceId() const { return instanceId_; }
+    bool IsDestroyed() const { return !lifeline_->alive; }
+
+    // Marks the object for destruction at the end of the current frame.
+    static void Destroy(Object* object);
+    // Destroys at once: life-cycle callbacks run, handles turn false.
+    static void DestroyImmediate(Object* object);
+    // Carries out every destruction requested with Destroy; the frame loop calls it last.
+    static void ProcessPendingDestroys();
+    static bool HasPendingDestroys();
+
+    const std::shared_ptr<detail::Lifeline>& Lifeline() const { return lifeline_; }
+
+protected:
+    // Runs the object's own teardown; the base only marks it dead.
+    virtual void DestroyNow();
+    void MarkDead() { lifeline_->alive = false; }
+
+private:
+    std::string name_;
+    int instanceId_;
+    bool destroyPending_ = false;
+    std::shared_ptr<detail::Lifeline> lifeline_;
+};
+
+// Weak handle: false once its object is destroyed, like the engine's null test.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) {  // NOLINT(google-explicit-constructor): handles stand where pointers did
+        if (object != nullptr) {
+            life_ = static_cast<const Object*>(object)->Lifeline();
+            ptr_ = object;
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
+
+    T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    // True for a handle that once held an object, whether or not it is alive now.
+    bool WasSet() const { return life_ != nullptr; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.life_ == b.life_; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
+
+private:
+    template <class U>
+    friend class Ref;
+    std::shared_ptr<detail::Lifeline> life_;
+    T* ptr_ = nullptr;
+};
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+    void DestroyNow() override;
+
+    // Hooks for the component's own life; Behaviour forwards them to scripts.
+    virtual void HandleActivated() {}
+    virtual void HandleDeactivated() {}
+    virtual void HandleDestroyed() {}
+
+private:
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+};
+
+// A component that can be switched on and off and that scripts derive from.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+    bool HasAwoken() const { return awoken_; }
+
+    // Called by the frame loop before the first update of an enabled behaviour.
+    void RunStartIfNeeded();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Every live behaviour in creation order; destroyed ones leave a null until compacted.
+    static const std::vector<Behaviour*>& All();
+    static void CompactAll();
+
+protected:
+    Behaviour();
+    void HandleActivated() override;
+    void HandleDeactivated() override;
+    void HandleDestroyed() override;
+
+private:
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;
+    size_t registryIndex_ = 0;
+};
+
+class GameObject : public Object {
+public:
+    // Creates a root object in the active scene.
+    static GameObject* Create(std::string name = "GameObject");
+    static GameObject* Create(std::string name, Scene* scene);
+    ~GameObject() override;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    Scene* GetScene() const;
+    GameObject* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    // Moves the object under a new parent, or to its scene's root when parent is null.
+    void SetParent(GameObject* parent);
+    GameObject* FindChild(const std::string& name) const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+protected:
+    void DestroyNow() override;
+
+private:
+    friend class Scene;
+    friend class Component;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    void RemoveComponent(Component* component);
+    void PropagateActivation(bool nowActive);
+    std::unique_ptr<GameObject> DetachFromOwner();
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (const auto& c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    bool activeSelf_ = true;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+// A loaded scene: it owns its root objects.
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int BuildIndex() const { return buildIndex_; }
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    // Destroys every root object at once (scene unload).
+    void DestroyAll();
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& root : roots_)
+            if (!root->IsDestroyed()) root->CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    void AddRoot(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* object);
+
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Multicast notification; handlers may add or remove handlers while it is being raised.
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Delegate.h"
+
+namespace engine {
+
+template <class... Args>
+class Signal {
+public:
+    using Handler = Delegate<void(Args...)>;
+
+    void Add(Handler handler) {
+        if (handler) handlers_.push_back(std::move(handler));
+    }
+    // Removes the last matching handler, as a multicast delegate does.
+    void Remove(const Handler& handler) {
+        for (size_t i = handlers_.size(); i-- > 0;)
+            if (handlers_[i] == handler) {
+                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    void RemoveAll() { handlers_.clear(); }
+    bool Empty() const { return handlers_.empty(); }
+    size_t Count() const { return handlers_.size(); }
+
+    // Calls the handlers present when the raise began, in the order they were added.
+    void Invoke(Args... args) const {
+        if (handlers_.empty()) return;
+        auto snapshot = handlers_;
+        for (const auto& h : snapshot) h(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+private:
+    std::vector<Handler> handlers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "platform/loop/Console.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace engine {
+
+namespace {
+struct ConsoleState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ConsoleSink>> sinks;
+    ConsoleFilter filter = ConsoleFilter::All;
+};
+ConsoleState& State() {
+    static ConsoleState state;
+    return state;
+}
+
+bool Passes(ConsoleFilter filter, ConsoleEntryType type) {
+    switch (filter) {
+        case ConsoleFilter::All: return true;
+        case ConsoleFilter::WarningsAndErrors: return type != ConsoleEntryType::Log;
+        case ConsoleFilter::ErrorsOnly: return type == ConsoleEntryType::Error || type == ConsoleEntryType::Exception;
+    }
+    return true;
+}
+
+const char* Prefix(ConsoleEntryType type) {
+    switch (type) {
+        case ConsoleEntryType::Log: return "";
+        case ConsoleEntryType::Warning: return "Warning: ";
+        case ConsoleEntryType::Error: return "Error: ";
+        case ConsoleEntryType::Exception: return "Exception: ";
+    }
+    return "";
+}
+}  // namespace
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && raw != nullptr) ? raw : type.name();
+    std::free(raw);
+    return name;
+}
+
+void StdoutSink::Write(const ConsoleEntry& entry) {
+    std::FILE* out = entry.type == ConsoleEntryType::Log ? stdout : stderr;
+    std::fprintf(out, "%s%s\n", Prefix(entry.type), entry.message.c_str());
+    std::fflush(out);
+}
+
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+FileSink::~FileSink() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void FileSink::Write(const ConsoleEntry& entry) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "%s%s\n", Prefix(entry.type), entry.message.c_str());
+    std::fflush(file_);
+}
+
+void CaptureSink::Write(const ConsoleEntry& entry) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back(entry);
+}
+
+std::vector<ConsoleEntry> CaptureSink::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+std::vector<std::string> CaptureSink::Messages(ConsoleEntryType type) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& e : entries_)
+        if (e.type == type) out.push_back(e.message);
+    return out;
+}
+
+size_t CaptureSink::Count(ConsoleEntryType type) const { return Messages(type).size(); }
+
+bool CaptureSink::Contains(const std::string& fragment) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const ConsoleEntry& e) { return e.message.find(fragment) != std::string::npos; });
+}
+
+void CaptureSink::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+void Console::Write(const ConsoleEntry& entry) {
+    ConsoleState& s = State();
+    std::vector<std::shared_ptr<ConsoleSink>> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!Passes(s.filter, entry.type)) return;
+        sinks = s.sinks;
+    }
+    for (const auto& sink : sinks) sink->Write(entry);
+}
+
+void Console::Log(const std::string& message, bool stackTrace) {
+    Write({ConsoleEntryType::Log, message, stackTrace});
+}
+void Console::LogWarning(const std::string& message, bool stackTrace) {
+    Write({ConsoleEntryType::Warning, message, stackTrace});
+}
+void Console::LogError(const std::string& message, bool stackTrace) {
+    Write({ConsoleEntryType::Error, message, stackTrace});
+}
+
+std::string Console::DescribeException(const std::exception& error) {
+    std::string type = DemangledName(typeid(error));
+    auto colon = type.rfind("::");
+    if (colon != std::string::npos) type = type.substr(colon + 2);
+    return type + ": " + error.what();
+}
+
+void Console::LogException(const std::exception& error) {
+    Write({ConsoleEntryType::Exception, DescribeException(error), true});
+}
+
+void Console::LogException(const std::exception_ptr& error) {
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        Write({ConsoleEntryType::Exception, "unknown exception", true});
+    }
+}
+
+void Console::SetFilter(ConsoleFilter filter) {
+    std::lock_guard lock(State().mutex);
+    State().filter = filter;
+}
+
+ConsoleFilter Console::Filter() {
+    std::lock_guard lock(State().mutex);
+    return State().filter;
+}
+
+void Console::AddSink(std::shared_ptr<ConsoleSink> sink) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.push_back(std::move(sink));
+}
+
+void Console::RemoveSink(const std::shared_ptr<ConsoleSink>& sink) {
+    std::lock_guard lock(State().mutex);
+    auto& v = State().sinks;
+    v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+
+void Console::RemoveAllSinks() {
+    std::lock_guard lock(State().mutex);
+    State().sinks.clear();
+}
+
+}  // namespace engine

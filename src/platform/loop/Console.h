@@ -1,0 +1,85 @@
+#pragma once
+// The engine console: normal, warning, error and exception entries written to sinks.
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ConsoleEntryType { Log, Warning, Error, Exception };
+
+struct ConsoleEntry {
+    ConsoleEntryType type = ConsoleEntryType::Log;
+    std::string message;
+    // Whether the writer asked for a stack trace with the line.
+    bool stackTrace = true;
+};
+
+// Which entries pass the console's own filter; exceptions pass whenever errors do.
+enum class ConsoleFilter { All, WarningsAndErrors, ErrorsOnly };
+
+class ConsoleSink {
+public:
+    virtual ~ConsoleSink() = default;
+    virtual void Write(const ConsoleEntry& entry) = 0;
+};
+
+// Normal lines to standard output; warnings, errors and exceptions to standard error.
+class StdoutSink : public ConsoleSink {
+public:
+    void Write(const ConsoleEntry& entry) override;
+};
+
+// Appends every entry to a text file, one line each, flushed as it goes.
+class FileSink : public ConsoleSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(const ConsoleEntry& entry) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Keeps the entries in memory, for tests.
+class CaptureSink : public ConsoleSink {
+public:
+    void Write(const ConsoleEntry& entry) override;
+    std::vector<ConsoleEntry> Entries() const;
+    std::vector<std::string> Messages(ConsoleEntryType type) const;
+    size_t Count(ConsoleEntryType type) const;
+    bool Contains(const std::string& fragment) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ConsoleEntry> entries_;
+};
+
+class Console {
+public:
+    static void Log(const std::string& message, bool stackTrace = true);
+    static void LogWarning(const std::string& message, bool stackTrace = true);
+    static void LogError(const std::string& message, bool stackTrace = true);
+    static void LogException(const std::exception& error);
+    static void LogException(const std::exception_ptr& error);
+    static void Write(const ConsoleEntry& entry);
+
+    static void SetFilter(ConsoleFilter filter);
+    static ConsoleFilter Filter();
+
+    static void AddSink(std::shared_ptr<ConsoleSink> sink);
+    static void RemoveSink(const std::shared_ptr<ConsoleSink>& sink);
+    static void RemoveAllSinks();
+
+    // "Type: what" for an exception, with the type's own name.
+    static std::string DescribeException(const std::exception& error);
+};
+
+// Readable, namespace-free name of a C++ type from its type_info.
+std::string DemangledName(const std::type_info& type);
+
+}  // namespace engine

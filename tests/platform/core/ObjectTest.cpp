@@ -1,0 +1,129 @@
+#include "platform/core/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Delegate.h"
+#include "platform/core/Signal.h"
+#include "platform/scene/SceneManager.h"
+#include "support/World.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_trace;
+
+class Traced : public Behaviour {
+public:
+    void Awake() override { g_trace.push_back(gameObject()->Name() + ".Awake"); }
+    void OnEnable() override { g_trace.push_back(gameObject()->Name() + ".OnEnable"); }
+    void OnDisable() override { g_trace.push_back(gameObject()->Name() + ".OnDisable"); }
+    void OnDestroy() override { g_trace.push_back(gameObject()->Name() + ".OnDestroy"); }
+};
+
+class ObjectTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        g_trace.clear();
+    }
+};
+}  // namespace
+
+TEST_F(ObjectTest, DestroyWaitsForTheEndOfTheFrameAndTurnsHandlesFalse) {
+    GameObject* go = GameObject::Create("a");
+    auto* t = go->AddComponent<Traced>();
+    Ref<GameObject> goRef(go);
+    Ref<Traced> tRef(t);
+
+    Object::Destroy(go);
+    EXPECT_TRUE(goRef);
+    EXPECT_TRUE(tRef);
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(tRef);
+    EXPECT_EQ(goRef.Get(), nullptr);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_TRUE(SceneManager::GetActiveScene().Roots().empty());
+}
+
+TEST_F(ObjectTest, ActivationReachesChildrenAndInactiveObjectsWakeLate) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->SetParent(parent);
+    parent->SetActive(false);
+    auto* t = child->AddComponent<Traced>();
+    EXPECT_TRUE(g_trace.empty());  // an inactive object's component has not woken
+    EXPECT_FALSE(t->IsActiveAndEnabled());
+
+    parent->SetActive(true);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    t->SetEnabled(false);
+    child->SetActive(false);
+    t->SetEnabled(true);  // no callback while the object is inactive
+    EXPECT_EQ(g_trace.back(), "c.OnDisable");
+    child->SetActive(true);
+    EXPECT_EQ(g_trace.back(), "c.OnEnable");
+}
+
+TEST_F(ObjectTest, DestroyingAParentTakesItsChildren) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->SetParent(parent);
+    child->AddComponent<Traced>();
+    Ref<GameObject> childRef(child);
+    Object::DestroyImmediate(parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(g_trace.back(), "c.OnDestroy");
+}
+
+TEST_F(ObjectTest, KeptObjectsSurviveAnUnload) {
+    Scene& level = SceneManager::CreateScene("Level", 1);
+    GameObject* kept = GameObject::Create("kept", &level);
+    GameObject* lost = GameObject::Create("lost", &level);
+    SceneManager::DontDestroyOnLoad(kept);
+    Ref<GameObject> keptRef(kept), lostRef(lost);
+    SceneManager::UnloadScene(level);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(lostRef);
+    EXPECT_EQ(kept->GetScene(), &SceneManager::DontDestroyOnLoadScene());
+}
+
+namespace {
+struct Counter {
+    int hits = 0;
+    void Hit(int n) { hits += n; }
+    void Other(int) {}
+};
+}  // namespace
+
+TEST(DelegateTest, EqualityIsSameTargetAndSameFunction) {
+    Counter a, b;
+    auto da = Delegate<void(int)>::Bind<&Counter::Hit>(&a);
+    EXPECT_TRUE(da == Delegate<void(int)>::Bind<&Counter::Hit>(&a));
+    EXPECT_FALSE(da == Delegate<void(int)>::Bind<&Counter::Hit>(&b));
+    EXPECT_FALSE(da == Delegate<void(int)>::Bind<&Counter::Other>(&a));
+    auto lambda = Delegate<void(int)>([](int) {});
+    auto copy = lambda;
+    EXPECT_TRUE(lambda == copy);
+    EXPECT_FALSE(lambda == Delegate<void(int)>([](int) {}));
+    EXPECT_FALSE(Delegate<void(int)>());
+}
+
+TEST(SignalTest, HandlersAddedWhileRaisingWaitForTheNextRaise) {
+    Signal<int> signal;
+    int calls = 0;
+    Delegate<void(int)> late([&](int) { ++calls; });
+    signal.Add([&](int) {
+        ++calls;
+        signal.Add(late);
+    });
+    signal.Invoke(1);
+    EXPECT_EQ(calls, 1);
+    signal.Invoke(1);
+    EXPECT_EQ(calls, 3);
+    signal.Remove(late);
+    EXPECT_EQ(signal.Count(), 2u);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A clean world for every test: no scenes, console captured, clocks unfixed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/loop/Application.h"
+#include "platform/loop/Console.h"
+#include "platform/loop/WallClock.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/sdk/CrashReporter.h"
+
+namespace testing_support {
+
+inline void ResetWorld() {
+    engine::SceneManager::ResetAll();
+    engine::Console::RemoveAllSinks();
+    engine::Console::SetFilter(engine::ConsoleFilter::All);
+    engine::Application::SetDevelopment(false);
+    engine::WallClock::SetFixed(std::nullopt);
+    engine::sdk::CrashReporter::Reset();
+    engine::sdk::CrashReportMetadata::Clear();
+}
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetWorld();
+        console = std::make_shared<engine::CaptureSink>();
+        engine::Console::AddSink(console);
+    }
+    void TearDown() override { ResetWorld(); }
+
+    std::shared_ptr<engine::CaptureSink> console;
+};
+
+}  // namespace testing_support
