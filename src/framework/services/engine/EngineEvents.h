@@ -1,0 +1,44 @@
+#pragma once
+// The frame-loop time events and the application events that the engine bridge fires.
+#include <string>
+
+namespace Kestro::TimeHandler {
+
+#define KESTRO_TIME_EVENT(NAME)                             \
+    struct NAME {                                           \
+        NAME() = default;                                   \
+        explicit NAME(float deltaTime) : DeltaTime(deltaTime) {} \
+        float DeltaTime = 0.0f;                             \
+    }
+KESTRO_TIME_EVENT(TimePreUpdateEvent);
+KESTRO_TIME_EVENT(TimeUpdateEvent);
+KESTRO_TIME_EVENT(TimePostUpdateEvent);
+KESTRO_TIME_EVENT(TimePreFixedUpdateEvent);
+KESTRO_TIME_EVENT(TimeFixedUpdateEvent);
+KESTRO_TIME_EVENT(TimePreCollisionsUpdateEvent);
+KESTRO_TIME_EVENT(TimePostCollisionsUpdateEvent);
+KESTRO_TIME_EVENT(TimePostFixedUpdateEvent);
+#undef KESTRO_TIME_EVENT
+
+}  // namespace Kestro::TimeHandler
+
+namespace Kestro::Services {
+
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+struct EngineAppFocusEvent {
+    bool hasFocus = false;
+};
+struct EngineAppPauseEvent {
+    bool hasPaused = false;
+};
+struct EngineSceneLoadedEvent {
+    int sceneIndex = -1;
+    std::string sceneName;
+    LoadSceneMode loadMode = LoadSceneMode::Single;
+};
+struct EngineAppLowMemoryEvent {};
+struct AppQuitRequestedEvent {};
+struct AppQuitEvent {};
+
+}  // namespace Kestro::Services
