@@ -1,7 +1,5 @@
 #include "framework/logging/LogEngineService.h"
 
-#include <cstdio>
-
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -34,10 +32,7 @@ std::string LogEngineService::Format(const LogEvent& entry) {
         if (!entry.Context) return entry.Message;
         return std::string("<color=") + colour + ">" + entry.Message + "</color>" + *entry.Context;
     }
-    std::tm now = engine::WallClock::LocalNow();
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
-    sb_.assign(stamp);
+    sb_ = engine::WallClock::Now().ToString("HH:mm:ss");
     sb_ += " <color=";
     sb_ += colour;
     sb_ += ">";

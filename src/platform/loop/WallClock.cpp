@@ -1,19 +1,32 @@
 #include "platform/loop/WallClock.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace engine {
 
 namespace {
-std::optional<std::tm> g_fixed;
+std::optional<DateTime> g_fixed;
 }
 
-std::tm WallClock::LocalNow() {
+DateTime WallClock::Now() {
     if (g_fixed) return *g_fixed;
-    std::time_t now = std::time(nullptr);
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    localtime_r(&seconds, &local);
+    auto sub = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
+    DateTime date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec == 60 ? 59 : local.tm_sec);
+    return date.AddTicks(sub * 10);
 }
 
-void WallClock::SetFixed(std::optional<std::tm> fixed) { g_fixed = fixed; }
+void WallClock::SetFixed(std::optional<DateTime> fixed) { g_fixed = fixed; }
+
+void WallClock::Advance(TimeSpan span) {
+    if (g_fixed) g_fixed = g_fixed->Add(span);
+}
+
+bool WallClock::IsFixed() { return g_fixed.has_value(); }
 
 }  // namespace engine
