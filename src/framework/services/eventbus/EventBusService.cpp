@@ -45,7 +45,7 @@ void EventBusService::Release(detail::SubscriberBase* node) {
 void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
                                       std::unique_ptr<detail::SubscriberBase> node, bool actionIsNull) {
     if (actionIsNull) {
-        Log::Exception("Subscriber action of event type " + TypeExtensions::GetFriendlyName(*type.desc) +
+        Log::Exception("Subscriber action of event type " + TypeExtensions::GetFriendlyName(type.describe()) +
                            " can't be null",
                        engine::ArgumentNullException("action"));
         return;
@@ -96,7 +96,8 @@ void EventBusService::ReportOwnError(const std::string& message, const std::exce
 
 void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data,
                                  DispatchFn dispatch) {
-    if (std::this_thread::get_id() != mainThread_) {
+    static thread_local const std::thread::id self = std::this_thread::get_id();
+    if (self != mainThread_) {
         static const char* kMessage = "Synchronous event Fire method can't be called from outside of the Main Thread";
         ReportOwnError(kMessage, engine::InvalidOperationException(kMessage));
         return;
@@ -106,14 +107,24 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
     const std::uint32_t depth = callStackCounter_;
     if (depth >= MaxDepth) {
         std::string message =
-            "Max eventbus stack reached, ignoring firing of an event of type " + TypeExtensions::GetFriendlyName(*type.desc);
+            "Max eventbus stack reached, ignoring firing of an event of type " + TypeExtensions::GetFriendlyName(type.describe());
         ReportOwnError(message, engine::StackOverflowException(message));
         return;
     }
 
-    List& snapshot = cachedSubscribers_[depth];
-    snapshot.assign(live->begin(), live->end());
-    const size_t n = snapshot.size();
+    // Small lists are copied to the stack, larger ones into the reused list of this depth.
+    constexpr size_t kInline = 8;
+    detail::SubscriberBase* inlineSnapshot[kInline];
+    const size_t n = live->size();
+    detail::SubscriberBase* const* snapshot;
+    List& cached = cachedSubscribers_[depth];
+    if (n <= kInline) {
+        for (size_t i = 0; i < n; ++i) inlineSnapshot[i] = (*live)[i];
+        snapshot = inlineSnapshot;
+    } else {
+        cached.assign(live->begin(), live->end());
+        snapshot = cached.data();
+    }
     cancelEventStatus_[depth] = false;
     ++firesInProgress_;
 
@@ -127,7 +138,7 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
                 if (!suppressDebugEvent_) {
                     suppressDebugEvent_ = true;
                     Log::Exception("Uncaught event exception (Event type: " +
-                                       TypeExtensions::GetFriendlyName(*type.desc) + ")",
+                                       TypeExtensions::GetFriendlyName(type.describe()) + ")",
                                    std::current_exception());
                     suppressDebugEvent_ = false;
                 }
@@ -146,7 +157,7 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
         }
     }
 
-    snapshot.clear();
+    cached.clear();
     if (--firesInProgress_ == 0 && !graveyard_.empty()) {
         for (auto* dead : graveyard_) delete dead;
         graveyard_.clear();

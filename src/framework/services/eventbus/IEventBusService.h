@@ -1,7 +1,9 @@
 #pragma once
 // Typed, synchronous events between parts that hold no references to each other.
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "framework/extensions/TypeExtensions.h"
@@ -66,9 +68,18 @@ size_t EventTypeId() {
 }
 
 struct SubscriberBase {
-    virtual ~SubscriberBase() = default;
-    std::unique_ptr<ILinkHandler> handle;
+    virtual ~SubscriberBase() {
+        if (handle != nullptr) handle->~ILinkHandler();
+    }
+    // The owner link lives inside the node: one allocation and one cache line per subscription.
+    template <class Handle>
+    void SetHandle(Handle h) {
+        static_assert(sizeof(Handle) <= sizeof(handleStorage) && alignof(Handle) <= alignof(std::max_align_t));
+        handle = new (handleStorage) Handle(std::move(h));
+    }
+    ILinkHandler* handle = nullptr;
     std::int32_t priority = 0;
+    alignas(std::max_align_t) unsigned char handleStorage[48];
 };
 template <class T>
 struct SubscriberData final : SubscriberBase {
@@ -76,13 +87,14 @@ struct SubscriberData final : SubscriberBase {
 };
 
 // What the bus needs to know of an event type without knowing the type.
+// The description is fetched only when a message needs the type's name.
 struct EventTypeInfo {
     size_t id;
-    const Extensions::TypeDesc* desc;
+    const Extensions::TypeDesc& (*describe)();
 };
 template <class T>
 EventTypeInfo InfoOf() {
-    return {EventTypeId<T>(), &Extensions::TypeOf<T>()};
+    return {EventTypeId<T>(), &Extensions::TypeOf<T>};
 }
 }  // namespace detail
 
@@ -92,7 +104,7 @@ public:
     void Subscribe(std::uint8_t channel, Handle handle, EventAction<T> action, std::int32_t priority = 0) {
         static_assert(std::is_base_of_v<ILinkHandler, Handle>, "a subscription is tied to its owner");
         auto node = std::make_unique<detail::SubscriberData<T>>();
-        node->handle = std::make_unique<Handle>(std::move(handle));
+        node->SetHandle(std::move(handle));
         node->priority = priority;
         bool isNull = !action;
         node->action = std::move(action);
