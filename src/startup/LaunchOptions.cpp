@@ -1,0 +1,93 @@
+#include "startup/LaunchOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace startup {
+
+namespace {
+bool ParseInt(const std::string& text, std::int64_t min, std::int64_t max, std::int64_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+bool ParsePositiveDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(v) || v <= 0) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string LaunchUsage() {
+    return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
+           "                  [--log FILE] [--seed N]\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/petalpaint";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.local/share/petalpaint";
+    return "petalpaint-data";
+}
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    LaunchOptions& o = r.options;
+    auto fail = [&](const std::string& message) {
+        r.error = message;
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            o.scene = v;
+        } else if (a == "--frames") {
+            std::int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 1, 1'000'000'000, n)) return fail("--frames needs a whole number of frames from 1");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParsePositiveDouble(v, s)) return fail("--seconds needs a number of seconds above 0");
+            o.seconds = s;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--log") {
+            if (!value(v) || v.empty()) return fail("--log needs a file");
+            o.logFile = v;
+        } else if (a == "--seed") {
+            std::int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 0, 4'294'967'295LL, n)) return fail("--seed needs a whole number from 0 to 4294967295");
+            o.seed = static_cast<std::uint32_t>(n);
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
+    return r;
+}
+
+}  // namespace startup

@@ -1,0 +1,33 @@
+#pragma once
+// The launcher's own options: how the platform runs, never what the game does.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace startup {
+
+struct LaunchOptions {
+    std::string scene = "Bootstrap";
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    std::string dataDir;  // empty: the default folder
+    bool dev = false;
+    std::string logFile;
+    std::optional<std::uint32_t> seed;
+    bool help = false;
+};
+
+struct ParseResult {
+    LaunchOptions options;
+    std::string error;  // one line naming the option; empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
+std::string LaunchUsage();
+// $XDG_DATA_HOME/petalpaint, else ~/.local/share/petalpaint.
+std::string DefaultDataDir();
+
+}  // namespace startup

@@ -1,0 +1,43 @@
+#include "startup/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+using startup::ParseLaunchOptions;
+
+TEST(LaunchOptionsTest, GoodCommandLines) {
+    auto r = ParseLaunchOptions({"--scene", "Game", "--headless", "--frames", "120", "--data-dir", "/tmp/d", "--dev",
+                                 "--log", "run.log", "--seed", "7"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.scene, "Game");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.dataDir, "/tmp/d");
+    EXPECT_TRUE(r.options.dev);
+    EXPECT_EQ(r.options.logFile, "run.log");
+    EXPECT_EQ(r.options.seed, 7u);
+
+    auto d = ParseLaunchOptions({});
+    EXPECT_TRUE(d.ok());
+    EXPECT_EQ(d.options.scene, "Bootstrap");
+    EXPECT_FALSE(d.options.frames);
+    EXPECT_EQ(ParseLaunchOptions({"--seconds", "2.5"}).options.seconds, 2.5);
+}
+
+TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--frames"}, "--frames needs a whole number of frames from 1"},
+        {{"--frames", "0"}, "--frames needs a whole number of frames from 1"},
+        {{"--frames", "12x"}, "--frames needs a whole number of frames from 1"},
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds above 0"},
+        {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0"},
+        {{"--seed", "-3"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--frames", "5", "--seconds", "1"}, "--frames and --seconds cannot be used together"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
+}
