@@ -1,0 +1,18 @@
+#pragma once
+// Pools of template copies: one kept across scene loads, one emptied at every scene change.
+#include "framework/services/container/IService.h"
+
+namespace Kestro::Services {
+
+class IPrefabPoolService : public virtual IService {};
+
+class PrefabPoolService : public IPrefabPoolService, public IServiceLoad, public IServiceUnload {
+public:
+    void Load() override {}
+    void Unload() override {}
+};
+
+class GlobalPrefabPoolService final : public PrefabPoolService {};
+class ScenePrefabPoolService final : public PrefabPoolService {};
+
+}  // namespace Kestro::Services
