@@ -3,10 +3,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
-
-class RectTransform;
 
 class ScrollRect : public Behaviour {
 public:
