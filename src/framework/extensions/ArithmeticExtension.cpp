@@ -19,8 +19,7 @@ int TruncateToInt(float v) {
 }
 }  // namespace
 
-int ArithmeticExtension::Random(std::pair<int, int> range, bool seedRandomize) {
-    auto [min, max] = range;
+int ArithmeticExtension::Random(int min, int max, bool seedRandomize) {
     if (min > max)
         throw engine::ArgumentException("Random range is empty: min " + std::to_string(min) + " is above max " +
                                         std::to_string(max) + ".");
@@ -29,12 +28,12 @@ int ArithmeticExtension::Random(std::pair<int, int> range, bool seedRandomize) {
     return fresh.Next(min, max);
 }
 
-float ArithmeticExtension::Random(std::pair<float, float> range, int digit, bool seedRandomize) {
+float ArithmeticExtension::Random(float min, float max, int digit, bool seedRandomize) {
     int m = digit <= 0 ? 1 : Pow(10, digit);
     float scale = static_cast<float>(m);
-    int lo = TruncateToInt(range.first * scale);
-    int hi = TruncateToInt(range.second * scale);
-    return static_cast<float>(Random({lo, hi}, seedRandomize)) / scale;
+    int lo = TruncateToInt(min * scale);
+    int hi = TruncateToInt(max * scale);
+    return static_cast<float>(Random(lo, hi, seedRandomize)) / scale;
 }
 
 int ArithmeticExtension::Pow(int arg, int exp) {

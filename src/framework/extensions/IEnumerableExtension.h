@@ -16,7 +16,7 @@ public:
     template <class T>
     static void Shuffle(std::vector<T>& list) {
         for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i) {
-            int j = ArithmeticExtension::Random({0, i + 1}, false);
+            int j = ArithmeticExtension::Random(0, i + 1, false);
             std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
         }
     }
@@ -25,7 +25,7 @@ public:
     template <class T>
     static const T& Random(const std::vector<T>& args) {
         if (args.empty()) throw engine::ArgumentException("Cannot pick a random element of an empty list.");
-        return args[static_cast<size_t>(ArithmeticExtension::Random({0, static_cast<int>(args.size())}, true))];
+        return args[static_cast<size_t>(ArithmeticExtension::Random(0, static_cast<int>(args.size()), true))];
     }
 
     template <class T>

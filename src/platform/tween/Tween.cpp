@@ -233,10 +233,10 @@ Tween& Tween::SetEase(std::function<float(float)> curve) {
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (core_ && !core_->started) {
+    // A tween inside a sequence keeps the place the sequence gave it.
+    if (core_ && !core_->started && core_->parent == nullptr) {
         core_->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
         core_->loopType = type;
-        if (core_->parent && core_->Infinite()) core_->loops = 1;
     }
     return *this;
 }
