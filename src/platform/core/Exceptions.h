@@ -36,6 +36,22 @@ public:
     using std::logic_error::logic_error;
 };
 
+// An argument outside the values the operation accepts.
+class ArgumentOutOfRangeException : public ArgumentException {
+public:
+    ArgumentOutOfRangeException(const std::string& paramName, const std::string& message)
+        : ArgumentException(message + " (Parameter '" + paramName + "')"), paramName_(paramName) {}
+    const std::string& ParamName() const { return paramName_; }
+
+private:
+    std::string paramName_;
+};
+
+class NotSupportedException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 class StackOverflowException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
 
 namespace engine {
@@ -141,7 +142,40 @@ void Behaviour::HandleDestroyed() {
 
 // ---- GameObject ----
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+GameObject::GameObject(std::string name) : Object(std::move(name)) {
+    auto owned = std::make_unique<Transform>();
+    transform_ = owned.get();
+    Attach(std::move(owned));
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    Transform* old = transform_;
+    transform->gameObject_ = this;
+    transform->CopyPoseFrom(*old);
+    transform_ = transform.get();
+    auto it = std::find_if(components_.begin(), components_.end(), [old](const auto& c) { return c.get() == old; });
+    old->MarkDead();
+    *it = std::move(transform);  // frees the old transform
+    if (ActiveInHierarchy()) transform_->HandleActivated();
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    if (list == nullptr) return;
+    auto it = std::find_if(list->begin(), list->end(), [this](const auto& c) { return c.get() == this; });
+    if (it == list->end()) return;
+    auto owned = std::move(*it);
+    list->erase(it);
+    size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
+}
 
 GameObject::~GameObject() = default;
 

@@ -15,6 +15,7 @@ class GameObject;
 class Component;
 class Behaviour;
 class Scene;
+class Transform;
 
 namespace detail {
 // Shared between an object and every handle to it; outlives the object.
@@ -94,6 +95,7 @@ private:
 class Component : public Object {
 public:
     GameObject* gameObject() const { return gameObject_; }
+    inline Transform* transform() const;
     template <class T>
     T* GetComponent() const;
 
@@ -172,12 +174,23 @@ public:
     // Moves the object under a new parent, or to its scene's root when parent is null.
     void SetParent(GameObject* parent);
     GameObject* FindChild(const std::string& name) const;
+    // Position among the parent's children (or the scene's roots); moving it changes draw order.
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
 
+    // The object's own transform: the first component, made with the object.
+    Transform* transform() const { return transform_; }
+
+    // Adding a kind of Transform (a RectTransform) replaces the object's transform, keeping its pose.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        if constexpr (std::is_base_of_v<Transform, T>) {
+            ReplaceTransform(std::move(owned));
+        } else {
+            Attach(std::move(owned));
+        }
         return raw;
     }
     template <class T>
@@ -204,6 +217,7 @@ private:
     friend class Component;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
+    void ReplaceTransform(std::unique_ptr<Transform> transform);
     void RemoveComponent(Component* component);
     void PropagateActivation(bool nowActive);
     std::unique_ptr<GameObject> DetachFromOwner();
@@ -217,11 +231,14 @@ private:
     }
 
     bool activeSelf_ = true;
+    Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 template <class T>
 T* Component::GetComponent() const {

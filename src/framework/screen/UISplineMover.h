@@ -1,0 +1,28 @@
+#pragma once
+// Moves a UI element back and forth along a spline laid out in the world, one pass per duration.
+#include "platform/core/Object.h"
+#include "platform/core/Vector.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class RectTransform;
+class SplineContainer;
+}  // namespace engine
+
+class UISplineMover : public engine::Behaviour {
+public:
+    engine::Ref<engine::SplineContainer> splineContainer;
+    engine::Ref<engine::RectTransform> uiElement;
+    float duration = 5.0f;
+    float elapsedTime = 0.0f;
+
+    void Start() override;
+    void Update() override;
+    // The canvas rectangle's local point under worldPosition, as seen by the camera.
+    engine::Vector2 WorldToCanvasPosition(engine::Vector3 worldPosition) const;
+
+private:
+    engine::Ref<engine::Canvas> _canvas;
+    engine::Ref<engine::Camera> _camera;
+};

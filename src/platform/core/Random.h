@@ -1,0 +1,44 @@
+#pragma once
+// Pseudo-random numbers. Every draw of the game goes through Random's shared generator, so a
+// test can make a run repeatable with Random::InitState; the game itself never fixes a seed.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+// One generator with the usual draws; a fresh one may be seeded from a draw of another.
+class RandomGenerator {
+public:
+    RandomGenerator();  // an unpredictable seed
+    explicit RandomGenerator(int seed);
+
+    // [0, 2147483647).
+    int Next();
+    // [0, maxExclusive); 0 when maxExclusive is 0.
+    int Next(int maxExclusive);
+    // [min, max); min when the bounds are equal. min above max is refused.
+    int Next(int min, int max);
+    // [0, 1).
+    double NextDouble();
+    // [0, 1], both ends included.
+    float NextFloatInclusive();
+
+private:
+    uint32_t Bits() { return static_cast<uint32_t>(engine_()); }
+    std::mt19937 engine_;
+};
+
+// The engine's shared random source.
+class Random {
+public:
+    static RandomGenerator& Shared();
+    static void InitState(int seed);
+    // [min, max) for integers; min when equal; min above max raises ArgumentException.
+    static int Range(int min, int max);
+    // [min, max] for floats; min above max raises ArgumentException.
+    static float Range(float min, float max);
+    // [0, 1], both ends included.
+    static float value();
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Sprites: a rectangle of a texture with its pixels-per-unit, and the component that shows one.
+#include <memory>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/core/Rect.h"
+
+namespace engine {
+
+struct Sprite {
+    std::string name;
+    Rect textureRect;            // pixels
+    float pixelsPerUnit = 100.0f;
+    Vector2 pivot{0.5f, 0.5f};   // fraction of the rectangle
+    // World size at scale 1.
+    Vector2 WorldSize() const { return textureRect.size() / pixelsPerUnit; }
+};
+
+class SpriteRenderer : public Behaviour {
+public:
+    const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Color GetColor() const { return color_; }
+    void SetColor(const Color& c) { color_ = c; }
+    // Drawn size for sliced or tiled sprites, in world units.
+    Vector2 Size() const { return size_; }
+    void SetSize(Vector2 s) { size_ = s; }
+    int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int o) { sortingOrder_ = o; }
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    Color color_ = Color::white();
+    Vector2 size_{1.0f, 1.0f};
+    int sortingOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Drawn UI elements: the base with colour and raycast flag, images and text labels.
+#include <memory>
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+class Canvas;
+
+class Graphic : public Behaviour {
+public:
+    Color GetColor() const { return color_; }
+    void SetColor(const Color& c) { color_ = c; }
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    // The nearest canvas at or above the element.
+    Canvas* GetCanvas() const;
+
+private:
+    Color color_ = Color::white();
+    bool raycastTarget_ = true;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Tiled, Filled };
+
+    const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Type ImageType() const { return type_; }
+    void SetImageType(Type t) { type_ = t; }
+    float FillAmount() const { return fillAmount_; }
+    void SetFillAmount(float f) { fillAmount_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+    bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    Type type_ = Type::Simple;
+    float fillAmount_ = 1.0f;
+    bool preserveAspect_ = false;
+};
+
+// A text label; rich-text tags are kept in the text as they are.
+class Text : public Graphic {
+public:
+    const std::string& GetText() const { return text_; }
+    virtual void SetText(std::string text) { text_ = std::move(text); }
+    float FontSize() const { return fontSize_; }
+    void SetFontSize(float s) { fontSize_ = s; }
+    bool RichText() const { return richText_; }
+    void SetRichText(bool v) { richText_ = v; }
+
+private:
+    std::string text_;
+    float fontSize_ = 36.0f;
+    bool richText_ = true;
+};
+
+}  // namespace engine

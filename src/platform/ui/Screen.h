@@ -1,0 +1,22 @@
+#pragma once
+// The device screen: its size in pixels and the safe area that notches and bars leave free.
+#include "platform/core/Rect.h"
+
+namespace engine {
+
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    // Follows the whole screen until a safe area of its own is set.
+    static Rect SafeArea();
+
+    // Resizes the screen (a test, or the window build); canvases refit.
+    static void SetSize(int width, int height);
+    static void SetSafeArea(const Rect& area);
+    static void ClearSafeArea();
+    // 1080 x 1920, no safe area of its own.
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,330 @@
+#include "platform/tween/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <coroutine>
+#include <string>
+#include <vector>
+
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "support/TweenWorld.h"
+
+using namespace engine;
+
+namespace {
+class TweenFixture : public testing_support::TweenTest {
+protected:
+    float value = 0.0f;
+    Tween ValueTo(float to, float duration) {
+        return Tweens::To<float>([this] { return value; }, [this](float v) { value = v; }, to, duration);
+    }
+};
+}  // namespace
+
+TEST_F(TweenFixture, TheDefaultEaseIsOutQuadAndTheEndIsExact) {
+    Tween t = ValueTo(10.0f, 1.0f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(value, 7.5f);  // out-quad: 1 - (1 - 0.5)^2
+    Frame(0.7f);
+    EXPECT_FLOAT_EQ(value, 10.0f);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(t.IsComplete());
+}
+
+TEST_F(TweenFixture, TheStartValueIsReadWhenTheDelayEnds) {
+    value = 0.0f;
+    int starts = 0;
+    ValueTo(10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] { ++starts; });
+    Frame(0.25f);
+    value = 4.0f;  // moved by someone else during the delay
+    Frame(0.25f);
+    EXPECT_EQ(starts, 1);
+    EXPECT_FLOAT_EQ(value, 4.0f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(value, 7.0f);
+}
+
+TEST_F(TweenFixture, DelayLeftoverCarriesIntoTheFirstStep) {
+    ValueTo(1.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.3f);
+    Frame(0.5f);
+    EXPECT_NEAR(value, 0.2f, 1e-6f);
+}
+
+TEST_F(TweenFixture, LoopKindsGiveTheirValues) {
+    struct Case {
+        LoopType type;
+        float at, expected;
+    } cases[] = {
+        {LoopType::Restart, 1.5f, 5.0f},      {LoopType::Restart, 3.0f, 10.0f},
+        {LoopType::Yoyo, 1.5f, 5.0f},         {LoopType::Yoyo, 1.75f, 2.5f}, {LoopType::Yoyo, 2.5f, 5.0f},
+        {LoopType::Incremental, 1.5f, 15.0f}, {LoopType::Incremental, 3.0f, 30.0f},
+    };
+    for (const auto& c : cases) {
+        value = 0.0f;
+        int steps = 0;
+        Tween t = ValueTo(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(3, c.type).OnStepComplete([&] { ++steps; });
+        Frame(c.at);
+        EXPECT_NEAR(value, c.expected, 1e-4f) << static_cast<int>(c.type) << " at " << c.at;
+        EXPECT_EQ(steps, static_cast<int>(c.at));
+        t.Kill();
+    }
+}
+
+TEST_F(TweenFixture, EndlessLoopsNeverCompleteAndIgnoreComplete) {
+    bool completed = false;
+    bool killed = false;
+    Tween t = ValueTo(1.0f, 0.1f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { completed = true; }).OnKill([&] {
+        killed = true;
+    });
+    Frames(100, 0.033f);
+    t.Complete();
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_FALSE(completed);
+    t.Kill();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(killed);
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(TweenFixture, CompleteJumpsToTheEndWithItsCallbacksAndKillWithCompleteToo) {
+    std::vector<std::string> trace;
+    Tween t = ValueTo(5.0f, 2.0f).SetDelay(1.0f).OnComplete([&] { trace.push_back("complete"); }).OnKill([&] {
+        trace.push_back("kill");
+    });
+    t.Complete();
+    EXPECT_FLOAT_EQ(value, 5.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"complete", "kill"}));
+    value = 0.0f;
+    Tween u = ValueTo(3.0f, 2.0f);
+    u.Kill(true);
+    EXPECT_FLOAT_EQ(value, 3.0f);
+}
+
+TEST_F(TweenFixture, ScaledAndUnscaledTimeAreKeptApart) {
+    float a = 0.0f, b = 0.0f;
+    Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { a = v; }).SetEase(Ease::Linear);
+    Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { b = v; }).SetEase(Ease::Linear).SetIgnoreTimeScale();
+    Frame(0.0f, 0.5f);  // the game is paused, real time goes on
+    EXPECT_FLOAT_EQ(a, 0.0f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+}
+
+TEST_F(TweenFixture, ADestroyedTargetTakesItsTweensSilently) {
+    GameObject* go = GameObject::Create("flower");
+    bool completed = false, killed = false;
+    Tween t = Tweens::Move(go->transform(), {10, 0, 0}, 1.0f).OnComplete([&] { completed = true; }).OnKill([&] {
+        killed = true;
+    });
+    Frame(0.5f);
+    Object::DestroyImmediate(go);
+    Frame(0.5f);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(TweenRunner::ActiveCount(), 0);
+}
+
+TEST_F(TweenFixture, KillAndCompleteByTargetReachTopLevelTweensOnly) {
+    Transform* tr = GameObject::Create("pot")->transform();
+    Tween own = Tweens::LocalMove(tr, {1, 0, 0}, 1.0f);
+    Tween nested = Tweens::Scale(tr, 2.0f, 1.0f);
+    Sequence seq = Sequence::Create().Append(nested);
+    Tween other = ValueTo(1.0f, 1.0f);
+    EXPECT_TRUE(TweenRunner::IsTweening(tr));
+    EXPECT_EQ(TweenRunner::Complete(tr), 1);
+    EXPECT_EQ(tr->LocalPosition(), (Vector3{1, 0, 0}));
+    Tween again = Tweens::LocalMove(tr, {2, 0, 0}, 1.0f);
+    EXPECT_EQ(TweenRunner::Kill(tr), 1);
+    EXPECT_FALSE(again.IsActive());
+    EXPECT_TRUE(seq.IsActive());
+    EXPECT_TRUE(nested.IsActive());
+    EXPECT_TRUE(other.IsActive());
+    EXPECT_FALSE(TweenRunner::IsTweening(tr));
+}
+
+TEST_F(TweenFixture, RotationsTakeTheShortWayUnlessToldOtherwise) {
+    Transform* tr = GameObject::Create("r")->transform();
+    tr->SetLocalEulerAngles({0, 300, 0});
+    Tweens::LocalRotate(tr, {0, -60, 0}, 1.0f).SetEase(Ease::Linear);  // the same angle: no turn
+    Frame(0.5f);
+    EXPECT_NEAR(tr->LocalEulerAngles().y, 300.0f, 1e-2f);
+    TweenRunner::KillAll();
+    tr->SetLocalEulerAngles({0, 0, 0});
+    Tweens::LocalRotate(tr, {0, 360, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    Frame(0.25f);
+    EXPECT_NEAR(tr->LocalEulerAngles().y, 90.0f, 1e-2f);
+    TweenRunner::KillAll();
+    tr->SetLocalEulerAngles({0, 0, 0});
+    Tweens::LocalRotate(tr, {0, -60, 0}, 1.0f).SetEase(Ease::Linear).SetRelative();
+    Frame(1.0f);
+    EXPECT_NEAR(tr->LocalEulerAngles().y, 300.0f, 1e-2f);
+}
+
+TEST_F(TweenFixture, UIValuesTween) {
+    GameObject* go = GameObject::Create("row");
+    auto* rt = go->AddComponent<RectTransform>();
+    auto* group = go->AddComponent<CanvasGroup>();
+    Tweens::AnchorPosY(rt, 200.0f, 1.0f).SetEase(Ease::Linear);
+    Tweens::AnchorPosX(rt, -50.0f, 1.0f).SetEase(Ease::Linear);
+    Tweens::Fade(group, 0.0f, 1.0f).SetEase(Ease::Linear).From(1.0f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(rt->AnchoredPosition().y, 100.0f);
+    EXPECT_FLOAT_EQ(rt->AnchoredPosition().x, -25.0f);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.5f);
+    EXPECT_THROW(Tweens::Fade(group, 0.0f, 1.0f).From(Vector2{}), InvalidOperationException);
+}
+
+TEST_F(TweenFixture, SequencesPlaceTweensAndCallbacksOnOneTimeLine) {
+    std::vector<std::string> trace;
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    auto track = [&](float& slot) { return [&slot](float v) { slot = v; }; };
+    Sequence s = Sequence::Create()
+                     .Append(Tweens::Float(0, 1, 1.0f, track(a)).SetEase(Ease::Linear))  // 0 .. 1
+                     .Join(Tweens::Float(0, 1, 0.5f, track(b)).SetEase(Ease::Linear))    // 0 .. 0.5
+                     .AppendInterval(0.5f)                                              // 1 .. 1.5
+                     .AppendCallback([&] { trace.push_back("at 1.5"); })
+                     .Insert(0.25f, Tweens::Float(0, 1, 1.0f, track(c)).SetEase(Ease::Linear).SetDelay(0.25f))
+                     .InsertCallback(0.0f, [&] { trace.push_back("at 0"); })
+                     .OnComplete([&] { trace.push_back("done"); });
+    EXPECT_FLOAT_EQ(s.Duration(), 1.5f);
+    Frame(0.25f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"at 0"}));
+    EXPECT_FLOAT_EQ(a, 0.25f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+    EXPECT_FLOAT_EQ(c, 0.0f);  // its delay puts it at 0.5
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(b, 1.0f);
+    EXPECT_FLOAT_EQ(c, 0.25f);
+    Frame(1.0f);
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(c, 1.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"at 0", "at 1.5", "done"}));
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenFixture, RestartingSequencesRewindAndRunTheirStartCallbacksEachCycle) {
+    int starts = 0;
+    float v = -1.0f;
+    Sequence s = Sequence::Create()
+                     .InsertCallback(0.0f, [&] { ++starts; })
+                     .Join(Tweens::Float(0, 1, 1.0f, [&](float x) { v = x; }).SetEase(Ease::Linear))
+                     .SetLoops(3);
+    Frame(0.5f);
+    EXPECT_EQ(starts, 1);
+    Frame(0.75f);  // into the second cycle
+    EXPECT_EQ(starts, 2);
+    EXPECT_NEAR(v, 0.25f, 1e-5f);
+    Frame(2.0f);
+    EXPECT_EQ(starts, 3);
+    EXPECT_FLOAT_EQ(v, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenFixture, CompletingASequenceRunsWhatIsLeftInOrder) {
+    std::vector<int> order;
+    Sequence s = Sequence::Create()
+                     .AppendCallback([&] { order.push_back(1); })
+                     .AppendInterval(1.0f)
+                     .AppendCallback([&] { order.push_back(2); })
+                     .Append(Tweens::Float(0, 1, 1.0f, nullptr).OnComplete([&] { order.push_back(3); }))
+                     .OnComplete([&] { order.push_back(4); });
+    Frame(0.1f);
+    s.Complete();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(TweenFixture, ASequenceRefusesChangesOnceStartedAndStrangersTweens) {
+    Sequence s = Sequence::Create().AppendInterval(1.0f);
+    Tween started = ValueTo(1.0f, 1.0f);
+    Frame(0.1f);
+    EXPECT_THROW(s.AppendInterval(1.0f), InvalidOperationException);
+    Sequence other = Sequence::Create();
+    EXPECT_THROW(other.Append(started), InvalidOperationException);
+    Tween fresh = ValueTo(1.0f, 1.0f);
+    other.Append(fresh);
+    EXPECT_THROW(Sequence::Create().Append(fresh), InvalidOperationException);
+}
+
+TEST_F(TweenFixture, CallbacksMayStartAndKillTweensWhileTheyStep) {
+    Tween second;
+    Tween first = ValueTo(1.0f, 0.1f).OnComplete([&] { second = ValueTo(2.0f, 1.0f).SetEase(Ease::Linear); });
+    Tween selfKill;
+    selfKill = Tweens::Float(0, 1, 1.0f, nullptr).OnUpdate([&] { selfKill.Kill(); });
+    Frame(0.2f);
+    EXPECT_FALSE(selfKill.IsActive());
+    ASSERT_TRUE(second.IsActive());
+    EXPECT_FLOAT_EQ(second.Elapsed(), 0.0f);  // made during the step: starts on the next frame
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(value, 1.5f);
+}
+
+TEST_F(TweenFixture, DelayedCallsAreTimersThatCanBeKilled) {
+    int fired = 0;
+    Tween t = Tweens::DelayedCall(0.5f, [&] { ++fired; });
+    Tween killed = Tweens::DelayedCall(0.5f, [&] { fired += 10; });
+    Frame(0.25f);
+    killed.Kill();
+    Frame(0.25f);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TweenFixture, ShakesReturnToWhereTheyStarted) {
+    Transform* tr = GameObject::Create("body")->transform();
+    tr->SetLocalEulerAngles({0, 10, 0});
+    float maxDev = 0.0f;
+    Tweens::ShakeRotation(tr, 0.3f, {0, 30, 10}, 10).OnUpdate([&] {
+        maxDev = std::max(maxDev, std::fabs(Mathf::DeltaAngle(10.0f, tr->LocalEulerAngles().y)));
+    });
+    Frames(10, 0.05f);
+    EXPECT_GT(maxDev, 1.0f);
+    EXPECT_LE(maxDev, 30.0f + 1e-3f);
+    EXPECT_NEAR(tr->LocalEulerAngles().y, 10.0f, 1e-3f);
+}
+
+namespace {
+// The smallest coroutine that can await a tween.
+struct Fire {
+    struct promise_type {
+        Fire get_return_object() { return Fire{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+    ~Fire() {
+        if (handle) handle.destroy();
+    }
+};
+
+Fire AwaitTween(Tween t, std::vector<std::string>& trace) {
+    trace.push_back("waiting");
+    bool reached = co_await t.WaitForCompletion();
+    trace.push_back(reached ? "completed" : "killed");
+}
+}  // namespace
+
+TEST_F(TweenFixture, AwaitingResumesOnCompletionOrKill) {
+    std::vector<std::string> trace;
+    Tween t = ValueTo(1.0f, 0.5f);
+    Fire f = AwaitTween(t, trace);
+    Frame(0.25f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"waiting"}));
+    Frame(0.5f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"waiting", "completed"}));
+
+    Tween k = ValueTo(1.0f, 0.5f);
+    Fire g = AwaitTween(k, trace);
+    k.Kill();
+    EXPECT_EQ(trace.back(), "killed");
+
+    // A coroutine destroyed while it waits is forgotten by the tween.
+    Tween late = ValueTo(1.0f, 0.5f);
+    {
+        Fire h = AwaitTween(late, trace);
+    }
+    EXPECT_TRUE(late.Core()->waiters.empty());
+    Frame(1.0f);
+}
