@@ -1,0 +1,132 @@
+#include "framework/data/DataService.h"
+
+#include "framework/logging/QLogger.h"
+#include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/core/DateTime.h"
+#include "platform/storage/KeyValueStore.h"
+
+using Kestro::Services::AppQuitEvent;
+using Kestro::Services::BehaviourEventBusExtensions;
+using Kestro::Services::EngineAppPauseEvent;
+using Kestro::Services::EventAction;
+
+void DataService::UseStore(std::shared_ptr<engine::IKeyValueStore> store) { store_ = std::move(store); }
+
+void DataService::Load() {
+    QLogger::Log("Load");
+    if (!store_) {
+        try {
+            store_ = std::make_shared<engine::KeyValueStore>(engine::SaveDatabase::Shared());
+        } catch (const std::exception& e) {
+            QLogger::LogError(std::string("The save store cannot be opened (") + e.what() +
+                              "); progress will not be saved in this run");
+        }
+    }
+    ReadEntry();
+    BehaviourEventBusExtensions::EventSubscribe<EngineAppPauseEvent>(
+        this, EventAction<EngineAppPauseEvent>::Bind<&DataService::OnAppPause>(this));
+    BehaviourEventBusExtensions::EventSubscribe<AppQuitEvent>(
+        this, EventAction<AppQuitEvent>::Bind<&DataService::OnAppQuit>(this));
+    loaded_ = true;
+}
+
+void DataService::ReadEntry() {
+    gameData_ = ::GameData{};
+    if (!store_) return;
+    engine::ReadResult read = store_->Get(SaveKey);
+    switch (read.status) {
+        case engine::ReadStatus::Absent:
+            return;
+        case engine::ReadStatus::Unreadable:
+            KeepUnreadableEntry(read.error);
+            return;
+        case engine::ReadStatus::Found:
+            break;
+    }
+    if (read.value.empty()) return;
+    try {
+        gameData_ = ::GameData::FromText(read.value);
+    } catch (const Kestro::Json::DecodeError& e) {
+        gameData_ = ::GameData{};
+        KeepUnreadableEntry(e.what());
+    }
+}
+
+void DataService::KeepUnreadableEntry(const std::string& reason) {
+    std::string backup = BackupKey(SaveKey);
+    engine::WriteResult copied = store_->Copy(SaveKey, backup);
+    if (copied) {
+        QLogger::LogError("The saved entry \"GameData\" cannot be read (" + reason + "); it is kept under \"" + backup +
+                          "\" and the game starts from new records");
+    } else {
+        saveBlocked_ = true;
+        QLogger::LogError("The saved entry \"GameData\" cannot be read (" + reason + ") nor backed up (" +
+                          copied.error + "); nothing will be saved in this run, so that it is not overwritten");
+    }
+}
+
+void DataService::KeepUndecodableText(const std::string& key, SaveDataContainer& container,
+                                      const Kestro::Json::DecodeError& e) {
+    std::string backup = BackupKey(key);
+    engine::WriteResult kept =
+        store_ ? store_->Set(backup, container._json.value_or("")) : engine::WriteResult{false, "no save store"};
+    if (kept) {
+        QLogger::LogError("The player record \"" + key + "\" cannot be read (" + e.what() +
+                          "); its text is kept under \"" + backup + "\" and the record starts from its defaults");
+    } else {
+        container.KeepStoredText();
+        QLogger::LogError("The player record \"" + key + "\" cannot be read (" + e.what() + ") nor backed up (" +
+                          kept.error + "); it starts from its defaults and its saved text is left as it is");
+    }
+}
+
+std::string DataService::BackupKey(const std::string& base) {
+    std::string key = base + ".corrupt." + std::to_string(engine::DateTime::Now().Ticks());
+    if (!store_ || !store_->Contains(key)) return key;
+    for (int n = 1;; ++n) {
+        std::string numbered = key + "." + std::to_string(n);
+        if (!store_->Contains(numbered)) return numbered;
+    }
+}
+
+void DataService::Save() {
+    // Nothing was read, so nothing may be written over what is stored.
+    if (!loaded_) return;
+    for (auto& [key, container] : gameData_.data) {
+        try {
+            container.Save();
+        } catch (const Kestro::Json::EncodeError& e) {
+            QLogger::LogError("The player record \"" + key + "\" cannot be written (" + e.what() +
+                              "); its last saved text is kept");
+        }
+    }
+    if (saveBlocked_) {
+        QLogger::LogError("Save skipped: the unreadable saved entry could not be backed up");
+        return;
+    }
+    if (!store_) {
+        QLogger::LogError("Save failed: there is no save store");
+        return;
+    }
+    std::string text;
+    try {
+        text = gameData_.ToText();
+    } catch (const Kestro::Json::EncodeError& e) {
+        QLogger::LogError(std::string("Save failed: ") + e.what());
+        return;
+    }
+    engine::WriteResult written = store_->Set(SaveKey, text);
+    if (written)
+        QLogger::LogNotice("Save");
+    else
+        QLogger::LogError("Save failed: " + written.error);
+}
+
+void DataService::OnAppPause(EngineAppPauseEvent e) {
+    if (e.hasPaused) Save();
+}
+
+void DataService::OnAppQuit(AppQuitEvent) { Save(); }
+
+// Also at quit, after the services are gone: saving needs nothing but this object and its store.
+void DataService::OnDestroy() { Save(); }

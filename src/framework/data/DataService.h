@@ -1,0 +1,65 @@
+#pragma once
+// The save-data store: all of the player's progress in one entry, "GameData", of the save
+// store. Records are decoded at their first use and written back when the application pauses,
+// when it quits (before the services are disposed) and when this object is destroyed.
+#include <memory>
+#include <string>
+
+#include "framework/data/GameData.h"
+#include "framework/serialization/Json.h"
+#include "framework/services/container/IService.h"
+#include "framework/services/engine/EngineEvents.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Object.h"
+#include "platform/storage/IKeyValueStore.h"
+
+class DataService : public engine::Behaviour, public Kestro::Services::IServiceLoad {
+public:
+    static constexpr const char* SaveKey = "GameData";
+
+    // Before Load: the store to use in place of the player's database.
+    void UseStore(std::shared_ptr<engine::IKeyValueStore> store);
+
+    // Logs "Load", reads the saved entry and starts listening for pause and quit.
+    void Load() override;
+
+    // The live record under key, migrated on every access. A text that does not decode is kept
+    // under a backup key and the record starts from its defaults.
+    template <SaveRecord T>
+    T& GetData(const std::string& key) {
+        SaveDataContainer* container = gameData_.data.Find(key);
+        if (container == nullptr) container = &gameData_.data.Set(key, SaveDataContainer{});
+        T* record = nullptr;
+        try {
+            record = container->GetData<T>();
+        } catch (const Kestro::Json::DecodeError& e) {
+            KeepUndecodableText(key, *container, e);
+            record = container->StartFromDefaults<T>();
+        }
+        if (record == nullptr)
+            throw engine::NullReferenceException("The record under '" + key + "' is of another class");
+        record->Migrate();
+        return *record;
+    }
+
+    const ::GameData& GameData() const { return gameData_; }
+    bool IsLoaded() const { return loaded_; }
+
+    void OnDestroy() override;
+
+private:
+    void Save();
+    void OnAppPause(Kestro::Services::EngineAppPauseEvent e);
+    void OnAppQuit(Kestro::Services::AppQuitEvent e);
+    void ReadEntry();
+    void KeepUnreadableEntry(const std::string& reason);
+    void KeepUndecodableText(const std::string& key, SaveDataContainer& container, const Kestro::Json::DecodeError& e);
+    // base + ".corrupt." + now's ticks, made unique.
+    std::string BackupKey(const std::string& base);
+
+    ::GameData gameData_;
+    std::shared_ptr<engine::IKeyValueStore> store_;
+    bool loaded_ = false;
+    // Set when the stored entry could neither be read nor backed up: writing would lose it.
+    bool saveBlocked_ = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The difficulty-shuffle table, and the remotely configured override the game saves.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/data/ISaveData.h"
+#include "framework/serialization/MemberTable.h"
+
+namespace Game::Structures::HandleDifficult {
+
+struct ShuffleInformation {
+    enum class ShuffleType : std::uint8_t {
+        FIRST_HALF_WITH_LAST_HALF = 0,
+        INTO_FIRST_HALF = 1,
+        INTO_LAST_HALF = 2,
+        ALL_LEVEL = 3,
+    };
+
+    struct StageShuffleInformation {
+        ShuffleInformation::ShuffleType ShuffleType = ShuffleInformation::ShuffleType::FIRST_HALF_WITH_LAST_HALF;
+        // A percentage of the stage's value ids.
+        int PercentLevelShuffle = 0;
+        // Expected swaps per chosen value id, 0 to 3.
+        float RatioShuffle = 0.0f;
+
+        static const Kestro::Json::MemberTable<StageShuffleInformation>& JsonMembers() {
+            static const auto table = Kestro::Json::MemberTable<StageShuffleInformation>()
+                                          .Field("ShuffleType", &StageShuffleInformation::ShuffleType)
+                                          .Field("PercentLevelShuffle", &StageShuffleInformation::PercentLevelShuffle)
+                                          .Field("RatioShuffle", &StageShuffleInformation::RatioShuffle);
+            return table;
+        }
+    };
+
+    struct LevelShuffleInformation {
+        // Compared with LevelData::Current.
+        int Level = 0;
+        std::vector<StageShuffleInformation> Stages;
+
+        static const Kestro::Json::MemberTable<LevelShuffleInformation>& JsonMembers() {
+            static const auto table = Kestro::Json::MemberTable<LevelShuffleInformation>()
+                                          .Field("Level", &LevelShuffleInformation::Level)
+                                          .Field("Stages", &LevelShuffleInformation::Stages);
+            return table;
+        }
+    };
+
+    // Indexed by stage.
+    std::vector<StageShuffleInformation> Default;
+    std::vector<LevelShuffleInformation> Data;
+
+    // An empty text does nothing; otherwise the text's lists replace this table's. A text that
+    // is not such a table is a Json::DecodeError and changes nothing.
+    void CopyFromJson(const std::string& json);
+    // Authoring aid: the table as indented JSON on the console.
+    void ConvertToJson() const;
+
+    static const Kestro::Json::MemberTable<ShuffleInformation>& JsonMembers() {
+        static const auto table = Kestro::Json::MemberTable<ShuffleInformation>()
+                                      .Field("Default", &ShuffleInformation::Default)
+                                      .Field("Data", &ShuffleInformation::Data);
+        return table;
+    }
+};
+
+}  // namespace Game::Structures::HandleDifficult
+
+namespace Game::Config {
+
+class LevelShuffleData : public ISaveData, public IVersionedData {
+public:
+    std::optional<Structures::HandleDifficult::ShuffleInformation> shuffleInformation;
+
+    void SetupDefaultValues() override { shuffleInformation.reset(); }
+    void Migrate() override {}
+
+    static const Kestro::Json::MemberTable<LevelShuffleData>& JsonMembers() {
+        static const auto table = Kestro::Json::MemberTable<LevelShuffleData>()
+                                      .Field("shuffleInformation", &LevelShuffleData::shuffleInformation)
+                                      .Remote("level_shuffle_data");
+        return table;
+    }
+};
+
+}  // namespace Game::Config

@@ -1,0 +1,40 @@
+#pragma once
+// Settings assets: the build's version text, and the leaderboard settings.
+#include <string>
+
+#include "framework/serialization/MemberTable.h"
+
+namespace Kestro {
+
+// The resource "BuildSettings". The signing passwords belong to the build machine's
+// configuration: they are not part of this asset, and a text that carries them is read without them.
+struct KSBuildSettings {
+    static constexpr const char* ResourcePath = "BuildSettings";
+
+    std::string lastBuildTime;
+    // Shown by the settings and pause popups.
+    std::string buildVersion;
+
+    static const Json::MemberTable<KSBuildSettings>& JsonMembers() {
+        static const auto table = Json::MemberTable<KSBuildSettings>()
+                                      .Field("lastBuildTime", &KSBuildSettings::lastBuildTime)
+                                      .Field("buildVersion", &KSBuildSettings::buildVersion);
+        return table;
+    }
+};
+
+namespace Leaderboard {
+struct LeaderboardSetting {
+    static constexpr const char* DOCUMENT_URL = "https://petalpaint.example/docs/leaderboards";
+
+    std::string LeaderboardId;
+
+    static const Json::MemberTable<LeaderboardSetting>& JsonMembers() {
+        static const auto table =
+            Json::MemberTable<LeaderboardSetting>().Field("LeaderboardId", &LeaderboardSetting::LeaderboardId);
+        return table;
+    }
+};
+}  // namespace Leaderboard
+
+}  // namespace Kestro

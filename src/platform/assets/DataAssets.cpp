@@ -1,0 +1,49 @@
+#include "platform/assets/DataAssets.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::optional<std::filesystem::path> g_root;
+}
+
+std::filesystem::path DataAssets::Root() {
+    if (g_root) return *g_root;
+    return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
+}
+
+void DataAssets::SetRoot(std::optional<std::filesystem::path> root) {
+    if (root && root->empty()) root.reset();
+    g_root = std::move(root);
+}
+
+bool DataAssets::IsValidPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> DataAssets::LoadText(const std::string& path) {
+    if (!IsValidPath(path)) return std::nullopt;
+    std::filesystem::path file = Root() / (path + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace engine

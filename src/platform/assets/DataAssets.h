@@ -1,0 +1,23 @@
+#pragma once
+// The game's JSON data assets, read by resource path ("Containers/DefinitionContainer") from
+// the Resources folder of the content directory.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class DataAssets {
+public:
+    // The Resources folder in use: the one set, else the shipped content's.
+    static std::filesystem::path Root();
+    // Tests point this at their own content; an empty value goes back to the shipped content.
+    static void SetRoot(std::optional<std::filesystem::path> root);
+
+    // The text of <root>/<path>.json; nothing when there is no such asset or the path leaves
+    // the root (absolute, "..", empty parts).
+    static std::optional<std::string> LoadText(const std::string& path);
+    static bool IsValidPath(const std::string& path);
+};
+
+}  // namespace engine

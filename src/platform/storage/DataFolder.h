@@ -1,0 +1,18 @@
+#pragma once
+// Where the player's files live: saves, preferences and the local SDK files.
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+class DataFolder {
+public:
+    // The folder in use: the one set, else Default().
+    static std::filesystem::path Path();
+    // The launcher sets the folder given on its command line; an empty value goes back to Default().
+    static void SetPath(std::optional<std::filesystem::path> folder);
+    // $XDG_DATA_HOME/petalpaint, else ~/.local/share/petalpaint, else ./petalpaint-data.
+    static std::filesystem::path Default();
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "platform/storage/SaveDatabase.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SqliteStatement.h"
+
+namespace engine {
+
+using storage_detail::Exec;
+using storage_detail::Statement;
+
+namespace {
+std::shared_ptr<SaveDatabase> g_shared;
+
+std::string PragmaText(sqlite3* db, const char* sql, std::string& error) {
+    Statement st(db, sql);
+    int rc = st.Step();
+    if (rc == SQLITE_ROW) return st.ColumnText(0);
+    error = st.Error();
+    return {};
+}
+}  // namespace
+
+SaveDatabase::SaveDatabase(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+
+SaveDatabase::~SaveDatabase() { sqlite3_close_v2(db_); }
+
+std::shared_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw StorageError("Cannot create the data folder '" + folder.string() + "': " + ec.message());
+    std::filesystem::path file = folder / FileName;
+
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<SaveDatabase> db(new SaveDatabase(raw, file));
+    if (rc != SQLITE_OK)
+        throw StorageError("Cannot open '" + file.string() + "': " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 5000);
+
+    // The first statement reads the header: a file that is not a database fails here, untouched.
+    std::string error;
+    std::string mode = PragmaText(raw, "PRAGMA journal_mode=WAL", error);
+    if (mode.empty()) throw StorageError("Cannot use '" + file.string() + "': " + error);
+    if (mode != "wal") {
+        // No shared memory for a write-ahead log here; a rollback journal is just as safe, only slower.
+        mode = PragmaText(raw, "PRAGMA journal_mode=DELETE", error);
+        if (mode.empty()) throw StorageError("Cannot use '" + file.string() + "': " + error);
+    }
+    db->journalMode_ = mode;
+    // A commit is on the disk before the write returns: saves are rare, progress is precious.
+    if (!Exec(raw, "PRAGMA synchronous=FULL", &error) ||
+        !Exec(raw,
+              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+              &error))
+        throw StorageError("Cannot use '" + file.string() + "': " + error);
+    return db;
+}
+
+std::shared_ptr<SaveDatabase> SaveDatabase::Shared() {
+    std::filesystem::path folder = DataFolder::Path();
+    if (!g_shared || g_shared->File() != folder / FileName) {
+        g_shared.reset();
+        g_shared = Open(folder);
+    }
+    return g_shared;
+}
+
+void SaveDatabase::CloseShared() { g_shared.reset(); }
+
+std::string SaveDatabase::IntegrityCheck() {
+    Statement st(db_, "PRAGMA integrity_check");
+    std::string result;
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW) {
+        if (!result.empty()) result += "; ";
+        result += st.ColumnText(0);
+    }
+    if (rc != SQLITE_DONE) return "integrity check failed: " + st.Error();
+    return result;
+}
+
+std::string SaveDatabase::LastError() const { return sqlite3_errmsg(db_); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The player's database: one SQLite file, save.db, in the data folder. The save store and the
+// preference store keep their own tables in it. Commits go through a write-ahead log (or a
+// rollback journal where the file system cannot share memory), so a process killed in the middle
+// of a write leaves the last committed state.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Exceptions.h"
+
+struct sqlite3;
+
+namespace engine {
+
+class StorageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class SaveDatabase {
+public:
+    static constexpr const char* FileName = "save.db";
+
+    // Opens save.db in folder, creating folder and file when needed; a file that is not a usable
+    // database is refused with a StorageError and left untouched.
+    static std::shared_ptr<SaveDatabase> Open(const std::filesystem::path& folder);
+    // The database of DataFolder::Path(), shared by the stores; reopened when the folder changed.
+    static std::shared_ptr<SaveDatabase> Shared();
+    static void CloseShared();
+
+    ~SaveDatabase();
+    SaveDatabase(const SaveDatabase&) = delete;
+    SaveDatabase& operator=(const SaveDatabase&) = delete;
+
+    const std::filesystem::path& File() const { return file_; }
+    // "wal" or "delete".
+    const std::string& JournalMode() const { return journalMode_; }
+    // "ok" for a sound file, else SQLite's findings.
+    std::string IntegrityCheck();
+
+    sqlite3* Handle() const { return db_; }
+    std::string LastError() const;
+
+private:
+    SaveDatabase(sqlite3* db, std::filesystem::path file);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    std::string journalMode_;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "framework/definitions/DefinitionRandom.h"
+#include "platform/assets/DataAssets.h"
+#include "support/DataWorld.h"
+
+using namespace Kestro::Definition;
+using Kestro::Services::DefinitionService;
+
+namespace {
+
+class DefinitionTest : public testing_support::DataWorld {
+protected:
+    void TearDown() override {
+        DefinitionRandom::SetForTesting(nullptr);
+        engine::DataAssets::SetRoot(std::nullopt);
+        DataWorld::TearDown();
+    }
+    const DefinitionService& Definitions() { return Kestro::Services::ServiceContainer::Get<DefinitionService>(); }
+
+    BoosterDefinitionData Booster(BoosterType type, int levelUnlock) {
+        BoosterDefinitionData d;
+        d.type = type;
+        d.levelUnlock = levelUnlock;
+        return d;
+    }
+    DefinitionSet Shipped() { return DefinitionSet::FromAssets(); }
+    std::string ErrorOf(DefinitionSet set) {
+        DefinitionService* service = engine::GameObject::Create("d")->AddComponent<DefinitionService>();
+        try {
+            service->SetDefinitions(std::move(set));
+        } catch (const DefinitionError& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(DefinitionTest, TheShippedDefinitionsLoadAndHoldWhatTheGameReads) {
+    StartServices();
+    EXPECT_EQ(Definitions().Live().maxLive, 5);
+    EXPECT_EQ(Definitions().Live().refillLiveDuration, 1500);
+    EXPECT_EQ(Definitions().Skin().backgroundDefaultId, 13);
+    for (BoosterType type : AllBoosterTypes) EXPECT_NE(Definitions().Booster().GetDefinition(type), nullptr);
+    EXPECT_EQ(Definitions().DailyReward().data.size(), 7u);
+    EXPECT_EQ(Definitions().LevelChest().levelToOpenChest, 5);
+}
+
+TEST_F(DefinitionTest, KeyedTablesAnswerFromTheirMapTheLastDuplicateWins) {
+    BoosterDefinition table(
+        {Booster(BoosterType::MAGNET, 1), Booster(BoosterType::UNDO, 2), Booster(BoosterType::MAGNET, 3)});
+    EXPECT_EQ(table.GetDefinition(BoosterType::MAGNET)->levelUnlock, 3);
+    EXPECT_EQ(table.GetDefinition(BoosterType::SHUFFLE), nullptr);
+    EXPECT_EQ(table.Definitions().size(), 3u);
+}
+
+TEST_F(DefinitionTest, AnIncompleteSetIsRefusedNamingWhatIsMissing) {
+    DefinitionSet set = Shipped();
+    set.booster = std::make_shared<BoosterDefinition>(std::vector{
+        Booster(BoosterType::UNDO, 0), Booster(BoosterType::MORE_SLOTS, 0), Booster(BoosterType::MAGNET, 0)});
+    auto skin = std::make_shared<SkinDefinition>(*set.skin);
+    skin->nutDefaultId = 42;
+    set.skin = skin;
+    set.live = nullptr;
+    std::string error = ErrorOf(std::move(set));
+    EXPECT_NE(error.find("the booster definition has no entry for SHUFFLE"), std::string::npos) << error;
+    EXPECT_NE(error.find("nutDefaultId 42 is not among its nuts"), std::string::npos) << error;
+    EXPECT_NE(error.find("no lives definition"), std::string::npos) << error;
+    EXPECT_EQ(ErrorOf(Shipped()), "");
+}
+
+TEST_F(DefinitionTest, AMissingOrUnreadableAssetIsNamed) {
+    testing_support::TempDir content;
+    std::filesystem::copy(engine::DataAssets::Root(), content.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content.Path() / "Definitions" / "LiveDefinition.json");
+    std::ofstream(content.Path() / "Definitions" / "SkinDefinition.json") << R"({"nuts":{}})";
+    engine::DataAssets::SetRoot(content.Path());
+    try {
+        DefinitionSet::FromAssets();
+        FAIL();
+    } catch (const DefinitionError& e) {
+        std::string text = e.what();
+        EXPECT_NE(text.find("'Definitions/LiveDefinition' (_liveDefinition) is missing"), std::string::npos) << text;
+        EXPECT_NE(text.find("'Definitions/SkinDefinition' (_skinDefinition) cannot be read: nuts: expected an array"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_FALSE(engine::DataAssets::LoadText("../Resources/Containers/DefinitionContainer").has_value());
+}
+
+TEST_F(DefinitionTest, RewardDefinitionsFollowTheRewardKind) {
+    StartServices();
+    RewardData coin;
+    EXPECT_EQ(Definitions().GetRewardDefinition(coin)->displayName, "Coins");
+    RewardData magnet(RewardType::Booster, BoosterType::MAGNET, 1);
+    EXPECT_EQ(Definitions().GetRewardDefinition(magnet), Definitions().Booster().GetDefinition(BoosterType::MAGNET));
+    RewardData theme;
+    theme.RewardType = RewardType::Skin;
+    theme.SetSkinType(SkinType::THEME);
+    theme.SetSkinId(14);
+    EXPECT_EQ(Definitions().GetRewardDefinition(theme)->displayName, "Greenhouse");
+    theme.SetSkinId(99);
+    EXPECT_EQ(Definitions().GetRewardDefinition(theme), nullptr);
+    RewardData noAds;
+    noAds.RewardType = RewardType::NoAds;
+    EXPECT_EQ(Definitions().GetRewardDefinition(noAds), &Definitions().Rewards().noAds);
+    noAds.RewardType = static_cast<RewardType>(9);
+    EXPECT_EQ(Definitions().GetRewardDefinition(noAds), nullptr);
+}
+
+TEST_F(DefinitionTest, RandomSkinsComeFromTheLockedOnes) {
+    StartServices();
+    const SkinDefinition& skin = Definitions().Skin();
+    DefinitionRandom::SetForTesting([](int count) { return count - 1; });
+    EXPECT_EQ(skin.GetRandomAvailableTheme(), 16);
+    for (const auto& theme : skin.themes) DataShortcut::SkinShop().UnlockSkin(SkinType::THEME, theme.id, false);
+    EXPECT_EQ(skin.GetRandomAvailableTheme(), -1);
+    EXPECT_TRUE(skin.IsAllThemesUnlocked());
+    EXPECT_FALSE(skin.IsAllNutsUnlocked());
+    EXPECT_EQ(skin.GetBackgroundDefinition(15)->alignType, BackgroundAlignType::BOTTOM);
+    EXPECT_EQ(skin.GetBackgroundDefinition(16)->backgroundAsset.ResourcePath, "Backgrounds/NightGarden");
+}
+
+TEST_F(DefinitionTest, LevelChestsAlternateInBlocksOfFivePastTheOpeningLevel) {
+    LevelChestDefinition chest;
+    for (int level : {1, 5, 6, 9, 15, 19}) EXPECT_TRUE(chest.IsFreeChest(level)) << level;
+    for (int level : {10, 14, 20, 24}) EXPECT_FALSE(chest.IsFreeChest(level)) << level;
+    chest.freeRewards.resize(2);
+    chest.freeRewards[1].rewards.resize(1);
+    chest.adsRewards.resize(1);
+    DefinitionRandom::SetForTesting([](int count) { return count - 1; });
+    EXPECT_EQ(&chest.GetRewards(4), &chest.rewards);
+    EXPECT_EQ(&chest.GetRewards(7), &chest.freeRewards[1]);
+    EXPECT_EQ(&chest.GetRewards(12), &chest.adsRewards[0]);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveDatabase.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::shared_ptr<SaveDatabase> Open() { return SaveDatabase::Open(dir.Path()); }
+};
+
+TEST_F(StorageTest, ReadsTellAbsentFoundAndUnreadableApart) {
+    auto db = Open();
+    KeyValueStore store(db);
+    EXPECT_EQ(store.Get("GameData").status, ReadStatus::Absent);
+
+    ASSERT_TRUE(store.Set("GameData", "{\"data\":{}}"));
+    ReadResult found = store.Get("GameData");
+    EXPECT_EQ(found.status, ReadStatus::Found);
+    EXPECT_EQ(found.value, "{\"data\":{}}");
+
+    // A value that is not text (written behind the store's back) is unreadable, not absent.
+    ASSERT_EQ(
+        sqlite3_exec(db->Handle(), "INSERT INTO kv(key, value) VALUES('blob', x'00ff')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ReadResult blob = store.Get("blob");
+    EXPECT_EQ(blob.status, ReadStatus::Unreadable);
+    EXPECT_FALSE(blob.error.empty());
+    // It can still be copied away as it is stored.
+    ASSERT_TRUE(store.Copy("blob", "blob.copy"));
+    EXPECT_EQ(store.Get("blob.copy").status, ReadStatus::Unreadable);
+}
+
+TEST_F(StorageTest, KeysAndValuesAreDataNeverStatementText) {
+    KeyValueStore store(Open());
+    const std::string key = "x'); DROP TABLE kv; --";
+    const std::string value = std::string("quote ' and nul \0 inside", 24);
+    ASSERT_TRUE(store.Set(key, value));
+    ASSERT_TRUE(store.Set("other", "1"));
+    EXPECT_EQ(store.Get(key).value, value);
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{key, "other"}));
+}
+
+TEST_F(StorageTest, OverwritesPersistAcrossReopening) {
+    {
+        KeyValueStore store(Open());
+        ASSERT_TRUE(store.Set("GameData", "first"));
+        ASSERT_TRUE(store.Set("GameData", "second"));
+    }
+    KeyValueStore reopened(Open());
+    EXPECT_EQ(reopened.Get("GameData").value, "second");
+    EXPECT_EQ(reopened.Keys().size(), 1u);
+}
+
+TEST_F(StorageTest, CopyRefusesAMissingSourceOrATakenTarget) {
+    KeyValueStore store(Open());
+    EXPECT_FALSE(store.Copy("missing", "target"));
+    ASSERT_TRUE(store.Set("a", "1"));
+    ASSERT_TRUE(store.Set("b", "2"));
+    EXPECT_FALSE(store.Copy("a", "b"));
+    EXPECT_EQ(store.Get("b").value, "2");
+    ASSERT_TRUE(store.Copy("a", "c"));
+    EXPECT_EQ(store.Get("c").value, "1");
+}
+
+TEST_F(StorageTest, PreferencesLiveInTheirOwnTable) {
+    auto db = Open();
+    KeyValueStore saves(db);
+    PreferenceStore prefs(db);
+    ASSERT_TRUE(saves.Set("shared", "save"));
+    EXPECT_FALSE(prefs.HasKey("shared"));
+    ASSERT_TRUE(prefs.SetInt("prefs_watched_video_today_admob", 3));
+    ASSERT_TRUE(prefs.SetString("prefs_last_watched_video_date", "05/03/2024"));
+    ASSERT_TRUE(prefs.SetString("not_a_number", "3x"));
+    EXPECT_EQ(prefs.GetInt("prefs_watched_video_today_admob"), 3);
+    EXPECT_EQ(prefs.GetString("prefs_last_watched_video_date", ""), "05/03/2024");
+    EXPECT_EQ(prefs.GetInt("not_a_number", -1), -1);
+    EXPECT_EQ(prefs.GetInt("absent", 7), 7);
+    EXPECT_TRUE(prefs.DeleteKey("not_a_number"));
+    EXPECT_FALSE(prefs.HasKey("not_a_number"));
+    EXPECT_EQ(saves.Get("shared").value, "save");
+}
+
+TEST_F(StorageTest, AFileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
+    const std::string junk(4096, 'x');
+    std::ofstream(dir.Path() / SaveDatabase::FileName, std::ios::binary) << junk;
+    EXPECT_THROW(Open(), StorageError);
+    std::ifstream in(dir.Path() / SaveDatabase::FileName, std::ios::binary);
+    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, junk);
+}
+
+TEST_F(StorageTest, TheSharedDatabaseFollowsTheDataFolder) {
+    DataFolder::SetPath(dir.Path() / "one");
+    auto first = SaveDatabase::Shared();
+    EXPECT_EQ(first, SaveDatabase::Shared());
+    EXPECT_EQ(first->File(), dir.Path() / "one" / "save.db");
+    DataFolder::SetPath(dir.Path() / "two");
+    EXPECT_EQ(SaveDatabase::Shared()->File(), dir.Path() / "two" / "save.db");
+    SaveDatabase::CloseShared();
+    DataFolder::SetPath(std::nullopt);
+}
+
+// A process killed at any point of a save loop leaves a sound database that holds the last
+// committed entry (or the one being committed when it died, if that commit had completed).
+TEST_F(StorageTest, KillingTheWriterMidSaveNeverCorruptsTheEntry) {
+    std::mt19937 random(20240517);
+    const std::string padding(48 * 1024, 'p');
+    for (int round = 0; round < 25; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            try {
+                KeyValueStore store(SaveDatabase::Open(dir.Path()));
+                for (long seq = 1;; ++seq) {
+                    std::string value = "{\"seq\":" + std::to_string(seq) + ",\"pad\":\"" + padding + "\"}";
+                    if (!store.Set("GameData", value)) _exit(3);
+                    // Reported only after the commit has returned.
+                    if (write(pipeFds[1], &seq, sizeof seq) != sizeof seq) _exit(4);
+                }
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        close(pipeFds[1]);
+        long lastReported = -1;
+        long seq = 0;
+        int wanted = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int seen = 0; seen < wanted && read(pipeFds[0], &seq, sizeof seq) == sizeof seq; ++seen)
+            lastReported = seq;
+        usleep(std::uniform_int_distribution<unsigned>(0, 3000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        while (read(pipeFds[0], &seq, sizeof seq) == sizeof seq) lastReported = seq;
+        close(pipeFds[0]);
+        ASSERT_GT(lastReported, 0);
+
+        auto db = Open();
+        ASSERT_EQ(db->IntegrityCheck(), "ok") << "round " << round;
+        ReadResult read = KeyValueStore(db).Get("GameData");
+        ASSERT_EQ(read.status, ReadStatus::Found);
+        const std::string prefix = "{\"seq\":";
+        ASSERT_EQ(read.value.rfind(prefix, 0), 0u);
+        long stored = std::stol(read.value.substr(prefix.size()));
+        EXPECT_TRUE(stored == lastReported || stored == lastReported + 1)
+            << "round " << round << ": stored " << stored << ", last committed " << lastReported;
+        EXPECT_EQ(read.value, "{\"seq\":" + std::to_string(stored) + ",\"pad\":\"" + padding + "\"}");
+    }
+}
+
+}  // namespace
