@@ -13,11 +13,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/Signal.h"
 #include "platform/scene/AsyncOperation.h"
+#include "platform/scene/LoadSceneMode.h"
 
 namespace engine {
-
-// Single replaces every loaded scene (objects kept across loads stay); Additive adds one.
-enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 // Fills a freshly made scene with its objects.
 using SceneBuilder = std::function<void(Scene&)>;

@@ -141,11 +141,11 @@ TEST_F(EngineLoopTest, SystemsRunAtTheirTimingAndOutliveLoopChanges) {
 }
 
 TEST_F(EngineLoopTest, ASystemRemovedOrAddedWhileSystemsRunTakesEffectInOrder) {
-    SystemId second = 0;
+    SystemId second = 0, added = 0;
     int secondRuns = 0, addedRuns = 0;
     auto first = Engine::AddSystem(SystemTiming::Frame, [&] {
         Engine::RemoveSystem(second);
-        Engine::AddSystem(SystemTiming::Frame, [&] { ++addedRuns; });
+        if (added == 0) added = Engine::AddSystem(SystemTiming::Frame, [&] { ++addedRuns; });
     });
     second = Engine::AddSystem(SystemTiming::Frame, [&] { ++secondRuns; });
     StepFrame();
@@ -154,6 +154,7 @@ TEST_F(EngineLoopTest, ASystemRemovedOrAddedWhileSystemsRunTakesEffectInOrder) {
     Engine::RemoveSystem(first);
     StepFrame();
     EXPECT_EQ(addedRuns, 1);
+    Engine::RemoveSystem(added);  // systems outlive the engine's reset
 }
 
 TEST_F(EngineLoopTest, ClockValuesAcrossScaleStallAndFixedSteps) {
