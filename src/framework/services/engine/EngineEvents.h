@@ -2,6 +2,8 @@
 // The frame-loop time events and the application events that the engine bridge fires.
 #include <string>
 
+#include "platform/scene/LoadSceneMode.h"
+
 namespace Kestro::TimeHandler {
 
 #define KESTRO_TIME_EVENT(NAME)                             \
@@ -24,7 +26,8 @@ KESTRO_TIME_EVENT(TimePostFixedUpdateEvent);
 
 namespace Kestro::Services {
 
-enum class LoadSceneMode { Single = 0, Additive = 1 };
+// The engine's own scene-load mode.
+using LoadSceneMode = engine::LoadSceneMode;
 
 struct EngineAppFocusEvent {
     bool hasFocus = false;
