@@ -203,8 +203,10 @@ Task<T> detail::TaskPromise<T>::get_return_object() noexcept {
 inline Task<void> detail::TaskPromise<void>::get_return_object() noexcept { return Task<void>(this->state); }
 
 // A task finished by hand: by a callback, a tween's end, another system. Completing it resumes
-// the awaiting coroutine at once. When the last copy of the source goes without finishing it,
-// the task ends as cancelled, so that nobody waits forever on a promise no one can keep.
+// the awaiting coroutine at once, on the completing thread: complete it on the main thread (a
+// callback from elsewhere posts to MainThreadQueue first). When the last copy of the source goes
+// without finishing it, the task ends as cancelled, so that nobody waits forever on a promise no
+// one can keep.
 template <class T>
 class TaskCompletionSource {
 public:

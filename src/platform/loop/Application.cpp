@@ -18,6 +18,7 @@ struct AppState {
     Signal<bool> focusChanged;
     Signal<> lowMemory;
     Signal<> quitting;
+    std::vector<std::string> openedUrls;
 };
 AppState& App() {
     static AppState state;
@@ -102,6 +103,9 @@ void Application::RemoveWantsToQuit(const Delegate<bool()>& handler) {
 
 Signal<>& Application::Quitting() { return App().quitting; }
 bool Application::HasQuit() { return App().hasQuit; }
+
+void Application::OpenURL(const std::string& url) { App().openedUrls.push_back(url); }
+const std::vector<std::string>& Application::OpenedUrls() { return App().openedUrls; }
 
 void Application::Reset() {
     bool development = App().development;

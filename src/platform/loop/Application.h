@@ -1,5 +1,8 @@
 #pragma once
 // What the game may ask of the running application, and the notifications it gets from it.
+#include <string>
+#include <vector>
+
 #include "platform/core/Delegate.h"
 #include "platform/core/Signal.h"
 
@@ -39,6 +42,10 @@ public:
     static Signal<>& Quitting();
     // True from the moment the quit went ahead: the launcher stops running frames.
     static bool HasQuit();
+
+    // Pages outside the game (store page, privacy policy) are only recorded here.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedUrls();
 
     // Back to a fresh start: focused, running, no handlers; for tests and the engine's reset.
     static void Reset();
