@@ -32,14 +32,6 @@ std::string LaunchUsage() {
            "                  [--log FILE] [--seed N]\n";
 }
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        return std::string(xdg) + "/petalpaint";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return std::string(home) + "/.local/share/petalpaint";
-    return "petalpaint-data";
-}
-
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
     ParseResult r;
     LaunchOptions& o = r.options;

@@ -12,7 +12,7 @@ struct LaunchOptions {
     bool headless = false;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
-    std::string dataDir;  // empty: the default folder
+    std::string dataDir;  // empty: the default folder (engine::DataFolder::Default)
     bool dev = false;
     std::string logFile;
     std::optional<std::uint32_t> seed;
@@ -27,7 +27,5 @@ struct ParseResult {
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
 std::string LaunchUsage();
-// $XDG_DATA_HOME/petalpaint, else ~/.local/share/petalpaint.
-std::string DefaultDataDir();
 
 }  // namespace startup

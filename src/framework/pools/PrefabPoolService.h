@@ -4,12 +4,17 @@
 
 namespace Kestro::Services {
 
-class IPrefabPoolService : public virtual IService {};
+class IPrefabPoolService : public virtual IService {
+public:
+    // Drops every copy, also those in use when asked.
+    virtual void ClearAll(bool includeActive) = 0;
+};
 
 class PrefabPoolService : public IPrefabPoolService, public IServiceLoad, public IServiceUnload {
 public:
     void Load() override {}
     void Unload() override {}
+    void ClearAll(bool /*includeActive*/) override {}
 };
 
 class GlobalPrefabPoolService final : public PrefabPoolService {};

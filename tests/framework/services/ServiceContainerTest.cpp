@@ -153,3 +153,27 @@ TEST_F(ServiceContainerTest, ALoadErrorReachesTheCallerAndTheServiceStaysLoaded)
     EXPECT_THROW(ServiceContainer::RegisterService<Boom>(), std::runtime_error);
     EXPECT_EQ(ServiceContainer::Get<Boom>().loads, 1);
 }
+
+namespace {
+class SceneService : public engine::Behaviour, public IServiceUnload {
+public:
+    void Unload() override { g_trace.push_back("SceneService.Unload"); }
+};
+}  // namespace
+
+TEST_F(ServiceContainerTest, AComponentServiceDestroyedEarlyIsNeitherResolvedNorUnloaded) {
+    auto* go = engine::GameObject::Create("holder");
+    auto* component = go->AddComponent<SceneService>();
+    ServiceContainer::RegisterServiceInstance<SceneService, SceneService>(component);
+    EXPECT_EQ(&ServiceContainer::Get<SceneService>(), component);
+    engine::Object::DestroyImmediate(go);
+    try {
+        ServiceContainer::Get<SceneService>();
+        FAIL() << "resolved a destroyed component";
+    } catch (const engine::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "No class of type 'SceneService' with id 'base' found");
+    }
+    g_trace.clear();
+    ServiceContainer::Dispose();
+    EXPECT_TRUE(g_trace.empty());
+}

@@ -25,6 +25,8 @@ void Container::Dispose() {
             detail::ServiceEntry* entry = ids->Find(id);
             if (entry == nullptr) continue;
             std::shared_ptr<IService> keep = entry->owner;
+            // A scene component destroyed before the container has nothing left to unload.
+            if (entry->Dead()) keep = nullptr;
             if (auto* unloadable = dynamic_cast<IServiceUnload*>(keep.get())) {
                 // A failing Unload must not keep the rest from unloading, or the game could not quit.
                 try {

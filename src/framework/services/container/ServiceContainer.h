@@ -11,6 +11,7 @@
 #include "framework/extensions/TypeExtensions.h"
 #include "framework/services/container/IService.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Object.h"
 #include "platform/core/OrderedMap.h"
 
 namespace Kestro::Services {
@@ -24,6 +25,9 @@ struct ServiceEntry {
     std::shared_ptr<IService> owner;
     void* asRegistered = nullptr;
     const Extensions::TypeDesc* implementation = nullptr;
+    // Set for scene components: tells when the object that owns the service has been destroyed.
+    std::shared_ptr<engine::detail::Lifeline> lifeline;
+    bool Dead() const { return lifeline && !lifeline->alive; }
 };
 using IdMap = engine::OrderedMap<std::string, ServiceEntry>;
 using TypeMap = engine::OrderedMap<std::type_index, IdMap>;
@@ -49,7 +53,7 @@ public:
     T* Get(const std::string& id) {
         detail::IdMap* ids = services_.Find(typeid(T));
         detail::ServiceEntry* entry = ids ? ids->Find(id) : nullptr;
-        if (entry == nullptr || entry->asRegistered == nullptr)
+        if (entry == nullptr || entry->asRegistered == nullptr || entry->Dead())
             throw engine::NullReferenceException("No class of type '" +
                                                  Extensions::TypeExtensions::GetFriendlyName<T>() + "' with id '" +
                                                  id + "' found");
@@ -95,7 +99,11 @@ public:
     template <class R, class I>
     static R& RegisterServiceInstance(const std::string& id, I* instance) {
         Check<R, I>();
-        RegisterEntry<R, I>(id, MakeEntry<R, I>(detail::Unowned(instance), instance));
+        auto entry = MakeEntry<R, I>(detail::Unowned(instance), instance);
+        if constexpr (std::is_base_of_v<engine::Object, I>) {
+            if (instance != nullptr) entry.lifeline = static_cast<engine::Object*>(instance)->Lifeline();
+        }
+        RegisterEntry<R, I>(id, std::move(entry));
         return Get<R>(id);
     }
 

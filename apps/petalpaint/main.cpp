@@ -1,0 +1,102 @@
+// The game's launcher: starts the engine, runs the start-up hooks and then the frame loop.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Random.h"
+#include "platform/loop/Application.h"
+#include "platform/loop/Console.h"
+#include "platform/loop/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/sdk/CrashReporter.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
+#include "startup/Bootstrap.h"
+#include "startup/GameContent.h"
+#include "startup/LaunchOptions.h"
+
+namespace {
+
+std::atomic<bool> g_stopSignal{false};
+
+extern "C" void OnStopSignal(int) { g_stopSignal = true; }
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "petalpaint: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    startup::ParseResult parsed = startup::ParseLaunchOptions(args);
+    if (!parsed.ok()) return Fail(parsed.error);
+    const startup::LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(startup::LaunchUsage().c_str(), stdout);
+        return 0;
+    }
+
+    engine::Console::AddSink(std::make_shared<engine::StdoutSink>());
+    if (!options.logFile.empty()) {
+        auto file = std::make_shared<engine::FileSink>(options.logFile);
+        if (!file->IsOpen()) return Fail("--log cannot open " + options.logFile);
+        engine::Console::AddSink(file);
+    }
+
+    if (!options.dataDir.empty()) engine::DataFolder::SetPath(std::filesystem::path(options.dataDir));
+    const std::filesystem::path dataDir = engine::DataFolder::Path();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) return Fail("--data-dir cannot use " + dataDir.string());
+
+    engine::Application::SetDevelopment(options.dev);
+    engine::Random::InitState(options.seed ? static_cast<int>(*options.seed)
+                                           : static_cast<int>(std::time(nullptr) & 0x7fffffff));
+    engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
+    engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
+
+    // There is no window yet, so every run is headless: frames run as fast as they can, each a
+    // fixed 1/60 s of game time.
+    engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
+
+    startup::RegisterGameContent();
+    if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    try {
+        Bootstrap::InitTaskLoop();
+        Bootstrap::Init();
+        engine::SceneManager::LoadScene(options.scene);
+        Bootstrap::AfterSceneLoaded();
+    } catch (const std::exception& e) {
+        engine::Console::LogError("Start-up failed");
+        engine::Console::LogException(e);
+        return 1;
+    }
+
+    std::int64_t limit = -1;
+    if (options.frames) limit = *options.frames;
+    else if (options.seconds) limit = static_cast<std::int64_t>(std::ceil(*options.seconds * 60.0));
+
+    std::int64_t frames = 0;
+    while (!engine::Application::HasQuit()) {
+        if (!engine::Engine::Step()) break;
+        ++frames;
+        // A refused quit is asked again on the next frame.
+        if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The facade through which screens, controllers and services reach the services, the game state,
+// the scene controller and the panels. Every getter resolves from the container on each call.
+//
+// Services of the layers above the framework are reached through the interfaces the framework
+// declares for them (IUIService, IAdService, IAnalyticService); the few getters that name an upper
+// class (Live, HomeController, GameController) are templates, resolved where that class is known.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/BaseController.h"
+#include "framework/data/RewardData.h"
+#include "framework/definitions/DefinitionService.h"
+#include "framework/neighbours/IAdService.h"
+#include "framework/neighbours/IAnalyticService.h"
+#include "framework/neighbours/IUIService.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "framework/services/gamestate/GameStateService.h"
+
+namespace Kestro::Services {
+class IEventBusService;
+class ICacheService;
+class ITimeService;
+class IPrefabPoolService;
+class PerformanceService;
+class EffectService;
+class LiveService;
+class HomeController;
+}  // namespace Kestro::Services
+namespace Kestro::Audio {
+class AudioService;
+}
+class GameController;
+
+class Core {
+public:
+    static Kestro::Services::IEventBusService& Event();
+    static Kestro::Services::ICacheService& Cache();
+    static Kestro::Services::ITimeService& Time();
+    static Kestro::Services::IPrefabPoolService& GlobalPool();
+    static Kestro::Services::IPrefabPoolService& ScenePool();
+    static Kestro::Services::PerformanceService& Performance();
+    static Kestro::Services::IAdService& Ads();
+    static Kestro::Services::IAnalyticService& Analytic();
+    static Kestro::Audio::AudioService& Audio();
+    static Kestro::Services::IGameStateService& State();
+    static Kestro::UI::IUIService& UI();
+    static Kestro::Services::DefinitionService& Definition();
+    static Kestro::Services::EffectService& Fx();
+    template <class T = Kestro::Services::LiveService>
+    static T& Live() {
+        return Kestro::Services::ServiceContainer::Get<T>();
+    }
+    template <class T>
+    static T& Get() {
+        return Kestro::Services::ServiceContainer::Get<T>();
+    }
+
+    static void Loading();
+    static void Home();
+    static void Game();
+    static void Play();
+    static void Win();
+    static void Replay();
+    static void Next();
+
+    static void SetController(BaseController* controller);
+    static BaseController* Controller();
+    template <class T = Kestro::Services::HomeController>
+    static T* HomeController() {
+        return dynamic_cast<T*>(Controller());
+    }
+    template <class T = ::GameController>
+    static T* GameController() {
+        return dynamic_cast<T*>(Controller());
+    }
+
+    static const Kestro::Definition::BaseDefinitionData<>* GetRewardDefinition(const RewardData& rewardData);
+
+    static void ShowPanel(const std::string& panelKey, std::shared_ptr<Kestro::UI::PanelArgs> args = nullptr);
+    static void ClosePanel(const std::string& panelKey);
+    static void ShowPopup(const std::string& popupKey, std::shared_ptr<Kestro::UI::PanelArgs> args = nullptr);
+    static void ShowPopupAppend(const std::string& popupKey);
+    static void ShowPopupHistory(const std::string& popupKey);
+    static void ShowMessage(const std::string& title, const std::string& message,
+                            Kestro::UI::ShowMode mode = Kestro::UI::ShowMode::HISTORY);
+    static void ShowNoAdsAvailable();
+    static engine::Task<> ShowTransitionAsync();
+    static engine::Task<> CloseTransitionAsync();
+
+    // The reward fly-in aimed at the screen T; Panel is the fly-in panel class of the UI layer.
+    template <class T, class Panel>
+    static engine::Task<> ShowObtainRewardPanelAsync(std::vector<RewardData> rewards) {
+        Panel* panel = UI().Get<Panel>();
+        if (panel == nullptr) throw engine::InvalidOperationException("No reward fly-in panel is registered");
+        panel->Show(nullptr);
+        co_await panel->template PlayAsync<T>(std::move(rewards));
+    }
+    template <class T, class Panel>
+    static void ShowObtainRewardPanel(std::vector<RewardData> rewards) {
+        ShowObtainRewardPanelAsync<T, Panel>(std::move(rewards)).Forget();
+    }
+};

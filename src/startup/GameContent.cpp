@@ -1,0 +1,27 @@
+#include "startup/GameContent.h"
+
+#include "framework/audio/AudioService.h"
+#include "framework/data/DataService.h"
+#include "framework/definitions/DefinitionService.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+
+namespace startup {
+
+void RegisterGameContent() {
+    engine::SceneManager::RegisterScene("Bootstrap", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {});
+
+    engine::Resources::RegisterTemplate("Containers/DefinitionContainer", [](engine::GameObject& root) {
+        root.AddComponent<Kestro::Services::DefinitionService>()->LoadDefinitions();
+    });
+    engine::Resources::RegisterTemplate("Containers/DataContainer", [](engine::GameObject& root) {
+        root.AddComponent<DataService>();
+    });
+    engine::Resources::RegisterTemplate("AudioService", [](engine::GameObject& root) {
+        root.AddComponent<Kestro::Audio::AudioService>();
+    });
+}
+
+}  // namespace startup

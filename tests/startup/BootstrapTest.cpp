@@ -1,0 +1,188 @@
+#include "startup/Bootstrap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/services/AdService.h"
+#include "ads/services/DummyAdService.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataService.h"
+#include "framework/services/eventbus/IEventBusService.h"
+#include "platform/loop/Application.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
+#include "startup/GameContent.h"
+#include "support/EngineWorld.h"
+#include "support/ServiceWorld.h"
+#include "support/TempDir.h"
+#include "ui/services/UIService.h"
+
+using namespace Kestro::Services;
+
+namespace {
+
+// A panel that only records how it was shown.
+class RecordingPanel : public Kestro::UI::IPanel {
+public:
+    explicit RecordingPanel(std::string id) : id_(std::move(id)) {}
+    bool pIsPopup() const override { return false; }
+    bool pIsOpen() const override { return open; }
+    engine::GameObject* pSceneObject() override { return nullptr; }
+    engine::CanvasGroup* pCanvasGroup() override { return nullptr; }
+    const std::string& pId() const override { return id_; }
+    std::shared_ptr<Kestro::UI::PanelArgs> pArgs() const override { return args; }
+    void SetpArgs(std::shared_ptr<Kestro::UI::PanelArgs> a) override { args = std::move(a); }
+    engine::Task<> ShowAsync(std::shared_ptr<Kestro::UI::PanelArgs> a) override {
+        args = std::move(a);
+        open = true;
+        ++shows;
+        co_return;
+    }
+    engine::Task<> CloseAsync(bool) override {
+        open = false;
+        co_return;
+    }
+    std::shared_ptr<Kestro::UI::PanelArgs> args;
+    bool open = false;
+    int shows = 0;
+
+private:
+    std::string id_;
+};
+
+class BootstrapTest : public testing_support::HeadlessFixture<testing_support::ServiceTest> {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        engine::DataFolder::SetPath(dir.Path());
+        engine::sdk::RemoteConfig::Reset();
+        engine::sdk::Analytics::Reset();
+        startup::RegisterGameContent();
+    }
+    void TearDown() override {
+        HeadlessFixture::TearDown();
+        engine::DataFolder::SetPath(std::nullopt);
+    }
+    void Start(const std::string& scene) {
+        Bootstrap::InitTaskLoop();
+        Bootstrap::Init();
+        engine::SceneManager::LoadScene(scene);
+        Bootstrap::AfterSceneLoaded();
+    }
+    std::vector<std::string> StateChanges() {
+        std::vector<std::string> out;
+        for (const auto& line : console->Messages(engine::ConsoleEntryType::Log))
+            if (line.rfind("Change state", 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    testing_support::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(BootstrapTest, ServicesLoadInTheirFixedOrder) {
+    Start("Bootstrap");
+    std::vector<std::string> names;
+    for (const auto& [type, id] : ServiceContainer::LoadOrder()) names.push_back(type);
+    const std::vector<std::string> expected = {
+        "IEventBusService", "ITaskService", "ICoroutineService", "ICacheService", "ILogEngineService",
+        "IInputService", "ITimeService", "IEngineService", "GlobalPrefabPoolService", "ScenePrefabPoolService",
+        "AppFocusService", "IVibrationService", "ITimeEventService", "PerformanceService", "IAnalyticService",
+        "IRemoteService", "NativePluginService", "DefinitionService", "DataService", "AudioService",
+        "DailyRewardService", "LevelChestService", "LuckyWheelService", "DailyTargetService", "CurrencyServices",
+        "HomeBuildingService", "LiveService", "IGameStateService", "IUIService", "EffectService",
+        "GameFlowService", "IAdService"};
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(console->Contains("Bootstrap initialized"));
+    EXPECT_NE(dynamic_cast<AdService*>(&Core::Ads()), nullptr);
+    EXPECT_EQ(engine::SceneManager::FindObjectOfType<::DataService>()->gameObject()->Name(), "[Data]");
+}
+
+TEST_F(BootstrapTest, TheDevelopmentEnvironmentGetsTheDummyAds) {
+    engine::Application::SetDevelopment(true);
+    Start("Bootstrap");
+    EXPECT_NE(dynamic_cast<DummyAdService*>(&Core::Ads()), nullptr);
+}
+
+TEST_F(BootstrapTest, TheFirstStateFollowsTheFirstScene) {
+    struct Case {
+        std::string scene;
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"Bootstrap", {"Change state from STARTUP to LOADING"}},
+        {"Home", {"Change state from STARTUP to HOME"}},
+        {"Game", {"Change state from STARTUP to GAME"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TearDown();
+        SetUp();
+        Start(c.scene);
+        EXPECT_EQ(StateChanges(), c.changes);
+    }
+}
+
+TEST_F(BootstrapTest, AnyOtherSceneLeavesTheStateAlone) {
+    engine::SceneManager::RegisterScene("Sandbox", [](engine::Scene&) {});
+    Start("Sandbox");
+    EXPECT_TRUE(console->Contains("Bootstrap change state"));
+    EXPECT_TRUE(StateChanges().empty());
+    EXPECT_EQ(Core::State().CurrentState(), GameState::STARTUP);
+}
+
+TEST_F(BootstrapTest, TheGameSceneGoesOnToPlayingThroughTheGameFlow) {
+    Start("Game");
+    StepFrames(60);
+    EXPECT_EQ(Core::State().CurrentState(), GameState::PLAYING);
+    auto sent = engine::sdk::Analytics::Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().name, "start_level_001");
+}
+
+TEST_F(BootstrapTest, QuitUnloadsTheUiFirstAndSavesTheRecordsAskedFor) {
+    Start("Bootstrap");
+    StepFrames(2);
+    engine::Application::Quit();
+    StepFrames(1);
+    EXPECT_TRUE(engine::Application::HasQuit());
+    EXPECT_FALSE(ServiceContainer::HasInstance());
+    auto lines = console->Messages(engine::ConsoleEntryType::Log);
+    auto unloaded = std::find(lines.begin(), lines.end(), "UIManagerService Unloaded");
+    ASSERT_NE(unloaded, lines.end());
+    EXPECT_NE(std::find(lines.begin(), unloaded, "Save"), unloaded);  // saved before disposal
+}
+
+TEST_F(BootstrapTest, CoreReachesTheControllerSlotAndThePanels) {
+    Start("Bootstrap");
+    EXPECT_EQ(Core::Controller(), nullptr);
+    Core::SetController(nullptr);
+    EXPECT_EQ(Core::Controller(), nullptr);
+
+    auto& ui = dynamic_cast<Kestro::UI::UIService&>(Core::UI());
+    RecordingPanel message("PopupMessage");
+    ui.RegisterPanel(&message);
+    Core::ShowNoAdsAvailable();
+    ASSERT_TRUE(message.args);
+    EXPECT_EQ(message.args->mode, Kestro::UI::ShowMode::HISTORY);
+    EXPECT_TRUE(message.args->enableShadow);
+    ASSERT_EQ(message.args->data->Size(), 2u);
+    EXPECT_EQ(message.args->data->Items()[0].first, "message");
+    EXPECT_EQ(message.args->GetData<std::string>("title"), "No Ads Available");
+    EXPECT_EQ(message.args->GetData<std::string>("message"),
+              "We were unable to find any ads to show! Please try again shortly.");
+
+    Core::ShowPopupAppend("PopupMessage");
+    EXPECT_EQ(message.args->mode, Kestro::UI::ShowMode::APPEND);
+    Core::ShowPanel("PopupMessage");
+    EXPECT_EQ(message.args->mode, Kestro::UI::ShowMode::PERSISTENT);
+    EXPECT_FALSE(message.args->enableShadow);
+    Core::ShowPanel("Nowhere");  // an unknown id shows nothing
+    EXPECT_EQ(message.shows, 3);
+    ui.UnregisterPanel("PopupMessage");
+}
