@@ -164,6 +164,7 @@ Game::Config::ThemeConfig::Loader LevelResources::ThemeLoader() const {
 }
 
 void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
+    if (!level.Slices) Refuse(file, "the level has no slices");
     const auto& slices = *level.Slices;
     const size_t stages = level.Stages.size();
     if (stages < 1 || stages > 3) Refuse(file, fmt::format("the level has {} stages, not 1 to 3", stages));

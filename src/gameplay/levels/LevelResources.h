@@ -39,6 +39,7 @@ public:
     std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LoadShuffleInformation(
         std::string_view resourcePath = ShuffleInformationPath) const;
     std::shared_ptr<const Game::Definitions::ThemeAsset> LoadTheme(std::string_view resourcePath) const;
+    // Loads themes through this object, which must outlive the loader.
     Game::Config::ThemeConfig::Loader ThemeLoader() const;
 
     // The level-wide checks and mends, on a level read from `file`. Throws AssetFormatException

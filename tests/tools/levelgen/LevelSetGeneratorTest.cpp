@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -28,4 +29,9 @@ TEST(LevelSetGeneratorTest, TheShippedFilesAreTheGeneratorsOutput) {
     EXPECT_TRUE(paths.count("ThemeAssets/NormalTheme.json"));
     EXPECT_TRUE(paths.count("ThemeAssets/DarkTheme.json"));
     EXPECT_TRUE(paths.count("Levels/Level_010 (Hard).json"));
+    // Nothing left over from an older set.
+    for (const char* folder : {"Levels", "Pictures"})
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder))
+            EXPECT_TRUE(paths.count(std::string(folder) + "/" + entry.path().filename().string()))
+                << entry.path() << " is not made by the generator";
 }
