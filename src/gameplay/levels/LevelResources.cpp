@@ -1,0 +1,261 @@
+#include "gameplay/levels/LevelResources.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "platform/core/Exceptions.h"
+#include "platform/loop/Console.h"
+
+namespace Main::Scripts::Structures::LevelMap {
+
+using CellType = StageData::CellType;
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& file, const std::string& fault) {
+    throw AssetFormatException(file + ": " + fault);
+}
+
+// Relative, no empty, "." or ".." segment, no backslash: a resource path names a file inside the folder.
+bool IsResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string_view::npos) slash = path.size();
+        const auto segment = path.substr(from, slash - from);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        from = slash + 1;
+    }
+    return true;
+}
+
+std::string CellName(size_t stage, const StageData& data, size_t index) {
+    const int width = std::max(data.Width, 1);
+    return fmt::format("stage {}, cell {} (row {}, column {})", stage, index, static_cast<int>(index) / width,
+                       static_cast<int>(index) % width);
+}
+
+const char* TypeName(CellType type) {
+    switch (type) {
+        case CellType::Key: return "key";
+        case CellType::Lock: return "lock";
+        case CellType::CoilPair: return "pair";
+        default: return "cell";
+    }
+}
+
+}  // namespace
+
+LevelResources::LevelResources(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path LevelResources::DefaultRoot() {
+    return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
+}
+
+std::string LevelResources::LevelPath(int levelNumber, bool hard) {
+    return fmt::format("Levels/Level_{:03d}{}", levelNumber, hard ? " (Hard)" : "");
+}
+
+std::filesystem::path LevelResources::FileOf(std::string_view resourcePath) const {
+    if (!IsResourcePath(resourcePath))
+        throw engine::ArgumentException("\"" + std::string(resourcePath) + "\" is not a resource path");
+    return root_ / (std::string(resourcePath) + ".json");
+}
+
+bool LevelResources::Exists(std::string_view resourcePath) const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(FileOf(resourcePath), error);
+}
+
+std::optional<LevelJson::Json> LevelResources::ReadJson(std::string_view resourcePath) const {
+    const auto file = FileOf(resourcePath);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto json = LevelJson::Json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) Refuse(std::string(resourcePath) + ".json", "the file is not JSON");
+    return json;
+}
+
+std::shared_ptr<const LevelAsset> LevelResources::LoadLevel(std::string_view resourcePath) const {
+    const std::string file = std::string(resourcePath) + ".json";
+    auto json = ReadJson(resourcePath);
+    if (!json) return nullptr;
+    LevelJson::LevelFields fields;
+    try {
+        fields = LevelJson::ReadLevel(*json);
+    } catch (const AssetFormatException& error) {
+        Refuse(file, error.what());
+    }
+    auto level = std::make_shared<LevelAsset>();
+    const auto slash = resourcePath.rfind('/');
+    level->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+    if (!IsResourcePath(fields.picturePath))
+        Refuse(file, "PictureAsset \"" + fields.picturePath + "\" is not a resource path");
+    try {
+        level->PictureAsset = LoadPicture(fields.picturePath);
+    } catch (const AssetFormatException& error) {
+        Refuse(file, std::string("its picture cannot be used: ") + error.what());
+    }
+    if (!level->PictureAsset) Refuse(file, "PictureAsset \"" + fields.picturePath + "\" has no file");
+    level->Slices = std::make_shared<const std::vector<int>>(std::move(fields.slices));
+    level->Stages = std::move(fields.stages);
+    level->CoinsReward = fields.coinsReward;
+    level->IsHard = fields.isHard;
+    level->HideBoostersUI = fields.hideBoostersUI;
+    level->DisableRandom = fields.disableRandom;
+    CheckLevel(*level, file);
+    return level;
+}
+
+std::shared_ptr<const LevelAsset> LevelResources::LoadLevelNumber(int levelNumber) const {
+    if (auto level = LoadLevel(LevelPath(levelNumber, false))) return level;
+    return LoadLevel(LevelPath(levelNumber, true));
+}
+
+std::shared_ptr<const PictureAsset> LevelResources::LoadPicture(std::string_view resourcePath) const {
+    if (auto cached = pictures_.find(resourcePath); cached != pictures_.end()) return cached->second;
+    auto json = ReadJson(resourcePath);
+    if (!json) return nullptr;
+    std::shared_ptr<PictureAsset> picture;
+    try {
+        picture = std::make_shared<PictureAsset>(LevelJson::ReadPicture(*json));
+    } catch (const AssetFormatException& error) {
+        Refuse(std::string(resourcePath) + ".json", error.what());
+    }
+    const auto slash = resourcePath.rfind('/');
+    picture->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+    pictures_.emplace(std::string(resourcePath), picture);
+    return picture;
+}
+
+std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LevelResources::LoadShuffleInformation(
+    std::string_view resourcePath) const {
+    auto json = ReadJson(resourcePath);
+    if (!json) return nullptr;
+    std::string reason;
+    auto table = Game::Structures::HandleDifficult::ShuffleJson::Parse(*json, reason);
+    if (!table) Refuse(std::string(resourcePath) + ".json", reason);
+    return std::make_shared<const Game::Structures::HandleDifficult::ShuffleInformation>(std::move(*table));
+}
+
+std::shared_ptr<const Game::Definitions::ThemeAsset> LevelResources::LoadTheme(std::string_view resourcePath) const {
+    auto json = ReadJson(resourcePath);
+    if (!json) return nullptr;
+    try {
+        auto theme = std::make_shared<Game::Definitions::ThemeAsset>(LevelJson::ReadTheme(*json));
+        const auto slash = resourcePath.rfind('/');
+        theme->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+        return theme;
+    } catch (const AssetFormatException& error) {
+        Refuse(std::string(resourcePath) + ".json", error.what());
+    }
+}
+
+Game::Config::ThemeConfig::Loader LevelResources::ThemeLoader() const {
+    return [this](const std::string& path) { return LoadTheme(path); };
+}
+
+void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
+    if (!level.Slices) Refuse(file, "the level has no slices");
+    const auto& slices = *level.Slices;
+    const size_t stages = level.Stages.size();
+    if (stages < 1 || stages > 3) Refuse(file, fmt::format("the level has {} stages, not 1 to 3", stages));
+    if (slices.size() != stages)
+        Refuse(file, fmt::format("the level has {} slices for {} stages", slices.size(), stages));
+    for (size_t i = 0; i < slices.size(); ++i)
+        if (slices[i] < 1) Refuse(file, fmt::format("slice {} is {} rows, not at least 1", i, slices[i]));
+    const int rows = std::accumulate(slices.begin(), slices.end(), 0);
+    const int pictureHeight = level.PictureAsset ? level.PictureAsset->Height : 32;
+    if (rows != pictureHeight)
+        Refuse(file, fmt::format("the slices add up to {} rows, not the picture's {}", rows, pictureHeight));
+
+    for (size_t s = 0; s < stages; ++s) {
+        StageData& stage = level.Stages[s];
+        if (stage.Width < 1 || stage.Height < 1)
+            Refuse(file, fmt::format("stage {} is {} x {} cells", s, stage.Width, stage.Height));
+        const size_t cells = static_cast<size_t>(stage.Width) * static_cast<size_t>(stage.Height);
+        if (stage.Data.size() != cells)
+            Refuse(file, fmt::format("stage {} holds {} cells, not Width x Height = {}", s, stage.Data.size(), cells));
+
+        // Keys, locks and pairs would take value ids that no flower on the board ever carries.
+        for (size_t i = 0; i < cells; ++i) {
+            auto& cell = stage.Data[i];
+            if (cell.Type == CellType::Key || cell.Type == CellType::Lock || cell.Type == CellType::CoilPair) {
+                engine::Console::LogWarning(fmt::format("{}: {} is a {}, which the board never fills; it becomes a hole",
+                                                        file, CellName(s, stage, i), TypeName(cell.Type)));
+                cell.Type = CellType::Empty;
+                cell.Value = -1;
+            }
+        }
+
+        std::vector<int> fedBy(cells, -1);
+        int flowers = 0;
+        for (size_t i = 0; i < cells; ++i) {
+            const auto& cell = stage.Data[i];
+            const Position at{static_cast<int>(i) / stage.Width, static_cast<int>(i) % stage.Width};
+            auto inside = [&](Position p) {
+                return p.row >= 0 && p.row < stage.Height && p.column >= 0 && p.column < stage.Width;
+            };
+            if (static_cast<int>(cell.Direction) < 0 || static_cast<int>(cell.Direction) > 3)
+                Refuse(file, fmt::format("{}: direction {} is not 0 to 3", CellName(s, stage, i),
+                                         static_cast<int>(cell.Direction)));
+            switch (cell.Type) {
+                case CellType::Coil:
+                case CellType::CoilLocked: ++flowers; break;
+                case CellType::Tube: {
+                    if (cell.Value < 0)
+                        Refuse(file, fmt::format("{}: a tube holding {} flowers", CellName(s, stage, i), cell.Value));
+                    flowers += cell.Value;
+                    const Position outlet = StageData::Step(at, cell.Direction);
+                    if (!inside(outlet)) Refuse(file, fmt::format("{}: the tube's outlet is outside the grid", CellName(s, stage, i)));
+                    const size_t outletIndex = static_cast<size_t>(outlet.column + stage.Width * outlet.row);
+                    const auto outletType = stage.Data[outletIndex].Type;
+                    if (outletType == CellType::Wall || outletType == CellType::Tube)
+                        Refuse(file, fmt::format("{}: the tube's outlet is a {}", CellName(s, stage, i),
+                                                 outletType == CellType::Wall ? "wall" : "tube"));
+                    if (fedBy[outletIndex] >= 0)
+                        Refuse(file, fmt::format("{}: the tube's outlet is fed by the tube of cell {} too",
+                                                 CellName(s, stage, i), fedBy[outletIndex]));
+                    fedBy[outletIndex] = static_cast<int>(i);
+                    break;
+                }
+                case CellType::PinWall:
+                case CellType::PinControl:
+                    if (!inside(StageData::PinTarget(at, cell.Type, cell.Direction)))
+                        Refuse(file, fmt::format("{}: the pin guards a cell outside the grid", CellName(s, stage, i)));
+                    break;
+                default: break;
+            }
+        }
+        // Three flowers merge per value id, and every colour of the slice needs one.
+        if (flowers % 3 != 0)
+            Refuse(file, fmt::format("stage {} has {} flowers, not a multiple of 3, so it could never be cleared", s,
+                                     flowers));
+        if (level.PictureAsset) {
+            const auto [from, to] = Gameplay::Utilities::GameUtility::GetIndexInPicture(slices, static_cast<int>(s));
+            std::vector<bool> seen(level.PictureAsset->Colors.size(), false);
+            int colors = 0;
+            for (int p = from; p < to; ++p) {
+                const auto id = level.PictureAsset->Data[static_cast<size_t>(p)];
+                if (!seen[id]) {
+                    seen[id] = true;
+                    ++colors;
+                }
+            }
+            if (flowers / 3 < colors)
+                Refuse(file, fmt::format("stage {} has {} value ids for the {} colours of its slice, so a colour "
+                                         "could never be painted",
+                                         s, flowers / 3, colors));
+        }
+    }
+}
+
+}  // namespace Main::Scripts::Structures::LevelMap

@@ -1,0 +1,56 @@
+#pragma once
+// Reads the level content from the resources folder: levels, their pictures, the difficulty table and
+// the themes. A level is checked as it loads and refused with a message naming the file and the fault.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gameplay/levels/LevelAsset.h"
+#include "gameplay/levels/LevelJson.h"
+#include "gameplay/levels/ShuffleInformation.h"
+#include "gameplay/levels/ThemeAsset.h"
+
+namespace Main::Scripts::Structures::LevelMap {
+
+class LevelResources {
+public:
+    static constexpr const char* ShuffleInformationPath = "LevelShuffleInformation";
+
+    // The game's own resources folder unless told otherwise.
+    explicit LevelResources(std::filesystem::path root = DefaultRoot());
+    static std::filesystem::path DefaultRoot();
+
+    // "Levels/Level_{0:D3}", or "Levels/Level_{0:D3} (Hard)", for the 1-based level number.
+    static std::string LevelPath(int levelNumber, bool hard = false);
+
+    const std::filesystem::path& Root() const { return root_; }
+    // The file of a resource path; a path that could leave the folder is refused.
+    std::filesystem::path FileOf(std::string_view resourcePath) const;
+    bool Exists(std::string_view resourcePath) const;
+
+    // Nothing when there is no such file; AssetFormatException when the file cannot be used.
+    std::shared_ptr<const LevelAsset> LoadLevel(std::string_view resourcePath) const;
+    // The plain path first, then the hard one.
+    std::shared_ptr<const LevelAsset> LoadLevelNumber(int levelNumber) const;
+    // Levels that show one picture share the loaded object.
+    std::shared_ptr<const PictureAsset> LoadPicture(std::string_view resourcePath) const;
+    std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LoadShuffleInformation(
+        std::string_view resourcePath = ShuffleInformationPath) const;
+    std::shared_ptr<const Game::Definitions::ThemeAsset> LoadTheme(std::string_view resourcePath) const;
+    // Loads themes through this object, which must outlive the loader.
+    Game::Config::ThemeConfig::Loader ThemeLoader() const;
+
+    // The level-wide checks and mends, on a level read from `file`. Throws AssetFormatException
+    // naming the file; logs a warning for each mend.
+    static void CheckLevel(LevelAsset& level, const std::string& file);
+
+private:
+    std::optional<LevelJson::Json> ReadJson(std::string_view resourcePath) const;
+
+    std::filesystem::path root_;
+    mutable std::map<std::string, std::shared_ptr<const PictureAsset>, std::less<>> pictures_;
+};
+
+}  // namespace Main::Scripts::Structures::LevelMap

@@ -1,0 +1,183 @@
+// The stage generator: fills a stage in the reverse of a clearing order, so that taking the flowers
+// from the highest value id down always succeeds. Holes and pin cells count as free here.
+#include <algorithm>
+#include <stdexcept>
+
+#include "gameplay/levels/LevelAsset.h"
+#include "gameplay/levels/LevelRandom.h"
+#include "gameplay/utilities/GameUtility.h"
+
+namespace Main::Scripts::Structures::LevelMap {
+
+using Definitions::FlagItem;
+using Gameplay::Utilities::GameUtility;
+using Gameplay::Utilities::LevelRandom;
+using CellType = StageData::CellType;
+
+namespace {
+
+bool NotFilled(const StageData::CellData* cell) { return cell->Flag != FlagItem::FILLED; }
+bool EmptyOrIgnored(const StageData::CellData* cell) {
+    return cell->Flag == FlagItem::EMPTY || cell->Flag == FlagItem::IGNORED;
+}
+
+void NormalFill(StageData::CellData& cell, int nextValue, std::optional<Position>& tubePreviousFill) {
+    cell.Value = nextValue;
+    cell.Flag = FlagItem::FILLED;
+    tubePreviousFill.reset();
+}
+
+void Push(StageData::CellData& outlet, StageData::CellData& tube, Position at, int nextValue,
+          std::optional<Position>& tubePreviousFill) {
+    outlet.Flag = FlagItem::EMPTY;
+    GameUtility::AppendAsList(tube.String, nextValue);
+    tubePreviousFill = at;
+}
+
+}  // namespace
+
+Position StageData::Step(Position position, Direction direction, int reach) {
+    switch (direction) {
+        case Direction::Up: return {position.row + reach, position.column};
+        case Direction::Right: return {position.row, position.column + reach};
+        case Direction::Down: return {position.row - reach, position.column};
+        case Direction::Left: return {position.row, position.column - reach};
+    }
+    throw std::out_of_range("direction " + std::to_string(static_cast<int>(direction)) + " is not 0 to 3");
+}
+
+Position StageData::PinTarget(Position pin, CellType type, Direction direction) {
+    const int reach = type == CellType::PinWall ? 3 : 1;
+    const Position ahead = Step(pin, direction, reach);
+    return {2 * pin.row - ahead.row, 2 * pin.column - ahead.column};
+}
+
+void StageData::RegenerateFlags() {
+    for (auto& cell : Data) {
+        switch (cell.Type) {
+            case CellType::Empty:
+            case CellType::PinWall:
+            case CellType::PinControl:
+                cell.Value = -1;
+                cell.Flag = FlagItem::IGNORED;
+                break;
+            case CellType::Wall:
+                cell.Value = -1;
+                cell.Flag = FlagItem::FILLED;
+                break;
+            case CellType::Tube: cell.Flag = FlagItem::FILLED; break;
+            default:
+                cell.Value = -2;
+                cell.Flag = FlagItem::EMPTY;
+                break;
+        }
+        cell.String.clear();
+    }
+    auto grid = GameUtility::ConvertTo2DArray(Data, Width, Height);
+    int counter = 0;
+    FillMap(grid, [&counter] { return counter++ / 3; });
+}
+
+void StageData::FillMap(Grid& data2D, const std::function<int()>& assignValue) {
+    std::vector<Position> candidates;
+    for (int r = 0; r < data2D.Rows(); ++r) {
+        for (int c = 0; c < data2D.Columns(); ++c) {
+            const CellData& cell = *data2D(r, c);
+            if (cell.Flag == FlagItem::EMPTY) {
+                candidates.push_back({r, c});
+            } else if (cell.Flag == FlagItem::FILLED && cell.Type == CellType::Tube) {
+                const Position outlet = Step({r, c}, cell.Direction);
+                for (int i = 0; i < cell.Value; ++i) candidates.push_back(outlet);
+            }
+        }
+    }
+    std::optional<Position> tubePreviousFill;
+    const size_t steps = candidates.size();
+    for (size_t step = 0; step < steps; ++step) {
+        LevelRandom::Shuffle(candidates);
+        const int value = assignValue();
+        const Position filled = FillRandomItem(candidates, data2D, value, tubePreviousFill);
+        candidates.erase(std::find(candidates.begin(), candidates.end(), filled));
+    }
+}
+
+Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& data2D, int nextValue,
+                                   std::optional<Position>& tubePreviousFill) {
+    if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
+    for (const Position candidate : listToRandom) {
+        CellData& cell = *data2D[candidate];
+        if (!GameUtility::IsEscapable(data2D, candidate, NotFilled, true)) continue;
+        cell.Flag = FlagItem::MARKED;
+        if (IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
+            cell.Flag = FlagItem::EMPTY;
+            continue;
+        }
+        Position tubeAt;
+        if (TryGetTubeTarget(data2D, candidate, tubeAt)) {
+            CellData& tube = *data2D[tubeAt];
+            int last = -1;
+            const bool hasRoom = GameUtility::CountElements(tube.String) < tube.Value;
+            if (!GameUtility::LastValue(tube.String, last)) {
+                Push(cell, tube, candidate, nextValue, tubePreviousFill);
+            } else if (last != nextValue) {
+                if (hasRoom)
+                    Push(cell, tube, candidate, nextValue, tubePreviousFill);
+                else
+                    NormalFill(cell, nextValue, tubePreviousFill);
+            } else if (!hasRoom) {
+                NormalFill(cell, nextValue, tubePreviousFill);
+            } else if (tubePreviousFill == candidate) {
+                // Never two pushes of one value in a row through the same outlet while others can take it.
+                cell.Flag = FlagItem::EMPTY;
+                continue;
+            } else {
+                Push(cell, tube, candidate, nextValue, tubePreviousFill);
+            }
+            return candidate;
+        }
+        NormalFill(cell, nextValue, tubePreviousFill);
+        return candidate;
+    }
+    // Nothing could be accepted: the last one tried is taken anyway.
+    const Position last = listToRandom.back();
+    CellData& cell = *data2D[last];
+    Position tubeAt;
+    if (TryGetTubeTarget(data2D, last, tubeAt) &&
+        GameUtility::CountElements(data2D[tubeAt]->String) < data2D[tubeAt]->Value)
+        Push(cell, *data2D[tubeAt], last, nextValue, tubePreviousFill);
+    else
+        NormalFill(cell, nextValue, tubePreviousFill);
+    return last;
+}
+
+bool StageData::IsAnyUnfilledInescapable(const Grid& data2D, const std::vector<Position>& listToRandom,
+                                         Position current) {
+    // A tube outlet is listed once per unit of capacity; one test per cell gives the same answer.
+    std::vector<char> tested(static_cast<size_t>(data2D.Rows()) * static_cast<size_t>(data2D.Columns()), 0);
+    for (const Position entry : listToRandom) {
+        if (entry == current || data2D[entry]->Flag == FlagItem::FILLED) continue;
+        char& seen = tested[static_cast<size_t>(entry.row * data2D.Columns() + entry.column)];
+        if (seen) continue;
+        seen = 1;
+        if (!GameUtility::IsEscapable(data2D, entry, EmptyOrIgnored, true)) return true;
+    }
+    return false;
+}
+
+bool StageData::TryGetTubeTarget(const Grid& data2D, Position current, Position& tube) {
+    // The direction a tube in neighbour slot k must face to feed `current`.
+    static constexpr Direction kFeeding[4] = {Direction::Up, Direction::Down, Direction::Right, Direction::Left};
+    for (size_t k = 0; k < 4; ++k) {
+        const Position next{current.row + GameUtility::Offset::Row[k], current.column + GameUtility::Offset::Column[k]};
+        if (!data2D.Contains(next)) continue;
+        const CellData& cell = *data2D[next];
+        if (cell.Type == CellType::Tube && cell.Direction == kFeeding[k]) {
+            tube = next;
+            return true;
+        }
+    }
+    tube = {-1, -1};
+    return false;
+}
+
+}  // namespace Main::Scripts::Structures::LevelMap

@@ -1,0 +1,68 @@
+#include "tools/colors/KMeansClustering.h"
+
+#include <cmath>
+#include <limits>
+
+#include "gameplay/levels/LevelRandom.h"
+#include "platform/core/Exceptions.h"
+
+using Main::Scripts::Vector3;
+using Main::Scripts::Gameplay::Utilities::LevelRandom;
+
+KMeansClustering::KMeansClustering(int k) : k_(k) {
+    if (k < 1) throw engine::ArgumentException("k-means needs at least one cluster");
+}
+
+std::vector<int> KMeansClustering::Cluster(const std::vector<Vector3>& data) {
+    if (data.empty()) throw engine::ArgumentException("k-means needs at least one point");
+    centroids_.assign(static_cast<size_t>(k_), Vector3{});
+    for (auto& centre : centroids_) centre = data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))];
+    std::vector<int> labels(data.size(), 0);
+    for (;;) {
+        bool changed = false;
+        for (size_t i = 0; i < data.size(); ++i) {
+            const int closest = FindClosestCentroid(data[i]);
+            if (closest != labels[i]) {
+                labels[i] = closest;
+                changed = true;
+            }
+        }
+        UpdateCentroids(data, labels);
+        if (!changed) return labels;
+    }
+}
+
+Vector3 KMeansClustering::GetCentroid(int index) const { return centroids_.at(static_cast<size_t>(index)); }
+
+int KMeansClustering::FindClosestCentroid(const Vector3& point) const {
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < centroids_.size(); ++i) {
+        const Vector3& c = centroids_[i];
+        const float distance = std::sqrt((point.x - c.x) * (point.x - c.x) + (point.y - c.y) * (point.y - c.y) +
+                                         (point.z - c.z) * (point.z - c.z));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void KMeansClustering::UpdateCentroids(const std::vector<Vector3>& data, const std::vector<int>& labels) {
+    std::vector<Vector3> sums(centroids_.size());
+    std::vector<int> counts(centroids_.size(), 0);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (labels[i] < 0) continue;  // a point no centre is nearer than the largest float to
+        const auto label = static_cast<size_t>(labels[i]);
+        sums[label].x += data[i].x;
+        sums[label].y += data[i].y;
+        sums[label].z += data[i].z;
+        ++counts[label];
+    }
+    for (size_t c = 0; c < centroids_.size(); ++c) {
+        if (counts[c] == 0) continue;
+        const auto n = static_cast<float>(counts[c]);
+        centroids_[c] = {sums[c].x / n, sums[c].y / n, sums[c].z / n};
+    }
+}
