@@ -12,9 +12,11 @@
 #include "platform/core/Object.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
+#include "platform/loop/FrameStamp.h"
 #include "platform/loop/PlayerLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/loop/WallClock.h"
+#include "platform/tween/Tween.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 
@@ -135,7 +137,11 @@ LoopStep PlayerLoop::Default() {
     LoopStep frame = LoopStep::Of<Loop::Frame>();
     frame.subSteps.push_back(
         LoopStep::Of<Loop::ScriptsUpdate>([] { RunScripts(true, [](Behaviour& b) { b.Update(); }); }));
-    frame.subSteps.push_back(LoopStep::Of<Loop::FrameSystems>([] { RunSystems(SystemTiming::Frame); }));
+    frame.subSteps.push_back(LoopStep::Of<Loop::FrameSystems>([] {
+        // Tweens move after the scripts' Update, on the frame's own deltas.
+        TweenRunner::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+        RunSystems(SystemTiming::Frame);
+    }));
 
     LoopStep late = LoopStep::Of<Loop::LateFrame>();
     late.subSteps.push_back(
@@ -187,6 +193,7 @@ bool Engine::Step() {
     real += s.stallNanos;
     s.stallNanos = 0;
     Time::BeginFrame(real);
+    FrameStamp::Set(Time::FrameCount(), Time::DeltaTime(), Time::UnscaledDeltaTime());
     if (s.fixedStep && WallClock::IsFixed()) WallClock::Advance(TimeSpan(real / 100));
 
     // Held for the whole frame: a step may replace the loop while it runs.
@@ -235,6 +242,8 @@ void Engine::Reset() {
     Resources::Clear();
     Application::Reset();
     Time::Reset();
+    TweenRunner::Reset();
+    FrameStamp::Reset();
     EngineState& s = State();
     s.loop.reset();
     s.fixedStep = true;

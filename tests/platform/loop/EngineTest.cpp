@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/loop/FrameStamp.h"
 #include "platform/loop/PlayerLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
 #include "support/EngineWorld.h"
 
 using namespace engine;
@@ -206,4 +208,17 @@ TEST_F(EngineLoopTest, AFrameCannotBeRunFromInsideAFrame) {
     StepFrame();
     EXPECT_TRUE(threw);
     EXPECT_EQ(Time::FrameCount(), 1);
+}
+
+TEST_F(EngineLoopTest, TweensAndTheFrameStampMoveWithTheFrames) {
+    float value = 0.0f;
+    bool done = false;
+    engine::Tweens::Float(0.0f, 1.0f, 0.1f, [&](float v) { value = v; }).SetEase(engine::Ease::Linear).OnComplete([&] { done = true; });
+    StepFrame();
+    EXPECT_EQ(engine::FrameStamp::FrameCount(), Time::FrameCount());
+    EXPECT_FLOAT_EQ(engine::FrameStamp::DeltaTime(), Time::DeltaTime());
+    EXPECT_GT(value, 0.0f);
+    StepFrames(5);  // 0.1 s is five frames of 0.02 s
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(value, 1.0f);
 }
