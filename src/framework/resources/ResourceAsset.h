@@ -5,6 +5,11 @@
 #include <string>
 
 #include "framework/serialization/MemberTable.h"
+#include "platform/async/Task.h"
+
+namespace engine {
+class Template;
+}
 
 namespace Kestro::Data {
 
@@ -36,6 +41,10 @@ struct ResourceAsset {
     std::string ResourcePath;
     // Preferred over the path when it names a key.
     AssetKeyReference AssetReference;
+
+    // The referenced template: by key when the reference names one, else by resource path;
+    // nothing, with the error logged, when neither finds it.
+    engine::Task<const engine::Template*> LoadAsync() const;
 
     static const Json::MemberTable<ResourceAsset>& JsonMembers() {
         static const auto table = Json::MemberTable<ResourceAsset>()
