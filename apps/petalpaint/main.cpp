@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         std::fputs(startup::LaunchUsage().c_str(), stdout);
         return 0;
     }
+    if (options.autoplay) return Fail("--autoplay needs a playable board, which this build does not have yet");
 
     engine::Console::AddSink(std::make_shared<engine::StdoutSink>());
     if (!options.logFile.empty()) {

@@ -29,7 +29,7 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--seed N]\n";
+           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -51,6 +51,15 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            std::int64_t n = 0;
+            if (!value(v) || !ParseInt(v, 1, 1'000'000, n)) return fail("--levels needs a whole number of levels from 1");
+            o.levels = n;
+        } else if (a == "--pictures") {
+            if (!value(v) || v.empty()) return fail("--pictures needs a folder");
+            o.picturesDir = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {
@@ -79,6 +88,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
+    if ((o.levels || !o.picturesDir.empty()) && !o.autoplay) return fail("--levels and --pictures go with --autoplay");
     return r;
 }
 

@@ -17,6 +17,11 @@ struct LaunchOptions {
     std::string logFile;
     std::optional<std::uint32_t> seed;
     bool help = false;
+    // A bot plays the levels as a player would.
+    bool autoplay = false;
+    std::optional<std::int64_t> levels;  // stop after this many wins
+    std::string picturesDir;             // write each won level's picture here
+
 };
 
 struct ParseResult {

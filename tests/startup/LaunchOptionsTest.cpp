@@ -21,6 +21,11 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_EQ(d.options.scene, "Bootstrap");
     EXPECT_FALSE(d.options.frames);
     EXPECT_EQ(ParseLaunchOptions({"--seconds", "2.5"}).options.seconds, 2.5);
+    auto bot = ParseLaunchOptions({"--autoplay", "--levels", "4", "--pictures", "out"});
+    ASSERT_TRUE(bot.ok()) << bot.error;
+    EXPECT_TRUE(bot.options.autoplay);
+    EXPECT_EQ(bot.options.levels, 4);
+    EXPECT_EQ(bot.options.picturesDir, "out");
 }
 
 TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
@@ -38,6 +43,9 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
         {{"--seed", "-3"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--scene", ""}, "--scene needs a scene name"},
         {{"--frames", "5", "--seconds", "1"}, "--frames and --seconds cannot be used together"},
+        {{"--levels", "3"}, "--levels and --pictures go with --autoplay"},
+        {{"--autoplay", "--levels", "0"}, "--levels needs a whole number of levels from 1"},
+        {{"--autoplay", "--pictures"}, "--pictures needs a folder"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
 }
