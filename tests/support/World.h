@@ -6,6 +6,7 @@
 
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
+#include "platform/loop/Engine.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/CrashReporter.h"
@@ -13,7 +14,8 @@
 namespace testing_support {
 
 inline void ResetWorld() {
-    engine::SceneManager::ResetAll();
+    // Ends waiting tasks, drops scenes and templates, resets clocks, application and frame loop.
+    engine::Engine::Reset();
     engine::Console::RemoveAllSinks();
     engine::Console::SetFilter(engine::ConsoleFilter::All);
     engine::Application::SetDevelopment(false);

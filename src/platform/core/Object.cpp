@@ -28,8 +28,14 @@ Object::Object(std::string name)
 }
 
 Object::~Object() {
-    lifeline_->alive = false;
+    MarkDead();
     lifeline_->object = nullptr;
+}
+
+void Object::MarkDead() {
+    if (!lifeline_->alive) return;
+    lifeline_->alive = false;
+    if (auto watch = std::move(lifeline_->watch)) watch->OnDeath();
 }
 
 void Object::Destroy(Object* object) {

@@ -18,10 +18,16 @@ class Scene;
 class Transform;
 
 namespace detail {
+// Told once when its object dies; the async module keeps destroy tokens this way.
+struct DeathWatch {
+    virtual ~DeathWatch() = default;
+    virtual void OnDeath() noexcept = 0;
+};
 // Shared between an object and every handle to it; outlives the object.
 struct Lifeline {
     Object* object = nullptr;
     bool alive = true;
+    std::shared_ptr<DeathWatch> watch;
 };
 }  // namespace detail
 
@@ -51,7 +57,8 @@ public:
 protected:
     // Runs the object's own teardown; the base only marks it dead.
     virtual void DestroyNow();
-    void MarkDead() { lifeline_->alive = false; }
+    // Turns the handles false and tells the death watch, once.
+    void MarkDead();
 
 private:
     std::string name_;

@@ -7,6 +7,9 @@ namespace engine {
 
 namespace {
 std::optional<DateTime> g_fixed;
+TimeSpan g_fixedOffset;
+// Ticks from 0001-01-01 to the Unix epoch.
+constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000LL;
 }
 
 DateTime WallClock::Now() {
@@ -21,7 +24,19 @@ DateTime WallClock::Now() {
     return date.AddTicks(sub * 10);
 }
 
-void WallClock::SetFixed(std::optional<DateTime> fixed) { g_fixed = fixed; }
+DateTime WallClock::UtcNow() {
+    if (g_fixed) return g_fixed->Add(-g_fixedOffset);
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+    return DateTime(kUnixEpochTicks + ticks);
+}
+
+void WallClock::SetFixed(std::optional<DateTime> fixed) {
+    g_fixed = fixed;
+    if (!fixed) g_fixedOffset = TimeSpan();
+}
+
+void WallClock::SetFixedUtcOffset(TimeSpan offset) { g_fixedOffset = offset; }
 
 void WallClock::Advance(TimeSpan span) {
     if (g_fixed) g_fixed = g_fixed->Add(span);

@@ -1,5 +1,6 @@
 #pragma once
-// The device's local wall clock; tests fix it and move it on.
+// The device's wall clock, local and UTC; tests fix it and move it on. In headless runs with a
+// fixed frame step the engine moves a fixed clock on by each frame's real time.
 #include <optional>
 
 #include "platform/core/DateTime.h"
@@ -10,7 +11,11 @@ class WallClock {
 public:
     // Local time now, or the fixed time when one is set.
     static DateTime Now();
+    // UTC now; with a fixed clock, the fixed local time less the fixed UTC offset.
+    static DateTime UtcNow();
     static void SetFixed(std::optional<DateTime> fixed);
+    // How far local time is ahead of UTC while the clock is fixed; zero unless set.
+    static void SetFixedUtcOffset(TimeSpan offset);
     // Moves a fixed clock on; a running clock is not moved.
     static void Advance(TimeSpan span);
     static bool IsFixed();

@@ -1,20 +1,113 @@
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
+#include <deque>
+
+#include "platform/core/Exceptions.h"
+#include "platform/loop/Console.h"
+#include "platform/loop/Time.h"
 
 namespace engine {
 
 namespace {
+struct RegisteredScene {
+    std::string name;
+    SceneBuilder builder;
+};
+struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    AsyncOperation operation;
+};
 struct World {
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* active = nullptr;
     std::unique_ptr<Scene> kept;
+    std::vector<RegisteredScene> registry;  // position = build index
+    std::deque<PendingLoad> loads;
+    Signal<Scene&, LoadSceneMode> loaded;
 };
 World& TheWorld() {
     static World world;
     return world;
 }
+const RegisteredScene& Registered(const std::string& name) {
+    for (const auto& r : TheWorld().registry)
+        if (r.name == name) return r;
+    throw ArgumentException("Scene '" + name +
+                            "' couldn't be loaded because it has not been added to the build settings");
+}
+
+Scene& MakeScene(const std::string& name, LoadSceneMode mode) {
+    World& w = TheWorld();
+    int index = SceneManager::BuildIndexOf(name);
+    SceneBuilder builder = Registered(name).builder;  // a builder may register scenes
+    if (mode == LoadSceneMode::Single) {
+        while (!w.scenes.empty()) SceneManager::UnloadScene(*w.scenes.back());
+    }
+    Scene& scene = SceneManager::CreateScene(name, index, mode == LoadSceneMode::Single);
+    if (builder) builder(scene);
+    return scene;
+}
 }  // namespace
+
+int SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
+    auto& registry = TheWorld().registry;
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (registry[i].name == name) {
+            registry[i].builder = std::move(builder);
+            return static_cast<int>(i);
+        }
+    registry.push_back({name, std::move(builder)});
+    return static_cast<int>(registry.size() - 1);
+}
+
+int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(TheWorld().registry.size()); }
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    const auto& registry = TheWorld().registry;
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (registry[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneManager::ClearRegisteredScenes() { TheWorld().registry.clear(); }
+
+Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    Registered(name);
+    Scene& scene = MakeScene(name, mode);
+    if (mode == LoadSceneMode::Single) Time::MarkLevelLoaded();
+    TheWorld().loaded.Invoke(scene, mode);
+    return scene;
+}
+
+AsyncOperation SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    Registered(name);
+    AsyncOperation operation;
+    TheWorld().loads.push_back({name, mode, operation});
+    return operation;
+}
+
+Signal<Scene&, LoadSceneMode>& SceneManager::SceneLoaded() { return TheWorld().loaded; }
+
+void SceneManager::ProcessLoads() {
+    World& w = TheWorld();
+    if (w.loads.empty()) return;
+    if (!w.loads.front().operation.AllowSceneActivation()) {
+        w.loads.front().operation.SetProgress(0.9f);
+        return;
+    }
+    PendingLoad load = std::move(w.loads.front());
+    w.loads.pop_front();
+    try {
+        LoadScene(load.name, load.mode);
+    } catch (const std::exception& e) {
+        // The waiting code must not wait for ever on a scene whose builder failed.
+        Console::LogError("Loading the scene '" + load.name + "' failed");
+        Console::LogException(e);
+    }
+    load.operation.Finish();
+}
 
 Scene& SceneManager::GetActiveScene() {
     World& w = TheWorld();
@@ -88,6 +181,8 @@ void SceneManager::ResetAll() {
         w.scenes.pop_back();
     }
     w.active = nullptr;
+    w.loads.clear();
+    w.loaded.RemoveAll();
     if (w.kept) w.kept->DestroyAll();
     w.kept.reset();
     Object::ProcessPendingDestroys();

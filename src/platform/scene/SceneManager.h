@@ -1,15 +1,52 @@
 #pragma once
-// Loaded scenes, the active one, and the scene of objects kept across loads.
+// Loaded scenes, the active one, and the scene of objects kept across loads. Scenes are builder
+// functions registered by name; each gets the next build index ("Bootstrap" 0, "Home" 1, ...).
+//
+//   SceneManager::RegisterScene("Game", [](Scene& s) { GameObject::Create("Board", &s); ... });
+//   co_await SceneManager::LoadSceneAsync("Game");                 // inside a task
+//   SceneManager::SceneLoaded().Add(...);                           // (Scene&, LoadSceneMode)
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Signal.h"
+#include "platform/scene/AsyncOperation.h"
 
 namespace engine {
 
+// Single replaces every loaded scene (objects kept across loads stay); Additive adds one.
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+// Fills a freshly made scene with its objects.
+using SceneBuilder = std::function<void(Scene&)>;
+
 class SceneManager {
 public:
+    // Registers a scene under its name and returns its build index; registering a name again
+    // replaces its builder and keeps its index.
+    static int RegisterScene(const std::string& name, SceneBuilder builder);
+    static int SceneCountInBuildSettings();
+    // The build index of a registered scene, or -1.
+    static int BuildIndexOf(const std::string& name);
+    // Forgets every registered scene.
+    static void ClearRegisteredScenes();
+
+    // Loads at once: for the launcher's first scene and for tests, never for code that runs
+    // inside a scene (a single load destroys the scenes it replaces on the spot). An unknown
+    // name throws ArgumentException.
+    static Scene& LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Loads in the frame loop's SceneLoading step: the scene is made in the first such step after
+    // the call (progress 0.9 while its activation is held back, then built, made active for a
+    // single load, announced, and the operation done). Loads run one after another, in the order
+    // asked. An unknown name throws ArgumentException.
+    static AsyncOperation LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Raised after a scene has been built, with the scene and the mode it was loaded in.
+    static Signal<Scene&, LoadSceneMode>& SceneLoaded();
+    // Advances the waiting loads; the frame loop calls it.
+    static void ProcessLoads();
+
     // The active scene; an empty untitled one exists until a real scene loads.
     static Scene& GetActiveScene();
     static void SetActiveScene(Scene& scene);
@@ -44,7 +81,7 @@ public:
         return all.empty() ? nullptr : all.front();
     }
 
-    // Destroys every scene and object; tests start from a clean world with it.
+    // Destroys every scene and object and drops the waiting loads; tests start from a clean world with it.
     static void ResetAll();
 };
 
