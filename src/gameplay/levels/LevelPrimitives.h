@@ -1,43 +1,28 @@
 #pragma once
-// The small value types the level code shares with the engine: colour, 2D and 3D vectors and a
-// readable texture, with the colour comparisons the palette look-ups need. Kept in this one header
-// so the engine's own types can replace them in one place.
+// The value types the level code shares with the engine (colour, 2D and 3D vectors, readable
+// texture) and the colour comparisons the palette look-ups need.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Vector.h"
+#include "platform/render/Texture2D.h"
 
 namespace Main::Scripts {
 
-struct Color {
-    float r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Color&) const = default;
-    // The engine's text form: RGBA(1.000, 0.000, 0.500, 1.000).
-    std::string ToString() const {
-        char text[80];
-        std::snprintf(text, sizeof text, "RGBA(%.3f, %.3f, %.3f, %.3f)", r, g, b, a);
-        return text;
-    }
-};
+using Color = engine::Color;
+using Vector2 = engine::Vector2;
+using Vector3 = engine::Vector3;
+using Texture2D = engine::Texture2D;
 
-struct Vector2 {
-    float x = 0, y = 0;
-    bool operator==(const Vector2&) const = default;
-};
-
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-    bool operator==(const Vector3&) const = default;
-};
-
-// Pixel (x, y) at x + width * y, y = 0 the bottom row.
-struct Texture2D {
-    int width = 0;
-    int height = 0;
-    std::vector<Color> pixels;
-    Color GetPixel(int x, int y) const { return pixels[static_cast<size_t>(x + width * y)]; }
-};
+// The engine's text form of a colour: RGBA(1.000, 0.000, 0.500, 1.000).
+inline std::string ColorToString(const Color& c) {
+    char text[80];
+    std::snprintf(text, sizeof text, "RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a);
+    return text;
+}
 
 namespace ColorMath {
 

@@ -1,29 +1,30 @@
 #pragma once
-// Every random number of the level code comes from here: stage colouring, the difficulty shuffle,
-// the magnet's picks and the colour clustering of the authoring tools. One shared generator with a
-// settable seed, so a level set can be remade and a test can replay a colouring.
+// The level code's random draws: stage colouring, the difficulty shuffle, the magnet's picks and
+// the colour clustering of the authoring tools. They come from the engine's shared generator
+// (engine::Random), so one seed makes a whole run repeatable and a level set can be remade.
+#include <climits>
 #include <cstdint>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Random.h"
 
 namespace Main::Scripts::Gameplay::Utilities {
 
 class LevelRandom {
 public:
     // Seeds the shared generator; until then it starts from the device's entropy.
-    static void SetSeed(std::uint32_t seed) { Shared().seed(seed); }
-    static void Reseed() { Shared().seed(std::random_device{}()); }
+    static void SetSeed(std::uint32_t seed) { engine::Random::InitState(static_cast<int>(seed)); }
+    static void Reseed() { engine::Random::Shared() = engine::RandomGenerator(); }
 
     // An integer in [min, max); equal bounds give min. Reseeded: a fresh generator, seeded with one
     // draw of the shared one over the whole 32-bit range, gives the result.
     static int Range(int min, int max, bool seedRandomize = false) {
         if (min > max) throw engine::ArgumentException("Random range minimum is above its maximum");
-        if (!seedRandomize) return Draw(Shared(), min, max);
-        std::mt19937 fresh(static_cast<std::uint32_t>(Draw(Shared(), INT32_MIN, INT32_MAX)));
-        return Draw(fresh, min, max);
+        if (!seedRandomize) return engine::Random::Shared().Next(min, max);
+        engine::RandomGenerator fresh(engine::Random::Shared().Next(INT_MIN, INT_MAX));
+        return fresh.Next(min, max);
     }
 
     // A number with `digit` decimals in [min, max): the scaled bounds are truncated to integers and
@@ -50,22 +51,6 @@ public:
     static const T& Pick(const std::vector<T>& list) {
         if (list.empty()) throw engine::ArgumentException("Cannot pick a random element of an empty list");
         return list[static_cast<size_t>(Range(0, static_cast<int>(list.size()), true))];
-    }
-
-    static std::mt19937& Shared() {
-        static std::mt19937 generator(std::random_device{}());
-        return generator;
-    }
-
-private:
-    // Unbiased and the same on every standard library, so remade levels match byte for byte.
-    static int Draw(std::mt19937& generator, int min, int max) {
-        if (min == max) return min;
-        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-        const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
-        std::uint64_t x;
-        do x = generator(); while (x >= limit);
-        return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(x % span));
     }
 };
 

@@ -77,7 +77,7 @@ std::pair<int, int> GameUtility::GetIndexInPicture(const std::vector<int>& slice
 int GameUtility::IndexOfBaseColor(const Color& color) {
     for (int i = 0; i < Const::PALETTE_SIZE; ++i)
         if (ColorMath::Approx(Const::BASE_COLORS[static_cast<size_t>(i)], color, 0.001f)) return i;
-    QLogger::LogError("Unable to find base color " + color.ToString());
+    QLogger::LogError("Unable to find base color " + ColorToString(color));
     return 5;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ struct Sprite {
     Vector2 WorldSize() const { return textureRect.size() / pixelsPerUnit; }
 };
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public Renderer {
 public:
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }

@@ -43,6 +43,12 @@ private:
     Signal<Args...> runtime_;
 };
 
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& eventData) = 0;
+};
+
 class Selectable : public Behaviour {
 public:
     bool Interactable() const { return interactable_; }
@@ -56,7 +62,7 @@ private:
     bool interactable_ = true;
 };
 
-class Button : public Selectable {
+class Button : public Selectable, public IPointerClickHandler {
 public:
     using ButtonClickedEvent = UIEvent<>;
 
@@ -64,7 +70,7 @@ public:
     const ButtonClickedEvent& onClick() const { return onClick_; }
 
     // What the event system calls for a click on the button.
-    virtual void OnPointerClick(const PointerEventData& eventData);
+    void OnPointerClick(const PointerEventData& eventData) override;
 
 protected:
     // Clicks when active and interactable.

@@ -130,10 +130,10 @@ int CoinsFor(int number, bool hard) {
 
 PictureAsset MakePicture(const PictureDrawing& drawing) {
     const Canvas canvas = drawing.draw();
-    auto texture = std::make_shared<Texture2D>();
-    texture->width = Canvas::Size;
-    texture->height = Canvas::Size;
-    for (int ink : canvas.Pixels()) texture->pixels.push_back(Const::BASE_COLORS[static_cast<size_t>(ink)]);
+    auto texture = std::make_shared<Texture2D>(Canvas::Size, Canvas::Size);
+    std::vector<Main::Scripts::Color> pixels;
+    for (int ink : canvas.Pixels()) pixels.push_back(Const::BASE_COLORS[static_cast<size_t>(ink)]);
+    texture->SetPixels(std::move(pixels));
     PictureAsset picture;
     picture.name = drawing.name;
     picture.texture = texture;

@@ -18,8 +18,8 @@ const Texture2D& TextureOf(const PictureAuthoring::PictureAsset& picture) {
 
 void PictureAuthoring::ReadColorData(PictureAsset& picture) {
     const Texture2D& texture = TextureOf(picture);
-    picture.Width = texture.width;
-    picture.Height = texture.height;
+    picture.Width = texture.width();
+    picture.Height = texture.height();
     FilterColorData(texture, picture.Colors, picture.Data);
 }
 
@@ -27,9 +27,9 @@ void PictureAuthoring::FilterColorData(const Texture2D& texture, std::vector<Col
                                        std::vector<std::uint8_t>& data) {
     colors.clear();
     data.clear();
-    data.reserve(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height));
-    for (int y = 0; y < texture.height; ++y) {
-        for (int x = 0; x < texture.width; ++x) {
+    data.reserve(static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()));
+    for (int y = 0; y < texture.height(); ++y) {
+        for (int x = 0; x < texture.width(); ++x) {
             const Color color = GameUtility::GetSimilarColorFromPalette(texture.GetPixel(x, y));
             size_t index = 0;
             while (index < colors.size() && !Main::Scripts::ColorMath::Approx(colors[index], color)) ++index;
@@ -41,19 +41,19 @@ void PictureAuthoring::FilterColorData(const Texture2D& texture, std::vector<Col
 
 void PictureAuthoring::SetData(PictureAsset& picture, int numColors) {
     const Texture2D& texture = TextureOf(picture);
-    picture.Width = texture.width;
-    picture.Height = texture.height;
+    picture.Width = texture.width();
+    picture.Height = texture.height();
     picture.Colors.assign(static_cast<size_t>(numColors), Color{});
-    picture.Data.assign(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height), 0);
+    picture.Data.assign(static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()), 0);
     LimitColors(picture, texture, numColors);
 }
 
 void PictureAuthoring::LimitColors(PictureAsset& picture, const Texture2D& texture, int numColors) {
     if (numColors < 1 || numColors > 256) throw engine::ArgumentException("A picture holds 1 to 256 colours");
     std::vector<Vector3> points;
-    points.reserve(texture.pixels.size());
-    for (int y = 0; y < texture.height; ++y)
-        for (int x = 0; x < texture.width; ++x) {
+    points.reserve(texture.GetPixels().size());
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x) {
             const Color c = texture.GetPixel(x, y);
             points.push_back({c.r, c.g, c.b});
         }

@@ -11,10 +11,8 @@ using Main::Scripts::Definitions::Const;
 
 namespace {
 std::shared_ptr<Texture2D> Texture(int width, int height, const std::vector<Color>& pixels) {
-    auto texture = std::make_shared<Texture2D>();
-    texture->width = width;
-    texture->height = height;
-    texture->pixels = pixels;
+    auto texture = std::make_shared<Texture2D>(width, height);
+    texture->SetPixels(pixels);
     return texture;
 }
 }  // namespace

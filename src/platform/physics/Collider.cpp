@@ -1,0 +1,57 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Transform.h"
+#include "platform/scene/SceneManager.h"
+
+namespace engine {
+
+std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
+    const Transform* t = transform();
+    if (t == nullptr) return std::nullopt;
+    // Slab test in the box's own space; the ray's parameter stays the world one because the
+    // direction is mapped with the same (linear) transform as the points.
+    const Vector3 origin = t->InverseTransformPoint(ray.origin) - center_;
+    const Vector3 worldDir = ray.direction.normalized();
+    const Vector3 dir = t->InverseTransformVector(worldDir);
+    float enter = 0.0f, leave = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = std::fabs(size_[axis]) * 0.5f;
+        if (std::fabs(dir[axis]) < 1e-9f) {
+            if (origin[axis] < -half || origin[axis] > half) return std::nullopt;
+            continue;
+        }
+        float a = (-half - origin[axis]) / dir[axis];
+        float b = (half - origin[axis]) / dir[axis];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.collider = const_cast<BoxCollider*>(this);
+    hit.distance = enter;
+    hit.point = ray.origin + worldDir * enter;
+    return hit;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+    std::vector<RaycastHit> hits;
+    for (Collider* c : SceneManager::FindObjectsOfType<Collider>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) {
+    auto hits = RaycastAll(ray, maxDistance);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+}  // namespace engine

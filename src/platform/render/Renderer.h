@@ -1,0 +1,104 @@
+#pragma once
+// Materials, per-renderer property blocks and the renderers that show meshes. Nothing is drawn
+// headless: these hold what a draw would use, so the game's settings can be read back.
+//
+//   MaterialPropertyBlock block;
+//   renderer->GetPropertyBlock(block);
+//   block.SetVector(Shader::PropertyToID("_BaseMap_ST"), {1, 1, 0.2f, 0});
+//   renderer->SetPropertyBlock(block);
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/core/OrderedMap.h"
+#include "platform/core/Vector.h"
+
+namespace engine {
+
+struct Shader {
+    // A stable id of a shader property name (the same hash as animator state names).
+    static int PropertyToID(std::string_view name);
+};
+
+// Named shader values: floats, vectors and colours, each property holding one kind.
+class MaterialProperties {
+public:
+    using Value = std::variant<float, Vector4, Color>;
+
+    void SetFloat(int id, float value) { values_.Set(id, value); }
+    void SetVector(int id, Vector4 value) { values_.Set(id, value); }
+    void SetColor(int id, const Color& value) { values_.Set(id, value); }
+    void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
+    void SetVector(std::string_view name, Vector4 value) { SetVector(Shader::PropertyToID(name), value); }
+    void SetColor(std::string_view name, const Color& value) { SetColor(Shader::PropertyToID(name), value); }
+
+    bool HasProperty(int id) const { return values_.Contains(id); }
+    // The value when the property is set and of that kind.
+    std::optional<float> GetFloat(int id) const { return Get<float>(id); }
+    std::optional<Vector4> GetVector(int id) const { return Get<Vector4>(id); }
+    std::optional<Color> GetColor(int id) const { return Get<Color>(id); }
+    bool IsEmpty() const { return values_.Empty(); }
+    void Clear() { values_.Clear(); }
+
+private:
+    template <class T>
+    std::optional<T> Get(int id) const {
+        const Value* v = values_.Find(id);
+        if (v == nullptr) return std::nullopt;
+        if (const T* t = std::get_if<T>(v)) return *t;
+        return std::nullopt;
+    }
+    OrderedMap<int, Value> values_;
+};
+
+// A shared material: what every renderer using it shows unless its property block overrides it.
+class Material : public MaterialProperties {
+public:
+    explicit Material(std::string name = {}) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // "_Color", the material's main colour; white until set.
+    Color GetMainColor() const;
+    void SetMainColor(const Color& color);
+
+private:
+    std::string name_;
+};
+
+// Per-renderer overrides of the material's values, copied in and out of a renderer.
+class MaterialPropertyBlock : public MaterialProperties {};
+
+class Renderer : public Behaviour {
+public:
+    // The material shared with every renderer that has it.
+    const std::shared_ptr<Material>& SharedMaterial() const { return sharedMaterial_; }
+    void SetSharedMaterial(std::shared_ptr<Material> material) {
+        sharedMaterial_ = std::move(material);
+        ownMaterial_.reset();
+    }
+    // The renderer's own material: a copy of the shared one, made on first use.
+    Material& GetMaterial();
+
+    // Copies the renderer's block into `block` (empty when it has none).
+    void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+    // What a draw would use for a vector: the block's value, else the material's.
+    std::optional<Vector4> ResolvedVector(int id) const;
+
+private:
+    std::shared_ptr<Material> sharedMaterial_;
+    std::shared_ptr<Material> ownMaterial_;
+    MaterialPropertyBlock block_;
+};
+
+class MeshRenderer : public Renderer {};
+
+// A mesh deformed by bones; drawn like a mesh here.
+class SkinnedMeshRenderer : public Renderer {};
+
+}  // namespace engine

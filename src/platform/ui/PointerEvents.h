@@ -1,0 +1,84 @@
+#pragma once
+// The pointer path: a touch at a screen point goes to the topmost UI element under it, and
+// only when no UI covers the point, through each board camera (a camera with a PhysicsRaycaster)
+// to the nearest collider under it. The event goes to the first component, on the hit object or
+// above it, that handles it; a UI element that handles nothing still takes the touch.
+//
+//   PointerEvents::Tap({540, 960});   // down, up and click at one point
+#include <optional>
+
+#include "platform/core/Object.h"
+#include "platform/core/Vector.h"
+#include "platform/ui/Button.h"
+
+namespace engine {
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& eventData) = 0;
+};
+
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(const PointerEventData& eventData) = 0;
+};
+
+// Makes its camera's view a source of world touches.
+class PhysicsRaycaster : public Behaviour {
+public:
+    float MaxDistance() const { return maxDistance_; }
+    void SetMaxDistance(float d) { maxDistance_ = d; }
+
+private:
+    float maxDistance_ = 1.0e6f;
+};
+
+struct PointerHit {
+    GameObject* object = nullptr;  // what the ray hit: a UI element or a collider's object
+    bool isUI = false;
+    Vector3 worldPosition;         // world hits only
+    float distance = 0.0f;
+};
+
+class PointerEvents {
+public:
+    // The topmost UI element that takes touches at the point: active and enabled, a raycast
+    // target, not under a canvas group that lets rays through; root canvases by descending sort
+    // order, within one the element drawn last first.
+    static std::optional<PointerHit> RaycastUI(Vector2 screen);
+    // The nearest enabled collider under the point through every active PhysicsRaycaster's camera.
+    static std::optional<PointerHit> RaycastWorld(Vector2 screen);
+    // UI first, then the world.
+    static std::optional<PointerHit> Raycast(Vector2 screen);
+
+    // A touch going down: the hit's pointer-down handler runs. The object that took the touch
+    // (null when nothing is under the point).
+    static GameObject* PointerDown(Vector2 screen, int pointerId = 0);
+    // The touch going up: the pressed handler's pointer-up, then a click when the handler under
+    // the point is the one pressed.
+    static void PointerUp(Vector2 screen, int pointerId = 0);
+    static GameObject* Tap(Vector2 screen, int pointerId = 0);
+
+    // The first component at or above the object, active and enabled, that is a T.
+    template <class T>
+    static T* HandlerFor(GameObject* object) {
+        for (GameObject* g = object; g != nullptr; g = g->Parent()) {
+            for (const auto& c : g->Components()) {
+                if (c->IsDestroyed()) continue;
+                T* handler = dynamic_cast<T*>(c.get());
+                if (handler == nullptr) continue;
+                auto* behaviour = dynamic_cast<Behaviour*>(c.get());
+                if (behaviour != nullptr && !behaviour->IsActiveAndEnabled()) continue;
+                return handler;
+            }
+        }
+        return nullptr;
+    }
+
+    // Forgets pressed touches.
+    static void Reset();
+};
+
+}  // namespace engine
