@@ -3,6 +3,7 @@
 #include "framework/audio/AudioService.h"
 #include "framework/data/DataService.h"
 #include "framework/definitions/DefinitionService.h"
+#include "framework/effects/EffectTemplates.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 
@@ -19,9 +20,8 @@ void RegisterGameContent() {
     engine::Resources::RegisterTemplate("Containers/DataContainer", [](engine::GameObject& root) {
         root.AddComponent<DataService>();
     });
-    engine::Resources::RegisterTemplate("AudioService", [](engine::GameObject& root) {
-        root.AddComponent<Kestro::Audio::AudioService>();
-    });
+    Kestro::Audio::AudioService::RegisterTemplate();
+    Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
 }
 
 }  // namespace startup

@@ -186,3 +186,15 @@ TEST_F(BootstrapTest, CoreReachesTheControllerSlotAndThePanels) {
     EXPECT_EQ(message.shows, 3);
     ui.UnregisterPanel("PopupMessage");
 }
+
+TEST_F(BootstrapTest, LeavingHomeForGameLoadsTheGameSceneBehindTheFlow) {
+    Start("Home");
+    StepFrames(60);
+    Core::Game();
+    StepFrames(60);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Game");
+    EXPECT_EQ(Core::State().CurrentState(), GameState::PLAYING);
+    EXPECT_TRUE(console->Contains("scene Game in state GAME"));
+    EXPECT_TRUE(console->Contains("Unload previous state panels HOME"));
+    EXPECT_TRUE(console->Contains("GameFlowSystem.OnSceneLoaded activeScene Game"));
+}

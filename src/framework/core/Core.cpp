@@ -1,5 +1,6 @@
 #include "framework/core/Core.h"
 
+#include "framework/audio/AudioService.h"
 #include "framework/effects/EffectService.h"
 #include "framework/performance/PerformanceService.h"
 #include "framework/pools/PrefabPoolService.h"
@@ -23,6 +24,7 @@ S::IPrefabPoolService& Core::ScenePool() { return ServiceContainer::Get<S::Scene
 S::PerformanceService& Core::Performance() { return ServiceContainer::Get<S::PerformanceService>(); }
 S::IAdService& Core::Ads() { return ServiceContainer::Get<S::IAdService>(); }
 S::IAnalyticService& Core::Analytic() { return ServiceContainer::Get<S::IAnalyticService>(); }
+Kestro::Audio::AudioService& Core::Audio() { return ServiceContainer::Get<Kestro::Audio::AudioService>(); }
 S::IGameStateService& Core::State() { return ServiceContainer::Get<S::IGameStateService>(); }
 UI::IUIService& Core::UI() { return ServiceContainer::Get<UI::IUIService>(); }
 S::DefinitionService& Core::Definition() { return ServiceContainer::Get<S::DefinitionService>(); }

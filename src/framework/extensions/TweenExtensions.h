@@ -9,8 +9,8 @@ namespace Kestro::Extensions {
 struct TweenExtensions {
     // Ends when the tween has finished or was stopped; looked at once a frame where the scripts'
     // Update runs. A cancelled token ends the wait and leaves the tween running.
-    static engine::Task<> ToTask(engine::Tween tween, engine::CancellationToken cancellationToken = {});
-    static void Forget(engine::Tween tween, engine::CancellationToken cancellationToken = {});
+    static engine::Task<> ToTask(const engine::Tween& tween, engine::CancellationToken cancellationToken = {});
+    static void Forget(const engine::Tween& tween, engine::CancellationToken cancellationToken = {});
 };
 
 }  // namespace Kestro::Extensions

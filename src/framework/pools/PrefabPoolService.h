@@ -1,23 +1,117 @@
 #pragma once
-// Pools of template copies: one kept across scene loads, one emptied at every scene change.
+// Pools of template copies. Each template has one list of every copy the pool made for it, in
+// the order they were made, handed out or idle: a copy is idle while it is inactive itself, and
+// idle copies lie under the pool's holder object, which survives scene loads. The global pool
+// keeps its copies for the whole run; the game flow empties the scene pool at every scene
+// change. Positions and rotations are world values; a copy spawned without a parent belongs to
+// the active scene.
+//
+// A copy destroyed by other means (with its scene, say) is dropped from its list wherever the
+// pool meets it and is never handed out again.
+#include <string>
+#include <vector>
+
+#include "framework/resources/SerializableDictionary.h"
 #include "framework/services/container/IService.h"
+#include "platform/core/Object.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Vector.h"
+#include "platform/scene/Resources.h"
 
 namespace Kestro::Services {
 
 class IPrefabPoolService : public virtual IService {
 public:
-    // Drops every copy, also those in use when asked.
-    virtual void ClearAll(bool includeActive) = 0;
+    // A missing template is an ArgumentNullException.
+    virtual engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent) = 0;
+    virtual engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent,
+                                      engine::Vector3 position, const engine::Quaternion& rotation) = 0;
+    virtual engine::GameObject* Spawn(const engine::Template* prefab) = 0;
+    // Back to the pool when one of its lists holds the object; destroyed otherwise.
+    virtual void Recycle(engine::GameObject* target) = 0;
+    // Every copy that is active itself goes back; copies their users deactivated stay where they are.
+    virtual void RecycleAll() = 0;
+    // Makes idle copies until the template's list holds capacity copies, handed-out ones counted.
+    virtual void WarmupCapacity(const engine::Template* prefab, int capacity) = 0;
+    virtual void Clear(const engine::Template* prefab, bool clearSpawned = false) = 0;
+    virtual void ClearAll(bool clearSpawned = false) = 0;
 };
 
 class PrefabPoolService : public IPrefabPoolService, public IServiceLoad, public IServiceUnload {
 public:
-    void Load() override {}
-    void Unload() override {}
-    void ClearAll(bool /*includeActive*/) override {}
+    // The template's copies, in the order they were made.
+    struct GameObjectList : std::vector<engine::Ref<engine::GameObject>> {};
+    struct PrefabPools : Util::SerializableDictionary<const engine::Template*, GameObjectList> {};
+
+    engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent) override;
+    engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent, engine::Vector3 position,
+                              const engine::Quaternion& rotation) override;
+    engine::GameObject* Spawn(const engine::Template* prefab) override;
+    void Recycle(engine::GameObject* target) override;
+    void RecycleAll() override;
+    void WarmupCapacity(const engine::Template* prefab, int capacity) override;
+    void Clear(const engine::Template* prefab, bool clearSpawned = false) override;
+    void ClearAll(bool clearSpawned = false) override;
+
+    // Makes the holder object (once): named after the class without "Service", inactive, kept
+    // across scene loads.
+    void Load() override;
+    // Destroys every copy and the holder.
+    void Unload() override;
+
+    engine::GameObject* Container() const { return container_.Get(); }
+    const PrefabPools& Pools() const { return pools_; }
+    // The live copies of a template's list (none when it has no list).
+    std::vector<engine::GameObject*> Copies(const engine::Template* prefab) const;
+
+protected:
+    virtual std::string ClassName() const { return "PrefabPoolService"; }
+
+private:
+    static bool IsIdle(const engine::GameObject& copy) { return !copy.ActiveSelf() && !copy.ActiveInHierarchy(); }
+    static void DropDead(GameObjectList& list);
+    bool Holds(const engine::GameObject* target);
+
+    engine::Ref<engine::GameObject> container_;
+    PrefabPools pools_;
 };
 
-class GlobalPrefabPoolService final : public PrefabPoolService {};
-class ScenePrefabPoolService final : public PrefabPoolService {};
+class GlobalPrefabPoolService final : public PrefabPoolService {
+protected:
+    std::string ClassName() const override { return "GlobalPrefabPoolService"; }
+};
+
+class ScenePrefabPoolService final : public PrefabPoolService {
+protected:
+    std::string ClassName() const override { return "ScenePrefabPoolService"; }
+};
+
+// Component-typed forms: the copy's component T is handed back.
+struct IPrefabPoolServiceExtensions {
+    template <class T>
+    static T* Spawn(IPrefabPoolService& service, const engine::Template* prefab, engine::Transform* parent) {
+        return Of<T>(service.Spawn(prefab, parent, engine::Vector3::zero(), engine::Quaternion::identity()));
+    }
+    template <class T>
+    static T* Spawn(IPrefabPoolService& service, const engine::Template* prefab, engine::Vector3 position) {
+        return Of<T>(service.Spawn(prefab, nullptr, position, engine::Quaternion::identity()));
+    }
+    template <class T>
+    static T* Spawn(IPrefabPoolService& service, const engine::Template* prefab, engine::Transform* parent,
+                    engine::Vector3 position, const engine::Quaternion& rotation) {
+        return Of<T>(service.Spawn(prefab, parent, position, rotation));
+    }
+    template <class T>
+    static void Recycle(IPrefabPoolService& service, T* target) {
+        if (target != nullptr) service.Recycle(target->gameObject());
+    }
+
+private:
+    template <class T>
+    static T* Of(engine::GameObject* copy) {
+        return copy != nullptr ? copy->GetComponent<T>() : nullptr;
+    }
+};
 
 }  // namespace Kestro::Services

@@ -22,7 +22,11 @@ engine::Task<const engine::Template*> AssetKeyHelper::LoadAsync(Kestro::Data::As
         co_return handle->result;
     }
     std::shared_ptr<Handle> handle = found->second;
-    if (!handle->done) co_await engine::WaitUntil([handle] { return handle->done; });
+    if (!handle->done) {
+        // Named first: see the note in Awaitables.cpp.
+        auto wait = engine::WaitUntil([handle] { return handle->done; });
+        co_await wait;
+    }
     co_return handle->result;
 }
 

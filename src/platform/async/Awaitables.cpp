@@ -45,7 +45,10 @@ detail::ConditionAwaiter WaitWhile(std::function<bool()> condition, LoopTiming t
 }
 
 Task<> ToTask(AsyncOperation operation, CancellationToken token, LoopTiming timing) {
-    co_await WaitUntil([operation] { return operation.IsDone(); }, timing, std::move(token));
+    // Named first: a temporary holding shared state inside a co_await expression can be destroyed
+    // twice by this compiler.
+    auto wait = WaitUntil([operation] { return operation.IsDone(); }, timing, std::move(token));
+    co_await wait;
 }
 
 Task<> WhenAll(std::vector<Task<>> tasks) {

@@ -1,0 +1,49 @@
+#include "framework/audio/AudioKey.h"
+
+#include <cstdio>
+
+namespace Kestro::Audio {
+
+const std::array<std::pair<const char*, const char*>, 26>& AudioKey::Entries() {
+    static const std::array<std::pair<const char*, const char*>, 26> entries{{
+        {"Click", Click},
+        {"MusicHome", MusicHome},
+        {"MusicGameplay", MusicGameplay},
+        {"Typing", Typing},
+        {"Victory", Victory},
+        {"Lose", Lose},
+        {"Ticktock", Ticktock},
+        {"Timeout", Timeout},
+        {"Warning", Warning},
+        {"Whoosh", Whoosh},
+        {"CollectItem", CollectItem},
+        {"CuteSfx", CuteSfx},
+        {"Put", Put},
+        {"OpenChest", OpenChest},
+        {"NutRotate", NutRotate},
+        {"NutStrike", NutStrike},
+        {"BoltFull", BoltFull},
+        {"PopupIn", PopupIn},
+        {"PopupOut", PopupOut},
+        {"Confetti", Confetti},
+        {"PetalSwish", PetalSwish},
+        {"PetalPaint_0", PetalPaint_0},
+        {"PetalPaint_1", PetalPaint_1},
+        {"PotDissappear", PotDissappear},
+        {"FlowerMerge", FlowerMerge},
+        {"Wind", Wind},
+    }};
+    return entries;
+}
+
+std::vector<std::string> AudioKey::GetAllAudioKeys() {
+    std::vector<std::string> keys;
+    for (const auto& [name, path] : Entries()) {
+        std::printf("%s = %s\n", name, path);
+        keys.emplace_back(path);
+    }
+    std::fflush(stdout);
+    return keys;
+}
+
+}  // namespace Kestro::Audio

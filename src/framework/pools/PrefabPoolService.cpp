@@ -1,0 +1,139 @@
+#include "framework/pools/PrefabPoolService.h"
+
+#include <algorithm>
+
+#include "framework/extensions/IEnumerableExtension.h"
+#include "platform/core/Exceptions.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Kestro::Services {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Template;
+
+void PrefabPoolService::DropDead(GameObjectList& list) {
+    std::erase_if(list, [](const Ref<GameObject>& copy) { return !copy; });
+}
+
+GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* parent) {
+    return Spawn(prefab, parent, engine::Vector3::zero(), engine::Quaternion::identity());
+}
+
+GameObject* PrefabPoolService::Spawn(const Template* prefab) {
+    return Spawn(prefab, nullptr, engine::Vector3::zero(), engine::Quaternion::identity());
+}
+
+GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* parent, engine::Vector3 position,
+                                     const engine::Quaternion& rotation) {
+    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
+    GameObjectList& list = pools_[prefab];
+    DropDead(list);
+    Ref<GameObject> copy;
+    for (const auto& candidate : list)
+        if (IsIdle(*candidate)) {
+            copy = candidate;
+            break;
+        }
+    if (!copy) {
+        // At the active scene's root: an active template starts up here and now.
+        copy = engine::Instantiate(*prefab);
+        // The template's own start-up may have spawned from this pool: look the list up again.
+        if (copy) pools_[prefab].push_back(copy);
+    }
+    if (!copy) return nullptr;
+
+    engine::Transform* t = copy->transform();
+    t->SetParent(parent, false);
+    t->SetPosition(position);
+    t->SetRotation(rotation);
+    // An idle copy lay under the holder, in the scene kept across loads.
+    if (parent == nullptr) engine::SceneManager::MoveRootToScene(copy.Get(), engine::SceneManager::GetActiveScene());
+    copy->SetActive(true);
+    return copy.Get();
+}
+
+bool PrefabPoolService::Holds(const GameObject* target) {
+    bool held = false;
+    for (auto& [prefab, list] : pools_) {
+        DropDead(list);
+        if (!held && std::any_of(list.begin(), list.end(), [target](const auto& c) { return c.Get() == target; }))
+            held = true;
+    }
+    return held;
+}
+
+void PrefabPoolService::Recycle(GameObject* target) {
+    if (target == nullptr || target->IsDestroyed()) return;
+    if (!Holds(target)) {
+        engine::Object::Destroy(target);
+        return;
+    }
+    target->SetActive(false);
+    if (GameObject* holder = container_.Get()) target->transform()->SetParent(holder->transform(), false);
+}
+
+void PrefabPoolService::RecycleAll() {
+    std::vector<Ref<GameObject>> handedOut;
+    for (auto& [prefab, list] : pools_) {
+        DropDead(list);
+        for (const auto& copy : list)
+            if (copy->ActiveSelf()) handedOut.push_back(copy);
+    }
+    for (const auto& copy : handedOut)
+        if (copy) Recycle(copy.Get());
+}
+
+void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
+    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
+    DropDead(pools_[prefab]);
+    while (static_cast<int>(pools_[prefab].size()) < capacity) {
+        // Under the inactive holder the copy does not start up.
+        Ref<GameObject> copy = engine::Instantiate(*prefab, container_.Get());
+        if (!copy) break;
+        copy->SetActive(false);
+        pools_[prefab].push_back(copy);
+    }
+}
+
+void PrefabPoolService::Clear(const Template* prefab, bool clearSpawned) {
+    GameObjectList* list = pools_.Find(prefab);
+    if (list == nullptr) return;
+    Extensions::IEnumerableExtensions::ForEachReverse(*list, [&](const Ref<GameObject>& copy) {
+        if (copy && !clearSpawned && !IsIdle(*copy)) return;
+        if (copy) engine::Object::Destroy(copy.Get());
+        auto it = std::find(list->begin(), list->end(), copy);
+        if (it != list->end()) list->erase(it);
+    });
+}
+
+void PrefabPoolService::ClearAll(bool clearSpawned) {
+    std::vector<const Template*> prefabs;
+    for (const auto& [prefab, list] : pools_) prefabs.push_back(prefab);
+    for (const Template* prefab : prefabs) Clear(prefab, clearSpawned);
+}
+
+void PrefabPoolService::Load() {
+    if (container_) return;
+    std::string name = ClassName();
+    for (auto at = name.find("Service"); at != std::string::npos; at = name.find("Service")) name.erase(at, 7);
+    GameObject* holder = GameObject::Create(name);
+    holder->SetActive(false);
+    engine::SceneManager::DontDestroyOnLoad(holder);
+    container_ = holder;
+}
+
+void PrefabPoolService::Unload() {
+    ClearAll(true);
+    if (GameObject* holder = container_.Get()) engine::Object::Destroy(holder);
+}
+
+std::vector<GameObject*> PrefabPoolService::Copies(const Template* prefab) const {
+    std::vector<GameObject*> out;
+    if (const GameObjectList* list = pools_.Find(prefab))
+        for (const auto& copy : *list)
+            if (copy) out.push_back(copy.Get());
+    return out;
+}
+
+}  // namespace Kestro::Services

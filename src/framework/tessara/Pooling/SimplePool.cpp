@@ -1,0 +1,23 @@
+#include "framework/tessara/Pooling/SimplePool.h"
+
+#include "platform/loop/Console.h"
+
+namespace Tessara::Pooling {
+
+void SimplePool::Pool::DeSpawn(engine::GameObject* obj) {
+    obj->SetActive(false);
+    inactive.emplace_back(obj);
+}
+
+void SimplePool::DeSpawn(engine::GameObject* obj) {
+    if (obj == nullptr || obj->IsDestroyed()) return;
+    auto* member = obj->GetComponent<PoolMember>();
+    if (member == nullptr || !member->myPool) {
+        engine::Console::Log("Object '" + obj->Name() + "' wasn't spawned from a pool. Destroying it instead.");
+        engine::Object::Destroy(obj);
+        return;
+    }
+    if (obj->ActiveSelf()) member->myPool->DeSpawn(obj);
+}
+
+}  // namespace Tessara::Pooling

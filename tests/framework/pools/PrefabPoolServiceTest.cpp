@@ -1,0 +1,210 @@
+#include "framework/pools/PrefabPoolService.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/core/CoreServices.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/scene/SceneManager.h"
+#include "support/ServiceEngineWorld.h"
+
+using namespace Kestro::Services;
+using engine::GameObject;
+using engine::Object;
+using engine::Quaternion;
+using engine::Ref;
+using engine::SceneManager;
+using engine::Vector3;
+
+namespace {
+struct Cell : engine::Behaviour {
+    static inline int awakened = 0;
+    void Awake() override { ++awakened; }
+};
+
+class PrefabPoolServiceTest : public testing_support::ServiceEngineTest {
+protected:
+    void SetUp() override {
+        testing_support::ServiceEngineTest::SetUp();
+        Cell::awakened = 0;
+        engine::Resources::RegisterTemplate("Board/Cell", [](GameObject& root) { root.AddComponent<Cell>(); });
+        cell = engine::Resources::LoadTemplate("Board/Cell");
+        global = &ServiceContainer::RegisterService<GlobalPrefabPoolService>();
+        pool = &ServiceContainer::RegisterService<ScenePrefabPoolService>();
+        SceneManager::RegisterScene("Game", {});
+        SceneManager::RegisterScene("Home", {});
+        SceneManager::LoadScene("Game");
+    }
+    bool IsIdleUnderHolder(GameObject* copy) const {
+        return !copy->ActiveSelf() && copy->Parent() == pool->Container();
+    }
+    const engine::Template* cell = nullptr;
+    GlobalPrefabPoolService* global = nullptr;
+    ScenePrefabPoolService* pool = nullptr;
+};
+}  // namespace
+
+TEST_F(PrefabPoolServiceTest, EachPoolHasAnInactiveHolderKeptAcrossSceneLoads) {
+    for (PrefabPoolService* service : std::initializer_list<PrefabPoolService*>{global, pool}) {
+        GameObject* holder = service->Container();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_FALSE(holder->ActiveSelf());
+        EXPECT_EQ(holder->GetScene(), &SceneManager::DontDestroyOnLoadScene());
+    }
+    EXPECT_EQ(global->Container()->Name(), "GlobalPrefabPool");
+    EXPECT_EQ(pool->Container()->Name(), "ScenePrefabPool");
+    EXPECT_EQ(&Kestro::CoreAccess::ScenePool(), static_cast<IPrefabPoolService*>(pool));
+    EXPECT_EQ(&Kestro::CoreAccess::GlobalPool(), static_cast<IPrefabPoolService*>(global));
+}
+
+TEST_F(PrefabPoolServiceTest, SpawningMakesCopiesOnlyWhileNoneIsIdleAndRecycledOnesComeBackFirst) {
+    GameObject* first = pool->Spawn(cell);
+    EXPECT_EQ(Cell::awakened, 1);
+    GameObject* second = pool->Spawn(cell);
+    EXPECT_NE(first, second);
+    pool->Recycle(first);
+    EXPECT_TRUE(IsIdleUnderHolder(first));
+    EXPECT_EQ(pool->Spawn(cell), first);
+    EXPECT_TRUE(first->ActiveInHierarchy());
+    EXPECT_EQ(pool->Copies(cell).size(), 2u);
+    EXPECT_EQ(Cell::awakened, 2);
+}
+
+TEST_F(PrefabPoolServiceTest, PositionAndRotationAreWorldValuesWhateverTheParent) {
+    GameObject* parent = GameObject::Create("Holder");
+    parent->transform()->SetPosition({5, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    GameObject* atOrigin = pool->Spawn(cell, parent->transform());
+    EXPECT_EQ(atOrigin->Parent(), parent);
+    EXPECT_NEAR(atOrigin->transform()->Position().x, 0.0f, 1e-5);
+    EXPECT_NEAR(Quaternion::Angle(atOrigin->transform()->Rotation(), Quaternion::identity()), 0.0f, 1e-3);
+    GameObject* placed = pool->Spawn(cell, parent->transform(), {1, 2, 3}, Quaternion::Euler(0, 0, 45));
+    Vector3 p = placed->transform()->Position();
+    EXPECT_NEAR(p.x, 1.0f, 1e-5);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5);
+    EXPECT_NEAR(p.z, 3.0f, 1e-5);
+    EXPECT_NEAR(placed->transform()->EulerAngles().z, 45.0f, 1e-3);
+}
+
+TEST_F(PrefabPoolServiceTest, ACopySpawnedWithoutParentBelongsToTheActiveSceneNotTheHolder) {
+    GameObject* copy = pool->Spawn(cell);
+    pool->Recycle(copy);
+    EXPECT_EQ(copy->GetScene(), &SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(pool->Spawn(cell), copy);
+    EXPECT_EQ(copy->Parent(), nullptr);
+    EXPECT_EQ(copy->GetScene(), &SceneManager::GetActiveScene());
+}
+
+TEST_F(PrefabPoolServiceTest, WarmupCountsHandedOutCopiesAndMakesIdleOnesThatDoNotStartUp) {
+    struct Case {
+        int handedOut;
+        int idle;
+        int capacity;
+        size_t expectedCopies;
+    };
+    for (const Case& c : {Case{2, 0, 3, 3}, Case{3, 2, 3, 5}, Case{0, 0, 2, 2}}) {
+        pool->ClearAll(true);
+        Object::ProcessPendingDestroys();
+        Cell::awakened = 0;
+        std::vector<GameObject*> out;
+        for (int i = 0; i < c.handedOut + c.idle; ++i) out.push_back(pool->Spawn(cell));
+        for (int i = 0; i < c.idle; ++i) pool->Recycle(out[static_cast<size_t>(i)]);
+        int awakenedBefore = Cell::awakened;
+        pool->WarmupCapacity(cell, c.capacity);
+        EXPECT_EQ(pool->Copies(cell).size(), c.expectedCopies) << c.handedOut << "/" << c.capacity;
+        EXPECT_EQ(Cell::awakened, awakenedBefore);
+        for (GameObject* copy : pool->Copies(cell))
+            if (!copy->ActiveSelf()) {
+                EXPECT_TRUE(IsIdleUnderHolder(copy));
+            }
+    }
+}
+
+TEST_F(PrefabPoolServiceTest, ClearDestroysIdleCopiesAndWithClearSpawnedEveryCopy) {
+    GameObject* out = pool->Spawn(cell);
+    Ref<GameObject> idle = pool->Spawn(cell);
+    pool->Recycle(idle.Get());
+    pool->Clear(cell);
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(pool->Copies(cell), std::vector<GameObject*>{out});
+    Ref<GameObject> outRef = out;
+    pool->ClearAll(true);
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(outRef);
+    EXPECT_TRUE(pool->Copies(cell).empty());
+    EXPECT_TRUE(pool->Pools().Contains(cell));  // the template keeps its empty list
+    pool->Clear(engine::Resources::LoadTemplate("Never/Used"));
+}
+
+TEST_F(PrefabPoolServiceTest, RecycleAllLeavesCopiesTheirUsersDeactivatedAndSpawnMayReuseThem) {
+    GameObject* parent = GameObject::Create("Row");
+    GameObject* a = pool->Spawn(cell, parent->transform());
+    GameObject* b = pool->Spawn(cell, parent->transform());
+    b->SetActive(false);
+    pool->RecycleAll();
+    EXPECT_TRUE(IsIdleUnderHolder(a));
+    EXPECT_EQ(b->Parent(), parent);
+    EXPECT_EQ(pool->Spawn(cell), a);
+    EXPECT_EQ(pool->Spawn(cell), b);  // idle where its user left it
+    EXPECT_EQ(b->Parent(), nullptr);
+    EXPECT_EQ(pool->Copies(cell).size(), 2u);
+}
+
+TEST_F(PrefabPoolServiceTest, RecyclingWhatThePoolDoesNotHoldDestroysIt) {
+    GameObject* copy = pool->Spawn(cell);
+    pool->Recycle(copy);
+    pool->Recycle(copy);
+    EXPECT_TRUE(IsIdleUnderHolder(copy));
+    EXPECT_EQ(pool->Copies(cell).size(), 1u);
+
+    Ref<GameObject> stranger = GameObject::Create("Stranger");
+    Ref<GameObject> globalCopy = global->Spawn(cell);
+    pool->Recycle(stranger.Get());
+    pool->Recycle(globalCopy.Get());
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(stranger);
+    EXPECT_FALSE(globalCopy);
+}
+
+TEST_F(PrefabPoolServiceTest, CopiesDestroyedOutsideThePoolAreDroppedAndNeverHandedOutAgain) {
+    Ref<GameObject> lost = pool->Spawn(cell);
+    GameObject* kept = pool->Spawn(cell);
+    pool->Recycle(kept);
+    SceneManager::LoadScene("Home");  // the handed-out copy dies with its scene
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(pool->Copies(cell), std::vector<GameObject*>{kept});
+    EXPECT_EQ(pool->Spawn(cell), kept);
+    GameObject* fresh = pool->Spawn(cell);
+    EXPECT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
+    pool->RecycleAll();
+    pool->WarmupCapacity(cell, 2);
+    EXPECT_EQ(pool->Copies(cell).size(), 2u);
+}
+
+TEST_F(PrefabPoolServiceTest, IdleCopiesSurviveSceneLoadsAndUnloadDestroysEverything) {
+    GameObject* copy = global->Spawn(cell);
+    global->Recycle(copy);
+    SceneManager::LoadScene("Home");
+    Ref<GameObject> survivor = copy;
+    EXPECT_TRUE(survivor);
+    Ref<GameObject> holder = global->Container();
+    ServiceContainer::Dispose();
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(survivor);
+    EXPECT_FALSE(holder);
+}
+
+TEST_F(PrefabPoolServiceTest, ComponentFormsHandBackTheCopysComponent) {
+    Cell* a = IPrefabPoolServiceExtensions::Spawn<Cell>(*pool, cell, Vector3{1, 0, 0});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->transform()->Position(), Vector3(1, 0, 0));
+    GameObject* parent = GameObject::Create("Row");
+    Cell* b = IPrefabPoolServiceExtensions::Spawn<Cell>(*pool, cell, parent->transform());
+    EXPECT_EQ(b->gameObject()->Parent(), parent);
+    IPrefabPoolServiceExtensions::Recycle(*pool, a);
+    EXPECT_TRUE(IsIdleUnderHolder(a->gameObject()));
+    EXPECT_THROW(pool->Spawn(nullptr), engine::ArgumentNullException);
+    EXPECT_THROW(pool->WarmupCapacity(nullptr, 1), engine::ArgumentNullException);
+}
