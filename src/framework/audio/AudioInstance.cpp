@@ -98,7 +98,12 @@ std::vector<std::shared_ptr<AudioInstance>> AudioPooler::Idle(AudioType type) {
     return *it->second._inactive;
 }
 
-void AudioPooler::Clear() { ThePools() = Pools{}; }
+void AudioPooler::Clear() {
+    // An idle instance and its pool's stack hold each other: empty the stacks first.
+    for (auto& [type, pool] : ThePools().pools) pool._inactive->clear();
+    for (const auto& audio : ThePools().made) audio->pMyPool._inactive->clear();
+    ThePools() = Pools{};
+}
 
 // ---- AudioInstance ----
 

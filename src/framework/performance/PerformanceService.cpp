@@ -110,7 +110,8 @@ engine::Task<> PerformanceService::ReducePerformanceAsync(engine::CancellationTo
     _isLowMemory = true;
     _lastLowMemoryDetectedTime = engine::Time::RealtimeSinceStartup();
     engine::DisplaySettings::SetTargetFrameRate(30);
-    engine::ToTask(engine::Resources::UnloadUnusedAssets(), token).Forget();
+    // Nothing waits for the unload: it is asked for and done at once.
+    engine::Resources::UnloadUnusedAssets();
     ApplyResolution();
     co_await engine::Delay(static_cast<float>(kLowMemorySeconds), engine::DelayType::Realtime,
                            engine::LoopTiming::Frame, token);

@@ -39,14 +39,17 @@ void AudioSource::Play() {
         return;
     }
     if (!clip_) return;
-    // Playing again restarts; a source that reached its end starts again from the top.
-    if (playing_ || (!loop_ && startPosition_ >= clip_->Length())) startPosition_ = 0.0;
+    // Without a position set since the last play, playing again restarts, and a source that
+    // reached its end starts again from the top.
+    if (!timeSet_ && (playing_ || (!loop_ && startPosition_ >= clip_->Length()))) startPosition_ = 0.0;
+    timeSet_ = false;
     playing_ = true;
     startReal_ = Time::RealNanos();
 }
 
 void AudioSource::Stop() {
     playing_ = false;
+    timeSet_ = false;
     startPosition_ = 0.0;
 }
 
@@ -68,6 +71,7 @@ float AudioSource::Time() const {
 void AudioSource::SetTime(float seconds) {
     startPosition_ = seconds > 0.0f ? seconds : 0.0;
     startReal_ = Time::RealNanos();
+    timeSet_ = true;
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -27,8 +27,8 @@ public:
     AudioMixerGroup* OutputAudioMixerGroup() const { return output_.Get(); }
     void SetOutputAudioMixerGroup(AudioMixerGroup* group) { output_ = group; }
 
-    // Plays the clip from the position set with SetTime (the start after Stop); a source that is
-    // playing starts over. A disabled source, or one on an inactive object, cannot play: a
+    // Plays the clip from the position set with SetTime since the last play; otherwise a source
+    // that is playing or has finished starts over, and a stopped one starts at the top. A disabled source, or one on an inactive object, cannot play: a
     // warning is logged. Without a clip nothing plays.
     void Play();
     void Stop();
@@ -49,6 +49,7 @@ private:
     float volume_ = 1.0f;
     Ref<AudioMixerGroup> output_;
     bool playing_ = false;
+    bool timeSet_ = false;
     double startPosition_ = 0.0;  // seconds into the clip when the clock was read
     std::int64_t startReal_ = 0;  // real nanoseconds then
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/audio/AudioService.h"
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/effects/EffectService.h"
@@ -63,7 +64,11 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
     engine::Resources::UnloadUnusedAssets();
     Core::Fx().Warmup(e.currentState);
     QLogger::LogNotice("Loading scene " + sceneName);
-    if (previousScene != sceneName) co_await engine::ToTask(engine::SceneManager::LoadSceneAsync(sceneName), token);
+    if (previousScene != sceneName) {
+        // Named first: temporaries inside a co_await expression are not safe with this compiler.
+        engine::Task<> load = engine::ToTask(engine::SceneManager::LoadSceneAsync(sceneName), token);
+        co_await load;
+    }
 
     BaseController* controller = engine::SceneManager::FindObjectOfType<BaseController>();
     engine::Ref<BaseController> controllerRef(controller);
@@ -73,6 +78,7 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
         co_await controller->LoadAsync();
         if (controllerRef) controllerRef->SetIsInitialized(true);
     }
+    Kestro::Audio::PresetAudios::PlayMusic(e.currentState);
     co_await engine::Delay(0.5f);
     _uiService->ShowPanelAsync(panel, nullptr).Forget();
     const auto& ads = DataShortcut::Ads();
@@ -86,6 +92,8 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
 engine::Task<> GameFlowService::WinGameAsync() {
     auto token = IServiceTaskExtensions::GetDestroyCancellationToken(this);
     co_await engine::Delay(0.25f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    Kestro::Audio::PresetAudios::PlayVictory();
+    Kestro::Audio::PresetAudios::StopMusic();
     co_await engine::Delay(0.25f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     auto& levelData = DataShortcut::Level();
     int level = levelData.Current() + 1;
@@ -121,6 +129,7 @@ engine::Task<> GameFlowService::NextGameAsync() {
     }
     Core::CloseTransitionAsync().Forget();
     Core::Play();
+    Kestro::Audio::PresetAudios::PlayMusic(GameState::GAME);
 }
 
 }  // namespace Kestro

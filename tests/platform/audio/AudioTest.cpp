@@ -117,6 +117,9 @@ TEST_F(AudioTest, PlayingAgainStartsOverAndSetTimeStartsPartWay) {
     StepFrames(10);
     source->Play();
     EXPECT_NEAR(source->Time(), 0.0f, 1e-6);
+    source->SetTime(0.5f);
+    source->Play();  // a position asked for is kept
+    EXPECT_NEAR(source->Time(), 0.5f, 1e-6);
 }
 
 TEST_F(AudioTest, TheShippedMixerHasTheGameGroupsAndVolumes) {

@@ -1,0 +1,113 @@
+#include "gameplay/board/GridController.h"
+
+#include <cmath>
+
+#include "gameplay/board/BoardHost.h"
+#include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/GridItem.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/levels/ThemeAsset.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderAssets.h"
+
+namespace Main::Scripts::Gameplay {
+
+void GridController::Setup(engine::Transform* parent, const engine::Template* cellPrefab, engine::Tilemap* walls,
+                           engine::Tilemap* shadows) {
+    m_Transform = parent;
+    m_PfbItem = cellPrefab;
+    m_Tilemap = walls;
+    m_Shadowmap = shadows;
+}
+
+void GridController::LayTile(int x, int y) {
+    const auto* theme = BoardEvents::Host().Theme();
+    const engine::Vector3Int at{x, y, 0};
+    if (m_Tilemap) m_Tilemap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->tileRule) : nullptr);
+    if (m_Shadowmap) m_Shadowmap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->shadowRule) : nullptr);
+}
+
+void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset,
+                              int& offsetForNext) {
+    const float size = cam.OrthographicSize();
+    m_LowestZ = size * -3.5f / 6.5f;
+    const int height = stage.Height, width = stage.Width;
+    const int rowOffset = height < 4 ? 3 : height < 6 ? 2 : height < 8 ? 1 : 0;
+    // The view's width in cells minus the grid's, rounded up to an even margin.
+    const int d = static_cast<int>(2.0f * size * cam.Aspect()) - width;
+    const int margin = (d & 1) == 0 ? d + 2 : d + 3;
+
+    const bool laterStage = m_OriginalPosition.has_value();
+    const int columnShift = laterStage ? totalOffset + margin / 2 : totalOffset;
+    const float firstColumnX = laterStage ? m_OriginalPosition->x + static_cast<float>(columnShift)
+                                          : -static_cast<float>(width - 1) / 2.0f;
+    const float baseZ = m_LowestZ + static_cast<float>(rowOffset);
+
+    if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        throw std::out_of_range("The stage has fewer cells than its grid");
+    gridMap_ = GridMap(height, width, nullptr);
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            const engine::Vector3 at{firstColumnX + static_cast<float>(c), 0.0f, baseZ + static_cast<float>(r)};
+            auto* cell = BoardRuntime::Spawn<GridItem>(m_PfbItem, m_Transform, at);
+            if (cell == nullptr) throw engine::InvalidOperationException("The cell template has no GridItem");
+            cell->SetCoordinate({r, c});
+            const auto type = stage.Data[static_cast<size_t>(c + width * r)].Type;
+            cell->SetType(type);
+            gridMap_(r, c) = cell;
+            if (type == StageData::CellType::Wall) LayTile(columnShift + c, r + rowOffset);
+        }
+    }
+
+    totalWidth_ = width + margin;
+    offsetForNext = laterStage ? width + margin : width + margin / 2;
+
+    // The band's margin: below the grid and on both sides, up to the top row; the exit stays open.
+    const int firstRow = -static_cast<int>(size - std::fabs(m_LowestZ)) - 1 - rowOffset;
+    for (int r = firstRow; r <= height - 1; ++r)
+        for (int c = -margin / 2; c <= width + margin / 2 - 1; ++c)
+            if (r < 0 || c < 0 || c >= width) LayTile(columnShift + c, r + rowOffset);
+
+    if (!m_OriginalPosition) m_OriginalPosition = engine::Vector3{firstColumnX, 0.0f, m_LowestZ};
+    if (columnShift == 0) {
+        if (m_Tilemap) {
+            engine::Transform* t = m_Tilemap->transform();
+            t->SetPosition({m_OriginalPosition->x, t->Position().y, m_OriginalPosition->z});
+        }
+        if (m_Shadowmap && m_Tilemap) {
+            engine::Transform* t = m_Shadowmap->transform();
+            const engine::Vector3 walls = m_Tilemap->transform()->Position();
+            t->SetPosition({walls.x, t->Position().y, walls.z});
+        }
+    }
+}
+
+std::vector<GridItem*> GridController::GetLockedNeighbors(int row, int col) const {
+    std::vector<GridItem*> locked;
+    for (size_t k = 0; k < 4; ++k) {
+        const int r = row + Utilities::GameUtility::Offset::Row[k];
+        const int c = col + Utilities::GameUtility::Offset::Column[k];
+        if (!gridMap_.Contains(r, c)) continue;
+        GridItem* cell = gridMap_(r, c);
+        if (cell == nullptr || cell->cellType() != StageData::CellType::CoilLocked) continue;
+        auto* flower = cell->itemListener();
+        if (flower == nullptr || flower->handler() == nullptr || !flower->handler()->IsLocked()) continue;
+        locked.push_back(cell);
+    }
+    return locked;
+}
+
+void GridController::Clean() {
+    for (GridItem* cell : gridMap_.Cells())
+        if (cell != nullptr) cell->Reset();
+    gridMap_ = GridMap();
+}
+
+void GridController::Reset() {
+    m_OriginalPosition.reset();
+    if (m_Tilemap) m_Tilemap->ClearAllTiles();
+    if (m_Shadowmap) m_Shadowmap->ClearAllTiles();
+    Clean();
+}
+
+}  // namespace Main::Scripts::Gameplay

@@ -1,0 +1,55 @@
+#pragma once
+// Builds the cells and tiles of a stage. Every later stage of a level lies in a band of its own
+// to the right of the previous one, so the finished stage stays in view while the camera slides.
+#include <optional>
+
+#include "gameplay/board/BoardTypes.h"
+#include "gameplay/levels/LevelAsset.h"
+#include "platform/render/Tilemap.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Camera.h"
+
+namespace Main::Scripts::Gameplay {
+
+class GridController : public engine::Behaviour {
+public:
+    using StageData = Structures::LevelMap::StageData;
+
+    static constexpr float ITEM_SIZE = 1.0f;
+
+    // Scene wiring: the cells' parent, the cell template and the wall and shadow tile maps.
+    void Setup(engine::Transform* parent, const engine::Template* cellPrefab, engine::Tilemap* walls,
+               engine::Tilemap* shadows);
+    engine::Tilemap* Tilemap() const { return m_Tilemap; }
+    engine::Tilemap* Shadowmap() const { return m_Shadowmap; }
+
+    // Builds the stage's cells and tiles; offsetForNext is what the level controller adds to its
+    // running column offset.
+    void Generate(const StageData& stage, const engine::Camera& cam, int totalOffset, int& offsetForNext);
+    GridItem* GetItem(int row, int col) const { return gridMap_(row, col); }
+    // The cells next to (row, col), in path-search order, that hold a flower still locked.
+    std::vector<GridItem*> GetLockedNeighbors(int row, int col) const;
+    // Between stages: every cell reset and the grid forgotten; cells and tiles stay.
+    void Clean();
+    // For a replay or the next level: also the tiles and the first stage's anchor go.
+    void Reset();
+
+    const GridMap& gridMap() const { return gridMap_; }
+    int TotalWidth() const { return totalWidth_; }
+    float LowestZ() const { return m_LowestZ; }
+    const std::optional<engine::Vector3>& OriginalPosition() const { return m_OriginalPosition; }
+
+private:
+    void LayTile(int x, int y);
+
+    engine::Transform* m_Transform = nullptr;
+    const engine::Template* m_PfbItem = nullptr;
+    engine::Tilemap* m_Tilemap = nullptr;
+    engine::Tilemap* m_Shadowmap = nullptr;
+    GridMap gridMap_;
+    float m_LowestZ = 0.0f;
+    std::optional<engine::Vector3> m_OriginalPosition;
+    int totalWidth_ = 0;
+};
+
+}  // namespace Main::Scripts::Gameplay

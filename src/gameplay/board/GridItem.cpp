@@ -1,0 +1,246 @@
+#include "gameplay/board/GridItem.h"
+
+#include "gameplay/board/BoardHost.h"
+#include "gameplay/board/GridController.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/board/ItemController.h"
+#include "gameplay/board/ItemStack.h"
+#include "gameplay/levels/ThemeAsset.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderAssets.h"
+
+namespace Main::Scripts::Gameplay {
+
+using Definitions::GridItemState;
+
+GridItem::Recorded::Recorded(GridItem& cell)
+    : state(cell.m_State), colliderEnabled(cell.m_Collider != nullptr && cell.m_Collider->Enabled()) {
+    if (cell.m_ItemListener == nullptr) throw engine::NullReferenceException("The cell holds no flower to record");
+    itemValue = cell.m_ItemListener->GetColor();
+}
+
+void GridItem::SetParts(engine::BoxCollider* collider, engine::SpriteRenderer* tile) {
+    m_Collider = collider;
+    m_Tile = tile;
+}
+
+engine::Vector3 GridItem::GetPosition() const { return transform()->Position(); }
+
+GridItem* GridItem::SetCoordinate(Position coordinate) {
+    m_Coordinate = coordinate;
+    return this;
+}
+
+StateChangedEvent::Handler GridItem::Handler() {
+    return StateChangedEvent::Handler::Bind<&GridItem::HandleStateChanged>(this);
+}
+
+bool GridItem::IsSubscribed() const {
+    IBoardHost* host = BoardEvents::TryHost();
+    return host != nullptr && host->StateChanged().Contains(const_cast<GridItem*>(this)->Handler());
+}
+
+void GridItem::Subscribe() {
+    Unsubscribe();
+    BoardEvents::SubscribeStateChanged(Handler());
+}
+
+void GridItem::Unsubscribe() { BoardEvents::UnsubscribeStateChanged(Handler()); }
+
+bool GridItem::IsOccupied() const {
+    return m_State != GridItemState::NONE || m_ItemListener != nullptr ||
+           (m_ItemPinListeners.has_value() && !m_ItemPinListeners->empty());
+}
+
+GridItem* GridItem::SetType(CellType type) {
+    switch (type) {
+        case CellType::Empty:
+        case CellType::Wall:
+        case CellType::Coil:
+        case CellType::Tube:
+        case CellType::CoilLocked:
+        case CellType::PinWall:
+        case CellType::PinControl:
+        case CellType::Key:
+        case CellType::Lock:
+        case CellType::CoilPair: break;
+        default: throw engine::ArgumentOutOfRangeException("type", "Not a cell type");
+    }
+    if (m_Tile != nullptr) {
+        const auto* theme = BoardEvents::Host().Theme();
+        m_Tile->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprTile) : nullptr);
+    }
+    m_Type = type;
+    if (type == CellType::Empty) {
+        if (m_Tile) m_Tile->SetEnabled(true);
+        if (m_Collider) m_Collider->SetEnabled(false);
+        m_State = GridItemState::NONE;
+    } else if (type == CellType::Wall) {
+        if (m_Tile) m_Tile->SetEnabled(false);
+        if (m_Collider) m_Collider->SetEnabled(false);
+        m_State = GridItemState::OCCUPIED;
+    } else if (m_Tile) {
+        m_Tile->SetEnabled(true);
+    }
+    return this;
+}
+
+GridItem* GridItem::SetDefaultOccupied(bool isOccupied) {
+    m_State = isOccupied ? GridItemState::OCCUPIED : GridItemState::NONE;
+    if (m_Collider) m_Collider->SetEnabled(false);
+    return this;
+}
+
+GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
+    m_ItemListener = listener;
+    Subscribe();
+    return this;
+}
+
+GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* listener, bool registerStateEvent) {
+    if (m_Collider) m_Collider->SetEnabled(false);
+    m_ItemStackListener = listener;
+    if (registerStateEvent) Subscribe();
+    return this;
+}
+
+GridItem* GridItem::SetPin(Interfaces::IItemPinHandler* listener) {
+    if (!m_ItemPinListeners) m_ItemPinListeners.emplace();
+    m_ItemPinListeners->push_back(listener);
+    return this;
+}
+
+GridItem* GridItem::DelayAvailable(float delayTime) {
+    m_State = GridItemState::PENDING;
+    engine::Ref<GridItem> self(this);
+    m_DelayAvailableTween = engine::Tweens::DelayedCall(delayTime, [self] {
+        if (GridItem* cell = self.Get()) cell->OnPendingTimerEnded();
+    });
+    return this;
+}
+
+// The timer's end decides the cell afresh: a flower whose path opened while it waited is not
+// left closed with no move able to wake it.
+void GridItem::OnPendingTimerEnded() {
+    if (m_State != GridItemState::PENDING || m_ItemListener == nullptr) return;
+    IBoardHost* host = BoardEvents::TryHost();
+    GridController* grid = host ? host->gridController() : nullptr;
+    if (grid == nullptr || !grid->gridMap().Contains(m_Coordinate) || grid->gridMap()[m_Coordinate] != this) return;
+    const bool escapable = Utilities::GameUtility::IsEscapable(
+        grid->gridMap(), m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
+    m_State = escapable ? GridItemState::AVAILABLE : GridItemState::BLOCKED;
+    Item* flower = m_ItemListener->handler();
+    if (flower != nullptr && flower->IsAvailable() != escapable) m_ItemListener->SetAvailable(false, escapable);
+}
+
+void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
+    if (firstTime && m_ItemListener == nullptr && !m_ItemPinListeners.has_value() && m_ItemStackListener != nullptr) {
+        FlowerEntry entry;
+        if (m_ItemStackListener->TryGetItem(entry)) {
+            m_Type = CellType::Coil;
+            BoardEvents::Host().itemController()->GenerateNextItem(this, entry,
+                                                                   m_ItemStackListener->handler()->GetDirection());
+            BoardEvents::InvokeStateChanged(false);
+            return;
+        }
+    }
+    const bool escapable = Utilities::GameUtility::IsEscapable(
+        gridMap, m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
+    bool open;
+    if (escapable) {
+        if (m_State == GridItemState::NONE || m_State == GridItemState::BLOCKED) m_State = GridItemState::AVAILABLE;
+        open = true;
+    } else {
+        if (m_State == GridItemState::NONE || m_State == GridItemState::AVAILABLE) {
+            m_State = GridItemState::BLOCKED;
+        } else if (m_State == GridItemState::PENDING && m_DelayAvailableTween.IsActive()) {
+            // A fresh timer of the old one's whole length.
+            const float duration = m_DelayAvailableTween.Duration();
+            m_DelayAvailableTween.Kill();
+            engine::Ref<GridItem> self(this);
+            m_DelayAvailableTween = engine::Tweens::DelayedCall(duration, [self] {
+                if (GridItem* cell = self.Get()) cell->OnPendingTimerEnded();
+            });
+        }
+        open = false;
+    }
+    if (m_Collider) m_Collider->SetEnabled(true);
+    if (m_ItemListener) m_ItemListener->SetAvailable(firstTime, open);
+}
+
+void GridItem::OnPointerDown(const engine::PointerEventData&) { HandleTap(); }
+
+void GridItem::ReleaseFlower() {
+    Unsubscribe();
+    Interfaces::IItemHandler<Item>* flower = m_ItemListener;
+    m_ItemListener = nullptr;
+    if (flower) flower->Release();
+}
+
+void GridItem::HandleTap() {
+    if (m_State == GridItemState::BLOCKED) {
+        if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
+        return;
+    }
+    if (m_State == GridItemState::OCCUPIED || m_State == GridItemState::PENDING) return;
+    if (m_ItemListener == nullptr) return;
+    if (Item* flower = m_ItemListener->handler(); flower != nullptr && flower->IsLocked()) return;
+
+    IBoardHost& host = BoardEvents::Host();
+    if (!host.CollectItem(this)) {
+        if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
+        return;
+    }
+    ReleaseFlower();
+
+    FlowerEntry entry;
+    if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
+        host.itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+    } else {
+        if (m_ItemPinListeners) {
+            const auto pins = *m_ItemPinListeners;
+            for (auto* pin : pins)
+                if (pin) pin->Release();
+        }
+        m_ItemPinListeners.reset();
+        m_State = GridItemState::NONE;
+        if (m_Collider) m_Collider->SetEnabled(false);
+    }
+    BoardEvents::InvokeStateChanged(false);
+}
+
+void GridItem::ReleasePin() {
+    m_ItemPinListeners.reset();
+    FlowerEntry entry;
+    if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
+        BoardEvents::Host().itemController()->GenerateNextItem(this, entry,
+                                                               m_ItemStackListener->handler()->GetDirection());
+        BoardEvents::InvokeStateChanged(false);
+    }
+}
+
+void GridItem::ForceCollect() {
+    m_State = GridItemState::AVAILABLE;
+    if (m_ItemListener != nullptr)
+        if (Item* flower = m_ItemListener->handler()) flower->SetLock(false);
+    HandleTap();
+}
+
+void GridItem::Reset() {
+    m_State = GridItemState::NONE;
+    m_ItemListener = nullptr;
+    m_ItemStackListener = nullptr;
+    // Back to "no pins" rather than an empty list: a reused cell must be fillable by a tube in
+    // the first pass like a fresh one.
+    m_ItemPinListeners.reset();
+}
+
+void GridItem::HandleRewound(Recorded tracked) {
+    if (m_ItemListener != nullptr) ReleaseFlower();
+    m_State = tracked.state;
+    if (m_Collider) m_Collider->SetEnabled(tracked.colliderEnabled);
+    BoardEvents::Host().itemController()->GenerateItem(this, tracked.itemValue);
+}
+
+}  // namespace Main::Scripts::Gameplay

@@ -1,0 +1,98 @@
+#pragma once
+// One cell of the board: its collider takes the player's taps, its floor tile shows the theme's
+// cell sprite, and it links to the flower on it, the tube that feeds it and the pins tied to it.
+// After every change of the board each subscribed cell decides whether its flower can escape.
+#include <optional>
+#include <vector>
+
+#include "gameplay/board/BoardTypes.h"
+#include "gameplay/levels/LevelAsset.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Sprite.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace Main::Scripts::Gameplay {
+
+class Item;
+class ItemStack;
+
+class GridItem : public engine::Behaviour, public engine::IPointerDownHandler {
+public:
+    using GridItemState = Definitions::GridItemState;
+    using CellType = Structures::LevelMap::StageData::CellType;
+    using Position = Utilities::Position;
+
+    // The cell's undo snapshot, taken before a collection.
+    struct Recorded {
+        GridItemState state = GridItemState::NONE;
+        bool colliderEnabled = false;
+        FlowerEntry itemValue;
+        // Reads the cell's state, its collider and its flower (which must be there).
+        explicit Recorded(GridItem& cell);
+        Recorded() = default;
+    };
+
+    // The pending time of a flower coming out of a tube.
+    static constexpr float PendingDuration = 0.6666667f;
+
+    // Scene wiring of the template: the collider and the floor tile.
+    void SetParts(engine::BoxCollider* collider, engine::SpriteRenderer* tile);
+    engine::BoxCollider* Collider() const { return m_Collider; }
+    engine::SpriteRenderer* TileRenderer() const { return m_Tile; }
+
+    GridItemState state() const { return m_State; }
+    CellType cellType() const { return m_Type; }
+    engine::Vector3 GetPosition() const;
+    Position GetCoordinate() const { return m_Coordinate; }
+    GridItem* SetCoordinate(Position coordinate);
+
+    Interfaces::IItemHandler<Item>* itemListener() const { return m_ItemListener; }
+    Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return m_ItemStackListener; }
+    // The pins tied to the cell; none until the first SetPin (none and empty differ).
+    const std::optional<std::vector<Interfaces::IItemPinHandler*>>& pinListeners() const { return m_ItemPinListeners; }
+    bool IsSubscribed() const;
+
+    // Not free for paths: a decided state, a flower, or pins tied to it.
+    bool IsOccupied() const;
+    GridItem* SetType(CellType type);
+    GridItem* SetDefaultOccupied(bool isOccupied);
+    GridItem* SetItem(Interfaces::IItemHandler<Item>* listener);
+    GridItem* SetItemStack(Interfaces::IItemStackHandler<ItemStack>* listener, bool registerStateEvent);
+    GridItem* SetPin(Interfaces::IItemPinHandler* listener);
+    GridItem* DelayAvailable(float delayTime);
+    const engine::Tween& PendingTimer() const { return m_DelayAvailableTween; }
+
+    // The re-evaluation; run through the state-changed event only.
+    void HandleStateChanged(bool firstTime, const GridMap& gridMap);
+    // A touch on the collider.
+    void OnPointerDown(const engine::PointerEventData& eventData) override;
+    // Called by a released pin on its own cell.
+    void ReleasePin();
+    // The magnet's collection of the cell's flower.
+    void ForceCollect();
+    // State NONE, no flower, no tube, no pins; type, collider and a running timer stay.
+    void Reset();
+    // The undo of one collection: the collected flower back with the recorded state.
+    void HandleRewound(Recorded tracked);
+
+private:
+    void HandleTap();
+    void Subscribe();
+    void Unsubscribe();
+    void OnPendingTimerEnded();
+    void ReleaseFlower();
+    StateChangedEvent::Handler Handler();
+
+    engine::BoxCollider* m_Collider = nullptr;
+    engine::SpriteRenderer* m_Tile = nullptr;
+    Position m_Coordinate;
+    GridItemState m_State = GridItemState::NONE;
+    CellType m_Type = CellType::Empty;
+    std::optional<std::vector<Interfaces::IItemPinHandler*>> m_ItemPinListeners;
+    Interfaces::IItemHandler<Item>* m_ItemListener = nullptr;
+    Interfaces::IItemStackHandler<ItemStack>* m_ItemStackListener = nullptr;
+    engine::Tween m_DelayAvailableTween;
+};
+
+}  // namespace Main::Scripts::Gameplay

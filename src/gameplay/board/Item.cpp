@@ -1,0 +1,299 @@
+#include "gameplay/board/Item.h"
+
+#include <string>
+
+#include "framework/extensions/TransformExtensions.h"
+#include "framework/logging/QLogger.h"
+#include "gameplay/board/BoardHost.h"
+#include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/FxNames.h"
+#include "gameplay/levels/Const.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+
+namespace Main::Scripts::Gameplay {
+
+using engine::Ease;
+using engine::Sequence;
+using engine::Tweens;
+
+namespace {
+const int kPetalOn = engine::Animator::StringToHash(Definitions::AnimationHash::petalOn);
+const int kPetalOff = engine::Animator::StringToHash(Definitions::AnimationHash::petalOff);
+const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+}  // namespace
+
+void Item::SetParts(const Parts& parts) {
+    m_MainRenderer = parts.mainRenderer;
+    m_PetalContainer = parts.petalContainer;
+    m_PetalsAnimator = parts.petalsAnimator;
+    m_Locked = parts.locked;
+    m_TextValue = parts.textValue;
+    m_Outline = parts.outline;
+    m_Petals = PreloadPetals();
+}
+
+float Item::RestingYaw(int row, int column) { return (row % 2 == 0) == (column % 2 == 0) ? 90.0f : 120.0f; }
+
+Item* Item::SetValue(int v) {
+    value_ = v;
+    if (m_TextValue) {
+        m_TextValue->SetText(std::to_string(v));
+        m_TextValue->SetEnabled(false);
+    }
+    return this;
+}
+
+Item* Item::SetColor(int id, const engine::Color& color) {
+    m_ColorID = id;
+    m_Color = color;
+    if (m_Petals.empty() || !m_Petals.front().skinnedRenderer) return this;
+    engine::MaterialPropertyBlock block;
+    m_Petals.front().skinnedRenderer->GetPropertyBlock(block);
+    const int i = Utilities::GameUtility::IndexOfBaseColor(color);
+    block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    for (auto& petal : m_Petals) {
+        if (petal.skinnedRenderer) petal.skinnedRenderer->SetPropertyBlock(block);
+        if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetPropertyBlock(block);
+        if (petal.closeMeshRenderer) petal.closeMeshRenderer->SetPropertyBlock(block);
+    }
+    return this;
+}
+
+Item* Item::SetCoordinate(Utilities::Position coordinate) {
+    m_OriginalAngle = {0.0f, RestingYaw(coordinate.row, coordinate.column), 0.0f};
+    return this;
+}
+
+bool Item::IsLocked() const { return m_Locked != nullptr && m_Locked->ActiveSelf(); }
+
+bool Item::IsBodyShown() const { return m_MainRenderer != nullptr && m_MainRenderer->gameObject()->ActiveSelf(); }
+
+Item* Item::SetLock(bool isLocked) {
+    if (m_MainRenderer) m_MainRenderer->gameObject()->SetActive(!isLocked);
+    if (m_Locked) m_Locked->SetActive(isLocked);
+    if (isLocked && m_PetalContainer) m_PetalContainer->SetLocalRotation(engine::Quaternion::identity());
+    return this;
+}
+
+void Item::BreakLock() {
+    SetLock(false);
+    BoardRuntime::Current().SpawnFx(FxNames::BlockedExplosion, transform()->Position(),
+                                    BoardEvents::Host().animationHolder(), true, true);
+}
+
+void Item::PosePetals(bool on) {
+    if (m_PetalsAnimator) m_PetalsAnimator->Play(on ? kPetalOn : kPetalOff, 0, 0.0f);
+}
+
+void Item::ResetOutline() {
+    if (m_Outline) m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
+}
+
+void Item::SetContainerYaw(float yaw) {
+    if (m_PetalContainer) m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+}
+
+void Item::TurnContainer(float fromYaw, float toYaw) {
+    TurnOnSpringBones();
+    engine::Ref<Item> self(this);
+    engine::Ref<engine::Transform> container(m_PetalContainer);
+    engine::Tween turn = Tweens::Float(fromYaw, toYaw, 0.65f, [container](float yaw) {
+        if (container) container->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+    });
+    turn.SetEase(Ease::OutBack);
+    Sequence::Create()
+        .Append(turn)
+        .AppendInterval(0.2f)
+        .AppendCallback([self] {
+            if (self) self->TurnOffSpringBones();
+        })
+        .SetTarget(m_PetalContainer);
+}
+
+Item* Item::DelayAppear(Direction direction, float delayTime) {
+    QLogger::LogNotice(gameObject()->Name() + " DelayAppear " + (m_IsAvailable ? "True" : "False"));
+    if (!IsBodyShown()) return this;
+    engine::Vector3 offset;
+    switch (direction) {
+        case Direction::Up: offset = {0.0f, 0.0f, -1.0f}; break;
+        case Direction::Right: offset = {-1.0f, 0.0f, 0.0f}; break;
+        case Direction::Down: offset = {0.0f, 0.0f, 1.0f}; break;
+        case Direction::Left: offset = {1.0f, 0.0f, 0.0f}; break;
+        default: throw engine::ArgumentOutOfRangeException("direction", "Not a direction");
+    }
+    m_MainRenderer->SetLocalPosition(m_MainRenderer->LocalPosition() + offset);
+    TurnOnSpringBones();
+    if (m_Locked) m_Locked->SetActive(false);
+    m_IsAvailable = true;
+    PosePetals(false);
+    SetContainerYaw(m_OriginalAngle.y);
+    ResetOutline();
+    if (m_Outline) m_Outline->gameObject()->SetActive(false);
+
+    engine::Ref<Item> self(this);
+    m_SequenceDelayAppear = Sequence::Create();
+    m_SequenceDelayAppear.AppendInterval(2.0f * delayTime / 3.0f)
+        .AppendCallback([self] {
+            if (self) self->PosePetals(true);
+        })
+        .Append(Tweens::LocalMove(m_MainRenderer, engine::Vector3::zero(), delayTime / 3.0f).SetEase(Ease::OutCubic))
+        .AppendInterval(0.2f)
+        .AppendCallback([self] {
+            if (self) self->TurnOffSpringBones();
+        })
+        .SetTarget(this);
+    return this;
+}
+
+void Item::SetAvailable(bool firstTime, bool v) {
+    if (v) {
+        if (IsLocked()) return;
+        if (m_MainRenderer) m_MainRenderer->gameObject()->SetActive(true);
+        if (m_SequenceDelayAppear.IsActive()) return;
+        if (firstTime || m_IsAvailable) {
+            SetContainerYaw(m_OriginalAngle.y);
+            ResetOutline();
+            TurnSkinnedMeshOnOff(false, m_IsAvailable);
+        } else {
+            ResetOutline();
+            TurnContainer(m_OriginalAngle.y - 90.0f, m_OriginalAngle.y);
+        }
+        PosePetals(true);
+    } else if (IsBodyShown()) {
+        if (m_SequenceDelayAppear.IsActive()) {
+            m_SequenceDelayAppear.Kill();
+            m_SequenceDelayAppear = Sequence::Create();
+            m_SequenceDelayAppear.AppendInterval(0.5555556f)
+                .Append(Tweens::LocalMove(m_MainRenderer, engine::Vector3::zero(), 0.2777778f).SetEase(Ease::OutCubic))
+                .SetTarget(this);
+            PosePetals(false);
+            TurnOffSpringBones();
+        }
+        PosePetals(false);
+        if (m_IsAvailable)
+            TurnContainer(m_OriginalAngle.y, m_OriginalAngle.y - 90.0f);
+        else
+            SetContainerYaw(m_OriginalAngle.y - 90.0f);
+    }
+    m_IsAvailable = v;
+    if (firstTime) TurnSkinnedMeshOnOff(false, v);
+}
+
+FlowerEntry Item::GetColor() {
+    if (m_SequenceDelayAppear.IsActive()) m_SequenceDelayAppear.Complete();
+    return {value_, m_ColorID, m_Color};
+}
+
+void Item::Release() {
+    if (m_SequenceDelayAppear.IsActive()) m_SequenceDelayAppear.Complete();
+    if (m_SequenceShuffled.IsActive()) m_SequenceShuffled.Complete();
+    m_IsAvailable = false;
+    if (m_FocusShakeTween.IsActive()) {
+        m_FocusShakeTween.Kill();
+        TurnOffSpringBones();
+    }
+    BoardRuntime::Recycle(gameObject());
+}
+
+engine::Tween Item::Shake(float duration) {
+    return Tweens::ShakeRotation(m_MainRenderer, duration, {0.0f, 30.0f, 10.0f}, 10, 90.0f, true);
+}
+
+void Item::PlayVibrateAnimation() {
+    if (!IsBodyShown()) return;
+    if (m_SequenceShuffled.IsActive()) m_SequenceShuffled.Complete();
+    TurnOnSpringBones();
+    if (m_ShakeTween.IsActive()) m_ShakeTween.Complete();
+    engine::Ref<Item> self(this);
+    m_ShakeTween = Sequence::Create()
+                       .Append(Shake(0.3f))
+                       .AppendInterval(0.2f)
+                       .AppendCallback([self] {
+                           if (self) self->TurnOffSpringBones();
+                       })
+                       .SetTarget(this);
+}
+
+void Item::FocusByVirateAnimation() {
+    if (!IsBodyShown()) return;
+    if (m_SequenceShuffled.IsActive()) m_SequenceShuffled.Complete();
+    TurnOnSpringBones();
+    if (m_FocusShakeTween.IsActive()) m_FocusShakeTween.Kill();
+    m_FocusShakeTween = Sequence::Create().AppendInterval(2.0f).Append(Shake(0.5f)).SetLoops(-1).SetTarget(this);
+}
+
+void Item::OnShuffled(int colorId, const engine::Color& color, float eachItemDelay, float appearDelay) {
+    if (IsLocked()) {
+        SetColor(colorId, color);
+        return;
+    }
+    engine::Ref<Item> self(this);
+    engine::Ref<engine::Transform> container(m_PetalContainer);
+    const bool open = m_IsAvailable;
+    const float yaw = m_OriginalAngle.y;
+    auto turnTo = [container](float from, float to) {
+        return Tweens::Float(from, to, 0.65f, [container](float a) {
+                   if (container) container->SetLocalEulerAngles({0.0f, a, 0.0f});
+               })
+            .SetEase(Ease::OutBack);
+    };
+    m_SequenceShuffled = Sequence::Create();
+    m_SequenceShuffled.AppendInterval(eachItemDelay)
+        .Append(Tweens::Scale(m_PetalContainer, 0.0f, 0.2f).SetEase(Ease::InBack))
+        .AppendCallback([self, colorId, color] {
+            if (self) self->SetColor(colorId, color);
+        })
+        .AppendInterval(appearDelay);
+    if (open)
+        m_SequenceShuffled.AppendCallback([self] {
+            if (self) self->TurnOnSpringBones();
+        });
+    m_SequenceShuffled.Append(Tweens::Scale(m_PetalContainer, 1.0f, 0.65f).SetEase(Ease::OutBack));
+    m_SequenceShuffled.Join(open ? turnTo(yaw - 90.0f, yaw) : turnTo(yaw, yaw - 90.0f));
+    if (open)
+        m_SequenceShuffled.AppendCallback([self] {
+            if (self) self->TurnOffSpringBones();
+        });
+    m_SequenceShuffled.SetTarget(this);
+}
+
+void Item::TurnOnSpringBones() {
+    for (auto& petal : m_Petals)
+        if (petal.springBones) petal.springBones->SetEnabled(true);
+    TurnSkinnedMeshOnOff(true, m_IsAvailable);
+}
+
+void Item::TurnOffSpringBones() {
+    for (auto& petal : m_Petals)
+        if (petal.springBones) petal.springBones->SetEnabled(false);
+    TurnSkinnedMeshOnOff(false, m_IsAvailable);
+}
+
+void Item::TurnSkinnedMeshOnOff(bool on, bool canFlorel) {
+    for (auto& petal : m_Petals) {
+        if (petal.skinnedRenderer) petal.skinnedRenderer->SetEnabled(on);
+        if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetEnabled(canFlorel && !on);
+        if (petal.closeMeshRenderer) petal.closeMeshRenderer->SetEnabled(!canFlorel && !on);
+    }
+}
+
+std::vector<Structures::PetalMain> Item::PreloadPetals() const {
+    std::vector<Structures::PetalMain> petals;
+    if (m_PetalContainer == nullptr) return petals;
+    using Kestro::Extensions::TransformExtensions;
+    const int count = m_PetalContainer->ChildCount() - 2;
+    for (int i = 0; i < count; ++i) {
+        engine::Transform* child = m_PetalContainer->GetChild(i);
+        Structures::PetalMain petal;
+        petal.springBones = child->GetComponent<engine::SpringBones>();
+        petal.skinnedRenderer = TransformExtensions::FindDeep<engine::SkinnedMeshRenderer>(child, "SkinnedRender");
+        petal.florelMeshRenderer = TransformExtensions::FindDeep<engine::MeshRenderer>(child, "PetalFlorel");
+        petal.closeMeshRenderer = TransformExtensions::FindDeep<engine::MeshRenderer>(child, "PetalClose");
+        petals.push_back(petal);
+    }
+    return petals;
+}
+
+}  // namespace Main::Scripts::Gameplay

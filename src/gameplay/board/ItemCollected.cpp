@@ -1,0 +1,226 @@
+#include "gameplay/board/ItemCollected.h"
+
+#include "framework/core/Core.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/TransformExtensions.h"
+#include "framework/services/eventbus/IEventBusService.h"
+#include "gameplay/board/BoardHost.h"
+#include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/FxNames.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/levels/Const.h"
+#include "gameplay/utilities/GameUtility.h"
+#include "gameplay/picture/PicturePainter.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+
+namespace Main::Scripts::Gameplay {
+
+using engine::Ease;
+using engine::Sequence;
+using engine::Tweens;
+using Kestro::Extensions::AnimatorExtension;
+
+namespace {
+const int kPotAppear = engine::Animator::StringToHash(Definitions::AnimationHash::potAppear);
+const int kPotHide = engine::Animator::StringToHash(Definitions::AnimationHash::potHide);
+const int kPotMerge = engine::Animator::StringToHash(Definitions::AnimationHash::potMerge);
+const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+constexpr float kTwelfth = 1.0f / 12.0f;
+
+// A full turn about Y in 1 s from the petal's local angles, six linear steps of -60 degrees.
+engine::Tween Spin(engine::Transform* petal) {
+    engine::Ref<engine::Transform> ref(petal);
+    const engine::Vector3 start = petal->LocalEulerAngles();
+    return Tweens::Float(0.0f, -360.0f, 1.0f, [ref, start](float a) {
+               if (ref) ref->SetLocalEulerAngles({start.x, start.y + a, start.z});
+           })
+        .SetEase(Ease::Linear);
+}
+}  // namespace
+
+void ItemCollected::SetParts(const Parts& parts) {
+    m_Animator = parts.animator;
+    m_PetalContainer = parts.petalContainer;
+    m_Original = parts.original;
+    m_Petals = PreloadPetals();
+}
+
+std::vector<Structures::Petal> ItemCollected::PreloadPetals() const {
+    std::vector<Structures::Petal> petals;
+    engine::Transform* container = m_PetalContainer.Get();
+    if (container == nullptr) return petals;
+    for (int i = 0; i < container->ChildCount(); ++i) {
+        engine::Transform* child = container->GetChild(i);
+        Structures::Petal petal;
+        petal.transform = child;
+        petal.springBones = child->GetComponent<engine::SpringBones>();
+        petal.renderer =
+            Kestro::Extensions::TransformExtensions::FindDeep<engine::SkinnedMeshRenderer>(child, "SkinnedRender");
+        petals.push_back(petal);
+    }
+    return petals;
+}
+
+void ItemCollected::CheckPetals() const {
+    if (m_Petals.size() < PetalCount) throw std::out_of_range("A pot needs six petals");
+}
+
+ItemCollected* ItemCollected::SetColor(int colorID, const engine::Color& color) {
+    m_ColorID = colorID;
+    m_Color = color;
+    if (m_Petals.empty() || !m_Petals.front().renderer) return this;
+    engine::MaterialPropertyBlock block;
+    m_Petals.front().renderer->GetPropertyBlock(block);
+    const int i = Utilities::GameUtility::IndexOfBaseColor(color);
+    block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    for (auto& petal : m_Petals)
+        if (petal.renderer) petal.renderer->SetPropertyBlock(block);
+    return this;
+}
+
+void ItemCollected::TurnOnSpringBones() {
+    for (auto& petal : m_Petals)
+        if (petal.springBones) petal.springBones->SetEnabled(true);
+}
+
+void ItemCollected::TurnOffSpringBones() {
+    for (auto& petal : m_Petals)
+        if (petal.springBones) petal.springBones->SetEnabled(false);
+}
+
+void ItemCollected::BeginCollecting(Item* item) {
+    CheckPetals();
+    if (item == nullptr) throw engine::ArgumentNullException("item");
+    if (m_Animator) AnimatorExtension::PlayManual(m_Animator, kPotAppear, 0.33333334f, 0.0f, 1);
+    engine::Transform* container = m_PetalContainer.Get();
+    engine::Transform* flowerPetals = item->petalContainer();
+    container->SetParent(transform()->Parent(), true);
+    container->SetPosition(flowerPetals->Position());
+    container->SetRotation(item->orientation());
+    engine::Transform* flowerBody = flowerPetals->Parent() ? flowerPetals->Parent() : flowerPetals;
+    BoardEvents::Host().CloneDummyPot(flowerBody->Position(), item->orientation());
+    if (m_Original) m_Original->SetRotation(item->orientation());
+}
+
+void ItemCollected::StartCollectingFlight() {
+    TurnOnSpringBones();
+    const engine::Vector3 target = m_Original ? m_Original->Position() : transform()->Position();
+    engine::Ref<ItemCollected> self(this);
+
+    m_PositionSequencer = Sequence::Create();
+    for (int k = 0; k < PetalCount; ++k)
+        m_PositionSequencer.Insert(static_cast<float>(k) * kTwelfth,
+                                   Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f)
+                                       .SetEase(Ease::OutCubic));
+    m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
+        if (self) self->HandleCompleted();
+    });
+    m_PositionSequencer.SetTarget(this);
+
+    // The spin, the growth and the sounds go on whatever happens to the flight.
+    m_RotationAndScaleSequencer = Sequence::Create();
+    for (int k = 0; k < PetalCount; ++k) {
+        engine::Transform* petal = m_Petals[static_cast<size_t>(k)].transform.Get();
+        m_RotationAndScaleSequencer.Insert(static_cast<float>(k) * kTwelfth,
+                                           Tweens::Scale(petal, 1.2f, 0.5f).SetEase(Ease::OutCubic));
+        m_RotationAndScaleSequencer.Insert(0.0f, Spin(petal));
+        m_RotationAndScaleSequencer.InsertCallback(static_cast<float>(k) * kTwelfth,
+                                                   [] { BoardRuntime::Current().PlayPetalSwish(); });
+    }
+    m_RotationAndScaleSequencer.InsertCallback(0.5f, [] { BoardRuntime::Current().PlayPotDissappear(); });
+    m_RotationAndScaleSequencer.SetTarget(this);
+}
+
+bool ItemCollected::UpdatePosition(engine::Vector3 newPosition) {
+    if (!m_PositionSequencer.IsActive()) return false;
+    m_PositionSequencer.Kill();
+    engine::Ref<ItemCollected> self(this);
+    m_PositionSequencer = Sequence::Create();
+    for (int k = 0; k < PetalCount; ++k)
+        m_PositionSequencer.Insert(0.0f, Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), newPosition,
+                                                      static_cast<float>(k + 1) * kTwelfth)
+                                             .SetEase(Ease::OutCubic));
+    m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
+        if (self) self->HandleCompleted();
+    });
+    m_PositionSequencer.SetTarget(this);
+    return true;
+}
+
+void ItemCollected::HandleCompleted() {
+    if (m_PetalContainer) m_PetalContainer->SetParent(transform(), true);
+    for (auto& petal : m_Petals)
+        if (petal.transform && m_Original) petal.transform->SetParent(m_Original.Get(), true);
+    TurnOffSpringBones();
+    m_Callback.Execute();
+    m_Callback.Release();
+}
+
+void ItemCollected::ResetChildren() {
+    m_PositionSequencer.Kill();
+    m_RotationAndScaleSequencer.Kill();
+    if (m_PetalContainer) m_PetalContainer->SetParent(transform(), true);
+}
+
+void ItemCollected::PlayFillToPicture() {
+    CheckPetals();
+    if (m_Animator) AnimatorExtension::PlayManual(m_Animator, kPotMerge, 0.5f, 0.0f, 1);
+    auto* painter = BoardEvents::Host().PicturePainter();
+    if (painter == nullptr) throw engine::NullReferenceException("There is no picture painter to fill");
+    for (auto& petal : m_Petals) {
+        const auto datum = painter->ReservePaintSubGroup(m_ColorID);
+        petal.ReservePainting(datum.reversedId, datum.targetWorldPosition);
+    }
+    engine::Ref<ItemCollected> self(this);
+    Sequence flight = Sequence::Create();
+    Sequence spin = Sequence::Create();
+    for (int k = 0; k < PetalCount; ++k) {
+        auto& petal = m_Petals[static_cast<size_t>(k)];
+        const float at = static_cast<float>(k) * kTwelfth;
+        flight.Insert(at, Tweens::Move(petal.transform.Get(), petal.targetPosition, 0.5f).SetEase(Ease::Linear));
+        flight.InsertCallback(at + 0.5f, [self, k] {
+            if (self) self->HandleEachPetalMoveDone(k);
+        });
+        spin.Insert(0.0f, Spin(petal.transform.Get()));
+        spin.InsertCallback(at, [] { BoardRuntime::Current().PlayPetalSwish(); });
+    }
+    flight.InsertCallback(0.5f, [self] {
+        if (self && self->m_Animator) AnimatorExtension::PlayManual(self->m_Animator, kPotHide, 0.25f, 0.0f, 1);
+    });
+    flight.AppendCallback([self] {
+        if (self) BoardRuntime::Recycle(self->gameObject());
+    });
+    flight.SetTarget(this);
+    spin.SetTarget(this);
+}
+
+void ItemCollected::HandleEachPetalMoveDone(int indexPetal) {
+    const auto& petal = m_Petals.at(static_cast<size_t>(indexPetal));
+    const engine::Vector3 at = petal.transform ? petal.transform->Position() : transform()->Position();
+    BoardRuntime::Current().SpawnFx(FxNames::SmokeFillColor, at, BoardEvents::Host().fxHolder(), true, true);
+    Core::Event().Fire(OnPetalFilled{m_ColorID, petal.reservedPaintId});
+}
+
+void ItemCollected::OnDisable() {
+    engine::Transform* container = m_PetalContainer.Get();
+    if (container == nullptr || container->gameObject()->IsDestroyed()) return;
+    container->SetLocalPosition(RestPosition);
+    container->SetLocalRotation(engine::Quaternion::identity());
+    if (m_Original) {
+        m_Original->SetLocalPosition(RestPosition);
+        m_Original->SetLocalRotation(engine::Quaternion::identity());
+    }
+    for (auto& petal : m_Petals) {
+        engine::Transform* t = petal.transform.Get();
+        if (t == nullptr) continue;
+        t->SetParent(container, true);
+        t->SetLocalPosition(engine::Vector3::zero());
+        t->SetLocalEulerAngles({0.0f, 60.0f * static_cast<float>(t->GetSiblingIndex()), 0.0f});
+        t->SetLocalScale(engine::Vector3::one());
+    }
+    TurnOffSpringBones();
+}
+
+}  // namespace Main::Scripts::Gameplay

@@ -1,0 +1,33 @@
+#include "gameplay/board/ItemPin.h"
+
+#include "framework/extensions/AnimatorExtension.h"
+#include "gameplay/board/GridItem.h"
+#include "gameplay/levels/Const.h"
+
+namespace Main::Scripts::Gameplay {
+
+namespace {
+const int kDissipation = engine::Animator::StringToHash(Definitions::AnimationHash::dissipation);
+}
+
+void ItemPin::OnEnable() {
+    if (m_Animator) Kestro::Extensions::AnimatorExtension::SetState(m_Animator, kDissipation);
+}
+
+void ItemPin::Release() {
+    if (m_Animator) {
+        engine::Ref<engine::GameObject> self(gameObject());
+        Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, kDissipation, DissolveDuration, 0.0f, 1)
+            .OnComplete([self] {
+                if (self) self->SetActive(false);
+            });
+    } else {
+        gameObject()->SetActive(false);
+    }
+    if (gridItem_ != nullptr) {
+        gridItem_->SetDefaultOccupied(false);
+        gridItem_->ReleasePin();
+    }
+}
+
+}  // namespace Main::Scripts::Gameplay
