@@ -37,7 +37,7 @@ void HomeBuildingData::AddFlower(int value) {
     flower_ = static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
 }
 
-namespace Game::Structures::HandleDifficult {
+namespace Game::Config {
 
 void ShuffleInformation::CopyFromJson(const std::string& json) {
     if (json.empty()) return;
@@ -49,4 +49,4 @@ void ShuffleInformation::CopyFromJson(const std::string& json) {
 
 void ShuffleInformation::ConvertToJson() const { engine::Console::Log(Kestro::Json::Encode(*this).dump(4)); }
 
-}  // namespace Game::Structures::HandleDifficult
+}  // namespace Game::Config

@@ -8,7 +8,10 @@
 #include "framework/data/ISaveData.h"
 #include "framework/serialization/MemberTable.h"
 
-namespace Game::Structures::HandleDifficult {
+// The saved copy of the difficulty table, in the shared JSON form. The level code reads it into
+// its own table type (Game::Structures::HandleDifficult::ShuffleInformation); one name in one
+// namespace for both would clash wherever both are seen.
+namespace Game::Config {
 
 struct ShuffleInformation {
     enum class ShuffleType : std::uint8_t {
@@ -65,13 +68,9 @@ struct ShuffleInformation {
     }
 };
 
-}  // namespace Game::Structures::HandleDifficult
-
-namespace Game::Config {
-
 class LevelShuffleData : public ISaveData, public IVersionedData {
 public:
-    std::optional<Structures::HandleDifficult::ShuffleInformation> shuffleInformation;
+    std::optional<ShuffleInformation> shuffleInformation;
 
     void SetupDefaultValues() override { shuffleInformation.reset(); }
     void Migrate() override {}
