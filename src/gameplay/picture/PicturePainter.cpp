@@ -1,6 +1,8 @@
 #include "gameplay/picture/PicturePainter.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -155,8 +157,9 @@ std::vector<std::vector<PicturePainter::Point>> PicturePainter::KMeansCluster(co
                                                                               std::vector<Point>& centroids,
                                                                               engine::RandomGenerator* generator,
                                                                               int maxPasses) {
-    engine::RandomGenerator fresh;
-    engine::RandomGenerator& random = generator ? *generator : fresh;
+    std::optional<engine::RandomGenerator> fresh;
+    if (generator == nullptr) fresh.emplace(engine::Random::Shared().Next(INT_MIN, INT_MAX));
+    engine::RandomGenerator& random = generator ? *generator : *fresh;
     const int n = static_cast<int>(points.size());
     std::vector<std::vector<Point>> clusters(static_cast<size_t>(std::max(k, 0)));
     centroids.clear();

@@ -62,6 +62,8 @@ public:
     // Starts painting the reserved sub-group; several paint at once.
     void PaintSubGroupByColor(int colorIndex, int reservedId);
     void OnFinishPaintingSubGroup(int colorIndex);
+    // Routines painting now stop at their next step and report nothing (a level reset).
+    void StopPainting() { ++_generation; }
 
     // A readable copy of what has been painted.
     std::shared_ptr<engine::Texture2D> OutputTexture() const;
@@ -70,7 +72,8 @@ public:
 
     std::vector<SubGroup> SplitColorGroupIntoSubGroups(int color, int numberOfSubGroups,
                                                       std::vector<Point>* centroids = nullptr) const;
-    // k clusters of the points with centres drawn from them; the generator is fresh unless given.
+    // k clusters of the points with centres drawn from them; unless a generator is given, from one
+    // seeded by the shared generator, so a seeded run paints alike.
     static std::vector<std::vector<Point>> KMeansCluster(const std::vector<Point>& points, int k,
                                                          std::vector<Point>& centroids,
                                                          engine::RandomGenerator* generator = nullptr,

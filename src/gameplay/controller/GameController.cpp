@@ -1,0 +1,463 @@
+#include "gameplay/controller/GameController.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "framework/services/eventbus/EventBusExtensions.h"
+#include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/controller/AirBlowerController.h"
+#include "gameplay/controller/GameHooks.h"
+#include "gameplay/controller/IGamePanel.h"
+#include "gameplay/levels/LevelResources.h"
+#include "gameplay/picture/PicturePainter.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/DestroyToken.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Transform.h"
+#include "platform/loop/Console.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/tween/Tween.h"
+
+using Main::Scripts::Gameplay::BoardEvents;
+using Main::Scripts::Gameplay::BoardRuntime;
+using Main::Scripts::Gameplay::GameHooks;
+using Main::Scripts::Structures::LevelMap::LevelResources;
+namespace HandleDifficult = Game::Structures::HandleDifficult;
+
+namespace {
+
+// The saved table of the record in the level code's own type (the two share one JSON form).
+std::shared_ptr<const HandleDifficult::ShuffleInformation> FromRecord(const Game::Config::ShuffleInformation& saved) {
+    auto stage = [](const Game::Config::ShuffleInformation::StageShuffleInformation& s) {
+        HandleDifficult::ShuffleInformation::StageShuffleInformation out;
+        out.ShuffleType = static_cast<HandleDifficult::ShuffleInformation::ShuffleType>(s.ShuffleType);
+        out.PercentLevelShuffle = s.PercentLevelShuffle;
+        out.RatioShuffle = s.RatioShuffle;
+        return out;
+    };
+    auto table = std::make_shared<HandleDifficult::ShuffleInformation>();
+    for (const auto& s : saved.Default) table->Default.push_back(stage(s));
+    for (const auto& level : saved.Data) {
+        HandleDifficult::ShuffleInformation::LevelShuffleInformation entry;
+        entry.Level = level.Level;
+        for (const auto& s : level.Stages) entry.Stages.push_back(stage(s));
+        table->Data.push_back(std::move(entry));
+    }
+    return table;
+}
+
+}  // namespace
+
+// ---- Stage notches ----
+
+GameController::StageSymbol::StageSymbol(engine::Transform* notch) : transform(notch) {
+    if (notch == nullptr) return;
+    if (engine::Transform* light = notch->Find("notch_doing")) activeRenderer = light->GetComponent<engine::SpriteRenderer>();
+}
+
+void GameController::StageSymbol::Enable(bool value) {
+    if (transform) transform->gameObject()->SetActive(value);
+}
+
+void GameController::StageSymbol::ActiveSmooth(float duration) {
+    if (activeRenderer == nullptr) return;
+    activeRenderer->gameObject()->SetActive(true);
+    m_CurrentSize = activeRenderer->Size();
+    engine::Ref<engine::SpriteRenderer> light(activeRenderer);
+    const float height = m_CurrentSize.y;
+    engine::Tweens::Float(0.0f, 0.3f, duration, [light, height](float value) {
+        if (light) light->SetSize({value, height});
+    }).SetTarget(activeRenderer);
+    m_CurrentSize.x = 0.3f;
+}
+
+// ---- Events ----
+
+void GameController::Event::AddStateChanged(StateChangedEvent::Handler handler) {
+    BoardEvents::SubscribeStateChanged(std::move(handler));
+}
+
+void GameController::Event::RemoveStateChanged(const StateChangedEvent::Handler& handler) {
+    BoardEvents::UnsubscribeStateChanged(handler);
+}
+
+void GameController::EventExecution::InvokeStateChanged(bool firstTime) {
+    auto* host = BoardEvents::TryHost();
+    if (host == nullptr || host->StateChanged().Count() == 0) return;
+    BoardEvents::InvokeStateChanged(firstTime);
+}
+
+// ---- Set-up ----
+
+void GameController::Setup(const SceneParts& parts) {
+    m_View = parts.view;
+    m_PicturePainter = parts.picturePainter;
+    m_MainCamera = parts.mainCamera;
+    m_Background = parts.background;
+    m_GridController = parts.gridController;
+    m_ItemController = parts.itemController;
+    m_AnimationHolder = parts.animationHolder;
+    m_FxHolder = parts.fxHolder;
+    m_PfbItemCollected = parts.itemCollected;
+    m_PfbDummyPot = parts.dummyPot;
+    m_PfbAirBlower = parts.airBlower;
+    m_PfbCollectSlot = parts.collectSlot;
+    m_CollectSlots.clear();
+    for (engine::Transform* slot : parts.collectSlots) m_CollectSlots.emplace_back(slot);
+    m_StageSymbols.clear();
+    for (engine::Transform* notch : parts.stageNotches) m_StageSymbols.emplace_back(notch);
+    // The template's material, shared by every copy: a copy made now tells which one it is.
+    m_DummyPotMaterial.reset();
+    if (m_PfbDummyPot) {
+        engine::GameObject* probe = engine::Instantiate(*m_PfbDummyPot);
+        if (engine::GameObject* pot = probe->FindChild("Pot"))
+            if (auto* renderer = pot->GetComponent<engine::Renderer>()) m_DummyPotMaterial = renderer->SharedMaterial();
+        engine::Object::DestroyImmediate(probe);
+    }
+}
+
+void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes) {
+    levels_ = std::move(levels);
+    shuffle_ = std::move(shuffle);
+    themes_ = std::move(themes);
+}
+
+std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
+                                                                                  int levelNumber) {
+    if (auto level = resources.LoadLevelNumber(levelNumber)) return level;
+    int count = 0;
+    while (resources.Exists(LevelResources::LevelPath(count + 1)) ||
+           resources.Exists(LevelResources::LevelPath(count + 1, true)))
+        ++count;
+    if (count == 0 || levelNumber < 1)
+        throw engine::NullReferenceException(fmt::format("There is no level asset for level {0}", levelNumber));
+    const int again = (levelNumber - 1) % count + 1;
+    QLogger::LogNotice(fmt::format("Level {0} is past the last of the {1} levels: level {2} is played again",
+                                   levelNumber, count, again));
+    return resources.LoadLevelNumber(again);
+}
+
+const Game::Definitions::ThemeAsset* GameController::Theme() { return m_ThemeConfig ? m_ThemeConfig->data() : nullptr; }
+
+std::vector<engine::Transform*> GameController::CollectSlots() const {
+    std::vector<engine::Transform*> slots;
+    for (const auto& slot : m_CollectSlots)
+        if (slot) slots.push_back(slot.Get());
+    return slots;
+}
+
+bool GameController::IsInQueue(const ItemCollected* pot) const {
+    for (const auto& triple : m_QueueCollectible)
+        for (const ItemCollected* member : triple)
+            if (member == pot) return true;
+    return false;
+}
+
+// ---- The level ----
+
+void GameController::Initialize() {
+    if (!levels_ || !shuffle_ || !themes_) {
+        if (!resources_) resources_ = std::make_shared<LevelResources>();
+        auto resources = resources_;
+        if (!levels_) levels_ = [resources](int n) { return LoadShippedLevel(*resources, n); };
+        if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };
+        if (!themes_) themes_ = resources->ThemeLoader();
+    }
+    const int current = DataShortcut::Level().Current();
+    auto asset = levels_(current + 1);
+    if (!asset) throw engine::NullReferenceException(fmt::format("There is no level asset for level {0}", current + 1));
+    m_LevelAsset = asset->Clone();
+    m_LevelAsset->RegenerateFlagsAllStages();
+    m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
+
+    const auto& saved = DataShortcut::LevelShuffleData().shuffleInformation;
+    m_ScriptableShuffle = saved ? FromRecord(*saved) : shuffle_();
+    if (!m_ScriptableShuffle) m_ScriptableShuffle = std::make_shared<ShuffleInformation>();
+
+    InitializeTheme();
+    m_ItemController->InitializeMatchingColors(*m_LevelAsset);
+    ShuffleData(m_StageIndex, m_StageData->Data);
+    int offset = 0;
+    m_GridController->Generate(*m_StageData, *m_MainCamera, m_TotalOffset, offset);
+    m_ItemController->Generate(m_StageIndex, *m_StageData, *m_GridController);
+    m_TotalOffset += offset;
+    m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex, m_ItemController->GetColorCountPerStage(m_StageIndex));
+    EventExecution::InvokeStateChanged(true);
+
+    auto* panel = GameHooks::GamePanel();
+    if (panel != nullptr && panel->ShowTutorial() && current == 0 && m_StageIndex == 0) {
+        const auto& grid = m_GridController->gridMap();
+        for (int r = grid.Rows() - 1; r >= 0; --r)
+            for (int c = 0; c < grid.Columns(); ++c)
+                if (GridItem* cell = grid(r, c); cell != nullptr && cell->itemListener() != nullptr) {
+                    if (auto* flower = cell->itemListener()->handler()) flower->FocusByVirateAnimation();
+                    return;
+                }
+    }
+}
+
+void GameController::InitializeTheme() {
+    const bool hard = m_LevelAsset->IsHard;
+    if (!m_ThemeConfig)
+        m_ThemeConfig = std::make_unique<Game::Config::ThemeConfig>(hard, themes_);
+    else
+        m_ThemeConfig->Reload(hard);
+    const auto* theme = m_ThemeConfig->data();
+    const auto slotSprite = theme ? engine::RenderAssets::LoadSprite(theme->sprSlot) : nullptr;
+    for (engine::Transform* slot : CollectSlots())
+        if (auto* renderer = slot->GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(slotSprite);
+    if (m_Background) m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprBackground) : nullptr);
+    if (m_DummyPotMaterial)
+        m_DummyPotMaterial->SetMainColor(hard ? *engine::ColorUtility::TryParseHtmlString("#DAC0FF")
+                                              : engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+
+    for (size_t i = 0; i < m_StageSymbols.size(); ++i)
+        if (auto* light = m_StageSymbols[i].activeRenderer) light->gameObject()->SetActive(i == 0);
+    if (m_StageSymbols.size() < 3) return;
+    auto place = [&](size_t i, float x) {
+        if (m_StageSymbols[i].transform) m_StageSymbols[i].transform->SetLocalPosition({x, -0.12f, 0.0f});
+    };
+    if (m_LevelAsset->Stages.size() < 3) {
+        m_StageSymbols[2].Enable(false);
+        place(0, -0.19f);
+        place(1, 0.19f);
+    } else {
+        m_StageSymbols[2].Enable(true);
+        place(0, -0.38f);
+        place(1, 0.0f);
+        place(2, 0.38f);
+    }
+}
+
+engine::Task<> GameController::LoadAsync() {
+    // A second load of the same scene starts the level afresh.
+    if (loaded_) {
+        EndAttempt();
+        if (m_View) m_View->SetLocalPosition(engine::Vector3::zero());
+        m_GridController->Reset();
+    }
+    loaded_ = true;
+    Initialize();
+    ResizeCollectSlots(0.0f);
+    if (!subscribed_) {
+        Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<OnPetalFilled>(
+            this, Kestro::Services::EventAction<OnPetalFilled>::Bind<&GameController::HandleOnPetalFilled>(this));
+        subscribed_ = true;
+    }
+    co_await engine::NextFrame(engine::LoopTiming::Frame, engine::GetCancellationTokenOnDestroy(this));
+}
+
+engine::Task<> GameController::UnloadAsync() { co_return; }
+
+engine::Task<> GameController::ResetAsync() {
+    EndAttempt();
+    const int attempt = attempt_;
+    engine::Ref<GameController> self(this);
+    auto wait = engine::Delay(ResetDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
+                              engine::GetCancellationTokenOnDestroy(this));
+    co_await wait;
+    // A later reset has taken over.
+    if (!self || attempt_ != attempt) co_return;
+    if (m_View) m_View->SetLocalPosition(engine::Vector3::zero());
+    m_GridController->Reset();
+    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
+        Core::ScenePool().RecycleAll();
+    Initialize();
+    ResizeCollectSlots(0.0f);
+}
+
+void GameController::Activate() {
+    auto* panel = GameHooks::GamePanel();
+    if (panel == nullptr || !m_LevelAsset) return;
+    if (m_LevelAsset->IsHard)
+        panel->ShowWarningHardLevel();
+    else
+        panel->HideFrameDifficult();
+}
+
+void GameController::EndAttempt() {
+    ++attempt_;
+    m_QueueCollectible.clear();
+    m_UndoService.Dispose();
+    m_TotalOffset = 0;
+    m_StageIndex = 0;
+    m_TotalFlowers = 0;
+    m_ListItemCollected.clear();
+    m_OnStateChanged.Clear();
+    if (m_PicturePainter) m_PicturePainter->StopPainting();
+
+    // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
+    std::vector<engine::Ref<engine::GameObject>> roots;
+    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
+        if (auto* pool = dynamic_cast<Kestro::Services::PrefabPoolService*>(&Core::ScenePool()))
+            for (const auto& [prefab, copies] : pool->Pools())
+                for (const auto& copy : copies)
+                    if (copy) roots.emplace_back(copy);
+    for (engine::Transform* part : {m_View, m_AnimationHolder, m_FxHolder})
+        if (part) roots.emplace_back(part->gameObject());
+    for (engine::Component* part : {static_cast<engine::Component*>(m_GridController),
+                                    static_cast<engine::Component*>(m_ItemController),
+                                    static_cast<engine::Component*>(m_PicturePainter)})
+        if (part) roots.emplace_back(part->gameObject());
+    roots.emplace_back(gameObject());
+    bool blowerStopped = false;
+    for (const auto& root : roots)
+        if (root) KillWorkOf(root.Get(), blowerStopped);
+    if (blowerStopped)
+        if (auto* panel = GameHooks::GamePanel()) panel->FadeIn();
+}
+
+void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    std::vector<engine::GameObject*> stack{root};
+    while (!stack.empty()) {
+        engine::GameObject* go = stack.back();
+        stack.pop_back();
+        objects.emplace_back(go);
+        for (const auto& child : go->Children()) stack.push_back(child.get());
+    }
+    using engine::TweenRunner;
+    for (const auto& ref : objects) {
+        engine::GameObject* go = ref.Get();
+        if (go == nullptr) continue;
+        // What a completion would carry on (a merge, a fill, a pull, a tap timer) is only stopped;
+        // everything else is put at its end, so a reused copy does not keep a half-played pose.
+        bool stopOnly = false;
+        for (const auto& c : go->Components()) {
+            if (c->IsDestroyed()) continue;
+            if (auto* blower = dynamic_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())) {
+                if (blower->IsShowing()) blowerStopped = true;
+                stopOnly = true;
+            } else if (auto* cell = dynamic_cast<GridItem*>(c.get())) {
+                engine::Tween timer = cell->PendingTimer();
+                timer.Kill();
+                stopOnly = true;
+            } else if (auto* pot = dynamic_cast<ItemCollected*>(c.get())) {
+                pot->ResetChildren();
+                stopOnly = true;
+            } else if (c.get() == this) {
+                stopOnly = true;
+            }
+        }
+        auto end = [stopOnly](const auto* key) {
+            if (!TweenRunner::IsTweening(key)) return;
+            if (!stopOnly) TweenRunner::Complete(key);
+            TweenRunner::Kill(key);
+        };
+        end(go);
+        for (const auto& c : go->Components())
+            if (!c->IsDestroyed()) end(c.get());
+    }
+}
+
+// ---- Stages ----
+
+void GameController::NextStage() {
+    m_UndoService.Dispose();
+    m_OnStateChanged.Clear();
+    const int stages = static_cast<int>(m_LevelAsset->Stages.size());
+    if (m_StageIndex < stages - 1) {
+        ResizeCollectSlots(StageMoveDuration);
+        m_ListItemCollected.clear();
+        m_GridController->Clean();
+        ++m_StageIndex;
+        if (static_cast<size_t>(m_StageIndex) < m_StageSymbols.size())
+            m_StageSymbols[static_cast<size_t>(m_StageIndex)].ActiveSmooth(StageMoveDuration);
+        m_StageData = &m_LevelAsset->Stages[static_cast<size_t>(m_StageIndex)];
+        ShuffleData(m_StageIndex, m_StageData->Data);
+        const int w = m_GridController->TotalWidth();
+        int offset = 0;
+        m_GridController->Generate(*m_StageData, *m_MainCamera, m_TotalOffset, offset);
+        m_ItemController->Generate(m_StageIndex, *m_StageData, *m_GridController);
+        m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex,
+                                          m_ItemController->GetColorCountPerStage(m_StageIndex));
+        m_TotalOffset += offset;
+        EventExecution::InvokeStateChanged(true);
+        MoveView(static_cast<float>(w) * 0.5f + static_cast<float>(offset) * 0.5f);
+        if (auto* panel = GameHooks::GamePanel()) panel->ShowTutorial();
+        return;
+    }
+    QLogger::Log("<color=lime><b>Victory!!!!!!!!</b></color>");
+    Core::Win();
+}
+
+void GameController::MoveView(float dx) {
+    if (m_View == nullptr) return;
+    const engine::Vector3 to = m_View->Position() + engine::Vector3{dx, 0.0f, 0.0f};
+    engine::Tweens::Move(m_View, to, StageMoveDuration).SetEase(engine::Ease::InOutSine);
+}
+
+void GameController::HandleOnPetalFilled(OnPetalFilled e) {
+    if (m_PicturePainter) m_PicturePainter->PaintSubGroupByColor(e.colorIndex, e.reservedId);
+}
+
+void GameController::ResizeCollectSlots(float smoothDuration) {
+    if (m_CollectSlots.size() < static_cast<size_t>(BaseSlots) + 1) return;
+    std::vector<engine::Ref<engine::Transform>> extra(m_CollectSlots.begin() + BaseSlots, m_CollectSlots.end());
+    m_CollectSlots.resize(static_cast<size_t>(BaseSlots));
+    for (const auto& ref : extra) {
+        engine::Transform* slot = ref.Get();
+        if (slot == nullptr) continue;
+        auto* renderer = slot->GetComponent<engine::SpriteRenderer>();
+        if (std::fabs(smoothDuration) <= 0.000001f || renderer == nullptr) {
+            engine::TweenRunner::Kill(slot);
+            RecycleSlot(slot);
+            continue;
+        }
+        engine::Ref<engine::SpriteRenderer> fade(renderer);
+        engine::Tweens::Float(1.0f, 0.0f, smoothDuration, [fade](float alpha) {
+            if (!fade) return;
+            engine::Color c = fade->GetColor();
+            c.a = alpha;
+            fade->SetColor(c);
+        })
+            .OnComplete([fade, ref] {
+                if (fade) fade->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+                if (engine::Transform* s = ref.Get()) BoardRuntime::Recycle(s->gameObject());
+            })
+            .SetTarget(renderer);
+    }
+}
+
+void GameController::RecycleSlot(engine::Transform* slot) { BoardRuntime::Recycle(slot->gameObject()); }
+
+// ---- Colouring ----
+
+MatchingColorMap GameController::CreateMatchingColorTuples(int indexStage) const {
+    return StageColoring::CreateMatchingColorTuples(*m_LevelAsset, indexStage);
+}
+
+void GameController::ShuffleData(int stageIndex, std::vector<StageData::CellData>& stageData) const {
+    StageColoring::ShuffleData(*m_ScriptableShuffle, DataShortcut::Level().Current(), stageIndex,
+                               m_StageData ? m_StageData->Width : 0, m_StageData ? m_StageData->Height : 0, stageData);
+}
+
+void GameController::ShuffleData(int stageIndex, const std::vector<StageData::CellData*>& stageData) const {
+    StageColoring::ShuffleData(*m_ScriptableShuffle, DataShortcut::Level().Current(), stageIndex,
+                               m_StageData ? m_StageData->Width : 0, m_StageData ? m_StageData->Height : 0, stageData);
+}
+
+std::string GameController::LogData2D(const StageData::Grid& grid) { return StageColoring::LogData2D(grid); }
+
+// ---- Debugging ----
+
+void GameController::SetWinState() {
+    Core::State().ChangeState(Kestro::Services::GameState::WIN);
+    GetCurrentState();
+}
+
+void GameController::GetCurrentState() {
+    engine::Console::LogError(fmt::format("Current game state: {0}", ToString(Core::State().CurrentState())));
+}
+
+void GameController::OnDestroy() {
+    ++attempt_;
+    m_QueueCollectible.clear();
+    m_ListItemCollected.clear();
+}

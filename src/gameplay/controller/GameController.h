@@ -1,0 +1,229 @@
+#pragma once
+// The game scene's one controller. It loads the level being played, builds one stage at a time
+// on the board, hands arriving petals to the picture painter and moves on to the next stage or
+// the win when a slice is painted. It also owns the tray of pots with its merge queue, the undo
+// history and the four boosters.
+//
+// Every piece of work a level attempt starts (tweens, timers, merges, painting, magnet pulls)
+// belongs to that attempt: a reset ends all of it before the next attempt begins.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/BaseController.h"
+#include "framework/tessara/Utilities/UndoService.h"
+#include "gameplay/board/BoardHost.h"
+#include "gameplay/board/GridController.h"
+#include "gameplay/board/GridItem.h"
+#include "gameplay/board/ItemCollected.h"
+#include "gameplay/board/ItemController.h"
+#include "gameplay/board/ItemStack.h"
+#include "gameplay/levels/LevelAsset.h"
+#include "gameplay/levels/ShuffleInformation.h"
+#include "gameplay/levels/StageColoring.h"
+#include "gameplay/levels/ThemeAsset.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Graphic.h"
+
+namespace Kestro::Picture {
+class PicturePainter;
+}
+namespace Main::Scripts::Structures::LevelMap {
+class LevelResources;
+}
+
+class GameController : public BaseController, public Main::Scripts::Gameplay::IBoardHost {
+public:
+    using GridItem = Main::Scripts::Gameplay::GridItem;
+    using GridController = Main::Scripts::Gameplay::GridController;
+    using ItemController = Main::Scripts::Gameplay::ItemController;
+    using ItemCollected = Main::Scripts::Gameplay::ItemCollected;
+    using ItemStack = Main::Scripts::Gameplay::ItemStack;
+    using LevelAsset = Main::Scripts::Structures::LevelMap::LevelAsset;
+    using StageData = Main::Scripts::Structures::LevelMap::StageData;
+    using ShuffleInformation = Game::Structures::HandleDifficult::ShuffleInformation;
+    using StateChangedEvent = Main::Scripts::Gameplay::StateChangedEvent;
+
+    static constexpr int BaseSlots = 7;
+    static constexpr int MaxSlots = 14;
+    static constexpr float StageMoveDuration = 0.6f;
+    static constexpr float ResetDelay = 0.6f;
+
+    // One notch of the picture frame; its light shows while or after its stage is played.
+    class StageSymbol {
+    public:
+        StageSymbol() = default;
+        explicit StageSymbol(engine::Transform* notch);
+        void Enable(bool value);
+        // Lights the notch: the light grows from nothing to 0.3 units wide, its height kept.
+        void ActiveSmooth(float duration);
+
+        engine::Vector2 m_CurrentSize;
+        engine::Transform* transform = nullptr;
+        engine::SpriteRenderer* activeRenderer = nullptr;
+    };
+
+    // GameController.Event: the board's state-changed event of the current controller, and the
+    // petal arrival on the bus.
+    struct Event {
+        using OnPetalFilled = ::OnPetalFilled;
+        static void AddStateChanged(StateChangedEvent::Handler handler);
+        static void RemoveStateChanged(const StateChangedEvent::Handler& handler);
+    };
+    struct EventExecution {
+        // Every subscribed cell with the board's grid; nothing without subscribers.
+        static void InvokeStateChanged(bool firstTime);
+    };
+
+    // The scene's wiring.
+    struct SceneParts {
+        engine::Transform* view = nullptr;
+        Kestro::Picture::PicturePainter* picturePainter = nullptr;
+        engine::Camera* mainCamera = nullptr;
+        engine::Image* background = nullptr;
+        GridController* gridController = nullptr;
+        ItemController* itemController = nullptr;
+        engine::Transform* animationHolder = nullptr;
+        engine::Transform* fxHolder = nullptr;
+        const engine::Template* itemCollected = nullptr;
+        const engine::Template* dummyPot = nullptr;
+        const engine::Template* airBlower = nullptr;
+        // The template the more-slots booster copies slot 0 from.
+        const engine::Template* collectSlot = nullptr;
+        std::vector<engine::Transform*> collectSlots;  // the scene's 7
+        std::vector<engine::Transform*> stageNotches;  // "notch_0" to "notch_2"
+    };
+    void Setup(const SceneParts& parts);
+
+    // Where levels and the difficulty table come from; the shipped content unless replaced (tests).
+    using LevelSource = std::function<std::shared_ptr<const LevelAsset>(int levelNumber)>;
+    using ShuffleSource = std::function<std::shared_ptr<const ShuffleInformation>()>;
+    using ThemeSource = std::function<std::shared_ptr<const Game::Definitions::ThemeAsset>(const std::string& path)>;
+    void SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes);
+    // The shipped level for a number. After the last one the set starts again from level 1 (the
+    // number goes on counting), with a notice in the log.
+    static std::shared_ptr<const LevelAsset> LoadShippedLevel(
+        const Main::Scripts::Structures::LevelMap::LevelResources& resources, int levelNumber);
+
+    // BaseController
+    engine::Task<> LoadAsync() override;
+    engine::Task<> UnloadAsync() override;
+    engine::Task<> ResetAsync() override;
+    void Activate() override;
+
+    // IBoardHost
+    StateChangedEvent& StateChanged() override { return m_OnStateChanged; }
+    GridController* gridController() override { return m_GridController; }
+    ItemController* itemController() override { return m_ItemController; }
+    Kestro::Picture::PicturePainter* PicturePainter() override { return m_PicturePainter; }
+    const Game::Definitions::ThemeAsset* Theme() override;
+    engine::Transform* animationHolder() override { return m_AnimationHolder; }
+    engine::Transform* fxHolder() override { return m_FxHolder; }
+    bool CollectItem(GridItem* gridItem) override;
+    void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) override;
+    void NextStage() override;
+
+    void HandleOnPetalFilled(OnPetalFilled e);
+    void ResizeCollectSlots(float smoothDuration);
+
+    // The tray.
+    void SortingItemCollected();
+    void MergeGroupCollectible();
+    void FillToPicture(std::vector<ItemCollected*> group);
+    void HandleRewound(ItemCollected* item);
+
+    // The boosters; false (and a toast) when the booster could not be used.
+    bool BoosterUndo();
+    bool BoosterMoreSlots();
+    bool BoosterShuffle();
+    bool BoosterMagnet();
+
+    // Colouring and the difficulty shuffle of a stage's cells.
+    MatchingColorMap CreateMatchingColorTuples(int indexStage) const;
+    void ShuffleData(int stageIndex, std::vector<StageData::CellData>& stageData) const;
+    void ShuffleData(int stageIndex, const std::vector<StageData::CellData*>& stageData) const;
+    static std::string LogData2D(const StageData::Grid& grid);
+
+    // Debugging aids.
+    void SetWinState();
+    void GetCurrentState();
+
+    // Read-only views.
+    const StageData* GetCurrentStage() const { return m_StageData; }
+    int GetTotalFlowers() const { return m_TotalFlowers; }
+    std::shared_ptr<const LevelAsset> levelAsset() const { return m_LevelAsset; }
+    const Game::Config::ThemeConfig* themeConfig() const { return m_ThemeConfig.get(); }
+    int StageIndex() const { return m_StageIndex; }
+    int TotalOffset() const { return m_TotalOffset; }
+    engine::Transform* view() const { return m_View; }
+    engine::Camera* mainCamera() const { return m_MainCamera; }
+    // The slot markers (live ones), the pots in the tray in slot order, the triples waiting.
+    std::vector<engine::Transform*> CollectSlots() const;
+    int SlotCount() const { return static_cast<int>(m_CollectSlots.size()); }
+    const std::vector<ItemCollected*>& ItemsCollected() const { return m_ListItemCollected; }
+    const std::deque<std::vector<ItemCollected*>>& QueueCollectible() const { return m_QueueCollectible; }
+    bool IsInQueue(const ItemCollected* pot) const;
+    const Tessara::Utilities::UndoService& undoService() const { return m_UndoService; }
+    const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
+    // Which attempt of the level is running; a reset starts a new one.
+    int Attempt() const { return attempt_; }
+
+    void OnDestroy() override;
+
+private:
+    struct TubeReturn {
+        GridItem* cell = nullptr;
+    };
+
+    void Initialize();
+    void InitializeTheme();
+    // Ends every piece of work of the attempt under way and forgets the level's run state.
+    void EndAttempt();
+    void KillWorkOf(engine::GameObject* root, bool& blowerStopped);
+    void RecycleSlot(engine::Transform* slot);
+    void MoveView(float dx);
+    std::vector<GridItem*> FlowerCells() const;
+    void PullMagnet(std::shared_ptr<struct MagnetPull> pull);
+
+    // Scene.
+    engine::Transform* m_View = nullptr;
+    Kestro::Picture::PicturePainter* m_PicturePainter = nullptr;
+    engine::Camera* m_MainCamera = nullptr;
+    engine::Image* m_Background = nullptr;
+    GridController* m_GridController = nullptr;
+    ItemController* m_ItemController = nullptr;
+    engine::Transform* m_AnimationHolder = nullptr;
+    engine::Transform* m_FxHolder = nullptr;
+    const engine::Template* m_PfbItemCollected = nullptr;
+    const engine::Template* m_PfbDummyPot = nullptr;
+    const engine::Template* m_PfbAirBlower = nullptr;
+    const engine::Template* m_PfbCollectSlot = nullptr;
+    std::vector<engine::Ref<engine::Transform>> m_CollectSlots;
+    std::vector<StageSymbol> m_StageSymbols;
+    std::shared_ptr<engine::Material> m_DummyPotMaterial;
+
+    // Run.
+    StateChangedEvent m_OnStateChanged;
+    std::shared_ptr<LevelAsset> m_LevelAsset;
+    int m_TotalFlowers = 0;
+    int m_StageIndex = 0;
+    StageData* m_StageData = nullptr;
+    std::vector<ItemCollected*> m_ListItemCollected;
+    std::deque<std::vector<ItemCollected*>> m_QueueCollectible;
+    std::unique_ptr<Game::Config::ThemeConfig> m_ThemeConfig;
+    std::shared_ptr<const ShuffleInformation> m_ScriptableShuffle;
+    int m_TotalOffset = 0;
+    Tessara::Utilities::UndoService m_UndoService;
+
+    std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
+    LevelSource levels_;
+    ShuffleSource shuffle_;
+    ThemeSource themes_;
+    int attempt_ = 0;
+    bool loaded_ = false;
+    bool subscribed_ = false;
+};

@@ -1,0 +1,33 @@
+#include "gameplay/controller/GameHooks.h"
+
+#include "framework/audio/AudioKey.h"
+#include "framework/audio/AudioService.h"
+#include "framework/core/Core.h"
+#include "framework/screen/BlockIndicator.h"
+#include "gameplay/controller/IGamePanel.h"
+
+namespace Main::Scripts::Gameplay {
+
+using Kestro::Services::ServiceContainer;
+
+IGamePanel* GameHooks::GamePanel() {
+    if (!ServiceContainer::IsLoaded<Kestro::UI::IUIService>()) return nullptr;
+    return Core::UI().Get<IGamePanel>();
+}
+
+void GameHooks::ShowPopup(const std::string& id) {
+    if (ServiceContainer::IsLoaded<Kestro::UI::IUIService>()) Core::ShowPopup(id);
+}
+
+void GameHooks::Toast(const std::string& text) { Main::Scripts::Common::BlockIndicator::Toast(text); }
+
+void GameHooks::PlayFlowerMerge() {
+    if (ServiceContainer::IsLoaded<Kestro::Audio::AudioService>()) Kestro::Audio::PresetAudios::PlayFlowerMerge();
+}
+
+void GameHooks::PlayWind() {
+    if (ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
+        Core::Audio().PlaySound(Kestro::Audio::AudioKey::Wind, 1.0f, 0.9f, 1.1f);
+}
+
+}  // namespace Main::Scripts::Gameplay

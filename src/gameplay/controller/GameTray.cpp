@@ -1,0 +1,219 @@
+// The tray: collections into pots, their places in the slots, merges of three and the undo of a
+// collection.
+#include <algorithm>
+
+#include "framework/effects/FxKeys.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/VectorExtension.h"
+#include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/controller/GameController.h"
+#include "gameplay/controller/GameHooks.h"
+#include "gameplay/controller/ParticleColorHelper.h"
+#include "gameplay/levels/Const.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tween.h"
+
+using Main::Scripts::AnimationHandler::ParticleColorHelper;
+using Main::Scripts::Gameplay::BoardRuntime;
+using Main::Scripts::Gameplay::FlowerEntry;
+using Main::Scripts::Gameplay::GameHooks;
+using Main::Scripts::Gameplay::Item;
+
+namespace {
+
+const int kPotHide = engine::Animator::StringToHash(Main::Scripts::Definitions::AnimationHash::potHide);
+
+engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::Transform* parent,
+                                       const engine::Color& color) {
+    engine::GameObject* fx = BoardRuntime::Current().SpawnFx(Kestro::FxKeys::Game::FlorelCollected, at,
+                                                             engine::Vector3{scale, scale, scale}, parent, true, true);
+    if (auto* helper = ParticleColorHelper::On(fx)) helper->ChangeColor(color);
+    return fx;
+}
+
+}  // namespace
+
+bool GameController::CollectItem(GridItem* gridItem) {
+    if (gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
+    const size_t slotCount = m_CollectSlots.size();
+    if (m_ListItemCollected.size() >= slotCount) return false;
+    ++m_TotalFlowers;
+    auto* listener = gridItem->itemListener();
+    Item* flower = listener->handler();
+    const FlowerEntry entry = listener->GetColor();
+
+    SpawnCollectEffect(gridItem->GetPosition() + engine::Vector3::up() * 0.5f, 1.0f, m_AnimationHolder, entry.color);
+
+    engine::Transform* freeSlot = m_CollectSlots[m_ListItemCollected.size()].Get();
+    auto* pot = BoardRuntime::Spawn<ItemCollected>(m_PfbItemCollected, m_AnimationHolder,
+                                                   freeSlot ? freeSlot->Position() : engine::Vector3{});
+    if (pot == nullptr) throw engine::InvalidOperationException("The pot template has no ItemCollected");
+    pot->SetColor(entry.colorId, entry.color);
+
+    int last = -1;
+    for (size_t i = 0; i < m_ListItemCollected.size(); ++i)
+        if (m_ListItemCollected[i]->colorID() == entry.colorId) last = static_cast<int>(i);
+    if (last < 0) {
+        m_ListItemCollected.push_back(pot);
+    } else {
+        const size_t at = static_cast<size_t>(last) + 1;
+        m_ListItemCollected.insert(m_ListItemCollected.begin() + static_cast<std::ptrdiff_t>(at), pot);
+        if (engine::Transform* slot = m_CollectSlots[at].Get()) pot->transform()->SetPosition(slot->Position());
+        SortingItemCollected();
+    }
+
+    const auto coordinate = gridItem->GetCoordinate();
+    for (GridItem* neighbour : m_GridController->GetLockedNeighbors(coordinate.row, coordinate.column))
+        if (neighbour->itemListener() != nullptr)
+            if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock();
+
+    std::vector<ItemCollected*> same;
+    for (ItemCollected* member : m_ListItemCollected)
+        if (member->colorID() == entry.colorId && !IsInQueue(member)) same.push_back(member);
+
+    engine::Ref<GameController> self(this);
+    const int attempt = attempt_;
+    if (same.size() == 3) {
+        m_UndoService.Extrude<GameController*, ItemCollected*>(
+            [&same](GameController* const&, ItemCollected* const& member) {
+                return std::find(same.begin(), same.end(), member) != same.end();
+            });
+        m_QueueCollectible.push_back(same);
+        pot->PlayCollecting<GameController>(flower, this,
+                                            engine::Delegate<void(GameController*)>([self, attempt](GameController*) {
+                                                if (self && self->attempt_ == attempt) self->MergeGroupCollectible();
+                                            }));
+        return true;
+    }
+
+    m_UndoService.Record<GameController*, ItemCollected*>(
+        this, pot, [](GameController* controller, ItemCollected* rewound) { controller->HandleRewound(rewound); });
+    m_UndoService.Record<GridItem*, GridItem::Recorded>(
+        gridItem, GridItem::Recorded(*gridItem),
+        [](GridItem* cell, GridItem::Recorded recorded) { cell->HandleRewound(recorded); });
+    FlowerEntry next;
+    if (auto* tube = gridItem->itemStackListener(); tube != nullptr && tube->handler()->TryPeek(next)) {
+        // The tube takes back whatever flower the cell gives up when this is undone: a shuffle may
+        // have recoloured it, or it may be a later flower of the tube once this one was merged.
+        m_UndoService.Record<ItemStack*, TubeReturn>(tube->handler(), TubeReturn{gridItem},
+                                                     [](ItemStack* stack, TubeReturn back) {
+                                                         auto* held = back.cell->itemListener();
+                                                         if (held != nullptr) stack->HandleRewound({held->GetColor()});
+                                                     });
+    }
+    pot->PlayCollecting<GameController>(flower, this,
+                                        engine::Delegate<void(GameController*)>([self, attempt](GameController*) {
+                                            if (self && self->attempt_ == attempt) self->SortingItemCollected();
+                                        }));
+
+    if (!m_QueueCollectible.empty()) return true;
+    if (m_ListItemCollected.size() >= m_CollectSlots.size())
+        GameHooks::ShowPopup(m_CollectSlots.size() < static_cast<size_t>(MaxSlots) ? "PopupOutOfSpace" : "PopupLose");
+    return true;
+}
+
+void GameController::SortingItemCollected() {
+    for (size_t i = 0; i < m_ListItemCollected.size() && i < m_CollectSlots.size(); ++i) {
+        ItemCollected* pot = m_ListItemCollected[i];
+        engine::Transform* slot = m_CollectSlots[i].Get();
+        if (slot == nullptr) continue;
+        const engine::Vector3 target = slot->Position();
+        if (Kestro::Extensions::VectorExtension::Approx(pot->transform()->Position(), target, 0.5f)) continue;
+        engine::Transform* inner = pot->original();
+        const engine::Vector3 e = inner ? inner->LocalEulerAngles() : engine::Vector3{};
+        engine::Tweens::Move(pot->transform(), target, 0.5f).SetEase(engine::Ease::OutCubic);
+        if (pot->UpdatePosition(target + engine::Vector3{0.0f, 0.6f, 0.0f})) continue;
+        pot->TurnOnSpringBones();
+        engine::Ref<engine::Transform> innerRef(inner);
+        engine::Ref<ItemCollected> potRef(pot);
+        engine::Sequence::Create()
+            .Append(engine::Tweens::Float(0.0f, 180.0f, 0.5f,
+                                          [innerRef, e](float turn) {
+                                              if (innerRef) innerRef->SetLocalEulerAngles({e.x, e.y + turn, e.z});
+                                          })
+                        .SetEase(engine::Ease::Linear))
+            .AppendInterval(0.2f)
+            .AppendCallback([potRef] {
+                if (potRef) potRef->TurnOffSpringBones();
+            })
+            .SetTarget(pot);
+    }
+}
+
+void GameController::MergeGroupCollectible() {
+    if (m_QueueCollectible.empty()) return;
+    std::vector<ItemCollected*> triple = m_QueueCollectible.front();
+    m_QueueCollectible.pop_front();
+    std::vector<engine::Vector3> raised;
+    for (ItemCollected* pot : triple) {
+        pot->TurnOnSpringBones();
+        std::erase(m_ListItemCollected, pot);
+        raised.push_back(pot->transform()->Position() + engine::Vector3{0.0f, 1.0f, 0.5f});
+    }
+
+    engine::Ref<GameController> self(this);
+    const int attempt = attempt_;
+    engine::Sequence main = engine::Sequence::Create();
+    for (size_t k = 0; k < triple.size(); ++k)
+        main.Insert(0.0f, engine::Tweens::Move(triple[k]->transform(), raised[k], 0.2f).SetEase(engine::Ease::OutBack));
+    if (triple.size() == 3) {
+        main.Insert(0.2f, engine::Tweens::Move(triple[0]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
+        main.Insert(0.2f, engine::Tweens::Move(triple[2]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
+    }
+    main.OnComplete([self, attempt, triple] {
+            if (self && self->attempt_ == attempt) self->FillToPicture(triple);
+        })
+        .SetTarget(this);
+
+    for (ItemCollected* pot : triple) {
+        engine::Ref<engine::Transform> t(pot->transform());
+        const engine::Vector3 start = pot->transform()->LocalEulerAngles();
+        engine::Tweens::Float(0.0f, -180.0f, 0.5f,
+                              [t, start](float turn) {
+                                  if (t) t->SetLocalEulerAngles({start.x, start.y + turn, start.z});
+                              })
+            .SetEase(engine::Ease::Linear)
+            .SetTarget(pot->transform());
+    }
+    SortingItemCollected();
+}
+
+void GameController::FillToPicture(std::vector<ItemCollected*> group) {
+    if (group.size() != 3) return;
+    ItemCollected* middle = group[1];
+    SpawnCollectEffect(middle->transform()->Position() + engine::Vector3::up() * 0.5f, 1.2f, m_AnimationHolder,
+                       middle->color());
+    for (ItemCollected* outer : {group[0], group[2]}) {
+        engine::TweenRunner::Kill(outer->transform());
+        BoardRuntime::Recycle(outer->gameObject());
+    }
+    middle->PlayFillToPicture();
+    GameHooks::PlayFlowerMerge();
+}
+
+void GameController::CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) {
+    engine::GameObject* copy = BoardRuntime::Spawn(m_PfbDummyPot, m_AnimationHolder, position, rotation);
+    if (copy == nullptr) return;
+    engine::Ref<engine::GameObject> ref(copy);
+    auto* animator = copy->GetComponent<engine::Animator>();
+    if (animator == nullptr) {
+        BoardRuntime::Recycle(copy);
+        return;
+    }
+    Kestro::Extensions::AnimatorExtension::PlayManual(animator, kPotHide, 1.0f / 3.0f, 0.25f, 1).OnComplete([ref] {
+        if (ref) BoardRuntime::Recycle(ref.Get());
+    });
+}
+
+void GameController::HandleRewound(ItemCollected* item) {
+    item->ResetChildren();
+    engine::TweenRunner::Kill(item->transform());
+    engine::TweenRunner::Kill(item);
+    BoardRuntime::Recycle(item->gameObject());
+    std::erase(m_ListItemCollected, item);
+    SortingItemCollected();
+    --m_TotalFlowers;
+    EventExecution::InvokeStateChanged(false);
+}
