@@ -129,6 +129,8 @@ public:
         for (board::GridItem* locked : grid->GetLockedNeighbors(cell->GetCoordinate().row, cell->GetCoordinate().column))
             locked->itemListener()->handler()->BreakLock();
         collected.push_back(c);
+        // A test's stand-in for the tray: runs while the flower still stands on its cell.
+        if (onCollect) onCollect(cell);
         return true;
     }
     void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) override {
@@ -172,6 +174,7 @@ public:
     engine::Transform* animation = nullptr;
     engine::Transform* fxParent = nullptr;
     bool trayFull = false;
+    std::function<void(board::GridItem*)> onCollect;
     bool paintPetals = true;
     int collectCalls = 0;
     int totalOffset = 0;
