@@ -1,46 +1,19 @@
 #include "gameplay/board/BoardRuntime.h"
 
-#include <vector>
-
-#include "platform/core/Exceptions.h"
+#include "framework/audio/AudioService.h"
+#include "framework/core/Core.h"
+#include "framework/effects/EffectService.h"
+#include "framework/effects/ParticleEmitter.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "platform/anim/ParticleSystem.h"
 
 namespace Main::Scripts::Gameplay {
 
 namespace {
-
 std::shared_ptr<IBoardRuntime>& Installed() {
     static std::shared_ptr<IBoardRuntime> runtime;
     return runtime;
 }
-
-// Until the framework's scene pool serves templates, the board keeps its copies here: every copy
-// of a template in the order it was made, a copy idle while it is inactive itself.
-struct InterimPool {
-    struct List {
-        const engine::Template* prefab = nullptr;
-        std::vector<engine::Ref<engine::GameObject>> copies;
-    };
-    std::vector<List> lists;
-
-    List& ListOf(const engine::Template* prefab) {
-        for (auto& l : lists)
-            if (l.prefab == prefab) return l;
-        lists.push_back({prefab, {}});
-        return lists.back();
-    }
-    bool Holds(const engine::GameObject* target) {
-        for (auto& l : lists)
-            for (auto& c : l.copies)
-                if (c.Get() == target) return true;
-        return false;
-    }
-};
-
-InterimPool& Pool() {
-    static InterimPool pool;
-    return pool;
-}
-
 }  // namespace
 
 IBoardRuntime& BoardRuntime::Current() {
@@ -53,47 +26,37 @@ void BoardRuntime::Use(std::shared_ptr<IBoardRuntime> runtime) { Installed() = s
 
 engine::GameObject* ServiceBoardRuntime::Spawn(const engine::Template* prefab, engine::Transform* parent,
                                                engine::Vector3 position, const engine::Quaternion& rotation) {
-    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
-    auto& list = Pool().ListOf(prefab);
-    std::erase_if(list.copies, [](const engine::Ref<engine::GameObject>& c) { return !c; });
-    engine::GameObject* copy = nullptr;
-    for (auto& c : list.copies)
-        if (!c->ActiveSelf() && !c->ActiveInHierarchy()) {
-            copy = c.Get();
-            break;
-        }
-    if (copy == nullptr) {
-        copy = engine::Instantiate(*prefab);
-        list.copies.emplace_back(copy);
-    }
-    copy->transform()->SetParent(parent, false);
-    copy->transform()->SetPosition(position);
-    copy->transform()->SetRotation(rotation);
-    copy->SetActive(true);
-    return copy;
+    return Core::ScenePool().Spawn(prefab, parent, position, rotation);
 }
 
-void ServiceBoardRuntime::Recycle(engine::GameObject* target) {
-    if (Pool().Holds(target)) {
-        target->SetActive(false);
-        return;
-    }
-    engine::Object::Destroy(target);
+void ServiceBoardRuntime::Recycle(engine::GameObject* target) { Core::ScenePool().Recycle(target); }
+
+engine::GameObject* ServiceBoardRuntime::SpawnFx(const std::string& key, engine::Vector3 position,
+                                                 engine::Transform* parent, bool autoRecycle, bool autoPlay) {
+    return Core::Fx().Spawn(key, position, parent, autoRecycle, autoPlay);
 }
 
-engine::GameObject* ServiceBoardRuntime::SpawnFx(const std::string&, engine::Vector3, engine::Transform*, bool, bool) {
-    return nullptr;
+engine::GameObject* ServiceBoardRuntime::SpawnFx(const std::string& key, engine::Vector3 position,
+                                                 engine::Vector3 scale, engine::Transform* parent, bool autoRecycle,
+                                                 bool autoPlay) {
+    return Core::Fx().Spawn(key, position, scale, parent, autoRecycle, autoPlay);
 }
 
-engine::GameObject* ServiceBoardRuntime::SpawnFx(const std::string&, engine::Vector3, engine::Vector3,
-                                                 engine::Transform*, bool, bool) {
-    return nullptr;
+void ServiceBoardRuntime::SetupPaintColor(engine::GameObject* paintFx, const engine::Color& color) {
+    if (auto* emitter = paintFx ? paintFx->GetComponent<Kestro::Utilities::ParticleEmitter>() : nullptr)
+        emitter->SetupColor(color);
 }
 
-void ServiceBoardRuntime::SetupPaintColor(engine::GameObject*, const engine::Color&) {}
-void ServiceBoardRuntime::EmitPaint(engine::GameObject*, engine::Vector3) {}
-void ServiceBoardRuntime::PlayPetalPaint() {}
-void ServiceBoardRuntime::PlayPetalSwish() {}
-void ServiceBoardRuntime::PlayPotDissappear() {}
+void ServiceBoardRuntime::EmitPaint(engine::GameObject* paintFx, engine::Vector3 worldPosition) {
+    auto* emitter = paintFx ? paintFx->GetComponent<Kestro::Utilities::ParticleEmitter>() : nullptr;
+    if (emitter == nullptr) return;
+    engine::ParticleSystem::EmitParams params;
+    params.position = worldPosition;
+    emitter->Emit(params, 1);
+}
+
+void ServiceBoardRuntime::PlayPetalPaint() { Kestro::Audio::PresetAudios::PlayPetalPaint(); }
+void ServiceBoardRuntime::PlayPetalSwish() { Kestro::Audio::PresetAudios::PlayPetalSwish(); }
+void ServiceBoardRuntime::PlayPotDissappear() { Kestro::Audio::PresetAudios::PlayPotDissappear(); }
 
 }  // namespace Main::Scripts::Gameplay

@@ -1,11 +1,9 @@
 #pragma once
-// The effect keys the board spawns (each the resource path of the effect's template).
+// The effect keys the board spawns.
+#include "framework/effects/FxKeys.h"
+
 namespace Main::Scripts::Gameplay {
 
-struct FxNames {
-    static constexpr const char* SmokeFillColor = "Effects/SmokeFillColor";
-    static constexpr const char* PaintFX = "Effects/PaintFX";
-    static constexpr const char* BlockedExplosion = "Effects/Blocked_spool_explosion";
-};
+using FxNames = Kestro::FxKeys::Game;
 
 }  // namespace Main::Scripts::Gameplay

@@ -131,7 +131,11 @@ void GridItem::OnPendingTimerEnded() {
         grid->gridMap(), m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
     m_State = escapable ? GridItemState::AVAILABLE : GridItemState::BLOCKED;
     Item* flower = m_ItemListener->handler();
-    if (flower != nullptr && flower->IsAvailable() != escapable) m_ItemListener->SetAvailable(false, escapable);
+    if (flower != nullptr && flower->IsAvailable() != escapable) {
+        // Still sliding out of the tube, closed: it stands in place before it opens.
+        flower->CompleteAppear();
+        m_ItemListener->SetAvailable(false, escapable);
+    }
 }
 
 void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {

@@ -181,8 +181,12 @@ void Item::SetAvailable(bool firstTime, bool v) {
     if (firstTime) TurnSkinnedMeshOnOff(false, v);
 }
 
-FlowerEntry Item::GetColor() {
+void Item::CompleteAppear() {
     if (m_SequenceDelayAppear.IsActive()) m_SequenceDelayAppear.Complete();
+}
+
+FlowerEntry Item::GetColor() {
+    CompleteAppear();
     return {value_, m_ColorID, m_Color};
 }
 

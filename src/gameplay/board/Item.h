@@ -51,6 +51,8 @@ public:
     std::vector<Structures::PetalMain> PreloadPetals() const;
 
     // IItemHandler
+    // Jumps to the end of the appear animation when it runs.
+    void CompleteAppear();
     FlowerEntry GetColor() override;
     void SetAvailable(bool firstTime, bool v) override;
     void Release() override;

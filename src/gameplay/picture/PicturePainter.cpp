@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
+#include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
 
 namespace Kestro::Picture {
@@ -275,12 +278,21 @@ engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, i
     const engine::CancellationToken token = engine::GetCancellationTokenOnDestroy(this);
     const auto& colors = _levelAsset->PictureAsset->Colors;
     const engine::Color color = colors.at(static_cast<size_t>(colorIndex));
+    // The pacing is counted from the landing, so frames that overrun a step do not add up.
+    const std::int64_t landed = engine::Time::ScaledNanos();
+    std::int64_t deadline = landed;
+    auto waitFor = [&](float seconds) {
+        deadline += static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6)) * 1000;
+        const std::int64_t left = std::max<std::int64_t>(deadline - engine::Time::ScaledNanos(), 0);
+        return engine::Delay(static_cast<float>(static_cast<double>(left) / 1e9), engine::DelayType::DeltaTime,
+                             engine::LoopTiming::Frame, token);
+    };
     int counter = 0;
     for (const Point& p : subGroup.points) {
         if (!self || self->_generation != generation) co_return;
         const Point whole{p.x, p.y + stageY};
         self->PaintPixel(color, whole);
-        if (counter % 2 == 0) co_await engine::Delay(PixelStep, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+        if (counter % 2 == 0) co_await waitFor(PixelStep);
         if (!self || self->_generation != generation) co_return;
         ++counter;
         const engine::Vector3 world = self->PixelPointToWorldPosition(whole);
@@ -288,7 +300,7 @@ engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, i
             BoardRuntime::Current().EmitPaint(fx, {world.x, 0.5f, world.z - 0.2f});
         BoardRuntime::Current().PlayPetalPaint();
     }
-    co_await engine::Delay(FinishDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    co_await waitFor(FinishDelay);
     if (!self || self->_generation != generation) co_return;
     self->OnFinishPaintingSubGroup(colorIndex);
 }

@@ -1,0 +1,143 @@
+#include "platform/ui/PointerEvents.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "support/TweenWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class Touched : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    void OnPointerDown(const PointerEventData& e) override {
+        ++downs;
+        last = e.position;
+    }
+    void OnPointerUp(const PointerEventData&) override { ++ups; }
+    int downs = 0, ups = 0;
+    Vector2 last;
+};
+
+class PointerEventsTest : public testing_support::TweenTest {
+protected:
+    void SetUp() override {
+        TweenTest::SetUp();
+        PointerEvents::Reset();
+        GameObject* cam = GameObject::Create("BoardCamera");
+        cam->transform()->SetPosition({0.0f, 20.0f, 0.0f});
+        cam->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+        camera = cam->AddComponent<Camera>();
+        camera->SetOrthographicSize(10.0f);
+        raycaster = cam->AddComponent<PhysicsRaycaster>();
+    }
+    // A flat cell of the board with a handler.
+    Touched* Cell(const std::string& name, Vector3 at, float height = 0.0f) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({at.x, height, at.z});
+        go->AddComponent<BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+        return go->AddComponent<Touched>();
+    }
+    Vector2 ScreenOf(Vector3 world) const {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    // An overlay canvas with one image covering a screen rectangle.
+    Image* Overlay(Rect pixels, int sortingOrder = 0) {
+        GameObject* canvasObject = GameObject::Create("Canvas");
+        auto* canvas = canvasObject->AddComponent<Canvas>();
+        canvas->SetSortingOrder(sortingOrder);
+        GameObject* imageObject = GameObject::Create("Image");
+        auto* rt = imageObject->AddComponent<RectTransform>();
+        rt->SetParent(canvasObject->transform(), false);
+        rt->SetAnchorMin({0.0f, 0.0f});
+        rt->SetAnchorMax({0.0f, 0.0f});
+        rt->SetPivot({0.0f, 0.0f});
+        rt->SetAnchoredPosition(pixels.position());
+        rt->SetSizeDelta(pixels.size());
+        return imageObject->AddComponent<Image>();
+    }
+
+    Camera* camera = nullptr;
+    PhysicsRaycaster* raycaster = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PointerEventsTest, ATouchGoesThroughTheBoardCameraToTheNearestEnabledCollider) {
+    Touched* low = Cell("Low", {2.0f, 0.0f, 1.0f});
+    Touched* high = Cell("High", {2.0f, 0.0f, 1.0f}, 1.0f);
+    Touched* other = Cell("Other", {-2.0f, 0.0f, 1.0f});
+    const Vector2 point = ScreenOf({2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(PointerEvents::PointerDown(point), high->gameObject());
+    EXPECT_EQ(high->downs, 1);
+    EXPECT_EQ(high->last, point);
+    EXPECT_EQ(low->downs, 0);
+    EXPECT_EQ(other->downs, 0);
+    PointerEvents::PointerUp(point);
+    EXPECT_EQ(high->ups, 1);
+
+    high->GetComponent<BoxCollider>()->SetEnabled(false);
+    PointerEvents::Tap(point);
+    EXPECT_EQ(low->downs, 1) << "a disabled collider takes no touch";
+    low->gameObject()->SetActive(false);
+    EXPECT_EQ(PointerEvents::Tap(point), nullptr);
+    // Between cells nothing is hit; without an enabled raycaster the world takes no touches.
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf({0.0f, 0.0f, 1.0f})), nullptr);
+    raycaster->SetEnabled(false);
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf({-2.0f, 0.0f, 1.0f})), nullptr);
+    EXPECT_EQ(other->downs, 0);
+}
+
+TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
+    GameObject* flower = GameObject::Create("Flower");
+    auto* handler = flower->AddComponent<Touched>();
+    GameObject* petal = GameObject::Create("Petal");
+    petal->transform()->SetParent(flower->transform(), false);
+    petal->transform()->SetPosition({1.0f, 0.0f, -3.0f});
+    petal->AddComponent<BoxCollider>();
+    PointerEvents::Tap(ScreenOf({1.0f, 0.0f, -3.0f}));
+    EXPECT_EQ(handler->downs, 1);
+    handler->SetEnabled(false);
+    PointerEvents::Tap(ScreenOf({1.0f, 0.0f, -3.0f}));
+    EXPECT_EQ(handler->downs, 1) << "a disabled handler is passed over";
+}
+
+TEST_F(PointerEventsTest, UiCoveringThePointTakesTheTouchFirst) {
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    const Vector2 point = ScreenOf({0.0f, 0.0f, 0.0f});
+    // The cell spans 96 pixels; the panel covers its middle 40.
+    Image* panel = Overlay({point.x - 20.0f, point.y - 20.0f, 40.0f, 40.0f});
+    EXPECT_EQ(PointerEvents::Tap(point), panel->gameObject());
+    EXPECT_EQ(cell->downs, 0);
+    // A touch just outside the panel reaches the cell; so does one when the panel lets rays through.
+    EXPECT_EQ(PointerEvents::Tap({point.x + 30.0f, point.y}), cell->gameObject());
+    panel->SetRaycastTarget(false);
+    EXPECT_EQ(PointerEvents::Tap(point), cell->gameObject());
+    panel->SetRaycastTarget(true);
+    auto* group = panel->transform()->Parent()->gameObject()->AddComponent<CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    EXPECT_EQ(PointerEvents::Tap(point), cell->gameObject());
+    EXPECT_EQ(cell->downs, 3);
+}
+
+TEST_F(PointerEventsTest, TheTopCanvasWinsAndAButtonClicksOnlyWhenReleasedOverIt) {
+    Image* below = Overlay({0.0f, 0.0f, 400.0f, 400.0f}, 0);
+    Image* above = Overlay({100.0f, 100.0f, 100.0f, 100.0f}, 5);
+    auto* button = above->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    EXPECT_EQ(PointerEvents::Tap({150.0f, 150.0f}), above->gameObject());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(PointerEvents::Tap({300.0f, 300.0f}), below->gameObject());
+    PointerEvents::PointerDown({150.0f, 150.0f});
+    PointerEvents::PointerUp({300.0f, 300.0f});
+    EXPECT_EQ(clicks, 1) << "released off the button";
+}
