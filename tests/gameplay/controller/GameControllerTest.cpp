@@ -1,0 +1,279 @@
+// The level controller over fixture levels: loading, stages, the win, a lost attempt and its replay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "gameplay/board/Item.h"
+#include "gameplay/levels/Const.h"
+#include "gameplay/levels/LevelResources.h"
+#include "support/ControllerWorld.h"
+
+using namespace testing_support;
+using Main::Scripts::Definitions::Const;
+
+namespace {
+
+// Flowers in every other column, holes between: every flower has a way out.
+StageData OpenStage(int columnsOfFlowers, int rows) {
+    std::vector<std::string> text;
+    for (int r = 0; r < rows; ++r) {
+        std::string row;
+        for (int c = 0; c < columnsOfFlowers; ++c) row += c == 0 ? "0" : " . 0";
+        text.push_back(row);
+    }
+    return ParseStage(text);
+}
+
+// A picture of `colours` bands of rows, band k from row 32 / colours * k up.
+std::shared_ptr<LevelMap> BandedLevel(std::vector<StageData> stages, std::vector<int> slices, int colours) {
+    std::vector<engine::Color> palette;
+    for (int k = 0; k < colours; ++k) palette.push_back(Const::BASE_COLORS[static_cast<size_t>(k)]);
+    return MakeLevel(std::move(stages), std::move(slices), palette,
+                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
+}
+
+class GameControllerTest : public ControllerTest {
+protected:
+    // Taps every available flower of one colour, one per frame, until the colour is gone.
+    void CollectColour(int colorId) {
+        for (auto* cell : CellsOf(colorId)) {
+            TapCell(cell);
+            Frames(1);
+        }
+    }
+    std::vector<int> ColourList() const {
+        const auto set = BoardColours();
+        return {set.begin(), set.end()};
+    }
+    std::set<int> BoardColours() const {
+        std::set<int> colours;
+        for (auto* cell : controller->gridController()->gridMap().Cells())
+            if (cell && cell->itemListener()) colours.insert(cell->itemListener()->handler()->colorID());
+        return colours;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameControllerTest, TheCurrentLevelLoadsWithItsFirstStageAndSevenSlots) {
+    levels[7] = BandedLevel({OpenStage(3, 2), OpenStage(3, 2)}, {16, 16}, 2);
+    DataShortcut::Level().SetLevel(6);
+    Load();
+    EXPECT_EQ(asked, std::vector<int>{7});
+    EXPECT_EQ(controller->StageIndex(), 0);
+    EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
+    EXPECT_EQ(controller->GetTotalFlowers(), 0);
+    EXPECT_EQ(CellsOf(0).size() + CellsOf(1).size(), 6u);
+    // The working copy is generated afresh; the asset itself keeps its fill marks.
+    EXPECT_NE(controller->levelAsset().get(), levels[7].get());
+    EXPECT_EQ(levels[7]->Stages[0].Data[0].Value, 0) << "the fixture's own value";
+    // Two stages: notches 0 and 1 shown at -0.19 and 0.19, the third hidden, only the first lit.
+    const auto& notches = controller->StageSymbols();
+    ASSERT_EQ(notches.size(), 3u);
+    EXPECT_FLOAT_EQ(notches[0].transform->LocalPosition().x, -0.19f);
+    EXPECT_FLOAT_EQ(notches[1].transform->LocalPosition().x, 0.19f);
+    EXPECT_FALSE(notches[2].transform->gameObject()->ActiveSelf());
+    EXPECT_TRUE(notches[0].activeRenderer->gameObject()->ActiveSelf());
+    EXPECT_FALSE(notches[1].activeRenderer->gameObject()->ActiveSelf());
+    EXPECT_EQ(ui->panel->framesHidden, 1) << "not a hard level";
+    EXPECT_EQ(controller->undoService().Count(), 0u);
+}
+
+TEST_F(GameControllerTest, AMissingLevelFailsTheLoad) {
+    auto task = controller->LoadAsync();
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_THROW(task.Result(), engine::NullReferenceException);
+}
+
+TEST_F(GameControllerTest, PastTheLastShippedLevelTheSetStartsAgain) {
+    const Main::Scripts::Structures::LevelMap::LevelResources shipped;
+    const auto first = GameController::LoadShippedLevel(shipped, 1);
+    const auto again = GameController::LoadShippedLevel(shipped, 45);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->name, first->name);
+    EXPECT_TRUE(console->Contains("Level 45 is past the last of the 44 levels: level 1 is played again"));
+    EXPECT_EQ(GameController::LoadShippedLevel(shipped, 54)->name, GameController::LoadShippedLevel(shipped, 10)->name);
+    EXPECT_TRUE(GameController::LoadShippedLevel(shipped, 54)->IsHard);
+}
+
+TEST_F(GameControllerTest, ThreeOfAColourMergeAndPaintAndTheLastSliceWins) {
+    levels[1] = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    Core::Play();
+    Load();
+    const auto colours = BoardColours();
+    ASSERT_EQ(colours.size(), 2u);
+    const int first = *colours.begin();
+    for (auto* cell : CellsOf(first)) {
+        TapCell(cell);
+        Frames(1);
+    }
+    EXPECT_EQ(controller->GetTotalFlowers(), 3);
+    ASSERT_EQ(controller->QueueCollectible().size(), 1u);
+    EXPECT_EQ(controller->undoService().Count(), 0u) << "the triple's steps leave the history";
+    // The merge starts when the third pot's collection completes.
+    EXPECT_GE(FramesUntil([&] { return controller->QueueCollectible().empty(); }), 0);
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    CollectColour(*colours.rbegin());
+    EXPECT_GE(FramesUntil([&] { return State() == GameState::WIN; }), 0);
+    EXPECT_TRUE(console->Contains("<color=lime><b>Victory!!!!!!!!</b></color>"));
+    EXPECT_EQ(controller->GetTotalFlowers(), 6);
+    // The picture's slice is painted whole.
+    auto painted = controller->PicturePainter()->OutputTexture();
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted->GetPixel(0, 0), Const::BASE_COLORS[0]);
+    EXPECT_EQ(painted->GetPixel(31, 31), Const::BASE_COLORS[1]);
+}
+
+TEST_F(GameControllerTest, AFinishedStageSlidesTheViewToTheNextAndCutsTheTrayBackToSeven) {
+    levels[1] = BandedLevel({OpenStage(2, 3), OpenStage(2, 3), OpenStage(2, 3)}, {10, 11, 11}, 2);
+    Load();
+    ASSERT_TRUE(controller->BoosterMoreSlots());
+    ASSERT_TRUE(controller->BoosterMoreSlots());
+    ASSERT_TRUE(controller->BoosterMoreSlots());
+    EXPECT_EQ(controller->SlotCount(), 10);
+    const auto extra = controller->CollectSlots()[9];
+    const float startX = controller->view()->Position().x;
+    const int w = controller->gridController()->TotalWidth();
+    const int before = controller->TotalOffset();
+    for (int colour : BoardColours()) CollectColour(colour);
+    EXPECT_GE(FramesUntil([&] { return controller->StageIndex() == 1; }), 0);
+    const int offset = controller->TotalOffset() - before;
+    EXPECT_EQ(controller->SlotCount(), 7) << "the extra slots leave the list at once";
+    EXPECT_TRUE(extra->gameObject()->ActiveSelf()) << "and fade out first";
+    EXPECT_EQ(controller->undoService().Count(), 0u);
+    EXPECT_EQ(controller->StageSymbols()[0].transform->LocalPosition().x, -0.38f);
+    EXPECT_TRUE(controller->StageSymbols()[1].activeRenderer->gameObject()->ActiveSelf());
+    Seconds(0.6f);
+    EXPECT_FALSE(extra->gameObject()->ActiveSelf());
+    EXPECT_NEAR(controller->view()->Position().x - startX, w * 0.5f + offset * 0.5f, 1e-4f);
+    EXPECT_NEAR(controller->StageSymbols()[1].activeRenderer->Size().x, 0.3f, 1e-5f);
+    // The new stage stands to the right, under the view.
+    const float viewX = controller->view()->Position().x;
+    const auto& grid = controller->gridController()->gridMap();
+    const float middle = (grid(0, 0)->GetPosition().x + grid(0, grid.Columns() - 1)->GetPosition().x) / 2.0f;
+    EXPECT_NEAR(middle, viewX, 1.0f);
+}
+
+TEST_F(GameControllerTest, AFullTrayAsksForMoreSpaceBelowFourteenSlotsAndGivesUpAtFourteen) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    ASSERT_EQ(BoardColours().size(), 8u);
+    const std::vector<int> colours = ColourList();
+    for (int k = 0; k < 6; ++k) {
+        TapCell(CellsOf(colours[static_cast<size_t>(k)])[0]);
+        Frames(1);
+    }
+    EXPECT_TRUE(ui->popups.empty());
+    TapCell(CellsOf(colours[6])[0]);
+    ASSERT_EQ(ui->popups, std::vector<std::string>{"PopupOutOfSpace"});
+    EXPECT_EQ(ui->popupArgs[0], nullptr) << "the popup's own defaults";
+    // A full tray refuses the next flower, which stays and shakes.
+    auto* refused = CellsOf(colours[7])[0];
+    TapCell(refused);
+    EXPECT_EQ(controller->GetTotalFlowers(), 7);
+    EXPECT_NE(refused->itemListener(), nullptr);
+    EXPECT_TRUE(refused->itemListener()->handler()->shakeTween().IsActive());
+
+    while (controller->SlotCount() < GameController::MaxSlots) ASSERT_TRUE(controller->BoosterMoreSlots());
+    std::vector<int> plan = {colours[7], colours[0], colours[1], colours[2], colours[3], colours[4], colours[5]};
+    for (int colour : plan) {
+        // One more of a colour in the tray makes two: no triple, no merge pending.
+        auto cells = CellsOf(colour);
+        TapCell(cells[0]);
+        Frames(1);
+    }
+    EXPECT_EQ(ui->popups.back(), "PopupLose");
+    EXPECT_EQ(ui->popups.size(), 2u);
+}
+
+TEST_F(GameControllerTest, ACollectionThatCompletesATripleInAFullTrayOpensNoPopup) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    const std::vector<int> colours = ColourList();
+    // Two of colour 0, then five singles: the seventh pot is the third of colour 0.
+    auto zero = CellsOf(colours[0]);
+    TapCell(zero[0]);
+    Frames(1);
+    TapCell(zero[1]);
+    Frames(1);
+    for (int k = 1; k <= 4; ++k) {
+        TapCell(CellsOf(colours[static_cast<size_t>(k)])[0]);
+        Frames(1);
+    }
+    TapCell(zero[2]);
+    EXPECT_EQ(controller->ItemsCollected().size(), 7u);
+    EXPECT_TRUE(ui->popups.empty());
+    // With the triple waiting, a tray filled by other means opens nothing either.
+    ASSERT_TRUE(controller->BoosterMoreSlots());
+    Frames(1);
+    TapCell(CellsOf(colours[5])[0]);
+    EXPECT_TRUE(ui->popups.empty());
+}
+
+TEST_F(GameControllerTest, AReplayAfterALostAttemptStartsCleanWithSevenSlots) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    const std::vector<int> colours = ColourList();
+    // A triple collected (its merge still to come), a magnet under way, extra slots, and a full tray.
+    for (auto* cell : CellsOf(colours[0])) {
+        TapCell(cell);
+        Frames(1);
+    }
+    ASSERT_TRUE(controller->BoosterMoreSlots());
+    ASSERT_TRUE(controller->BoosterMagnet());
+    for (int k = 1; k <= 6; ++k) {
+        TapCell(CellsOf(colours[static_cast<size_t>(k)])[0]);
+        Frames(1);
+    }
+    ASSERT_EQ(controller->QueueCollectible().size(), 1u);
+    const int attemptBefore = controller->Attempt();
+    const size_t painted = runtime->paints.size();
+
+    Reset();
+    EXPECT_EQ(controller->Attempt(), attemptBefore + 1);
+    EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    EXPECT_TRUE(controller->QueueCollectible().empty());
+    EXPECT_EQ(controller->GetTotalFlowers(), 0);
+    EXPECT_EQ(controller->StageIndex(), 0);
+    EXPECT_EQ(controller->undoService().Count(), 0u);
+    EXPECT_FLOAT_EQ(controller->view()->LocalPosition().x, 0.0f);
+    EXPECT_EQ(ui->panel->fadeIns, ui->panel->fadeOuts) << "the magnet's show was stopped and the panel is back";
+    const auto board = BoardColours();
+    EXPECT_EQ(board.size(), 8u) << "a fresh board";
+    size_t flowers = 0;
+    for (int colour : board) flowers += CellsOf(colour).size();
+    EXPECT_EQ(flowers, 24u);
+
+    // Nothing of the old attempt merges, paints, pulls or wins later.
+    Seconds(5.0f);
+    EXPECT_EQ(controller->GetTotalFlowers(), 0);
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    EXPECT_EQ(runtime->paints.size(), painted);
+    EXPECT_NE(State(), GameState::WIN);
+    size_t later = 0;
+    for (int colour : BoardColours()) later += CellsOf(colour).size();
+    EXPECT_EQ(later, 24u);
+}
+
+TEST_F(GameControllerTest, OnTheFirstLevelWithATutorialTheTopLeftFlowerShakes) {
+    auto stage = OpenStage(3, 2);
+    stage.Tutorial = "Tap a flower";
+    levels[1] = BandedLevel({stage}, {32}, 2);
+    levels[2] = levels[1];
+    Load();
+    EXPECT_EQ(ui->panel->tutorials, 1);
+    EXPECT_TRUE(FlowerOn(1, 0)->focusShakeTween().IsActive());
+    int shaking = 0;
+    for (auto* cell : controller->gridController()->gridMap().Cells())
+        if (cell->itemListener() && cell->itemListener()->handler()->focusShakeTween().IsActive()) ++shaking;
+    EXPECT_EQ(shaking, 1);
+
+    DataShortcut::Level().SetLevel(1);
+    Reset();
+    shaking = 0;
+    for (auto* cell : controller->gridController()->gridMap().Cells())
+        if (cell->itemListener() && cell->itemListener()->handler()->focusShakeTween().IsActive()) ++shaking;
+    EXPECT_EQ(shaking, 0) << "only on the first level";
+}
