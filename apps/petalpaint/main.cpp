@@ -20,6 +20,7 @@
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
 #include "startup/LaunchOptions.h"
@@ -46,7 +47,6 @@ int main(int argc, char** argv) {
         std::fputs(startup::LaunchUsage().c_str(), stdout);
         return 0;
     }
-    if (options.autoplay) return Fail("--autoplay needs a playable board, which this build does not have yet");
 
     engine::Console::AddSink(std::make_shared<engine::StdoutSink>());
     if (!options.logFile.empty()) {
@@ -61,9 +61,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir)) return Fail("--data-dir cannot use " + dataDir.string());
 
+    if (!options.picturesDir.empty()) {
+        std::filesystem::create_directories(options.picturesDir, ec);
+        if (ec || !std::filesystem::is_directory(options.picturesDir))
+            return Fail("--pictures cannot use " + options.picturesDir);
+    }
+
     engine::Application::SetDevelopment(options.dev);
-    engine::Random::InitState(options.seed ? static_cast<int>(*options.seed)
-                                           : static_cast<int>(std::time(nullptr) & 0x7fffffff));
+    const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr) & 0x7fffffff);
+    engine::Random::InitState(static_cast<int>(seed));
     engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
 
@@ -92,10 +98,27 @@ int main(int argc, char** argv) {
     if (options.frames) limit = *options.frames;
     else if (options.seconds) limit = static_cast<std::int64_t>(std::ceil(*options.seconds * 60.0));
 
+    std::unique_ptr<startup::AutoplayBot> bot;
+    if (options.autoplay) {
+        startup::AutoplayOptions play;
+        play.levels = options.levels;
+        play.picturesDir = options.picturesDir;
+        play.seed = seed;
+        play.report = [](const std::string& line) {
+            std::fputs((line + "\n").c_str(), stdout);
+            std::fflush(stdout);
+        };
+        bot = std::make_unique<startup::AutoplayBot>(play);
+    }
+
     std::int64_t frames = 0;
     while (!engine::Application::HasQuit()) {
         if (!engine::Engine::Step()) break;
         ++frames;
+        if (bot) {
+            bot->Tick();
+            if (bot->Done()) engine::Application::Quit();
+        }
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }

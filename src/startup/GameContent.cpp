@@ -4,15 +4,25 @@
 #include "framework/data/DataService.h"
 #include "framework/definitions/DefinitionService.h"
 #include "framework/effects/EffectTemplates.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/panels/GamePanels.h"
+#include "ui/services/UIService.h"
 
 namespace startup {
 
 void RegisterGameContent() {
     engine::SceneManager::RegisterScene("Bootstrap", [](engine::Scene&) {});
     engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
-    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
+        Main::Scripts::Gameplay::GameScene::Build();
+        // The game's screens stay loaded from the first game scene on.
+        if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::UI::IUIService>())
+            if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Kestro::Services::ServiceContainer::Get<Kestro::UI::IUIService>()))
+                Kestro::UI::GamePanels::Register(*ui);
+    });
 
     engine::Resources::RegisterTemplate("Containers/DefinitionContainer", [](engine::GameObject& root) {
         root.AddComponent<Kestro::Services::DefinitionService>()->LoadDefinitions();
@@ -22,6 +32,7 @@ void RegisterGameContent() {
     });
     Kestro::Audio::AudioService::RegisterTemplate();
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
+    Main::Scripts::Gameplay::GameScene::RegisterTemplates();
 }
 
 }  // namespace startup

@@ -1,0 +1,324 @@
+#include "startup/Autoplay.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/definitions/DefinitionService.h"
+#include "gameplay/board/GridItem.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/board/ItemPin.h"
+#include "gameplay/board/ItemStack.h"
+#include "gameplay/controller/GameController.h"
+#include "gameplay/picture/PicturePainter.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/GamePanels.h"
+#include "ui/services/UIService.h"
+
+namespace startup {
+
+using Kestro::Services::GameState;
+using Main::Scripts::Definitions::GridItemState;
+using Main::Scripts::Gameplay::GridItem;
+using Main::Scripts::Gameplay::Utilities::GameUtility;
+namespace UI = Kestro::UI;
+
+// What the player sees of the board and the tray at one moment.
+struct AutoplayBot::Seen {
+    struct Flower {
+        GridItem* cell = nullptr;
+        int colour = -1;
+        bool open = false;    // can be tapped now
+        bool closed = false;  // shut in (a way out may open)
+        bool locked = false;
+    };
+    std::vector<Flower> flowers;
+    std::map<int, int> inTray;   // pots of a colour outside the triples about to merge
+    std::map<int, int> onBoard;  // flowers of a colour on the board
+    std::map<int, int> openOf;   // of them, open now
+    int pots = 0;
+    int merging = 0;  // pots of the triples waiting to merge
+    int slots = 0;
+};
+
+namespace {
+
+UI::UIBasePanel* PanelOf(const std::string& id) {
+    if (!Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>()) return nullptr;
+    auto* ui = dynamic_cast<UI::UIService*>(&Core::UI());
+    return ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
+}
+
+// Whether a player may use the booster now, going by the booster bar: unlocked, and held or paid for.
+bool CanUse(BoosterType type) {
+    const auto* definition = Core::Definition().Booster().GetDefinition(type);
+    if (definition == nullptr || DataShortcut::Level().Current() < definition->levelUnlock) return false;
+    return DataShortcut::Booster().GetBooster(type) > 0 ||
+           DataShortcut::Currency().GetCurrency(definition->price.type) >= definition->price.value;
+}
+
+int Wealth() {
+    int total = DataShortcut::Currency().GetCurrency(CurrencyType::Coin);
+    for (BoosterType type : AllBoosterTypes) total += DataShortcut::Booster().GetBooster(type);
+    return total;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(AutoplayOptions options)
+    : options_(std::move(options)), random_(static_cast<int>(options_.seed)) {}
+
+std::string AutoplayBot::Line(const Attempt& a) {
+    return fmt::format("autoplay level {0} {1} taps {2} boosters {3} frames {4}", a.level, a.won ? "won" : "retried",
+                       a.taps, a.boosters, a.frames);
+}
+
+bool AutoplayBot::IsOpen(const std::string& panelId) const {
+    UI::UIBasePanel* panel = PanelOf(panelId);
+    return panel != nullptr && panel->pIsOpen();
+}
+
+bool AutoplayBot::Touch(engine::Vector2 screen) {
+    engine::PointerEvents::Tap(screen);
+    nextTouch_ = frame_ + TouchInterval;
+    return true;
+}
+
+bool AutoplayBot::TouchButton(const std::string& panelId, const std::string& name) {
+    UI::UIBasePanel* panel = PanelOf(panelId);
+    engine::Button* button = panel ? panel->FindButton(name) : nullptr;
+    auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
+    if (rect == nullptr) return false;
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    // An overlay canvas: world units are screen pixels.
+    const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    return Touch(centre);
+}
+
+void AutoplayBot::StartAttempt() {
+    playing_ = true;
+    winSeen_ = false;
+    current_ = Attempt{};
+    current_.level = DataShortcut::Level().Current() + 1;
+    attemptStart_ = frame_;
+    lastProgress_ = frame_;
+    lastFlowers_ = 0;
+    nextTouch_ = frame_ + TouchInterval;
+}
+
+void AutoplayBot::EndAttempt(bool won) {
+    if (!playing_) return;
+    playing_ = false;
+    current_.won = won;
+    current_.frames = frame_ - attemptStart_;
+    attempts_.push_back(current_);
+    if (options_.report) options_.report(Line(current_));
+}
+
+void AutoplayBot::Tick() {
+    ++frame_;
+    if (done_ || !Kestro::Services::ServiceContainer::HasInstance() ||
+        !Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
+        return;
+    const GameState state = Core::State().CurrentState();
+    // Started at home or on the loading screen: the play button.
+    if ((state == GameState::HOME || state == GameState::LOADING) && askedForGame_ < 0 && frame_ > ReadInterval) {
+        askedForGame_ = frame_;
+        Core::Game();
+        return;
+    }
+    if (state == GameState::PLAYING && !playing_) StartAttempt();
+    if (state == GameState::WIN && playing_ && !winSeen_) {
+        winSeen_ = true;
+        auto* controller = Core::GameController();
+        if (!options_.picturesDir.empty() && controller && controller->PicturePainter())
+            controller->PicturePainter()->SaveToFile(current_.level, options_.picturesDir);
+        EndAttempt(true);
+        ++wins_;
+    }
+    if (AnswerScreens()) return;
+    if (state == GameState::PLAYING) Play();
+}
+
+bool AutoplayBot::AnswerScreens() {
+    const bool win = IsOpen(UI::UIPanelWin::Id);
+    const bool lose = IsOpen(UI::PopupLose::Id);
+    const bool space = IsOpen(UI::PopupOutOfSpace::Id);
+    if (!win && !lose && !space) {
+        screenSince_ = -1;
+        return false;
+    }
+    if (screenSince_ < 0) screenSince_ = frame_;
+    if (frame_ - screenSince_ < ReadInterval || frame_ < nextTouch_) return true;
+    screenSince_ = -1;
+    if (win) {
+        // The level has been advanced by now, so quitting here keeps the win.
+        if (options_.levels && wins_ >= *options_.levels) {
+            done_ = true;
+            return true;
+        }
+        TouchButton(UI::UIPanelWin::Id, "Claim");
+    } else if (lose) {
+        EndAttempt(false);
+        TouchButton(UI::PopupLose::Id, "Retry");
+    } else {
+        const auto price = UI::PopupOutOfSpace::SlotPrice();
+        const int before = Wealth();
+        if (DataShortcut::Currency().GetCurrency(price.type) >= price.value) {
+            TouchButton(UI::PopupOutOfSpace::Id, "Buy");
+            if (Wealth() < before) ++current_.boosters;
+        } else {
+            TouchButton(UI::PopupOutOfSpace::Id, "Close");
+        }
+    }
+    return true;
+}
+
+void AutoplayBot::Play() {
+    auto* controller = Core::GameController();
+    if (controller == nullptr || controller->gridController() == nullptr) return;
+    if (controller->GetTotalFlowers() != lastFlowers_) {
+        lastFlowers_ = controller->GetTotalFlowers();
+        lastProgress_ = frame_;
+    }
+    if (frame_ < nextTouch_) return;
+    const auto& grid = controller->gridController()->gridMap();
+    if (grid.Rows() == 0) return;
+
+    Seen seen;
+    seen.slots = controller->SlotCount();
+    seen.pots = static_cast<int>(controller->ItemsCollected().size());
+    for (auto* pot : controller->ItemsCollected()) {
+        if (controller->IsInQueue(pot))
+            ++seen.merging;
+        else
+            ++seen.inTray[pot->colorID()];
+    }
+    for (GridItem* cell : grid.Cells()) {
+        if (cell == nullptr || cell->itemListener() == nullptr) continue;
+        auto* flower = cell->itemListener()->handler();
+        if (flower == nullptr) continue;
+        Seen::Flower f;
+        f.cell = cell;
+        f.colour = flower->colorID();
+        f.locked = flower->IsLocked();
+        f.open = !f.locked && cell->state() == GridItemState::AVAILABLE;
+        f.closed = cell->state() == GridItemState::BLOCKED;
+        ++seen.onBoard[f.colour];
+        if (f.open) ++seen.openOf[f.colour];
+        seen.flowers.push_back(f);
+    }
+
+    const int free = seen.slots - seen.pots;
+    // A full tray with a merge on its way: the merge makes room.
+    if (free <= 0) return;
+
+    // Which shut-in flowers a collection would let out: its cell freed (unless a tube refills
+    // it) along with the pins tied to it.
+    auto letsOut = [&](const Seen::Flower& f) {
+        std::vector<const GridItem*> freed;
+        auto* tube = f.cell->itemStackListener() ? f.cell->itemStackListener()->handler() : nullptr;
+        if (tube == nullptr || tube->Count() == 0) {
+            freed.push_back(f.cell);
+            if (const auto& pins = f.cell->pinListeners())
+                for (auto* pin : *pins)
+                    if (auto* item = dynamic_cast<Main::Scripts::Gameplay::ItemPin*>(pin); item && item->gridItem())
+                        freed.push_back(item->gridItem());
+        }
+        int count = 0, useful = 0;
+        if (freed.empty()) return std::pair{0, 0};
+        auto freeCell = [&](GridItem* c) {
+            if (c == nullptr) return false;
+            if (std::find(freed.begin(), freed.end(), c) != freed.end()) return true;
+            return !c->IsOccupied();
+        };
+        for (const auto& other : seen.flowers) {
+            if (!other.closed || other.cell == f.cell) continue;
+            if (GameUtility::IsEscapable(grid, other.cell->GetCoordinate(), freeCell, false)) {
+                ++count;
+                if (seen.inTray.count(other.colour) || other.colour == f.colour) ++useful;
+            }
+        }
+        return std::pair{count, useful};
+    };
+
+    const Seen::Flower* best = nullptr;
+    double bestScore = -1e18;
+    bool bestCompletes = false;
+    int ties = 0;
+    for (const auto& f : seen.flowers) {
+        if (!f.open) continue;
+        const int t = seen.inTray.count(f.colour) ? seen.inTray.at(f.colour) : 0;
+        const int open = seen.openOf.at(f.colour);
+        const int board = seen.onBoard.at(f.colour);
+        const bool completes = t == 2;
+        double score = 0.0;
+        if (completes)
+            score = 10000.0;
+        else if (t + open >= 3)
+            score = 5000.0 + 1000.0 * t;
+        else
+            score = 1000.0 * t + 50.0 * std::min(board, 6);
+        const auto [out, useful] = letsOut(f);
+        score += 120.0 * out + 80.0 * useful;
+        if (!completes && free - 1 <= 0 && seen.merging == 0) score -= 20000.0;  // it would fill the tray
+        if (score > bestScore + 1e-9) {
+            best = &f;
+            bestScore = score;
+            bestCompletes = completes;
+            ties = 1;
+        } else if (score > bestScore - 1e-9 && random_.Next(++ties) == 0) {
+            best = &f;
+            bestCompletes = completes;
+        }
+    }
+
+    const bool tight = !bestCompletes && seen.merging == 0 && (best == nullptr || bestScore < 5000.0) && free <= 2;
+    if ((best == nullptr || tight) && TryBooster(seen)) return;
+    if (best == nullptr) {
+        // Nothing to touch and nothing under way for a long time: give the attempt up, as the
+        // pause screen's quit would.
+        if (seen.merging == 0 && frame_ - lastProgress_ > StuckFrames) {
+            EndAttempt(false);
+            Core::Replay();
+        }
+        return;
+    }
+    const engine::Vector3 screen = controller->mainCamera()->WorldToScreenPoint(best->cell->GetPosition());
+    // Something on the screen (a toast) is over the flower: wait for it to pass.
+    if (auto hit = engine::PointerEvents::RaycastUI({screen.x, screen.y}); hit) {
+        nextTouch_ = frame_ + TouchInterval;
+        return;
+    }
+    Touch({screen.x, screen.y});
+    ++current_.taps;
+}
+
+bool AutoplayBot::TryBooster(const Seen& seen) {
+    if (!IsOpen(UI::UIPanelGame::Id)) return false;
+    auto use = [&](BoosterType type) {
+        if (!CanUse(type)) return false;
+        const int before = Wealth();
+        TouchButton(UI::UIPanelGame::Id, UI::UIPanelGame::ButtonName(type));
+        if (Wealth() >= before) return false;
+        ++current_.boosters;
+        return true;
+    };
+    // The magnet when it would finish a colour of the tray, else room in the tray, else new colours.
+    for (const auto& [colour, count] : seen.inTray) {
+        const int board = seen.onBoard.count(colour) ? seen.onBoard.at(colour) : 0;
+        if (count > 0 && count < 3 && board >= 3 - count && use(BoosterType::MAGNET)) return true;
+    }
+    if (seen.slots < GameController::MaxSlots && use(BoosterType::MORE_SLOTS)) return true;
+    return use(BoosterType::SHUFFLE);
+}
+
+}  // namespace startup
