@@ -17,6 +17,7 @@
 #include "framework/services/cache/CacheService.h"
 #include "framework/services/gamestate/GameStateService.h"
 #include "gameplay/board/BoardRuntime.h"
+#include "gameplay/board/ItemStack.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/controller/GameScene.h"
 #include "gameplay/controller/IGamePanel.h"
@@ -80,6 +81,18 @@ public:
     std::vector<std::shared_ptr<Kestro::UI::PanelArgs>> popupArgs;
 };
 
+// The board's recording runtime, also recording the effects spawned at a scale of their own.
+class ControllerRuntime : public RecordingBoardRuntime {
+public:
+    using RecordingBoardRuntime::SpawnFx;
+    engine::GameObject* SpawnFx(const std::string& key, engine::Vector3 position, engine::Vector3 scale,
+                                engine::Transform* parent, bool autoRecycle, bool autoPlay) override {
+        auto* copy = ServiceBoardRuntime::SpawnFx(key, position, scale, parent, autoRecycle, autoPlay);
+        effects.push_back({key, position, parent, autoRecycle, autoPlay, engine::Time::FrameCount(), copy});
+        return copy;
+    }
+};
+
 class ControllerTest : public HeadlessFixture<DataWorld> {
 protected:
     using GameState = Kestro::Services::GameState;
@@ -107,7 +120,7 @@ protected:
         EffectTemplates::Register();
         Main::Scripts::Gameplay::GameScene::RegisterTemplates();
         fx->Warmup(GameState::GAME);
-        runtime = std::make_shared<RecordingBoardRuntime>();
+        runtime = std::make_shared<ControllerRuntime>();
         Main::Scripts::Gameplay::BoardRuntime::Use(runtime);
 
         controller = Main::Scripts::Gameplay::GameScene::Build();
@@ -174,6 +187,25 @@ protected:
         const auto c = cell->GetCoordinate();
         return Tap(c.row, c.column);
     }
+    // Puts a value on a flower, with the colour the current stage gives it.
+    void Arrange(board::GridItem* cell, int value) {
+        const auto match = controller->itemController()->GetColorByValue(controller->StageIndex(), value);
+        cell->itemListener()->handler()->SetValue(value)->SetColor(match.colorId, match.color);
+    }
+    // Only the colour: what the tray and the magnet go by.
+    void ArrangeColour(board::GridItem* cell, int colorId) {
+        const auto& colors = controller->levelAsset()->PictureAsset->Colors;
+        cell->itemListener()->handler()->SetColor(colorId, colors.at(static_cast<size_t>(colorId)));
+    }
+    void Arrange(board::ItemStack* tube, const std::vector<int>& bottomToTop) {
+        tube->SetColors(bottomToTop, controller->itemController()->arrayMatchingColors().at(
+                                         static_cast<size_t>(controller->StageIndex())));
+    }
+    std::vector<int> TubeValues(board::ItemStack* tube) const {
+        std::vector<int> values;
+        tube->QueryStack([&values](const board::FlowerEntry& e) { values.push_back(e.value); });
+        return values;
+    }
     std::vector<int> TrayColours() const {
         std::vector<int> colours;
         for (auto* pot : controller->ItemsCollected()) colours.push_back(pot->colorID());
@@ -205,7 +237,7 @@ protected:
     Kestro::Services::ScenePrefabPoolService* pool = nullptr;
     Kestro::Services::EffectService* fx = nullptr;
     std::shared_ptr<RecordingUI> ui;
-    std::shared_ptr<RecordingBoardRuntime> runtime;
+    std::shared_ptr<ControllerRuntime> runtime;
     GameController* controller = nullptr;
 };
 

@@ -1,0 +1,217 @@
+// The four boosters and the air blower.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gameplay/board/Item.h"
+#include "gameplay/controller/AirBlowerController.h"
+#include "gameplay/levels/Const.h"
+#include "support/ControllerWorld.h"
+
+using namespace testing_support;
+using Main::Scripts::Definitions::Const;
+using Main::Scripts::Definitions::GridItemState;
+
+namespace {
+
+std::shared_ptr<LevelMap> Level(std::vector<std::string> rows, int colours) {
+    std::vector<engine::Color> palette;
+    for (int k = 0; k < colours; ++k) palette.push_back(Const::BASE_COLORS[static_cast<size_t>(k)]);
+    return MakeLevel({ParseStage(rows)}, {32}, palette,
+                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
+}
+
+class BoostersTest : public ControllerTest {
+protected:
+    // A top row of flowers painted in the colours given.
+    void LoadColours(const std::vector<int>& colourIds, int colours) {
+        std::string row;
+        for (size_t i = 0; i < colourIds.size(); ++i) row += i == 0 ? "0" : " 0";
+        levels[1] = Level({row}, colours);
+        Load();
+        for (size_t i = 0; i < colourIds.size(); ++i) ArrangeColour(Cell(0, static_cast<int>(i)), colourIds[i]);
+    }
+    void LoadRow(const std::vector<int>& values, int colours) {
+        std::string row;
+        for (size_t i = 0; i < values.size(); ++i) row += i == 0 ? "0" : " 0";
+        levels[1] = Level({row}, colours);
+        Load();
+        for (size_t i = 0; i < values.size(); ++i) Arrange(Cell(0, static_cast<int>(i)), values[i]);
+    }
+    std::vector<board::GridItem*> TopRow() const {
+        std::vector<board::GridItem*> row;
+        const auto& grid = controller->gridController()->gridMap();
+        for (int c = 0; c < grid.Columns(); ++c) row.push_back(grid(grid.Rows() - 1, c));
+        return row;
+    }
+    size_t Blowers() const {
+        size_t n = 0;
+        for (auto* copy : pool->Copies(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::GameScene::AirBlowerPath)))
+            if (copy->ActiveSelf()) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoostersTest, UndoTakesBackTheNewestCollectionFirstAndSaysWhenThereIsNone) {
+    LoadRow({0, 1, 2, 0, 1, 2, 0, 1, 2}, 3);
+    EXPECT_FALSE(controller->BoosterUndo());
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"No movement yet."});
+    Tap(0, 0);
+    Frames(1);
+    Tap(0, 1);
+    Frames(1);
+    ASSERT_TRUE(controller->BoosterUndo());
+    EXPECT_NE(FlowerOn(0, 1), nullptr);
+    EXPECT_EQ(FlowerOn(0, 0), nullptr);
+    EXPECT_EQ(controller->GetTotalFlowers(), 1);
+    ASSERT_TRUE(controller->BoosterUndo());
+    EXPECT_NE(FlowerOn(0, 0), nullptr);
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    EXPECT_FALSE(controller->BoosterUndo());
+}
+
+TEST_F(BoostersTest, MoreSlotsFillsASecondRowAndStopsAtFourteen) {
+    LoadRow({0, 0, 0}, 1);
+    const auto base = controller->CollectSlots();
+    struct Case {
+        int slotsBefore;
+        size_t under;
+    };
+    for (const Case c : {Case{7, 0}, Case{8, 1}, Case{13, 6}}) {
+        while (controller->SlotCount() < c.slotsBefore) ASSERT_TRUE(controller->BoosterMoreSlots());
+        ASSERT_TRUE(controller->BoosterMoreSlots());
+        engine::Transform* added = controller->CollectSlots().back();
+        const engine::Vector3 expected = base[c.under]->LocalPosition() + engine::Vector3{0.0f, 0.0f, 1.2f};
+        EXPECT_EQ(added->Parent(), base[0]->Parent());
+        EXPECT_NEAR(added->LocalPosition().x, expected.x, 1e-5f) << c.slotsBefore;
+        EXPECT_NEAR(added->LocalPosition().z, expected.z, 1e-5f) << c.slotsBefore;
+        EXPECT_NEAR(added->LocalEulerAngles().x, 90.0f, 1e-3f);
+        EXPECT_NEAR(added->LocalScale().x, 0.0f, 1e-6f) << "it grows in";
+        Frames(FrameAt(0.6f));
+        EXPECT_NEAR(added->LocalScale().x, 1.0f, 1e-4f);
+    }
+    EXPECT_EQ(controller->SlotCount(), 14);
+    EXPECT_FALSE(controller->BoosterMoreSlots());
+    EXPECT_EQ(Toasts().back(), "The collection slots are filled.");
+    EXPECT_EQ(controller->SlotCount(), 14);
+}
+
+TEST_F(BoostersTest, AResetReturnsTheExtraSlotsAtOnce) {
+    LoadRow({0, 0, 0}, 1);
+    while (controller->SlotCount() < 14) ASSERT_TRUE(controller->BoosterMoreSlots());
+    const auto extra = controller->CollectSlots()[13];
+    Reset();
+    EXPECT_EQ(controller->SlotCount(), 7);
+    EXPECT_FALSE(extra->gameObject()->ActiveSelf());
+}
+
+TEST_F(BoostersTest, ShuffleDealsTheValuesAnewWithStaggeredDelaysAndTheLockedFlowerAtOnce) {
+    levels[1] = Level({"0 0 0 0 L0 0"}, 2);
+    Load();
+    const auto row = TopRow();
+    std::vector<int> before;
+    for (auto* cell : row) before.push_back(cell->itemListener()->handler()->value());
+    ASSERT_TRUE(controller->BoosterShuffle());
+    // The unlocked flowers shrink one after another, 0.03 s apart; the locked one does not move.
+    std::vector<float> started(row.size(), -1.0f);
+    for (int frame = 1; frame <= FrameAt(0.3f); ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < row.size(); ++i) {
+            auto* flower = row[i]->itemListener()->handler();
+            if (started[i] < 0 && std::fabs(flower->petalContainer()->LocalScale().x - 1.0f) > 1e-6f)
+                started[i] = static_cast<float>(frame) * kBoardFrame;
+        }
+    }
+    EXPECT_LT(started[4], 0.0f) << "the locked flower";
+    std::vector<float> unlocked;
+    for (size_t i = 0; i < row.size(); ++i)
+        if (i != 4) unlocked.push_back(started[i]);
+    std::sort(unlocked.begin(), unlocked.end());
+    ASSERT_EQ(unlocked.size(), 5u);
+    for (size_t k = 0; k < unlocked.size(); ++k)
+        EXPECT_NEAR(unlocked[k], 0.03f * static_cast<float>(k + 1), kBoardFrame + 1e-4f) << k;
+    std::vector<int> after;
+    for (auto* cell : row) after.push_back(cell->itemListener()->handler()->value());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    // Every flower ends with the colour of its new value.
+    Frames(FrameAt(2.0f));
+    for (auto* cell : row) {
+        auto* flower = cell->itemListener()->handler();
+        EXPECT_EQ(flower->colorID(), controller->itemController()->GetColorByValue(0, flower->value()).colorId);
+    }
+}
+
+TEST_F(BoostersTest, TheMagnetCompletesATrayColourFromTheBoard) {
+    LoadRow({0, 1, 1, 0, 0, 1}, 2);
+    Tap(0, 0);
+    Frames(1);
+    const int red = controller->ItemsCollected()[0]->colorID();
+    ASSERT_TRUE(controller->BoosterMagnet());
+    EXPECT_EQ(Blowers(), 1u);
+    EXPECT_EQ(ui->panel->fadeOuts, 1);
+    Frames(FrameAt(1.25f) - 1);
+    EXPECT_EQ(controller->GetTotalFlowers(), 1);
+    Frames(1);
+    EXPECT_EQ(controller->GetTotalFlowers(), 2);
+    Frames(FrameAt(0.1f));
+    EXPECT_EQ(controller->GetTotalFlowers(), 3);
+    EXPECT_EQ(TrayColours(), (std::vector<int>{red, red, red}));
+    EXPECT_EQ(controller->QueueCollectible().size(), 1u);
+    // The blower leaves once its show is over, and the panel is back.
+    Frames(FrameAt(1.0f));
+    EXPECT_EQ(Blowers(), 0u);
+    EXPECT_EQ(ui->panel->fadeIns, 1);
+}
+
+TEST_F(BoostersTest, TheMagnetTakesThreeOfAPlentifulColourFromAnEmptyTray) {
+    LoadRow({0, 0, 0, 1, 1, 1}, 1);
+    ASSERT_TRUE(controller->BoosterMagnet());
+    Frames(FrameAt(1.25f));
+    EXPECT_EQ(controller->GetTotalFlowers(), 1);
+    Frames(FrameAt(0.2f));
+    EXPECT_EQ(controller->GetTotalFlowers(), 3);
+    Frames(FrameAt(0.5f));
+    EXPECT_EQ(controller->GetTotalFlowers(), 3);
+}
+
+TEST_F(BoostersTest, TheMagnetRefusesWhenNoColourQualifies) {
+    LoadColours({0, 1, 2, 0, 1, 2}, 3);
+    // Two of each colour on the board and nothing in the tray.
+    EXPECT_FALSE(controller->BoosterMagnet());
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"Not enough flowers of the same color to collect."});
+    EXPECT_EQ(Blowers(), 0u);
+    EXPECT_EQ(ui->panel->fadeOuts, 0);
+}
+
+TEST_F(BoostersTest, TheMagnetWithAFullTrayIsNotUsed) {
+    LoadColours({0, 1, 2, 3, 4, 5, 6, 0, 0, 0}, 7);
+    for (int c = 0; c < 7; ++c) {
+        Tap(0, c);
+        Frames(1);
+    }
+    ASSERT_EQ(controller->ItemsCollected().size(), 7u);
+    EXPECT_FALSE(controller->BoosterMagnet());
+    EXPECT_EQ(Toasts().back(), "The collection slots are filled.");
+    EXPECT_EQ(Blowers(), 0u);
+    EXPECT_EQ(ui->panel->fadeOuts, 0);
+}
+
+TEST_F(BoostersTest, TheMagnetPassesOverACellThatLostItsFlowerMeanwhile) {
+    LoadRow({0, 0, 0, 1, 1, 1}, 2);
+    Tap(0, 0);
+    Frames(1);
+    ASSERT_TRUE(controller->BoosterMagnet());
+    // The player takes one of the magnet's two flowers before it blows.
+    Frames(FrameAt(0.5f));
+    Tap(0, 1);
+    Frames(1);
+    EXPECT_EQ(Cell(0, 1)->state(), GridItemState::NONE);
+    Frames(FrameAt(1.0f));
+    EXPECT_EQ(Cell(0, 1)->state(), GridItemState::NONE) << "an empty cell is left alone";
+    EXPECT_EQ(controller->GetTotalFlowers(), 3) << "the other flower was pulled";
+    EXPECT_EQ(Cell(0, 2)->itemListener(), nullptr);
+}
