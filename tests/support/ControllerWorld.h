@@ -115,8 +115,7 @@ protected:
         pool = &ServiceContainer::RegisterService<ScenePrefabPoolService>();
         fx = &ServiceContainer::RegisterService<EffectService>();
         ServiceContainer::RegisterService<IGameStateService, GameStateService>();
-        ui = std::make_shared<RecordingUI>();
-        ServiceContainer::RegisterServiceInstance<Kestro::UI::IUIService, RecordingUI>(ui);
+        RegisterUI();
         EffectTemplates::Register();
         Main::Scripts::Gameplay::GameScene::RegisterTemplates();
         fx->Warmup(GameState::GAME);
@@ -147,6 +146,11 @@ protected:
     void TearDown() override {
         Main::Scripts::Gameplay::BoardRuntime::Use(nullptr);
         HeadlessFixture<DataWorld>::TearDown();
+    }
+    // The UI service: one that records the popups asked for, unless a test wants the real one.
+    virtual void RegisterUI() {
+        ui = std::make_shared<RecordingUI>();
+        Kestro::Services::ServiceContainer::RegisterServiceInstance<Kestro::UI::IUIService, RecordingUI>(ui);
     }
 
     // Loads the level of LevelData.Current through the controller, as the game flow does.

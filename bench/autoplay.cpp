@@ -1,0 +1,140 @@
+// Autoplay cost: the game logic of one frame (the engine's frame, the bot's own thinking left out)
+// while the bot plays the largest shipped level over and over, mean and worst; and the frames per
+// second of a whole headless autoplay run from level 1, bot included.
+//
+// Target: one frame of game logic under 1% of a 60 Hz frame (167 microseconds) on average.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "gameplay/levels/LevelResources.h"
+#include "platform/core/Random.h"
+#include "platform/loop/Application.h"
+#include "platform/loop/Console.h"
+#include "platform/loop/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/DataFolder.h"
+#include "startup/Autoplay.h"
+#include "startup/Bootstrap.h"
+#include "startup/GameContent.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path FreshDataDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("petalpaint-bench-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void StartGame(const std::string& name, std::uint32_t seed) {
+    Kestro::Services::ServiceContainer::Dispose();
+    engine::Engine::Reset();
+    engine::Console::RemoveAllSinks();
+    engine::DataFolder::SetPath(FreshDataDir(name));
+    engine::Random::InitState(static_cast<int>(seed));
+    engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
+    startup::RegisterGameContent();
+    Bootstrap::InitTaskLoop();
+    Bootstrap::Init();
+    engine::SceneManager::LoadScene("Game");
+}
+
+void EndGame() {
+    engine::Application::Quit();
+    for (int i = 0; i < 10 && !engine::Application::HasQuit(); ++i) engine::Engine::Step();
+    Kestro::Services::ServiceContainer::Dispose();
+    engine::Engine::Reset();
+}
+
+// The level index with the most flowers and tube entries over all its stages.
+int LargestLevelIndex() {
+    const Main::Scripts::Structures::LevelMap::LevelResources resources;
+    int best = 0;
+    size_t most = 0;
+    for (int n = 1;; ++n) {
+        auto level = resources.LoadLevelNumber(n);
+        if (!level) break;
+        size_t pieces = 0;
+        for (const auto& stage : level->Stages)
+            for (const auto& cell : stage.Data)
+                if (cell.Type == Main::Scripts::Structures::LevelMap::StageData::CellType::Coil ||
+                    cell.Type == Main::Scripts::Structures::LevelMap::StageData::CellType::CoilLocked)
+                    ++pieces;
+                else if (cell.Type == Main::Scripts::Structures::LevelMap::StageData::CellType::Tube)
+                    pieces += static_cast<size_t>(std::max(cell.Value, 0));
+        if (pieces > most) {
+            most = pieces;
+            best = n - 1;
+        }
+    }
+    return best;
+}
+
+void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
+    const int largest = LargestLevelIndex();
+    StartGame("frame", 1);
+    DataShortcut::Level().SetLevel(largest);
+    Bootstrap::AfterSceneLoaded();
+    startup::AutoplayBot bot({});
+    double worst = 0.0, total = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Won: the next level is the same one again.
+        if (Core::State().CurrentState() != Kestro::Services::GameState::PLAYING &&
+            DataShortcut::Level().Current() != largest)
+            DataShortcut::Level().SetLevel(largest);
+        const auto start = Clock::now();
+        engine::Engine::Step();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        total += seconds;
+        ++frames;
+        bot.Tick();
+    }
+    state.counters["mean_us"] = total / static_cast<double>(std::max<std::int64_t>(frames, 1)) * 1e6;
+    state.counters["worst_us"] = worst * 1e6;
+    state.counters["wins"] = bot.Wins();
+    state.counters["level"] = largest + 1;
+    EndGame();
+}
+
+void BM_AutoplayWholeRunFramesPerSecond(benchmark::State& state) {
+    const auto levels = state.range(0);
+    for (auto _ : state) {
+        StartGame("run", 1);
+        Bootstrap::AfterSceneLoaded();
+        startup::AutoplayOptions options;
+        options.levels = levels;
+        startup::AutoplayBot bot(options);
+        std::int64_t frames = 0;
+        const auto start = Clock::now();
+        while (!bot.Done() && frames < 2'000'000) {
+            engine::Engine::Step();
+            bot.Tick();
+            ++frames;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["fps"] = static_cast<double>(frames) / seconds;
+        state.counters["wins"] = bot.Wins();
+        EndGame();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AutoplayFrameOfTheLargestLevel)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoplayWholeRunFramesPerSecond)->Arg(44)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
