@@ -294,3 +294,27 @@ TEST_F(GameControllerTest, TouchesAndBoostersWaitOutTheReset) {
     EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
     EXPECT_EQ(controller->undoService().Count(), 0u);
 }
+
+TEST_F(GameControllerTest, AHardLevelPlaysWithTheDarkThemeAndItsWarning) {
+    auto hard = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    hard->IsHard = true;
+    levels[1] = hard;
+    levels[2] = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    Load();
+    ASSERT_NE(controller->Theme(), nullptr);
+    EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::DarkThemePath);
+    EXPECT_EQ(controller->CollectSlots()[0]->GetComponent<engine::SpriteRenderer>()->GetSprite(),
+              engine::RenderAssets::LoadSprite(std::string(Game::Config::ThemeConfig::DarkThemePath) + "/Slot"));
+    EXPECT_EQ(ui->panel->warnings, 1);
+    controller->CloneDummyPot({}, engine::Quaternion::identity());
+    auto dummies = pool->Copies(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::BoardContent::DummyPotPath));
+    ASSERT_FALSE(dummies.empty());
+    auto* pot = dummies.back()->FindChild("Pot")->GetComponent<engine::Renderer>();
+    EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), *engine::ColorUtility::TryParseHtmlString("#DAC0FF"));
+
+    DataShortcut::Level().SetLevel(1);
+    Reset();
+    EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::NormalThemePath);
+    EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(ui->panel->framesHidden, 1);
+}
