@@ -37,6 +37,7 @@ struct MagnetPull {
 };
 
 bool GameController::BoosterUndo() {
+    if (resetting_) return false;
     if (!m_UndoService.Invoke()) {
         GameHooks::Toast(kNoMovement);
         return false;
@@ -45,6 +46,7 @@ bool GameController::BoosterUndo() {
 }
 
 bool GameController::BoosterMoreSlots() {
+    if (resetting_) return false;
     const size_t n = m_CollectSlots.size();
     if (n > static_cast<size_t>(MaxSlots) - 1) {
         GameHooks::Toast(kSlotsFilled);
@@ -71,6 +73,7 @@ bool GameController::BoosterMoreSlots() {
 }
 
 bool GameController::BoosterShuffle() {
+    if (resetting_) return false;
     const auto& board = m_GridController->gridMap();
     const int rows = board.Rows(), columns = board.Columns();
     std::vector<StageData::CellData> snapshot(static_cast<size_t>(rows) * static_cast<size_t>(columns));
@@ -164,6 +167,7 @@ std::vector<GameController::GridItem*> GameController::FlowerCells() const {
 }
 
 bool GameController::BoosterMagnet() {
+    if (resetting_) return false;
     const auto choice = GameUtility::ChooseMagnetTargets(
         m_ListItemCollected, [](ItemCollected* pot) { return pot->colorID(); }, FlowerCells(),
         [](GridItem* cell) { return cell->itemListener()->handler()->colorID(); });

@@ -257,6 +257,7 @@ engine::Task<> GameController::UnloadAsync() { co_return; }
 
 engine::Task<> GameController::ResetAsync() {
     EndAttempt();
+    resetting_ = true;
     const int attempt = attempt_;
     engine::Ref<GameController> self(this);
     auto wait = engine::Delay(ResetDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
@@ -264,6 +265,9 @@ engine::Task<> GameController::ResetAsync() {
     co_await wait;
     // A later reset has taken over.
     if (!self || attempt_ != attempt) co_return;
+    resetting_ = false;
+    // Whatever the wait let start belongs to no attempt.
+    EndAttempt();
     if (m_View) m_View->SetLocalPosition(engine::Vector3::zero());
     m_GridController->Reset();
     if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())

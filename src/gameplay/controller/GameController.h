@@ -171,6 +171,7 @@ public:
     const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
     // Which attempt of the level is running; a reset starts a new one.
     int Attempt() const { return attempt_; }
+    bool IsResetting() const { return resetting_; }
 
     void OnDestroy() override;
 
@@ -224,6 +225,8 @@ private:
     ShuffleSource shuffle_;
     ThemeSource themes_;
     int attempt_ = 0;
+    // Between a reset's start and the new attempt's board: taps and boosters are refused.
+    bool resetting_ = false;
     bool loaded_ = false;
     bool subscribed_ = false;
 };

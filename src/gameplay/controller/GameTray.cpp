@@ -36,7 +36,7 @@ engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::
 }  // namespace
 
 bool GameController::CollectItem(GridItem* gridItem) {
-    if (gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
+    if (resetting_ || gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
     const size_t slotCount = m_CollectSlots.size();
     if (m_ListItemCollected.size() >= slotCount) return false;
     ++m_TotalFlowers;

@@ -156,7 +156,9 @@ void UIPanelGame::Setup() {
     }
 }
 
-void UIPanelGame::OnOpened() {
+void UIPanelGame::OnOpened() { ShowLevel(); }
+
+void UIPanelGame::ShowLevel() {
     if (levelLabel_) levelLabel_->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
 }
 
@@ -178,6 +180,7 @@ bool UIPanelGame::ShowTutorial() {
 }
 
 void UIPanelGame::ShowWarningHardLevel() {
+    ShowLevel();
     if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
     if (frameDifficult_) frameDifficult_->SetActive(true);
     if (warningImage_ == nullptr) return;
@@ -193,6 +196,7 @@ void UIPanelGame::ShowWarningHardLevel() {
 }
 
 void UIPanelGame::HideFrameDifficult() {
+    ShowLevel();
     if (frameDifficult_) frameDifficult_->SetActive(false);
 }
 

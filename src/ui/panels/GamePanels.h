@@ -86,6 +86,9 @@ public:
     // A booster button's tap: locked, to the shop, or used and paid for.
     void OnBoosterClicked(BoosterType type);
 
+    // The level number; every level's start (the controller's Activate) refreshes it.
+    void ShowLevel();
+    engine::Text* levelLabel() const { return levelLabel_; }
     engine::GameObject* tutorialBox() const { return tutorialBox_; }
     engine::Text* tutorialLabel() const { return tutorialLabel_; }
     engine::GameObject* frameDifficult() const { return frameDifficult_; }

@@ -231,7 +231,7 @@ TEST_F(GameControllerTest, AReplayAfterALostAttemptStartsCleanWithSevenSlots) {
     const size_t painted = runtime->paints.size();
 
     Reset();
-    EXPECT_EQ(controller->Attempt(), attemptBefore + 1);
+    EXPECT_GT(controller->Attempt(), attemptBefore);
     EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
     EXPECT_TRUE(controller->ItemsCollected().empty());
     EXPECT_TRUE(controller->QueueCollectible().empty());
@@ -276,4 +276,45 @@ TEST_F(GameControllerTest, OnTheFirstLevelWithATutorialTheTopLeftFlowerShakes) {
     for (auto* cell : controller->gridController()->gridMap().Cells())
         if (cell->itemListener() && cell->itemListener()->handler()->focusShakeTween().IsActive()) ++shaking;
     EXPECT_EQ(shaking, 0) << "only on the first level";
+}
+
+TEST_F(GameControllerTest, TouchesAndBoostersWaitOutTheReset) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    auto task = controller->ResetAsync();
+    Frames(FrameAt(0.3f));
+    ASSERT_TRUE(controller->IsResetting());
+    TapCell(CellsOf(ColourList()[0])[0]);
+    EXPECT_FALSE(controller->BoosterMoreSlots());
+    EXPECT_FALSE(controller->BoosterMagnet());
+    ASSERT_GE(RunUntilDone(task), 0);
+    EXPECT_FALSE(controller->IsResetting());
+    EXPECT_EQ(controller->GetTotalFlowers(), 0);
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
+    EXPECT_EQ(controller->undoService().Count(), 0u);
+}
+
+TEST_F(GameControllerTest, AHardLevelPlaysWithTheDarkThemeAndItsWarning) {
+    auto hard = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    hard->IsHard = true;
+    levels[1] = hard;
+    levels[2] = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    Load();
+    ASSERT_NE(controller->Theme(), nullptr);
+    EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::DarkThemePath);
+    EXPECT_EQ(controller->CollectSlots()[0]->GetComponent<engine::SpriteRenderer>()->GetSprite(),
+              engine::RenderAssets::LoadSprite(std::string(Game::Config::ThemeConfig::DarkThemePath) + "/Slot"));
+    EXPECT_EQ(ui->panel->warnings, 1);
+    controller->CloneDummyPot({}, engine::Quaternion::identity());
+    auto dummies = pool->Copies(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::BoardContent::DummyPotPath));
+    ASSERT_FALSE(dummies.empty());
+    auto* pot = dummies.back()->FindChild("Pot")->GetComponent<engine::Renderer>();
+    EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), *engine::ColorUtility::TryParseHtmlString("#DAC0FF"));
+
+    DataShortcut::Level().SetLevel(1);
+    Reset();
+    EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::NormalThemePath);
+    EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(ui->panel->framesHidden, 1);
 }

@@ -93,6 +93,7 @@ TEST_F(GamePanelsTest, ABoosterButtonIsLockedUntilItsLevelAndSpendsOnlyWhatWasUs
 
     DataShortcut::Level().SetLevel(2);
     Reset();
+    EXPECT_EQ(Panel<UI::UIPanelGame>(UI::UIPanelGame::Id)->levelLabel()->GetText(), "Level 3");
     auto& boosters = DataShortcut::Booster();
     auto& currency = DataShortcut::Currency();
     // Nothing held, nothing to pay with: the shop, and the booster is not used.
