@@ -86,9 +86,10 @@ void Bootstrap::Init() {
     ServiceContainer::RegisterService<IVibrationService, VibrationService>();
     ServiceContainer::RegisterService<ITimeEventService, TimeEventService>();
     ServiceContainer::RegisterService<PerformanceService>();
-    // Reached from the framework's records, so kept under the interfaces the framework declares.
-    ServiceContainer::RegisterService<IAnalyticService, AnalyticService>();
-    ServiceContainer::RegisterService<IRemoteService, RemoteService>();
+    // Reached from the framework's records under the interfaces the framework declares, and from
+    // the upper layers under their own class.
+    ServiceContainer::RegisterServiceUnderBoth<IAnalyticService, AnalyticService>();
+    ServiceContainer::RegisterServiceUnderBoth<IRemoteService, RemoteService>();
     ServiceContainer::RegisterService<NativePluginService>();
     RegisterFromResource<DefinitionService>("Containers/DefinitionContainer", "[Definitions]");
     RegisterFromResource<DataService>("Containers/DataContainer", "[Data]");
@@ -101,7 +102,7 @@ void Bootstrap::Init() {
     ServiceContainer::RegisterService<HomeBuildingService>();
     ServiceContainer::RegisterService<LiveService>();
     ServiceContainer::RegisterService<IGameStateService, GameStateService>();
-    ServiceContainer::RegisterService<Kestro::UI::IUIService, Kestro::UI::UIService>();
+    ServiceContainer::RegisterServiceUnderBoth<Kestro::UI::IUIService, Kestro::UI::UIService>();
     ServiceContainer::RegisterService<EffectService>();
     ServiceContainer::RegisterService<Kestro::GameFlowService>();
     if (engine::Application::IsDevelopment()) ServiceContainer::RegisterService<IAdService, DummyAdService>();

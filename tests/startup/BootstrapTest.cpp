@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ads/analytics/AnalyticService.h"
+#include "ads/remote/RemoteService.h"
 #include "ads/services/AdService.h"
 #include "ads/services/DummyAdService.h"
 #include "framework/core/Core.h"
@@ -101,6 +104,19 @@ TEST_F(BootstrapTest, ServicesLoadInTheirFixedOrder) {
     EXPECT_TRUE(console->Contains("Bootstrap initialized"));
     EXPECT_NE(dynamic_cast<AdService*>(&Core::Ads()), nullptr);
     EXPECT_EQ(engine::SceneManager::FindObjectOfType<::DataService>()->gameObject()->Name(), "[Data]");
+}
+
+TEST_F(BootstrapTest, ServicesUnderAnInterfaceAreFoundByTheirOwnClassToo) {
+    Start("Bootstrap");
+    EXPECT_EQ(static_cast<IRemoteService*>(&Core::Get<RemoteService>()), &Core::Get<IRemoteService>());
+    EXPECT_EQ(static_cast<IAnalyticService*>(&Core::Get<AnalyticService>()), &Core::Analytic());
+    EXPECT_EQ(static_cast<Kestro::UI::IUIService*>(&Core::Get<Kestro::UI::UIService>()), &Core::UI());
+    // Quitting unloads the screen service once.
+    StepFrames(2);
+    engine::Application::Quit();
+    StepFrames(1);
+    auto lines = console->Messages(engine::ConsoleEntryType::Log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "UIManagerService Unloaded"), 1);
 }
 
 TEST_F(BootstrapTest, TheDevelopmentEnvironmentGetsTheDummyAds) {

@@ -177,3 +177,21 @@ TEST_F(ServiceContainerTest, AComponentServiceDestroyedEarlyIsNeitherResolvedNor
     ServiceContainer::Dispose();
     EXPECT_TRUE(g_trace.empty());
 }
+
+TEST_F(ServiceContainerTest, AServiceUnderItsInterfaceAndItsClassIsOneInstanceLoadedAndUnloadedOnce) {
+    IGreeter& byInterface = ServiceContainer::RegisterServiceUnderBoth<IGreeter, Greeter>();
+    Greeter& byClass = ServiceContainer::Get<Greeter>();
+    EXPECT_EQ(static_cast<IGreeter*>(&byClass), &byInterface);
+    EXPECT_EQ(&ServiceContainer::Get<Greeter>(), &byClass);
+    EXPECT_EQ(g_trace, std::vector<std::string>{"Greeter.Load"});
+    EXPECT_TRUE(ServiceContainer::IsLoaded<Greeter>());
+
+    // Either key taken refuses the pair, and what is there stays.
+    EXPECT_THROW((ServiceContainer::RegisterServiceUnderBoth<IGreeter, Greeter>("base")), engine::Exception);
+    EXPECT_THROW(ServiceContainer::RegisterService<Greeter>(), engine::Exception);
+    EXPECT_EQ(&ServiceContainer::Get<Greeter>(), &byClass);
+
+    g_trace.clear();
+    ServiceContainer::Dispose();
+    EXPECT_EQ(g_trace, std::vector<std::string>{"Greeter.Unload"});
+}

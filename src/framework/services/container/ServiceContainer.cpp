@@ -27,6 +27,8 @@ void Container::Dispose() {
             std::shared_ptr<IService> keep = entry->owner;
             // A scene component destroyed before the container has nothing left to unload.
             if (entry->Dead()) keep = nullptr;
+            // The same service under a second key is unloaded once, under its first.
+            if (entry->resolveFirstKey) keep = nullptr;
             if (auto* unloadable = dynamic_cast<IServiceUnload*>(keep.get())) {
                 // A failing Unload must not keep the rest from unloading, or the game could not quit.
                 try {

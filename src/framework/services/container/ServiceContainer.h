@@ -1,6 +1,7 @@
 #pragma once
 // The one store of every service, keyed by registration type and id. A service is loaded on its
 // first resolution; at disposal the loaded ones are unloaded in reverse load order.
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -27,6 +28,9 @@ struct ServiceEntry {
     const Extensions::TypeDesc* implementation = nullptr;
     // Set for scene components: tells when the object that owns the service has been destroyed.
     std::shared_ptr<engine::detail::Lifeline> lifeline;
+    // Set for a second key of a service registered under two: resolving it resolves the first key
+    // (which loads the service); disposal leaves the unloading to the first key.
+    std::function<void()> resolveFirstKey;
     bool Dead() const { return lifeline && !lifeline->alive; }
 };
 using IdMap = engine::OrderedMap<std::string, ServiceEntry>;
@@ -107,6 +111,23 @@ public:
         return Get<R>(id);
     }
 
+    // One instance found under its interface R and under its own class I; it is loaded and
+    // unloaded once, through R.
+    template <class R, class I>
+    static R& RegisterServiceUnderBoth(const std::string& id = DEFAULT_ID) {
+        static_assert(!std::is_same_v<R, I>, "a service under one key needs RegisterService");
+        Check<R, I>();
+        CheckFree<R, I>(id);
+        CheckFree<I, I>(id);
+        auto instance = std::make_shared<I>();
+        I* raw = instance.get();
+        RegisterLazyService<R, I>(id, std::move(instance));
+        detail::ServiceEntry second = MakeEntry<I, I>(detail::Unowned(raw), raw);
+        second.resolveFirstKey = [id] { Get<R>(id); };
+        RegisterEntry<I, I>(id, std::move(second));
+        return Get<R>(id);
+    }
+
     template <class R, class I>
     static void RegisterLazyService(const std::string& id) {
         static_assert(std::is_default_constructible_v<I>, "a created service needs a parameterless constructor");
@@ -128,6 +149,19 @@ public:
         if (entry == nullptr)
             throw engine::Exception("No service of type '" + Extensions::TypeExtensions::GetFriendlyName<T>() +
                                     "' with ID '" + id + "' has been registered");
+        if (entry->resolveFirstKey) {
+            // Loading under the first key may register more services or resolve this key itself.
+            const std::function<void()> resolveFirst = entry->resolveFirstKey;
+            resolveFirst();
+            if (LoadedType(inst, typeid(T), id) != nullptr) return *inst.container.Get<T>(id);
+            waiting = inst.servicesRegistered.Find(typeid(T));
+            detail::ServiceEntry second = std::move(*waiting->Find(id));
+            waiting->Erase(id);
+            T* typed = static_cast<T*>(second.asRegistered);
+            inst.servicesLoaded[typeid(T)].Set(id, second.implementation);
+            inst.container.Register<T>(id, std::move(second));
+            return *typed;
+        }
         detail::ServiceEntry service = std::move(*entry);
         waiting->Erase(id);
         inst.servicesLoaded[typeid(T)].Set(id, service.implementation);
@@ -178,13 +212,17 @@ private:
         return e;
     }
     template <class R, class I>
-    static void RegisterEntry(const std::string& id, detail::ServiceEntry entry) {
+    static void CheckFree(const std::string& id) {
         Instance& inst = GetInstance();
         detail::IdMap* waiting = inst.servicesRegistered.Find(typeid(R));
         if ((waiting != nullptr && waiting->Contains(id)) || LoadedType(inst, typeid(R), id) != nullptr)
             throw engine::Exception("Tried to re-register a service of type '" +
                                     Extensions::TypeExtensions::GetFriendlyName<I>() + "' with ID '" + id + "'");
-        inst.servicesRegistered[typeid(R)].Set(id, std::move(entry));
+    }
+    template <class R, class I>
+    static void RegisterEntry(const std::string& id, detail::ServiceEntry entry) {
+        CheckFree<R, I>(id);
+        GetInstance().servicesRegistered[typeid(R)].Set(id, std::move(entry));
     }
 };
 
