@@ -89,6 +89,26 @@ public:
         return *this;
     }
 
+    // Binds field, the member added last, to a remote-configuration key; a value in which check
+    // finds a fault (a reason, empty when there is none) keeps the member as it was and is logged
+    // with the key and the reason.
+    template <class M>
+    MemberTable& Remote(std::string key, M T::*field, std::string (*check)(const M&)) {
+        Remote(std::move(key));
+        members_.back().applyRemote = [field, check](T& object, const Services::IRemoteService& remote,
+                                                     const std::string& name) {
+            M value{};
+            if (!remote.GetValue<M>(name, value)) return false;
+            if (std::string fault = check(value); !fault.empty()) {
+                QLogger::LogError("Remote value for key " + name + " ignored: " + fault);
+                return false;
+            }
+            object.*field = std::move(value);
+            return true;
+        };
+        return *this;
+    }
+
     // The members of a base class first, as the base writes them.
     template <class B>
     MemberTable& Inherit(const MemberTable<B>& base) {

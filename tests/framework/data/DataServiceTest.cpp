@@ -177,6 +177,50 @@ TEST_F(DataServiceTest, RemoteValuesBindOnceAtTheFirstUseAfterTheFetch) {
     EXPECT_TRUE(DataShortcut::Ads().enableAds);
 }
 
+TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept) {
+    const std::string saved = R"({"shuffleInformation":{"Default":[{"ShuffleType":2,"PercentLevelShuffle":40,"RatioShuffle":1.5}],"Data":[]}})";
+    struct Case {
+        const char* value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"Default":[{"ShuffleType":9,"PercentLevelShuffle":10,"RatioShuffle":1}]})", "Default[0].ShuffleType is 9, not 0 to 3"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":100000,"RatioShuffle":1}]})",
+         "Default[0].PercentLevelShuffle is 100000, not 0 to 100"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}]})", "Default[0].PercentLevelShuffle is -1, not 0 to 100"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":10,"RatioShuffle":3.5}]})", "Default[0].RatioShuffle is 3.5, not 0 to 3"},
+        {R"({"Default":[],"Data":[{"Level":-3,"Stages":[]}]})", "Data[0].Level is -3, not 0 or more"},
+        {R"({"Default":[],"Data":[{"Level":4,"Stages":[{"ShuffleType":0,"PercentLevelShuffle":101,"RatioShuffle":0}]}]})",
+         "Data[0].Stages[0].PercentLevelShuffle is 101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EndRun();
+        console->Clear();
+        StoreEntry({{"LevelShuffleData", saved}});
+        StartServices();
+        remote->values = {{"level_shuffle_data", c.value}};
+        remote->fetched = true;
+        const auto& table = DataShortcut::LevelShuffleData().shuffleInformation;
+        ASSERT_TRUE(table.has_value());
+        ASSERT_EQ(table->Default.size(), 1u);
+        EXPECT_EQ(table->Default[0].PercentLevelShuffle, 40);
+        EXPECT_TRUE(console->Contains(std::string("Remote value for key level_shuffle_data ignored: ") + c.reason));
+        Pause();
+        EXPECT_EQ(SavedText("LevelShuffleData"), saved);
+    }
+
+    // A table in range replaces the saved one, and null clears it.
+    NextRun();
+    remote->values = {{"level_shuffle_data", R"({"Default":[{"ShuffleType":3,"PercentLevelShuffle":100,"RatioShuffle":3}]})"}};
+    remote->fetched = true;
+    EXPECT_EQ(DataShortcut::LevelShuffleData().shuffleInformation->Default.at(0).PercentLevelShuffle, 100);
+    NextRun();
+    remote->values = {{"level_shuffle_data", "null"}};
+    remote->fetched = true;
+    EXPECT_FALSE(DataShortcut::LevelShuffleData().shuffleInformation.has_value());
+}
+
 TEST_F(DataServiceTest, WithoutARemoteServiceNothingBinds) {
     StartServices(/*withRemote=*/false);
     EXPECT_EQ(DataShortcut::Ads().interstitialInterval, 30);

@@ -59,6 +59,10 @@ struct ShuffleInformation {
     void CopyFromJson(const std::string& json);
     // Authoring aid: the table as indented JSON on the console.
     void ConvertToJson() const;
+    // The first value outside what the colouring takes (types 0 to 3, percentages 0 to 100,
+    // ratios 0 to 3, levels from 0), as "Default[0].ShuffleType is 9, not 0 to 3"; empty when
+    // there is none.
+    std::string Fault() const;
 
     static const Kestro::Json::MemberTable<ShuffleInformation>& JsonMembers() {
         static const auto table = Kestro::Json::MemberTable<ShuffleInformation>()
@@ -75,10 +79,16 @@ public:
     void SetupDefaultValues() override { shuffleInformation.reset(); }
     void Migrate() override {}
 
+    // A remote table with a value out of range is refused; none (null) clears the override.
+    static std::string RemoteFault(const std::optional<ShuffleInformation>& table) {
+        return table ? table->Fault() : std::string();
+    }
+
     static const Kestro::Json::MemberTable<LevelShuffleData>& JsonMembers() {
-        static const auto table = Kestro::Json::MemberTable<LevelShuffleData>()
-                                      .Field("shuffleInformation", &LevelShuffleData::shuffleInformation)
-                                      .Remote("level_shuffle_data");
+        static const auto table =
+            Kestro::Json::MemberTable<LevelShuffleData>()
+                .Field("shuffleInformation", &LevelShuffleData::shuffleInformation)
+                .Remote("level_shuffle_data", &LevelShuffleData::shuffleInformation, &LevelShuffleData::RemoteFault);
         return table;
     }
 };
