@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/definitions/ColorNames.h"
 #include "framework/logging/QLogger.h"
 #include "platform/assets/DataAssets.h"
 
@@ -108,7 +109,13 @@ std::vector<std::string> DefinitionSet::Problems() const {
     need(currency.get(), "currency definition");
     need(live.get(), "lives definition");
     need(tutorial.get(), "tutorial definition");
-    need(nutColor.get(), "nut colour definition");
+    if (need(nutColor.get(), "nut colour definition")) {
+        // Daily targets draw any of these names and tint their icon with its colour.
+        for (const char* name : ColorNames::All)
+            if (std::none_of(nutColor->_data.begin(), nutColor->_data.end(),
+                             [name](const NutColorDefinition::ColorDatum& d) { return d.colorName == name; }))
+                problems.push_back(std::string("the nut colour definition has no entry for ") + name);
+    }
     need(luckyWheel.get(), "lucky wheel definition");
     need(dailyTarget.get(), "daily target definition");
     need(homeBuilding.get(), "home building definition");

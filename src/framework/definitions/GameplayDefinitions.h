@@ -6,6 +6,7 @@
 
 #include "framework/resources/ResourceAsset.h"
 #include "framework/serialization/MemberTable.h"
+#include "platform/core/Color.h"
 
 // Nothing in the game reads it.
 struct GameDefinition {
@@ -123,11 +124,46 @@ struct TutorialDefinition {
     }
 };
 
-// The flower colours by name. The puzzle layer gives it its entries (material, colour, name)
-// once the renderer's types exist; until then the asset is read without them.
+// The flower colours by name: each entry's material, colour and name.
 struct NutColorDefinition {
+    struct ColorDatum {
+        // The name of the material the nut is drawn with.
+        std::string material;
+        engine::Color color = engine::Color::white();
+        std::string colorName;
+
+        static const Kestro::Json::MemberTable<ColorDatum>& JsonMembers() {
+            static const auto table = Kestro::Json::MemberTable<ColorDatum>()
+                                          .Field("material", &ColorDatum::material)
+                                          .Field("color", &ColorDatum::color)
+                                          .Field("colorName", &ColorDatum::colorName);
+            return table;
+        }
+    };
+
+    std::vector<ColorDatum> _data;
+
+    int ColorCount() const { return static_cast<int>(_data.size()); }
+    // The entry's material and colour; an index outside the list throws std::out_of_range.
+    const std::string& GetMaterial(int index) const { return _data.at(static_cast<size_t>(index)).material; }
+    engine::Color GetColor(int index) const { return _data.at(static_cast<size_t>(index)).color; }
+    // The colour of the first entry with the name; white (no tint) for a name no entry has,
+    // which a complete definition never meets for the drawable names.
+    engine::Color GetColor(const std::string& colorName) const {
+        for (const auto& d : _data)
+            if (d.colorName == colorName) return d.color;
+        return engine::Color::white();
+    }
+    // The name of the first entry drawn with the material; empty when none is.
+    std::string GetColorName(const std::string& materialName) const {
+        for (const auto& d : _data)
+            if (d.material == materialName) return d.colorName;
+        return {};
+    }
+
     static const Kestro::Json::MemberTable<NutColorDefinition>& JsonMembers() {
-        static const Kestro::Json::MemberTable<NutColorDefinition> table;
+        static const auto table =
+            Kestro::Json::MemberTable<NutColorDefinition>().ArrayField("_data", &NutColorDefinition::_data);
         return table;
     }
 };

@@ -1,6 +1,9 @@
 #include "framework/serialization/Json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 
 namespace Kestro::Json {
 
@@ -53,6 +56,23 @@ double FloatToJsonNumber(float value) {
     double shortest = static_cast<double>(value);
     if (ec == std::errc()) std::from_chars(buffer, end, shortest);
     return shortest;
+}
+
+Value Codec<engine::Color>::Encode(const engine::Color& value) {
+    const engine::Color32 c(value);
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
+    return std::string(text);
+}
+
+void Codec<engine::Color>::Decode(const Value& json, engine::Color& out) {
+    if (!json.is_string()) ThrowMismatch("a colour text", json);
+    const auto& text = json.get_ref<const std::string&>();
+    const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                     std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    std::optional<engine::Color> colour = hex ? engine::ColorUtility::TryParseHtmlString(text) : std::nullopt;
+    if (!colour) throw DecodeError("colour is not #RRGGBB or #RRGGBBAA");
+    out = *colour;
 }
 
 }  // namespace Kestro::Json

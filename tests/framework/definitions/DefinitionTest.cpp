@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "framework/definitions/ColorNames.h"
 #include "framework/definitions/DefinitionRandom.h"
 #include "platform/assets/DataAssets.h"
 #include "support/DataWorld.h"
@@ -46,6 +47,23 @@ TEST_F(DefinitionTest, TheShippedDefinitionsLoadAndHoldWhatTheGameReads) {
     for (BoosterType type : AllBoosterTypes) EXPECT_NE(Definitions().Booster().GetDefinition(type), nullptr);
     EXPECT_EQ(Definitions().DailyReward().data.size(), 7u);
     EXPECT_EQ(Definitions().LevelChest().levelToOpenChest, 5);
+    const NutColorDefinition& nuts = Definitions().NutColor();
+    EXPECT_EQ(nuts.ColorCount(), static_cast<int>(ColorNames::All.size()));
+    EXPECT_EQ(engine::Color32(nuts.GetColor(ColorNames::RED)), engine::Color32(0xFF, 0x46, 0x00, 0xFF));
+    EXPECT_EQ(nuts.GetColorName("Nut_Blue"), "Blue");
+}
+
+TEST_F(DefinitionTest, NutColoursAnswerFromTheFirstEntryWithTheNameOrMaterial) {
+    NutColorDefinition nuts;
+    nuts._data = {{"Nut_A", engine::Color::red(), "Red"}, {"Nut_B", engine::Color::blue(), "Red"},
+                  {"Nut_A", engine::Color::green(), "Green"}};
+    EXPECT_EQ(nuts.GetColor("Red"), engine::Color::red());
+    EXPECT_EQ(nuts.GetColor("Green"), engine::Color::green());
+    EXPECT_EQ(nuts.GetColor(1), engine::Color::blue());
+    EXPECT_EQ(nuts.GetMaterial(2), "Nut_A");
+    EXPECT_EQ(nuts.GetColorName("Nut_A"), "Red");
+    EXPECT_EQ(nuts.GetColorName("Nut_C"), "");
+    EXPECT_THROW(nuts.GetColor(3), std::out_of_range);
 }
 
 TEST_F(DefinitionTest, KeyedTablesAnswerFromTheirMapTheLastDuplicateWins) {
@@ -64,7 +82,11 @@ TEST_F(DefinitionTest, AnIncompleteSetIsRefusedNamingWhatIsMissing) {
     skin->nutDefaultId = 42;
     set.skin = skin;
     set.live = nullptr;
+    auto nuts = std::make_shared<NutColorDefinition>(*set.nutColor);
+    std::erase_if(nuts->_data, [](const auto& d) { return d.colorName == ColorNames::OLIVE; });
+    set.nutColor = nuts;
     std::string error = ErrorOf(std::move(set));
+    EXPECT_NE(error.find("the nut colour definition has no entry for Olive"), std::string::npos) << error;
     EXPECT_NE(error.find("the booster definition has no entry for SHUFFLE"), std::string::npos) << error;
     EXPECT_NE(error.find("nutDefaultId 42 is not among its nuts"), std::string::npos) << error;
     EXPECT_NE(error.find("no lives definition"), std::string::npos) << error;
@@ -76,6 +98,8 @@ TEST_F(DefinitionTest, AMissingOrUnreadableAssetIsNamed) {
     std::filesystem::copy(engine::DataAssets::Root(), content.Path(), std::filesystem::copy_options::recursive);
     std::filesystem::remove(content.Path() / "Definitions" / "LiveDefinition.json");
     std::ofstream(content.Path() / "Definitions" / "SkinDefinition.json") << R"({"nuts":{}})";
+    std::ofstream(content.Path() / "Definitions" / "NutColorDefinition.json")
+        << R"({"_data":[{"material":"Nut_Red","color":"red","colorName":"Red"}]})";
     engine::DataAssets::SetRoot(content.Path());
     try {
         DefinitionSet::FromAssets();
@@ -84,6 +108,9 @@ TEST_F(DefinitionTest, AMissingOrUnreadableAssetIsNamed) {
         std::string text = e.what();
         EXPECT_NE(text.find("'Definitions/LiveDefinition' (_liveDefinition) is missing"), std::string::npos) << text;
         EXPECT_NE(text.find("'Definitions/SkinDefinition' (_skinDefinition) cannot be read: nuts: expected an array"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("(_nutColorDefinition) cannot be read: _data[0].color: colour is not #RRGGBB or #RRGGBBAA"),
                   std::string::npos)
             << text;
     }
