@@ -101,7 +101,7 @@ protected:
         HeadlessFixture<DataWorld>::SetUp();
         engine::Engine::UseFixedFrameStep(kBoardFrame);
         engine::TweenRunner::Reset();
-        engine::Screen::Reset();
+        SizeScreen();
         engine::PointerEvents::Reset();
         engine::RenderAssets::Clear();
         engine::Random::InitState(7);
@@ -147,6 +147,8 @@ protected:
         Main::Scripts::Gameplay::BoardRuntime::Use(nullptr);
         HeadlessFixture<DataWorld>::TearDown();
     }
+    // The screen the scene is built on.
+    virtual void SizeScreen() { engine::Screen::Reset(); }
     // The UI service: one that records the popups asked for, unless a test wants the real one.
     virtual void RegisterUI() {
         ui = std::make_shared<RecordingUI>();

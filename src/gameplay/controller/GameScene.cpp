@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/BoardContent.h"
 #include "gameplay/board/GridController.h"
 #include "gameplay/board/ItemController.h"
@@ -72,8 +73,9 @@ GameController* GameScene::Build() {
     cameraObject->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetOrthographic(true);
-    camera->SetOrthographicSize(CameraSize);
     camera->SetMainCamera(true);
+    // Takes the camera on its object and sizes it for the screen's shape as it wakes.
+    cameraObject->AddComponent<Kestro::MultipleResolutionCamera>();
     cameraObject->AddComponent<engine::PhysicsRaycaster>();
     parts.mainCamera = camera;
 

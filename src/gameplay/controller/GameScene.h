@@ -13,7 +13,6 @@ struct GameScene {
     static constexpr const char* CollectSlotPath = "Gameplay/CollectSlot";
     static constexpr const char* AirBlowerPath = "Gameplay/AirBlower";
 
-    static constexpr float CameraSize = 10.0f;
     static constexpr float CameraHeight = 20.0f;
     static constexpr float SlotSpacing = 1.2f;
     static constexpr float TrayZ = -8.2f;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <set>
 
+#include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
+#include "platform/ui/Screen.h"
 #include "gameplay/levels/Const.h"
 #include "gameplay/levels/LevelResources.h"
 #include "support/ControllerWorld.h"
@@ -317,4 +319,37 @@ TEST_F(GameControllerTest, AHardLevelPlaysWithTheDarkThemeAndItsWarning) {
     EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::NormalThemePath);
     EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(ui->panel->framesHidden, 1);
+}
+
+namespace {
+// A 21:9 phone, narrower than 9:16 (aspect 0.43).
+class NarrowScreenTest : public GameControllerTest {
+protected:
+    void SizeScreen() override {
+        engine::Screen::Reset();
+        engine::Screen::SetSize(1080, 2520);
+    }
+};
+}  // namespace
+
+TEST_F(NarrowScreenTest, TheBoardCameraWidensItsViewSoTheWidestBoardStaysOnScreen) {
+    auto* fit = controller->mainCamera()->GetComponent<Kestro::MultipleResolutionCamera>();
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->m_Camera, controller->mainCamera());
+    EXPECT_NEAR(controller->mainCamera()->OrthographicSize(), 12.25f, 1e-4);
+
+    levels[1] = BandedLevel({OpenStage(5, 8)}, {32}, 2);  // nine columns, the widest shipped
+    Load();
+    // Every cell, edges included, is on screen.
+    for (auto* cell : controller->gridController()->gridMap().Cells()) {
+        if (cell == nullptr) continue;
+        for (float side : {-0.5f, 0.5f}) {
+            const engine::Vector3 edge = cell->GetPosition() + engine::Vector3{side, 0.0f, 0.0f};
+            const float x = controller->mainCamera()->WorldToScreenPoint(edge).x;
+            EXPECT_GE(x, 0.0f);
+            EXPECT_LE(x, 1080.0f);
+        }
+    }
+    // A tap on the edge column reaches its flower.
+    EXPECT_NE(Tap(7, 8), nullptr);
 }

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "gameplay/levels/LevelResources.h"
-#include "gameplay/levels/MultipleResolutionCamera.h"
+#include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/levels/ShuffleInformation.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "support/World.h"

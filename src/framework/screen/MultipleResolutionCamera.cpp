@@ -1,0 +1,23 @@
+#include "framework/screen/MultipleResolutionCamera.h"
+
+#include "platform/ui/Camera.h"
+#include "platform/ui/Screen.h"
+
+namespace Kestro {
+
+void MultipleResolutionCamera::Awake() {
+    if (m_Camera == nullptr) m_Camera = GetComponent<engine::Camera>();
+    Fit();
+}
+
+void MultipleResolutionCamera::Fit() {
+    if (m_Camera == nullptr) return;
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
+    // A screen without a size yet keeps the wide view.
+    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height)
+                                                 : ReferenceAspect;
+    m_Camera->SetOrthographicSize(OrthographicSizeFor(aspect));
+}
+
+}  // namespace Kestro
