@@ -1,7 +1,6 @@
 #pragma once
 // List and sequence utilities.
 #include <array>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -55,10 +54,41 @@ public:
         for (auto& e : copy) action(e);
     }
 
-    // A lazy projection: the selector runs as the result is iterated, every time it is iterated.
+    // A lazy projection over a collection the caller keeps alive: the selector runs as the
+    // result is iterated, every time it is iterated.
     template <class C, class F>
-    static auto Map(const C& self, F selector) {
-        return std::views::transform(std::views::all(self), std::move(selector));
+    class MappedView {
+    public:
+        MappedView(const C& source, F selector) : source_(&source), selector_(std::move(selector)) {}
+
+        class iterator {
+        public:
+            using Inner = typename C::const_iterator;
+            iterator(Inner at, F* selector) : at_(at), selector_(selector) {}
+            decltype(auto) operator*() const { return (*selector_)(*at_); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+        private:
+            Inner at_;
+            F* selector_;
+        };
+
+        iterator begin() const { return {source_->begin(), &selector_}; }
+        iterator end() const { return {source_->end(), &selector_}; }
+
+    private:
+        const C* source_;
+        mutable F selector_;
+    };
+
+    // Written by hand rather than with std::views, which clang cannot compile over libstdc++ 12.
+    template <class C, class F>
+    static MappedView<C, F> Map(const C& self, F selector) {
+        return MappedView<C, F>(self, std::move(selector));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Color.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/OrderedMap.h"
 
@@ -212,6 +213,13 @@ struct Codec<engine::DateTime> {
     }
 };
 
+// Colours as "#RRGGBB" or "#RRGGBBAA" texts.
+template <>
+struct Codec<engine::Color> {
+    static Value Encode(const engine::Color& value);
+    static void Decode(const Value& json, engine::Color& out);
+};
+
 // None as null. An object already held is read into in place.
 template <class T>
 struct Codec<std::optional<T>> {
@@ -315,7 +323,7 @@ struct Codec<T> {
 namespace detail {
 template <class K>
 K ParseKey(const std::string& text) {
-    using U = std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
+    using U = typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
     U value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
