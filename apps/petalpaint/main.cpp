@@ -36,6 +36,14 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// The launcher's own lines (start, quit, the bot's lines): always on the console, and in the log.
+std::shared_ptr<engine::FileSink> g_logFile;
+void Say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    if (g_logFile) g_logFile->Write({engine::ConsoleEntryType::Log, line, false});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,11 +56,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    engine::Console::AddSink(std::make_shared<engine::StdoutSink>());
+    engine::StdoutSink::Options console;
+    console.verbose = options.verbose;
+    engine::Console::AddSink(std::make_shared<engine::StdoutSink>(console));
     if (!options.logFile.empty()) {
-        auto file = std::make_shared<engine::FileSink>(options.logFile);
-        if (!file->IsOpen()) return Fail("--log cannot open " + options.logFile);
-        engine::Console::AddSink(file);
+        g_logFile = std::make_shared<engine::FileSink>(options.logFile);
+        if (!g_logFile->IsOpen()) return Fail("--log cannot open " + options.logFile);
+        engine::Console::AddSink(g_logFile);
     }
 
     if (!options.dataDir.empty()) engine::DataFolder::SetPath(std::filesystem::path(options.dataDir));
@@ -83,6 +93,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    Say("petalpaint: starting scene " + options.scene + " with seed " + std::to_string(seed) + ", data in " +
+        dataDir.string());
     try {
         Bootstrap::InitTaskLoop();
         Bootstrap::Init();
@@ -104,10 +116,7 @@ int main(int argc, char** argv) {
         play.levels = options.levels;
         play.picturesDir = options.picturesDir;
         play.seed = seed;
-        play.report = [](const std::string& line) {
-            std::fputs((line + "\n").c_str(), stdout);
-            std::fflush(stdout);
-        };
+        play.report = Say;
         bot = std::make_unique<startup::AutoplayBot>(play);
     }
 
@@ -122,5 +131,6 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
+    Say("petalpaint: quit after " + std::to_string(frames) + " frames");
     return 0;
 }

@@ -29,7 +29,20 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n";
+           "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
+           "  --headless       run without a window (every run is headless today)\n"
+           "  --frames N       quit through the normal quit path after N frames\n"
+           "  --seconds S      quit after S seconds of game time (60 frames a second)\n"
+           "  --data-dir DIR   where the save, the crash report and remote_config.json live\n"
+           "  --dev            development environment: ads always reward, log lines name their source\n"
+           "  --log FILE       append every log line, as written, to FILE\n"
+           "  --verbose        show every log line on the console, not only warnings and errors\n"
+           "  --seed N         seed every random draw (0 to 4294967295), for reproducible runs\n"
+           "  --autoplay       a bot plays the levels and prints one line per attempt\n"
+           "  --levels N       with --autoplay: quit after N won levels\n"
+           "  --pictures DIR   with --autoplay: write each won level's picture to DIR as a PNG\n"
+           "  --help, -h       show this help and exit\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -51,6 +64,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

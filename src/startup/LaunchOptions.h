@@ -15,6 +15,7 @@ struct LaunchOptions {
     std::string dataDir;  // empty: the default folder (engine::DataFolder::Default)
     bool dev = false;
     std::string logFile;
+    bool verbose = false;  // every log line on the console, not only warnings and errors
     std::optional<std::uint32_t> seed;
     bool help = false;
     // A bot plays the levels as a player would.

@@ -73,7 +73,7 @@ std::vector<Line> Wins(const Run& run) {
 
 TEST(Autoplay, PlaysTheLevelsAskedForAndQuitsWithTheProgressSaved) {
     testing_support::TempDir data;
-    const auto first = Autoplay({"--levels", "3", "--seed", "1", "--data-dir", data.Path().string()});
+    const auto first = Autoplay({"--levels", "3", "--seed", "1", "--verbose", "--data-dir", data.Path().string()});
     ASSERT_EQ(first.status, 0) << first.output;
     const auto wins = Wins(first);
     ASSERT_EQ(wins.size(), 3u) << first.output;

@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,7 +74,8 @@ TEST_F(LauncherTest, StartsInEachSceneWithItsFirstState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        auto run = Launch({"--headless", "--scene", c.scene, "--frames", "120", "--data-dir", data.Path().string()});
+        auto run = Launch(
+            {"--headless", "--scene", c.scene, "--frames", "120", "--verbose", "--data-dir", data.Path().string()});
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(InOrder(run.output, c.lines)) << run.output;
         EXPECT_TRUE(InOrder(run.output, {"Save", "UIManagerService Unloaded"})) << run.output;
@@ -129,4 +133,99 @@ TEST_F(LauncherTest, ATerminateSignalQuitsThroughTheQuitPath) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(InOrder(text.str(), {"Bootstrap initialized", "Save", "UIManagerService Unloaded"})) << text.str();
+}
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the launcher with its standard output and error on a terminal, and reads what it shows.
+LaunchResult LaunchOnATerminal(const std::vector<std::string>& args) {
+    LaunchResult run;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+    const std::string slave = ptsname(master);
+    const std::string launcher = Launcher();
+    std::vector<char*> argv{const_cast<char*>(launcher.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        int terminal = open(slave.c_str(), O_RDWR);
+        dup2(terminal, 1);
+        dup2(terminal, 2);
+        execv(launcher.c_str(), argv.data());
+        _exit(127);
+    }
+    std::array<char, 4096> buffer{};
+    ssize_t n;
+    // Reading ends with an error once the launcher has closed the terminal.
+    while ((n = read(master, buffer.data(), buffer.size())) > 0) run.output.append(buffer.data(), static_cast<size_t>(n));
+    close(master);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogKeepsEveryLineAsWritten) {
+    const auto log = data.Path() / "run.log";
+    // The first level from a fresh save, each run in a folder of its own.
+    std::vector<std::unique_ptr<testing_support::TempDir>> folders;
+    auto with = [&folders](std::vector<std::string> more) {
+        folders.push_back(std::make_unique<testing_support::TempDir>());
+        const std::vector<std::string> oneLevel = {"--scene", "Game", "--autoplay", "--levels", "1", "--seed", "1",
+                                                   "--data-dir", folders.back()->Path().string()};
+        more.insert(more.begin(), oneLevel.begin(), oneLevel.end());
+        return more;
+    };
+    const std::string start = "petalpaint: starting scene Game with seed 1, data in ";
+    const std::string won = "autoplay level 1 won";
+    const std::string quit = "petalpaint: quit after ";
+
+    auto quiet = Launch(with({"--log", log.string()}));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_TRUE(InOrder(quiet.output, {start, won, quit})) << quiet.output;
+    for (const char* debug : {"Bootstrap initialized", "Click = Sounds/Click", "Victory"})
+        EXPECT_EQ(quiet.output.find(debug), std::string::npos) << debug << "\n" << quiet.output;
+    const std::string written = ReadAll(log);
+    EXPECT_TRUE(InOrder(written, {start, "Bootstrap initialized", "<color=lime><b>Victory!!!!!!!!</b></color>", won,
+                                  "UIManagerService Unloaded", quit}))
+        << written;
+
+    // --verbose shows every line, its tags taken out when the console is not a terminal...
+    auto verbose = Launch(with({"--verbose"}));
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_TRUE(InOrder(verbose.output, {start, "Click = Sounds/Click", "\nVictory!!!!!!!!\n", won, quit}))
+        << verbose.output;
+    EXPECT_EQ(verbose.output.find("<color="), std::string::npos);
+    EXPECT_EQ(verbose.output.find('\033'), std::string::npos);
+
+    // ...and turned into terminal colours on a terminal.
+    auto terminal = LaunchOnATerminal(with({"--verbose"}));
+    EXPECT_EQ(terminal.status, 0) << terminal.output;
+    EXPECT_TRUE(InOrder(terminal.output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
+        << terminal.output;
+    EXPECT_EQ(terminal.output.find("<color="), std::string::npos);
+}
+
+TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
+    auto run = Launch({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--scene", "--headless", "--frames", "--seconds", "--data-dir", "--dev", "--log",
+                               "--verbose", "--seed", "--autoplay", "--levels", "--pictures", "--help"}) {
+        const std::string line = std::string("\n  ") + option;
+        const size_t at = run.output.find(line);
+        ASSERT_NE(at, std::string::npos) << option << "\n" << run.output;
+        const char after = run.output[at + line.size()];
+        EXPECT_TRUE(after == ' ' || after == ',') << option;
+    }
 }

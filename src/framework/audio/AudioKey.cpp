@@ -1,6 +1,8 @@
 #include "framework/audio/AudioKey.h"
 
-#include <cstdio>
+#include <string>
+
+#include "platform/loop/Console.h"
 
 namespace Kestro::Audio {
 
@@ -39,10 +41,10 @@ const std::array<std::pair<const char*, const char*>, 26>& AudioKey::Entries() {
 std::vector<std::string> AudioKey::GetAllAudioKeys() {
     std::vector<std::string> keys;
     for (const auto& [name, path] : Entries()) {
-        std::printf("%s = %s\n", name, path);
+        // A debug line: shown on the console only with --verbose.
+        engine::Console::Log(std::string(name) + " = " + path);
         keys.emplace_back(path);
     }
-    std::fflush(stdout);
     return keys;
 }
 

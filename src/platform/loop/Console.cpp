@@ -1,11 +1,14 @@
 #include "platform/loop/Console.h"
 
 #include <cxxabi.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+
+#include "platform/loop/RichText.h"
 
 namespace engine {
 
@@ -49,8 +52,12 @@ std::string DemangledName(const std::type_info& type) {
 }
 
 void StdoutSink::Write(const ConsoleEntry& entry) {
-    std::FILE* out = entry.type == ConsoleEntryType::Log ? stdout : stderr;
-    std::fprintf(out, "%s%s\n", Prefix(entry.type), entry.message.c_str());
+    const bool normal = entry.type == ConsoleEntryType::Log;
+    if (normal && !options_.verbose) return;
+    std::FILE* out = normal ? stdout : stderr;
+    const bool colour = options_.colour.value_or(isatty(fileno(out)) == 1);
+    const std::string text = colour ? RichText::ToAnsi(entry.message) : RichText::Strip(entry.message);
+    std::fprintf(out, "%s%s\n", Prefix(entry.type), text.c_str());
     std::fflush(out);
 }
 

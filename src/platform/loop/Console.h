@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,25 @@ public:
     virtual void Write(const ConsoleEntry& entry) = 0;
 };
 
-// Normal lines to standard output; warnings, errors and exceptions to standard error.
+// Normal lines to standard output; warnings, errors and exceptions to standard error. Rich-text
+// tags become terminal colours on a terminal and are taken out anywhere else.
 class StdoutSink : public ConsoleSink {
 public:
+    struct Options {
+        // Normal lines too; otherwise only warnings, errors and exceptions.
+        bool verbose = true;
+        // Terminal colours for the tags; unset: on whichever stream is a terminal.
+        std::optional<bool> colour;
+    };
+    StdoutSink() = default;
+    explicit StdoutSink(Options options) : options_(options) {}
     void Write(const ConsoleEntry& entry) override;
+
+private:
+    Options options_;
 };
 
-// Appends every entry to a text file, one line each, flushed as it goes.
+// Appends every entry to a text file, one line each, flushed as it goes; texts are kept as they are.
 class FileSink : public ConsoleSink {
 public:
     explicit FileSink(const std::string& path);
