@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/device/Network.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
@@ -28,6 +29,7 @@ inline void ResetWorld() {
     engine::sdk::Consent::Reset();
     engine::sdk::AdNetworkSimulation::Reset();
     engine::sdk::AppStateNotifier::Reset();
+    engine::Network::Reset();
 }
 
 class WorldTest : public ::testing::Test {
