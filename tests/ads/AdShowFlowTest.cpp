@@ -22,16 +22,8 @@ class AdShowTest : public AdWorld {
 protected:
     void SetUp() override {
         AdWorld::SetUp();
+        StartWithAdsLoaded();
         engine::sdk::Attribution::Reset();
-        StartAds();
-        admob->Answer(kInterstitial, true);
-        admob->Answer(kAppOpen, true);
-        RunFor(5.05);
-        applovin->Answer(kRewarded, true);
-        StepFrame();
-        observer.seen.clear();
-        engine::sdk::Attribution::Reset();
-        console->Clear();
     }
     void SetLevel(int index) { DataShortcut::Level().SetLevel(index); }
 

@@ -159,6 +159,18 @@ protected:
         service->SubscribeAdCallbacks(&observer);
         return *service;
     }
+    // The service after start-up with one ad of every format but the banner loaded, and the
+    // records of what happened so far cleared.
+    void StartWithAdsLoaded() {
+        StartAds();
+        admob->Answer(kInterstitial, true);
+        admob->Answer(kAppOpen, true);
+        RunFor(5.05);
+        applovin->Answer(kRewarded, true);
+        StepFrame();
+        observer.seen.clear();
+        console->Clear();
+    }
     // Frames until real time has moved on by the seconds.
     void RunFor(double seconds) {
         const double until = engine::Time::RealtimeSinceStartup() + seconds;
