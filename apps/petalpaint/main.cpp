@@ -17,6 +17,7 @@
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(static_cast<int>(seed));
     engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
+    engine::sdk::AdNetworkSimulation::SetFill(!options.noAdsFill);
 
     // There is no window yet, so every run is headless: frames run as fast as they can, each a
     // fixed 1/60 s of game time.

@@ -30,6 +30,7 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
            "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--no-ads-fill]\n"
            "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
            "  --headless       run without a window (every run is headless today)\n"
            "  --frames N       quit through the normal quit path after N frames\n"
@@ -42,6 +43,7 @@ std::string LaunchUsage() {
            "  --autoplay       a bot plays the levels and prints one line per attempt\n"
            "  --levels N       with --autoplay: quit after N won levels\n"
            "  --pictures DIR   with --autoplay: write each won level's picture to DIR as a PNG\n"
+           "  --no-ads-fill    the stand-in ad networks find no ad, so every ad load fails\n"
            "  --help, -h       show this help and exit\n";
 }
 
@@ -66,6 +68,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--no-ads-fill") {
+            o.noAdsFill = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

@@ -22,6 +22,8 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
+    // The stand-in ad networks find no ad: every load fails.
+    bool noAdsFill = false;
 
 };
 

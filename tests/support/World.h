@@ -4,11 +4,15 @@
 
 #include <memory>
 
+#include "platform/device/Network.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/AdNetworkSimulation.h"
+#include "platform/sdk/AppStateNotifier.h"
+#include "platform/sdk/Consent.h"
 #include "platform/sdk/CrashReporter.h"
 
 namespace testing_support {
@@ -22,6 +26,10 @@ inline void ResetWorld() {
     engine::WallClock::SetFixed(std::nullopt);
     engine::sdk::CrashReporter::Reset();
     engine::sdk::CrashReportMetadata::Clear();
+    engine::sdk::Consent::Reset();
+    engine::sdk::AdNetworkSimulation::Reset();
+    engine::sdk::AppStateNotifier::Reset();
+    engine::Network::Reset();
 }
 
 class WorldTest : public ::testing::Test {

@@ -1,10 +1,12 @@
 #pragma once
-// Stand-ins for the analytics and attribution SDKs: they record what they were sent.
+// Stand-in for the analytics SDK: it records what it was sent.
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/sdk/Attribution.h"
 
 namespace engine::sdk {
 
@@ -17,13 +19,6 @@ class Analytics {
 public:
     static void LogEvent(const AnalyticsEvent& event);
     static std::vector<AnalyticsEvent> Sent();
-    static void Reset();
-};
-
-class Attribution {
-public:
-    static void SendEvent(const std::string& name, const std::map<std::string, std::string>& values);
-    static std::vector<std::pair<std::string, std::map<std::string, std::string>>> Sent();
     static void Reset();
 };
 
