@@ -46,6 +46,9 @@ TEST_F(DefinitionTest, TheShippedDefinitionsLoadAndHoldWhatTheGameReads) {
     for (BoosterType type : AllBoosterTypes) EXPECT_NE(Definitions().Booster().GetDefinition(type), nullptr);
     EXPECT_EQ(Definitions().DailyReward().data.size(), 7u);
     EXPECT_EQ(Definitions().LevelChest().levelToOpenChest, 5);
+    EXPECT_EQ(Definitions().LuckyWheel().luckySpinItemData.size(), 8u);
+    EXPECT_EQ(Definitions().HomeBuilding().data.size(), 3u);
+    EXPECT_EQ(Definitions().HomeBuilding().fillMaterial.size(), 3u);
 }
 
 TEST_F(DefinitionTest, KeyedTablesAnswerFromTheirMapTheLastDuplicateWins) {
@@ -69,6 +72,33 @@ TEST_F(DefinitionTest, AnIncompleteSetIsRefusedNamingWhatIsMissing) {
     EXPECT_NE(error.find("nutDefaultId 42 is not among its nuts"), std::string::npos) << error;
     EXPECT_NE(error.find("no lives definition"), std::string::npos) << error;
     EXPECT_EQ(ErrorOf(Shipped()), "");
+}
+
+TEST_F(DefinitionTest, FeatureDefinitionsTheServicesWouldIndexPastAreRefused) {
+    using Kestro::DailyTarget::MissionKeys;
+    using TargetDefinition = Kestro::DailyTarget::Definition::DailyTargetDefinition;
+    auto entry = [](MissionKeys key, int trophy) {
+        TargetDefinition::Datum d;
+        d.missionKey = key;
+        d.targets.trophy = trophy;
+        return d;
+    };
+    DefinitionSet set = Shipped();
+    auto wheel = std::make_shared<Kestro::LuckyWheel::Definition::LuckyWheelDefinition>(*set.luckyWheel);
+    wheel->luckySpinItemData.pop_back();
+    set.luckyWheel = wheel;
+    set.dailyReward = std::make_shared<Kestro::DailyReward::Definitions::DailyRewardDefinition>();
+    // Drawing USE_BOOSTER first rules out SPEND_COINS; SPIN with 11 stars waits for level index 20.
+    auto targets = std::make_shared<TargetDefinition>();
+    targets->entries = {entry(MissionKeys::USE_BOOSTER, 1), entry(MissionKeys::SPEND_COINS, 1),
+                        entry(MissionKeys::SPIN, 11)};
+    set.dailyTarget = targets;
+    std::string error = ErrorOf(std::move(set));
+    EXPECT_NE(error.find("the lucky wheel definition has 7 slots, not 8"), std::string::npos) << error;
+    EXPECT_NE(error.find("the daily reward definition has no days"), std::string::npos) << error;
+    EXPECT_NE(error.find("can draw only 1 missions of the 3 a day holds at level index 0"), std::string::npos) << error;
+    EXPECT_NE(error.find("can draw only 2 missions of the 3 a day holds at level index 20"), std::string::npos)
+        << error;
 }
 
 TEST_F(DefinitionTest, AMissingOrUnreadableAssetIsNamed) {
