@@ -38,8 +38,14 @@ std::vector<std::vector<const DailyTargetDefinition::Datum*>> DailyTargetDefinit
 
 int DailyTargetDefinition::FewestMissionsDrawn(int level, int wanted) const {
     std::vector<MissionKeys> keys;
-    for (const auto& group : DrawableGroups(level)) keys.push_back(group.front()->missionKey);
-    // Every order of draws: at most a handful of keys, at most `wanted` deep.
+    int plain = 0;
+    for (const auto& group : DrawableGroups(level)) {
+        keys.push_back(group.front()->missionKey);
+        if (ExcludedKeys(keys.back()).size() == 1) ++plain;
+    }
+    // A key that rules out only itself stays drawable whatever else is drawn, so enough of them
+    // fill every day; otherwise only a handful of keys remain to try in every order.
+    if (plain >= wanted) return wanted;
     std::function<int(const std::set<MissionKeys>&, int)> fewest = [&](const std::set<MissionKeys>& excluded,
                                                                        int drawn) {
         if (drawn >= wanted) return drawn;
