@@ -6,6 +6,7 @@
 #include "framework/core/Core.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -151,6 +152,28 @@ engine::GameObject* UIBasePanel::FindWidget(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget) {
+    auto* rect = widget ? dynamic_cast<engine::RectTransform*>(widget->transform()) : nullptr;
+    if (rect == nullptr) return {};
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    // Overlay canvases (and camera ones without a camera) use screen pixels as world units.
+    auto* canvas = widget->GetComponent<engine::Canvas>();
+    for (const engine::GameObject* g = widget; canvas == nullptr && g != nullptr; g = g->Parent())
+        canvas = g->GetComponent<engine::Canvas>();
+    engine::Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
+    if (root && root->GetRenderMode() != engine::RenderMode::ScreenSpaceOverlay) {
+        engine::Camera* camera = root->WorldCamera();
+        if (camera == nullptr && root->GetRenderMode() == engine::RenderMode::WorldSpace) camera = engine::Camera::Main();
+        if (camera != nullptr) {
+            const engine::Vector3 screen = camera->WorldToScreenPoint(centre);
+            return {screen.x, screen.y};
+        }
+    }
+    return {centre.x, centre.y};
 }
 
 engine::Button* UIBasePanel::FindButton(const std::string& name) const { return FindWidget<engine::Button>(name); }

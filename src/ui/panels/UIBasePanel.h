@@ -10,6 +10,7 @@
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 #include "platform/core/Object.h"
+#include "platform/core/Vector.h"
 
 namespace engine {
 class Button;
@@ -100,5 +101,8 @@ private:
     std::uint64_t requests_ = 0;
     engine::Task<> lastRequest_;
 };
+
+// Where a widget's centre is on the screen, as a finger would touch it.
+engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget);
 
 }  // namespace Kestro::UI
