@@ -4,6 +4,7 @@
 
 #include "framework/audio/AudioService.h"
 #include "framework/core/Core.h"
+#include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
@@ -75,11 +76,9 @@ engine::Task<> UIBasePanel::CloseAsync(bool instant) {
 engine::Task<> UIBasePanel::RunShow(engine::Task<> previous, std::uint64_t ticket, std::shared_ptr<PanelArgs> args) {
     engine::Ref<UIBasePanel> self(this);
     if (!previous.IsCompleted()) {
-        try {
-            co_await previous;
-        } catch (...) {
-            // Its own caller hears of it; this request goes on.
-        }
+        // Watched, not awaited: its own caller awaits it (and hears of its failure).
+        auto done = engine::WaitUntil([previous] { return previous.IsCompleted(); });
+        co_await done;
         if (!self || ticket != requests_) co_return;
     }
     pArgs_ = std::move(args);
@@ -105,10 +104,9 @@ engine::Task<> UIBasePanel::RunShow(engine::Task<> previous, std::uint64_t ticke
 engine::Task<> UIBasePanel::RunClose(engine::Task<> previous, std::uint64_t ticket, bool instant) {
     engine::Ref<UIBasePanel> self(this);
     if (!previous.IsCompleted()) {
-        try {
-            co_await previous;
-        } catch (...) {
-        }
+        // Watched, not awaited: its own caller awaits it (and hears of its failure).
+        auto done = engine::WaitUntil([previous] { return previous.IsCompleted(); });
+        co_await done;
         if (!self || ticket != requests_) co_return;
     }
     if (!pIsOpen()) co_return;
