@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DateTime.h"
+
 namespace startup {
 
 struct LaunchOptions {
@@ -21,7 +23,9 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
-
+    // The local wall clock starts here (and moves with game time); none: the real clock.
+    std::optional<engine::DateTime> clock;
+    std::string script;  // the scripted driver's command file
 };
 
 struct ParseResult {
@@ -31,6 +35,8 @@ struct ParseResult {
 };
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
+// "YYYY-MM-DDTHH:MM:SS" as a local time; none unless it names a real moment of years 1 to 9999.
+std::optional<engine::DateTime> ParseLocalTime(const std::string& text);
 std::string LaunchUsage();
 
 }  // namespace startup

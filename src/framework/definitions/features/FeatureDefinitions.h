@@ -7,6 +7,7 @@
 #include "framework/data/RewardData.h"
 #include "framework/definitions/BaseDefinition.h"
 #include "framework/definitions/EconomyTypes.h"
+#include "framework/definitions/features/UIPrefabDefinitions.h"
 #include "framework/serialization/MemberTable.h"
 
 namespace Kestro::Live {
@@ -63,7 +64,6 @@ struct PendingDefinition {
 };
 }  // namespace Kestro::Definition
 
-struct UIPrefabDefinitions : Kestro::Definition::PendingDefinition<UIPrefabDefinitions> {};
 struct ShopDefinition : Kestro::Definition::PendingDefinition<ShopDefinition> {};
 namespace Kestro::LuckyWheel::Definition {
 // One slot of the wheel.
