@@ -16,6 +16,7 @@
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/CrashReporter.h"
@@ -25,6 +26,7 @@
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
 #include "startup/LaunchOptions.h"
+#include "startup/ScriptDriver.h"
 
 namespace {
 
@@ -76,6 +78,22 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(options.picturesDir, ec);
         if (ec || !std::filesystem::is_directory(options.picturesDir))
             return Fail("--pictures cannot use " + options.picturesDir);
+    }
+
+    // A script is read whole before the game starts, so a bad line costs no run.
+    std::unique_ptr<startup::ScriptDriver> script;
+    if (!options.script.empty()) {
+        try {
+            script = std::make_unique<startup::ScriptDriver>(startup::ScriptDriver::FromFile(options.script));
+        } catch (const startup::ScriptError& e) {
+            std::fprintf(stderr, "petalpaint: %s\n", e.what());
+            return 3;
+        }
+    }
+    if (options.clock) {
+        // Headless frames move a fixed clock on by their game time, so a run repeats exactly.
+        engine::WallClock::SetFixed(*options.clock);
+        engine::WallClock::SetFixedUtcOffset(engine::TimeSpan(0));
     }
 
     engine::Application::SetDevelopment(options.dev);
@@ -130,8 +148,16 @@ int main(int argc, char** argv) {
             bot->Tick();
             if (bot->Done()) engine::Application::Quit();
         }
+        if (script) {
+            script->Tick();
+            if (script->Done()) engine::Application::Quit();
+        }
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
+    }
+    if (script && script->Failed()) {
+        std::fprintf(stderr, "petalpaint: %s\n", script->Error().c_str());
+        return 3;
     }
     Say("petalpaint: quit after " + std::to_string(frames) + " frames");
     return 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DateTime.h"
+
 namespace startup {
 
 struct LaunchOptions {
@@ -24,7 +26,9 @@ struct LaunchOptions {
     std::string picturesDir;             // write each won level's picture here
     // The stand-in ad networks find no ad: every load fails.
     bool noAdsFill = false;
-
+    // The local wall clock starts here (and moves with game time); none: the real clock.
+    std::optional<engine::DateTime> clock;
+    std::string script;  // the scripted driver's command file
 };
 
 struct ParseResult {
@@ -34,6 +38,8 @@ struct ParseResult {
 };
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
+// "YYYY-MM-DDTHH:MM:SS" as a local time; none unless it names a real moment of years 1 to 9999.
+std::optional<engine::DateTime> ParseLocalTime(const std::string& text);
 std::string LaunchUsage();
 
 }  // namespace startup

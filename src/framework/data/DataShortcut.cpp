@@ -34,6 +34,7 @@ void DataShortcut::ClaimRewards(const std::vector<RewardData>& rewards, bool isI
                 break;
             case RewardType::InfiniteLive:
                 Live().EarnInfiniteLive(reward.Quantity);
+                Kestro::Services::ServiceCache::EventBus().Fire(Kestro::Live::EventInfiniteLiveEarned{});
                 break;
             case RewardType::NoAds: {
                 AdsData& ads = Ads();

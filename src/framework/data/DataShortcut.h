@@ -52,8 +52,9 @@ public:
         return Instance().GetData<::Game::Config::LevelShuffleData>("LevelShuffleData");
     }
 
-    // Credits the rewards in order: currencies and boosters are added, infinite lives extended,
-    // NoAds removes the ads once (firing OnRemoveAds), a Skin reward credits nothing. A kind
-    // outside the five is an std::out_of_range; the rewards before it stay credited.
+    // Credits the rewards in order: currencies and boosters are added, infinite lives granted
+    // (firing EventInfiniteLiveEarned), NoAds removes the ads once (firing OnRemoveAds), a Skin
+    // reward credits nothing. A kind outside the five is an std::out_of_range; the rewards before
+    // it stay credited.
     static void ClaimRewards(const std::vector<RewardData>& rewards, bool isInstant);
 };

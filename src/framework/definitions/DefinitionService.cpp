@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/definitions/ColorNames.h"
+#include "framework/data/features/DailyTargetData.h"
+#include "framework/data/features/LuckyWheelData.h"
 #include "framework/logging/QLogger.h"
 #include "platform/assets/DataAssets.h"
 
@@ -105,7 +107,9 @@ std::vector<std::string> DefinitionSet::Problems() const {
     need(game.get(), "game definition");
     need(levelGroup.get(), "level group definition");
     need(shop.get(), "shop definition");
-    need(dailyReward.get(), "daily reward definition");
+    // The calendar reads the day at its index and wraps after the last.
+    if (need(dailyReward.get(), "daily reward definition") && dailyReward->data.empty())
+        problems.push_back("the daily reward definition has no days");
     need(currency.get(), "currency definition");
     need(live.get(), "lives definition");
     need(tutorial.get(), "tutorial definition");
@@ -116,8 +120,23 @@ std::vector<std::string> DefinitionSet::Problems() const {
                              [name](const NutColorDefinition::ColorDatum& d) { return d.colorName == name; }))
                 problems.push_back(std::string("the nut colour definition has no entry for ") + name);
     }
-    need(luckyWheel.get(), "lucky wheel definition");
-    need(dailyTarget.get(), "daily target definition");
+    // The wheel lays out and spins to a fixed number of slots.
+    if (need(luckyWheel.get(), "lucky wheel definition") &&
+        luckyWheel->luckySpinItemData.size() != LuckyWheel::LuckyWheelData::LUCKY_GIFT_COUNT)
+        problems.push_back("the lucky wheel definition has " + std::to_string(luckyWheel->luckySpinItemData.size()) +
+                           " slots, not " + std::to_string(LuckyWheel::LuckyWheelData::LUCKY_GIFT_COUNT));
+    // The daily-target popup shows a full day's rows, at low levels and from the trophy limit on.
+    if (need(dailyTarget.get(), "daily target definition")) {
+        using TargetDefinition = DailyTarget::Definition::DailyTargetDefinition;
+        constexpr int wanted = DailyTarget::DailyTargetData::MISSIONS_PER_DAY;
+        for (int level : {0, TargetDefinition::LOW_LEVEL_LIMIT}) {
+            int fewest = dailyTarget->FewestMissionsDrawn(level, wanted);
+            if (fewest < wanted)
+                problems.push_back("the daily target definition can draw only " + std::to_string(fewest) +
+                                   " missions of the " + std::to_string(wanted) + " a day holds at level index " +
+                                   std::to_string(level));
+        }
+    }
     need(homeBuilding.get(), "home building definition");
     need(rewards.get(), "reward definition");
     need(vipAccess.get(), "VIP access definition");

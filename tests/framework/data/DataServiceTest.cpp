@@ -38,19 +38,19 @@ const DefaultText kDefaultTexts[] = {
      R"({"enableAds":false,"interstitialInterval":30,"enableResumeAds":true,"enableAOAForOpenGame":true,)"
      R"("enableAppOpenAdsOnFirstOpen":false,"enableAppOpenAdsForResume":false,"shownInterstitialCountAllTime":0,)"
      R"("showInterstitialFromLevelIndex":4,"isAdsRemoved":false})"},
-    {"LuckyWheelData", [] { DataShortcut::LuckyWheel(); }, R"({"FirstSpinTicketGranted":false,"NextSpinDate":0})"},
+    {"LuckyWheelData", [] { DataShortcut::LuckyWheel(); }, R"({"FirstSpinTicketGranted":false,"NextSpinDate":0,"Version":0})"},
     {"DailyTargetData", [] { DataShortcut::DailyTarget(); },
      R"({"starInProgress":0,"starMax":0,"DailyTargetItemData":[],"SavedDate":0})"},
     {"LiveData", [] { DataShortcut::Live(); },
      R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})"},
     {"HomeBuildingData", [] { DataShortcut::HomeBuilding(); },
-     R"({"CurrentBuildingIndex":0,"TotalBuildingBuilt":[0,0,0],"TotalBuilding":[12,12,8],"FillStatus":[],)"
+     R"({"Flower":0,"CurrentBuildingIndex":0,"TotalBuildingBuilt":[0,0,0],"TotalBuilding":[12,12,8],"FillStatus":[],)"
      R"("TotalCollectedPeta":999,"ConstructionLocalPosition":{"X":0.0,"Y":0.5,"Z":6.5},)"
      R"("ConstructionLocalRotation":{"X":6.0,"Y":0.0,"Z":0.0},"ConstructionLocalScale":{"X":1.0,"Y":1.0,"Z":1.0},)"
      R"("BuildingLocalPosition":[{"X":0.4953865,"Y":0.3,"Z":8.0},{"X":-0.5,"Y":-0.1,"Z":6.6},)"
      R"({"X":-0.4688291,"Y":0.5398126,"Z":9.805352}],"BuildingLocalRotation":[{"X":357.5967,"Y":227.8639,"Z":354.3047},)"
      R"({"X":355.377,"Y":232.3905,"Z":352.3472},{"X":358.2432,"Y":199.426,"Z":359.4009}],)"
-     R"("BuildingLocalScale":[{"X":1.5,"Y":1.5,"Z":1.5},{"X":1.25,"Y":1.25,"Z":1.25},{"X":1.5,"Y":1.5,"Z":1.5}],"Flower":0})"},
+     R"("BuildingLocalScale":[{"X":1.5,"Y":1.5,"Z":1.5},{"X":1.25,"Y":1.25,"Z":1.25},{"X":1.5,"Y":1.5,"Z":1.5}]})"},
     {"TutorialData", [] { DataShortcut::Tutorial(); }, R"({"m_PassedSteps":[]})"},
     {"LevelShuffleData", [] { DataShortcut::LevelShuffleData(); }, R"({"shuffleInformation":null})"},
 };

@@ -6,25 +6,12 @@
 #include "framework/data/RecordEvents.h"
 #include "framework/services/eventbus/IEventBusService.h"
 #include "support/DataWorld.h"
+#include "support/EventRecorder.h"
 
 using namespace testing_support;
-using Kestro::Services::EventAction;
-using Kestro::Services::ServiceCache;
 using Step = TutorialData::TutorialStep;
 
 namespace {
-
-// Records every event of type T fired while it lives.
-template <class T>
-struct Recorder {
-    std::vector<T> seen;
-    std::shared_ptr<Kestro::Services::IService> owner = std::make_shared<FakeAnalytics>();
-    Recorder() {
-        ServiceCache::EventBus().Subscribe<T>(
-            Kestro::Services::ObjectLinkHandler<Kestro::Services::IService>(owner.get()),
-            EventAction<T>([this](T e) { seen.push_back(e); }));
-    }
-};
 
 class RecordsTest : public DataWorld {
 protected:
@@ -169,6 +156,12 @@ TEST_F(RecordsTest, VipClaimsCountByLocalCalendarDay) {
     vip.Claim();
     EXPECT_TRUE(vip.IsClaimedToday());
     engine::WallClock::Advance(engine::TimeSpan::FromSeconds(120));
+    EXPECT_FALSE(vip.IsClaimedToday());
+    // A clock set back to an earlier date gives no second claim.
+    vip.Claim();
+    engine::WallClock::SetFixed(engine::DateTime(2024, 5, 31, 10, 0, 0));
+    EXPECT_TRUE(vip.IsClaimedToday());
+    engine::WallClock::SetFixed(engine::DateTime(2024, 6, 3, 0, 0, 0));
     EXPECT_FALSE(vip.IsClaimedToday());
 }
 

@@ -51,6 +51,9 @@ TEST_F(DefinitionTest, TheShippedDefinitionsLoadAndHoldWhatTheGameReads) {
     EXPECT_EQ(nuts.ColorCount(), static_cast<int>(ColorNames::All.size()));
     EXPECT_EQ(engine::Color32(nuts.GetColor(ColorNames::RED)), engine::Color32(0xFF, 0x46, 0x00, 0xFF));
     EXPECT_EQ(nuts.GetColorName("Nut_Blue"), "Blue");
+    EXPECT_EQ(Definitions().LuckyWheel().luckySpinItemData.size(), 8u);
+    EXPECT_EQ(Definitions().HomeBuilding().data.size(), 3u);
+    EXPECT_EQ(Definitions().HomeBuilding().fillMaterial.size(), 3u);
 }
 
 TEST_F(DefinitionTest, NutColoursAnswerFromTheFirstEntryWithTheNameOrMaterial) {
@@ -91,6 +94,33 @@ TEST_F(DefinitionTest, AnIncompleteSetIsRefusedNamingWhatIsMissing) {
     EXPECT_NE(error.find("nutDefaultId 42 is not among its nuts"), std::string::npos) << error;
     EXPECT_NE(error.find("no lives definition"), std::string::npos) << error;
     EXPECT_EQ(ErrorOf(Shipped()), "");
+}
+
+TEST_F(DefinitionTest, FeatureDefinitionsTheServicesWouldIndexPastAreRefused) {
+    using Kestro::DailyTarget::MissionKeys;
+    using TargetDefinition = Kestro::DailyTarget::Definition::DailyTargetDefinition;
+    auto entry = [](MissionKeys key, int trophy) {
+        TargetDefinition::Datum d;
+        d.missionKey = key;
+        d.targets.trophy = trophy;
+        return d;
+    };
+    DefinitionSet set = Shipped();
+    auto wheel = std::make_shared<Kestro::LuckyWheel::Definition::LuckyWheelDefinition>(*set.luckyWheel);
+    wheel->luckySpinItemData.pop_back();
+    set.luckyWheel = wheel;
+    set.dailyReward = std::make_shared<Kestro::DailyReward::Definitions::DailyRewardDefinition>();
+    // Drawing USE_BOOSTER first rules out SPEND_COINS; SPIN with 11 stars waits for level index 20.
+    auto targets = std::make_shared<TargetDefinition>();
+    targets->entries = {entry(MissionKeys::USE_BOOSTER, 1), entry(MissionKeys::SPEND_COINS, 1),
+                        entry(MissionKeys::SPIN, 11)};
+    set.dailyTarget = targets;
+    std::string error = ErrorOf(std::move(set));
+    EXPECT_NE(error.find("the lucky wheel definition has 7 slots, not 8"), std::string::npos) << error;
+    EXPECT_NE(error.find("the daily reward definition has no days"), std::string::npos) << error;
+    EXPECT_NE(error.find("can draw only 1 missions of the 3 a day holds at level index 0"), std::string::npos) << error;
+    EXPECT_NE(error.find("can draw only 2 missions of the 3 a day holds at level index 20"), std::string::npos)
+        << error;
 }
 
 TEST_F(DefinitionTest, AMissingOrUnreadableAssetIsNamed) {

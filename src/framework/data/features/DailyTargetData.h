@@ -1,5 +1,7 @@
 #pragma once
 // The day's missions and the stars towards the chest.
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "framework/data/ISaveData.h"
@@ -7,16 +9,49 @@
 #include "framework/serialization/MemberTable.h"
 #include "platform/core/DateTime.h"
 
+// The colour names a nut-collecting mission may ask for.
+struct ColorNames {
+    static constexpr const char* SKY_BLUE = "SkyBlue";
+    static constexpr const char* ORANGE = "Orange";
+    static constexpr const char* GRAY = "Gray";
+    static constexpr const char* TURQUOISE = "Turquoise";
+    static constexpr const char* BRONZE = "Bronze";
+    static constexpr const char* MAGENTA = "Magenta";
+    static constexpr const char* BROWN = "Brown";
+    static constexpr const char* OLIVE = "Olive";
+    static constexpr const char* GREEN = "Green";
+    static constexpr const char* BLUE = "Blue";
+    static constexpr const char* RED = "Red";
+    static constexpr const char* PURPLE = "Purple";
+    // Every name above, in order; the draw picks among these, so a name added here is drawable.
+    static constexpr std::array<const char*, 12> All{SKY_BLUE, ORANGE, GRAY,  TURQUOISE, BRONZE, MAGENTA,
+                                                     BROWN,    OLIVE,  GREEN, BLUE,      RED,    PURPLE};
+};
+
 namespace Kestro::DailyTarget {
 
 class DailyTargetData : public ISaveData, public IVersionedData {
 public:
+    // Level number from which the daily targets are open.
+    static constexpr int LEVEL_UNLOCK = 10;
+    // Missions a full day holds.
+    static constexpr int MISSIONS_PER_DAY = 3;
+
     int starInProgress = 0;
     int starMax = 0;
     // The day's missions in display order: copies of their definition entries.
     std::vector<Definition::DailyTargetDefinition::Datum> DailyTargetItemData;
     // Local time of the last draw.
     engine::DateTime SavedDate = engine::DateTime::MinValue();
+
+    bool IsUnlocked() const;
+    // Today is a later calendar date than the last draw's; a clock set back gives false.
+    bool IsNewDay() const { return IsNewDay(SavedDate); }
+    static bool IsNewDay(engine::DateTime savedDate);
+    // On a new day, draws up to three missions of different, mutually allowed keys, each the
+    // smallest-priority entry of its key, and starts the star bar afresh. Draws come from the
+    // shared generator.
+    void CreatDailyTargetData(const Definition::DailyTargetDefinition& definition);
 
     void SetupDefaultValues() override {}
     void Migrate() override {}

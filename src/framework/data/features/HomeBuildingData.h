@@ -22,6 +22,20 @@ struct Vector3Convert {
     }
 };
 
+// A part of the current building has been completed.
+struct BuildingFillData {
+    // The part's index within the current building.
+    int PartIndex = 0;
+    bool IsLastPart = false;
+};
+
+namespace Kestro::Building {
+// The home screen's building buttons: -1 to look at the previous building, +1 at the next.
+struct SwitchBuildingEvent {
+    int Direction = 0;
+};
+}  // namespace Kestro::Building
+
 class HomeBuildingData : public ISaveData, public IVersionedData {
 public:
     // Per part index: (petals received, fill reached).
@@ -47,11 +61,24 @@ public:
     // Flower = max(Flower + value, 0).
     void AddFlower(int value);
 
+    // One map per building holding its part being filled at (0 petals, fill 0); only while
+    // FillStatus is still empty.
+    void InitializeFillStatus();
+    // Adds (0, 0) for the current building's part being filled, unless it is there.
+    void InitializeDictFill();
+    // The part being filled: forced, its fill becomes valueUpdate (petals kept); else both add.
+    // Nothing for a current building outside the lists.
+    void UpdateFillStatus(float valueUpdate, bool force, int petalUpdate);
+    // One more part of the current building done; a finished building moves the current one on,
+    // except the last, whose count goes on rising.
+    void UpdateBuildingProgress();
+
     void SetupDefaultValues() override { flower_ = 0; }
     void Migrate() override {}
 
     static const Kestro::Json::MemberTable<HomeBuildingData>& JsonMembers() {
         static const auto table = Kestro::Json::MemberTable<HomeBuildingData>()
+                                      .Field("Flower", &HomeBuildingData::flower_)
                                       .Field("CurrentBuildingIndex", &HomeBuildingData::CurrentBuildingIndex)
                                       .ArrayField("TotalBuildingBuilt", &HomeBuildingData::TotalBuildingBuilt)
                                       .ArrayField("TotalBuilding", &HomeBuildingData::TotalBuilding)
@@ -62,8 +89,7 @@ public:
                                       .Field("ConstructionLocalScale", &HomeBuildingData::ConstructionLocalScale)
                                       .ArrayField("BuildingLocalPosition", &HomeBuildingData::BuildingLocalPosition)
                                       .ArrayField("BuildingLocalRotation", &HomeBuildingData::BuildingLocalRotation)
-                                      .ArrayField("BuildingLocalScale", &HomeBuildingData::BuildingLocalScale)
-                                      .Field("Flower", &HomeBuildingData::flower_);
+                                      .ArrayField("BuildingLocalScale", &HomeBuildingData::BuildingLocalScale);
         return table;
     }
 

@@ -8,6 +8,13 @@
 
 namespace Kestro::Live {
 
+// The life count or a lives countdown changed; the lives widget and popup redraw.
+struct EventLiveChanged {};
+
+// Infinite lives were granted by a reward while the game runs: the lives service starts (or
+// renews) the infinite countdown at once, so they end on time.
+struct EventInfiniteLiveEarned {};
+
 class LiveData : public ISaveData, public IVersionedData {
 public:
     engine::DateTime RefillEndTime() const { return refillEndTime_; }

@@ -6,11 +6,30 @@
 
 namespace Kestro::LuckyWheel {
 
+// One spin of the wheel; the daily targets count it.
+struct LuckyWheelSpinEvent {};
+
 class LuckyWheelData : public ISaveData, public IVersionedData {
 public:
+    // Level number from which the wheel is open.
+    static constexpr int LEVEL_UNLOCK = 1;
+    static constexpr int LUCKY_GIFT_COUNT = 8;
+    // Distance of a slot's view from the wheel's centre, in UI units.
+    static constexpr float WHEEL_RADIUS = 288.0f;
+    // Seconds from one free ticket to the next.
+    static constexpr int TIME_PER_SPIN = 43200;
+    static constexpr int COIN_PER_TICKET = 250;
+
     bool FirstSpinTicketGranted = false;
     // From when the next free ticket may be claimed.
     engine::DateTime NextSpinDate = engine::DateTime::MinValue();
+    int Version = 0;
+
+    // Any ticket that arrives (free, bought or watched for) puts the next free one 12 hours out.
+    void ClaimFreeTicket();
+    // Logs the claim of a spin's result; changes nothing.
+    void ClaimRewards();
+    bool IsUnlocked() const;
 
     void SetupDefaultValues() override {}
     void Migrate() override {}
@@ -18,7 +37,8 @@ public:
     static const Json::MemberTable<LuckyWheelData>& JsonMembers() {
         static const auto table = Json::MemberTable<LuckyWheelData>()
                                       .Field("FirstSpinTicketGranted", &LuckyWheelData::FirstSpinTicketGranted)
-                                      .Field("NextSpinDate", &LuckyWheelData::NextSpinDate);
+                                      .Field("NextSpinDate", &LuckyWheelData::NextSpinDate)
+                                      .Field("Version", &LuckyWheelData::Version);
         return table;
     }
 };

@@ -199,7 +199,7 @@ const Kestro::Json::MemberTable<SkinShopData>& SkinShopData::JsonMembers() {
 
 // ---- VipAccessData ----
 
-bool VipAccessData::IsClaimedToday() const { return _claimedDate.Date() == engine::DateTime::Now().Date(); }
+bool VipAccessData::IsClaimedToday() const { return _claimedDate.Date() >= engine::DateTime::Now().Date(); }
 
 void VipAccessData::Claim() { _claimedDate = engine::DateTime::Now(); }
 

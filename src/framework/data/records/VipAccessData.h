@@ -8,7 +8,7 @@ public:
     bool IsSubscribed() const { return _isSubscribed; }
     void SetIsSubscribed(bool value) { _isSubscribed = value; }
     engine::DateTime ClaimedDate() const { return _claimedDate; }
-    // The last claim was on today's local calendar date.
+    // Claimed on today's local calendar date, or on a later one (a clock set back claims nothing).
     bool IsClaimedToday() const;
     void Claim();
 

@@ -25,6 +25,9 @@ enum class MissionKeys : std::int32_t {
     COLLECT_NUTS = 10,
 };
 
+// The keys a drawn key rules out for the rest of the day, itself included.
+std::vector<MissionKeys> ExcludedKeys(MissionKeys drawn);
+
 namespace Definition {
 
 struct DailyTargetDefinition {
@@ -103,8 +106,19 @@ struct DailyTargetDefinition {
         }
     };
 
+    // Below this level index only entries granting at most LOW_LEVEL_MAX_TROPHY stars are drawn.
+    static constexpr int LOW_LEVEL_LIMIT = 20;
+    static constexpr int LOW_LEVEL_MAX_TROPHY = 10;
+
     std::vector<Datum> entries;
     std::vector<TrophyData> dataTrophies;
+
+    // The entries drawable at the level index, one group per key in order of first appearance,
+    // each sorted by ascending priority (equal priorities keep their order).
+    std::vector<std::vector<const Datum*>> DrawableGroups(int level) const;
+    // The fewest missions a day's draw at the level index can end with, over every draw order,
+    // counting up to `wanted`.
+    int FewestMissionsDrawn(int level, int wanted) const;
 
     static const Json::MemberTable<DailyTargetDefinition>& JsonMembers() {
         static const auto table = Json::MemberTable<DailyTargetDefinition>()
