@@ -4,7 +4,8 @@ namespace engine {
 
 bool UIParticle::IsPlaying() const {
     ParticleSystem* ps = System();
-    return ps != nullptr && ps->IsPlaying();
+    // A system stopped and cleared counts as stopped at once, not only from its next step.
+    return ps != nullptr && ps->IsPlaying() && (ps->IsEmitting() || ps->ParticleCount() > 0);
 }
 
 bool UIParticle::IsLooping() const {
