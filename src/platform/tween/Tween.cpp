@@ -252,6 +252,10 @@ Tween& Tween::SetIgnoreTimeScale(bool unscaled) {
     if (core_) core_->unscaled = unscaled;
     return *this;
 }
+Tween& Tween::SetTimeScale(float scale) {
+    if (core_) core_->timeScale = scale;
+    return *this;
+}
 Tween& Tween::SetAutoKill(bool autoKill) {
     if (core_) core_->autoKill = autoKill;
     return *this;
@@ -457,7 +461,7 @@ void TweenRunner::Update(float scaledDelta, float unscaledDelta) {
             continue;
         }
         if (!core->playing || core->complete) continue;
-        float dt = core->unscaled ? unscaledDelta : scaledDelta;
+        float dt = (core->unscaled ? unscaledDelta : scaledDelta) * core->timeScale;
         if (!core->delayComplete) {
             core->elapsedDelay += dt;
             if (core->elapsedDelay < core->delay) continue;

@@ -51,6 +51,7 @@ public:
     Ease ease = kDefaultEase;
     std::function<float(float)> customEase;
     bool unscaled = false;
+    float timeScale = 1.0f;  // of this tween alone, on top of the game's
     bool autoKill = true;
     bool relative = false;
     const void* targetKey = nullptr;
@@ -176,6 +177,9 @@ public:
     Tween& SetDelay(float seconds);
     // True: the tween runs on unscaled (real) time, not slowed by the game's time scale.
     Tween& SetIgnoreTimeScale(bool unscaled = true);
+    // Plays this tween (a sequence: all it holds) faster or slower; may change while it runs.
+    Tween& SetTimeScale(float scale);
+    float TimeScale() const { return core_ ? core_->timeScale : 1.0f; }
     Tween& SetAutoKill(bool autoKill);
     // The end value is added to the start value.
     Tween& SetRelative(bool relative = true);
@@ -241,6 +245,7 @@ public:
     Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
     Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
     Sequence& SetIgnoreTimeScale(bool unscaled = true) { Tween::SetIgnoreTimeScale(unscaled); return *this; }
+    Sequence& SetTimeScale(float scale) { Tween::SetTimeScale(scale); return *this; }
     Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
     Sequence& SetTarget(const Object* target) { Tween::SetTarget(target); return *this; }
     Sequence& SetTarget(const void* key) { Tween::SetTarget(key); return *this; }

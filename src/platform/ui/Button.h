@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/Object.h"
+#include "platform/ui/Graphic.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Vector.h"
 
@@ -51,6 +52,10 @@ public:
 
 class Selectable : public Behaviour {
 public:
+    // The graphic that shows the selectable (a button's image); null when none is set.
+    Graphic* TargetGraphic() const { return targetGraphic_.Get(); }
+    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
+
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }
     // Interactable, and no canvas group above forbids it.
@@ -60,6 +65,7 @@ public:
 
 private:
     bool interactable_ = true;
+    Ref<Graphic> targetGraphic_;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

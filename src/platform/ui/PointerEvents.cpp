@@ -41,8 +41,7 @@ bool InQuad(const Vector2 (&q)[4], Vector2 p) {
     return !(anyPositive && anyNegative);
 }
 
-bool Covers(const Canvas& root, const Graphic& graphic, Vector2 screen) {
-    auto* rt = dynamic_cast<RectTransform*>(graphic.transform());
+bool Covers(const Canvas& root, const RectTransform* rt, Vector2 screen) {
     if (rt == nullptr) return false;
     Vector3 corners[4];
     rt->GetWorldCorners(corners);
@@ -54,6 +53,18 @@ bool Covers(const Canvas& root, const Graphic& graphic, Vector2 screen) {
     if (!overlay && camera == nullptr) return false;
     for (int i = 0; i < 4; ++i) quad[i] = overlay ? Vector2(corners[i]) : Vector2(camera->WorldToScreenPoint(corners[i]));
     return InQuad(quad, screen);
+}
+
+bool Filtered(const GameObject* object, Vector2 screen) {
+    for (const auto& c : object->Components()) {
+        if (c->IsDestroyed()) continue;
+        auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c.get());
+        if (filter == nullptr) continue;
+        auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        if (behaviour != nullptr && !behaviour->Enabled()) continue;
+        if (!filter->IsRaycastLocationValid(screen)) return true;
+    }
+    return false;
 }
 
 // The object each touch went down on.
@@ -87,7 +98,8 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
             Graphic* g = *it;
             if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
             if (!BlocksRaycasts(g->gameObject())) continue;
-            if (!Covers(*root, *g, screen)) continue;
+            if (!Covers(*root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
+            if (Filtered(g->gameObject(), screen)) continue;
             PointerHit hit;
             hit.object = g->gameObject();
             hit.isUI = true;
@@ -95,6 +107,15 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         }
     }
     return std::nullopt;
+}
+
+bool PointerEvents::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen) {
+    if (rect == nullptr) return false;
+    const Canvas* canvas = nullptr;
+    for (const GameObject* g = rect->gameObject(); g != nullptr && canvas == nullptr; g = g->Parent())
+        canvas = g->GetComponent<Canvas>();
+    if (canvas == nullptr) return false;
+    return Covers(*canvas->RootCanvas(), rect, screen);
 }
 
 std::optional<PointerHit> PointerEvents::RaycastWorld(Vector2 screen) {

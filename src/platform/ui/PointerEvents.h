@@ -25,6 +25,15 @@ public:
     virtual void OnPointerUp(const PointerEventData& eventData) = 0;
 };
 
+// A component beside a graphic that lets touches through the graphic at some points.
+class ICanvasRaycastFilter {
+public:
+    virtual ~ICanvasRaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(Vector2 screen) const = 0;
+};
+
+class RectTransform;
+
 // Makes its camera's view a source of world touches.
 class PhysicsRaycaster : public Behaviour {
 public:
@@ -45,11 +54,14 @@ struct PointerHit {
 class PointerEvents {
 public:
     // The topmost UI element that takes touches at the point: active and enabled, a raycast
-    // target, not under a canvas group that lets rays through; root canvases by descending sort
-    // order, within one the element drawn last first.
+    // target, not under a canvas group that lets rays through, not let through by a raycast
+    // filter beside it; root canvases by descending sort order, within one the element drawn
+    // last first.
     static std::optional<PointerHit> RaycastUI(Vector2 screen);
     // The nearest enabled collider under the point through every active PhysicsRaycaster's camera.
     static std::optional<PointerHit> RaycastWorld(Vector2 screen);
+    // Whether the screen point falls in the element's rectangle, seen as its root canvas draws it.
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen);
     // UI first, then the world.
     static std::optional<PointerHit> Raycast(Vector2 screen);
 

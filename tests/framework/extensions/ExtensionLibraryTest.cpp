@@ -149,6 +149,7 @@ TEST(ColorExtensionTest, ConversionsAndDistances) {
     EXPECT_NEAR(ColorExtension::AmplitudeBetween(red, violet), 0.95f, 1e-4f);
     EXPECT_NEAR(ColorExtension::AmplitudeBetween(red, Color{1, 0, 0, 0}, true), 1.0f, 1e-6f);
     EXPECT_FLOAT_EQ(ColorExtension::GetInverseAlpha(0.5f, 0.75f), 0.5f);
+    EXPECT_EQ(ColorExtension::GetInverseAlpha(1.0f, 1.0f), 0.0f) << "over full cover nothing more is needed";
 }
 
 TEST_F(ExtensionTest, VectorHelpersTouchOnlyTheChosenAxes) {

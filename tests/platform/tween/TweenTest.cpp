@@ -328,3 +328,24 @@ TEST_F(TweenFixture, AwaitingResumesOnCompletionOrKill) {
     EXPECT_TRUE(late.Core()->waiters.empty());
     Frame(1.0f);
 }
+
+TEST_F(TweenFixture, ASequencesOwnTimeScaleSpeedsAllItHoldsAndMayChangeMidway) {
+    float a = 0.0f, b = 0.0f;
+    bool done = false;
+    Sequence seq = Sequence::Create();
+    seq.Append(Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { a = v; }).SetEase(Ease::Linear));
+    seq.Append(Tweens::Float(0.0f, 1.0f, 1.0f, [&](float v) { b = v; }).SetEase(Ease::Linear));
+    seq.OnComplete([&] { done = true; });
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    seq.SetTimeScale(5.0f);
+    EXPECT_FLOAT_EQ(seq.TimeScale(), 5.0f);
+    Frame(0.2f);  // one more second of the sequence's own time
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+    Frame(0.0f, 1.0f);  // the game's scale still applies on top
+    EXPECT_FALSE(done);
+    Frame(0.1f);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(b, 1.0f);
+}

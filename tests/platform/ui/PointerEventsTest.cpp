@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Unmask.h"
 #include "support/TweenWorld.h"
 
 using namespace engine;
@@ -140,4 +141,45 @@ TEST_F(PointerEventsTest, TheTopCanvasWinsAndAButtonClicksOnlyWhenReleasedOverIt
     PointerEvents::PointerDown({150.0f, 150.0f});
     PointerEvents::PointerUp({300.0f, 300.0f});
     EXPECT_EQ(clicks, 1) << "released off the button";
+}
+
+TEST_F(PointerEventsTest, AnUnmaskLetsTouchesThroughTheDimmingOnlyInsideItsHole) {
+    Image* below = Overlay({0.0f, 0.0f, 400.0f, 400.0f}, 0);
+    auto* target = below->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    target->onClick().AddListener([&] { ++clicks; });
+    // The target's shape: a 60 x 40 rectangle centred at (150, 120).
+    GameObject* shapeObject = GameObject::Create("Shape");
+    auto* shape = shapeObject->AddComponent<RectTransform>();
+    shape->SetParent(below->transform(), false);
+    shape->SetAnchorMin({0.0f, 0.0f});
+    shape->SetAnchorMax({0.0f, 0.0f});
+    shape->SetAnchoredPosition({150.0f, 120.0f});
+    shape->SetSizeDelta({60.0f, 40.0f});
+
+    Image* dim = Overlay({0.0f, 0.0f, 400.0f, 400.0f}, 5);
+    GameObject* holeObject = GameObject::Create("Hole");
+    auto* holeRect = holeObject->AddComponent<RectTransform>();
+    holeRect->SetParent(dim->transform()->Parent(), false);
+    auto* hole = holeObject->AddComponent<Unmask>();
+    hole->FitTo(shape);
+    EXPECT_EQ(holeRect->SizeDelta(), (Vector2{60.0f, 40.0f}));
+    EXPECT_EQ(holeRect->Position(), shape->Position());
+    dim->gameObject()->AddComponent<UnmaskRaycastFilter>()->SetTargetUnmask(hole);
+
+    struct Case {
+        Vector2 at;
+        bool reachesTarget;
+    };
+    const Case cases[] = {{{150.0f, 120.0f}, true}, {{178.0f, 138.0f}, true}, {{185.0f, 120.0f}, false},
+                          {{150.0f, 145.0f}, false}, {{300.0f, 300.0f}, false}};
+    for (const Case& c : cases) {
+        const int before = clicks;
+        GameObject* hit = PointerEvents::Tap(c.at);
+        EXPECT_EQ(hit, c.reachesTarget ? below->gameObject() : dim->gameObject()) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(clicks, before + (c.reachesTarget ? 1 : 0));
+    }
+    // A switched-off hole covers nothing.
+    holeObject->SetActive(false);
+    EXPECT_EQ(PointerEvents::Tap({150.0f, 120.0f}), dim->gameObject());
 }

@@ -1,0 +1,20 @@
+#include "ui/tutorial/TutorialManager.h"
+
+#include "framework/data/DataShortcut.h"
+#include "framework/tessara/Tutorial/BaseTutorial.h"
+
+namespace Kestro::UI {
+
+bool TutorialManager::ShowStep(TutorialData::TutorialStep step, engine::Button* target, std::string detail) {
+    if (target == nullptr || DataShortcut::Tutorial().IsPassed(step)) return false;
+    auto* overlay = Tessara::Tutorial::BaseTutorial::instanceSafe();
+    if (overlay == nullptr) return false;
+    overlay->SetOnStepClosed([overlay, step] {
+        overlay->SetOnStepClosed(nullptr);
+        DataShortcut::Tutorial().Save(step);
+    });
+    overlay->ActiveGuide(target, std::move(detail));
+    return true;
+}
+
+}  // namespace Kestro::UI
