@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -144,11 +145,16 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs the launcher with its standard output and error on a terminal, and reads what it shows.
-LaunchResult LaunchOnATerminal(const std::vector<std::string>& args) {
+// Runs the launcher with its standard output and error on a terminal, and reads what it shows;
+// nothing where the machine has no pseudo-terminals.
+std::optional<LaunchResult> LaunchOnATerminal(const std::vector<std::string>& args) {
     LaunchResult run;
     int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+    if (master < 0) return std::nullopt;
+    if (grantpt(master) != 0 || unlockpt(master) != 0) {
+        close(master);
+        return std::nullopt;
+    }
     const std::string slave = ptsname(master);
     const std::string launcher = Launcher();
     std::vector<char*> argv{const_cast<char*>(launcher.c_str())};
@@ -211,10 +217,11 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
 
     // ...and turned into terminal colours on a terminal.
     auto terminal = LaunchOnATerminal(with({"--verbose"}));
-    EXPECT_EQ(terminal.status, 0) << terminal.output;
-    EXPECT_TRUE(InOrder(terminal.output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
-        << terminal.output;
-    EXPECT_EQ(terminal.output.find("<color="), std::string::npos);
+    if (!terminal) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    EXPECT_EQ(terminal->status, 0) << terminal->output;
+    EXPECT_TRUE(InOrder(terminal->output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
+        << terminal->output;
+    EXPECT_EQ(terminal->output.find("<color="), std::string::npos);
 }
 
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
