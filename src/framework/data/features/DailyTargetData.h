@@ -5,28 +5,10 @@
 #include <vector>
 
 #include "framework/data/ISaveData.h"
+#include "framework/definitions/ColorNames.h"
 #include "framework/definitions/features/DailyTargetDefinition.h"
 #include "framework/serialization/MemberTable.h"
 #include "platform/core/DateTime.h"
-
-// The colour names a nut-collecting mission may ask for.
-struct ColorNames {
-    static constexpr const char* SKY_BLUE = "SkyBlue";
-    static constexpr const char* ORANGE = "Orange";
-    static constexpr const char* GRAY = "Gray";
-    static constexpr const char* TURQUOISE = "Turquoise";
-    static constexpr const char* BRONZE = "Bronze";
-    static constexpr const char* MAGENTA = "Magenta";
-    static constexpr const char* BROWN = "Brown";
-    static constexpr const char* OLIVE = "Olive";
-    static constexpr const char* GREEN = "Green";
-    static constexpr const char* BLUE = "Blue";
-    static constexpr const char* RED = "Red";
-    static constexpr const char* PURPLE = "Purple";
-    // Every name above, in order; the draw picks among these, so a name added here is drawable.
-    static constexpr std::array<const char*, 12> All{SKY_BLUE, ORANGE, GRAY,  TURQUOISE, BRONZE, MAGENTA,
-                                                     BROWN,    OLIVE,  GREEN, BLUE,      RED,    PURPLE};
-};
 
 namespace Kestro::DailyTarget {
 
