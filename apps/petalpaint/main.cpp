@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/async/TaskRunner.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -124,5 +125,7 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
+    // Waits still parked (an ad still loading) end as cancelled, so their tasks unwind before exit.
+    engine::TaskRunner::Reset();
     return 0;
 }
