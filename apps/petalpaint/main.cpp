@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/data/DataService.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -34,6 +35,12 @@ extern "C" void OnStopSignal(int) { g_stopSignal = true; }
 int Fail(const std::string& message) {
     std::fprintf(stderr, "petalpaint: %s\n", message.c_str());
     return 2;
+}
+
+int StartUpFailed(const std::exception& e) {
+    engine::Console::LogError("Start-up failed");
+    engine::Console::LogException(e);
+    return 1;
 }
 
 }  // namespace
@@ -60,11 +67,20 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir)) return Fail("--data-dir cannot use " + dataDir.string());
+    if (std::string reason; !engine::DataFolder::Lock(dataDir, reason))
+        return Fail("the data folder " + dataDir.string() + " is in use: " + reason);
 
     if (!options.picturesDir.empty()) {
         std::filesystem::create_directories(options.picturesDir, ec);
         if (ec || !std::filesystem::is_directory(options.picturesDir))
             return Fail("--pictures cannot use " + options.picturesDir);
+        // Found now rather than at the first won level.
+        const auto probe = std::filesystem::path(options.picturesDir) / ".petalpaint-write-check";
+        std::FILE* f = std::fopen(probe.c_str(), "wb");
+        const bool writable = f != nullptr;
+        if (f) std::fclose(f);
+        std::filesystem::remove(probe, ec);
+        if (!writable) return Fail("--pictures cannot write into " + options.picturesDir);
     }
 
     engine::Application::SetDevelopment(options.dev);
@@ -77,7 +93,12 @@ int main(int argc, char** argv) {
     // fixed 1/60 s of game time.
     engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
 
-    startup::RegisterGameContent();
+    // The content's own tables (effects) are read here: a missing one fails like any asset.
+    try {
+        startup::RegisterGameContent();
+    } catch (const std::exception& e) {
+        return StartUpFailed(e);
+    }
     if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
 
     std::signal(SIGINT, OnStopSignal);
@@ -89,9 +110,7 @@ int main(int argc, char** argv) {
         engine::SceneManager::LoadScene(options.scene);
         Bootstrap::AfterSceneLoaded();
     } catch (const std::exception& e) {
-        engine::Console::LogError("Start-up failed");
-        engine::Console::LogException(e);
-        return 1;
+        return StartUpFailed(e);
     }
 
     std::int64_t limit = -1;
@@ -122,5 +141,12 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
-    return 0;
+    // Tasks still waiting (a picture half painted) end as cancelled and free their frames.
+    engine::Engine::Reset();
+    if (const std::string& fault = DataService::LastSaveFault(); !fault.empty()) {
+        std::fprintf(stderr, "petalpaint: the last save failed (%s); progress since the save before it is lost\n",
+                     fault.c_str());
+        return 1;
+    }
+    return bot && bot->Failed() ? 1 : 0;
 }

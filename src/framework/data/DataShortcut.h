@@ -55,5 +55,8 @@ public:
     // Credits the rewards in order: currencies and boosters are added, infinite lives extended,
     // NoAds removes the ads once (firing OnRemoveAds), a Skin reward credits nothing. A kind
     // outside the five is an std::out_of_range; the rewards before it stay credited.
+    // Saves once they are credited.
     static void ClaimRewards(const std::vector<RewardData>& rewards, bool isInstant);
+    // Saves now (a level won, a purchase), so that a crash loses little.
+    static void Save() { Instance().Save(); }
 };

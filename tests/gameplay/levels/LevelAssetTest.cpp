@@ -327,7 +327,7 @@ TEST(ShuffleTable, InvalidTablesSayWhy) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"not json", "not JSON"},
+        {"not json", "not valid JSON"},
         {R"({"Data":[]})", "Default is missing"},
         {R"({"Default":{},"Data":[]})", "Default is not a list"},
         {R"({"Default":[{"ShuffleType":4,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]})", "Default[0].ShuffleType is 4, not 0 to 3"},
