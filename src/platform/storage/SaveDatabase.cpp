@@ -17,6 +17,8 @@ using storage_detail::Statement;
 namespace {
 std::shared_ptr<SaveDatabase> g_shared;
 
+std::filesystem::path HeldName(const std::filesystem::path& log) { return log.string() + ".held"; }
+
 std::string PragmaText(sqlite3* db, const char* sql, std::string& error) {
     Statement st(db, sql);
     int rc = st.Step();
@@ -78,6 +80,14 @@ std::shared_ptr<SaveDatabase> SaveDatabase::Shared() {
     std::filesystem::path folder = DataFolder::Path();
     if (!g_shared || g_shared->File() != folder / FileName) {
         g_shared.reset();
+        // SQLite may drop a log it cannot use while it finds the file unreadable: a second name
+        // keeps the log's bytes for the copy set aside.
+        std::error_code ec;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const auto log = folder / (std::string(FileName) + suffix);
+            std::filesystem::remove(HeldName(log), ec);
+            if (std::filesystem::exists(log, ec)) std::filesystem::create_hard_link(log, HeldName(log), ec);
+        }
         try {
             g_shared = Open(folder);
         } catch (const UnreadableDatabaseError& e) {
@@ -86,6 +96,8 @@ std::shared_ptr<SaveDatabase> SaveDatabase::Shared() {
                               "' and a new save is started");
             g_shared = Open(folder);
         }
+        for (const char* suffix : {"-wal", "-shm"})
+            std::filesystem::remove(HeldName(folder / (std::string(FileName) + suffix)), ec);
     }
     return g_shared;
 }
@@ -101,7 +113,11 @@ std::filesystem::path SaveDatabase::SetAside(const std::filesystem::path& folder
     for (int n = 1; std::filesystem::exists(folder / base, ec); ++n)
         base = std::string(FileName) + ".corrupt-" + stamp + "." + std::to_string(n);
     for (const char* suffix : {"", "-wal", "-shm"}) {
-        const auto from = folder / (std::string(FileName) + suffix);
+        auto from = folder / (std::string(FileName) + suffix);
+        if (*suffix != '\0' && std::filesystem::exists(HeldName(from), ec)) {
+            std::filesystem::remove(from, ec);
+            from = HeldName(from);
+        }
         if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, folder / (base + suffix), ec);
         if (ec) throw StorageError("Cannot move '" + from.string() + "' aside: " + ec.message());
     }
