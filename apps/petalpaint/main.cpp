@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/async/TaskRunner.h"
+#include "framework/data/DataService.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -48,6 +48,12 @@ void Say(const std::string& line) {
     if (g_logFile) g_logFile->Write({engine::ConsoleEntryType::Log, line, false});
 }
 
+int StartUpFailed(const std::exception& e) {
+    engine::Console::LogError("Start-up failed");
+    engine::Console::LogException(e);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,11 +80,20 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir)) return Fail("--data-dir cannot use " + dataDir.string());
+    if (std::string reason; !engine::DataFolder::Lock(dataDir, reason))
+        return Fail("the data folder " + dataDir.string() + " is in use: " + reason);
 
     if (!options.picturesDir.empty()) {
         std::filesystem::create_directories(options.picturesDir, ec);
         if (ec || !std::filesystem::is_directory(options.picturesDir))
             return Fail("--pictures cannot use " + options.picturesDir);
+        // Found now rather than at the first won level.
+        const auto probe = std::filesystem::path(options.picturesDir) / ".petalpaint-write-check";
+        std::FILE* f = std::fopen(probe.c_str(), "wb");
+        const bool writable = f != nullptr;
+        if (f) std::fclose(f);
+        std::filesystem::remove(probe, ec);
+        if (!writable) return Fail("--pictures cannot write into " + options.picturesDir);
     }
 
     // A script is read whole before the game starts, so a bad line costs no run.
@@ -108,7 +123,12 @@ int main(int argc, char** argv) {
     // fixed 1/60 s of game time.
     engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
 
-    startup::RegisterGameContent();
+    // The content's own tables (effects) are read here: a missing one fails like any asset.
+    try {
+        startup::RegisterGameContent();
+    } catch (const std::exception& e) {
+        return StartUpFailed(e);
+    }
     if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
 
     std::signal(SIGINT, OnStopSignal);
@@ -122,9 +142,7 @@ int main(int argc, char** argv) {
         engine::SceneManager::LoadScene(options.scene);
         Bootstrap::AfterSceneLoaded();
     } catch (const std::exception& e) {
-        engine::Console::LogError("Start-up failed");
-        engine::Console::LogException(e);
-        return 1;
+        return StartUpFailed(e);
     }
 
     std::int64_t limit = -1;
@@ -156,12 +174,18 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
-    // Waits still parked (an ad still loading) end as cancelled, so their tasks unwind before exit.
-    engine::TaskRunner::Reset();
+    // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free
+    // their frames.
+    engine::Engine::Reset();
     if (script && script->Failed()) {
         std::fprintf(stderr, "petalpaint: %s\n", script->Error().c_str());
         return 3;
     }
     Say("petalpaint: quit after " + std::to_string(frames) + " frames");
-    return 0;
+    if (const std::string& fault = DataService::LastSaveFault(); !fault.empty()) {
+        std::fprintf(stderr, "petalpaint: the last save failed (%s); progress since the save before it is lost\n",
+                     fault.c_str());
+        return 1;
+    }
+    return bot && bot->Failed() ? 1 : 0;
 }

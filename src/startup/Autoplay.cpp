@@ -123,11 +123,35 @@ void AutoplayBot::EndAttempt(bool won) {
     if (options_.report) options_.report(Line(current_));
 }
 
+void AutoplayBot::Fail(const std::string& line) {
+    if (options_.report) options_.report(line);
+    failed_ = true;
+    done_ = true;
+}
+
+bool AutoplayBot::SeesTrouble() {
+    auto* controller = Core::GameController();
+    if (controller != nullptr) {
+        const auto& skipped = controller->SkippedLevels();
+        for (; skippedSeen_ < skipped.size(); ++skippedSeen_)
+            Fail(fmt::format("autoplay level {0} skipped: {1}", skipped[skippedSeen_].levelNumber,
+                             skipped[skippedSeen_].reason));
+        if (failed_) return true;
+    }
+    const bool board = Core::State().CurrentState() == GameState::PLAYING && controller != nullptr &&
+                       controller->gridController() != nullptr && controller->gridController()->gridMap().Rows() > 0;
+    if (board) lastBoard_ = frame_;
+    if (frame_ - lastBoard_ <= NoBoardFrames) return false;
+    Fail(fmt::format("autoplay gave up: no board to play for {0} frames", NoBoardFrames));
+    return true;
+}
+
 void AutoplayBot::Tick() {
     ++frame_;
     if (done_ || !Kestro::Services::ServiceContainer::HasInstance() ||
         !Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
         return;
+    if (SeesTrouble()) return;
     const GameState state = Core::State().CurrentState();
     // Started at home or on the loading screen: the play button.
     if ((state == GameState::HOME || state == GameState::LOADING) && askedForGame_ < 0 && frame_ > ReadInterval) {
@@ -136,7 +160,8 @@ void AutoplayBot::Tick() {
         return;
     }
     if (state == GameState::PLAYING && !playing_) StartAttempt();
-    if (state == GameState::WIN && playing_ && !winSeen_) {
+    // Reported once the win screen is up: by then the level has moved on and been saved.
+    if (state == GameState::WIN && playing_ && !winSeen_ && IsOpen(UI::UIPanelWin::Id)) {
         winSeen_ = true;
         auto* controller = Core::GameController();
         if (!options_.picturesDir.empty() && controller && controller->PicturePainter())

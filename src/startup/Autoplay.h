@@ -39,6 +39,8 @@ public:
     static constexpr int ReadInterval = 30;
     // Frames without anything left to do before the bot gives the attempt up.
     static constexpr int StuckFrames = 1200;
+    // Frames without a board to play before the bot gives the run up (a level loads in a few).
+    static constexpr int NoBoardFrames = 3600;
 
     struct Attempt {
         int level = 0;
@@ -53,12 +55,17 @@ public:
     void Tick();
     // The wins asked for are in (and saved with the level advanced): time to quit.
     bool Done() const { return done_; }
+    // The run cannot go on as asked (a level was skipped, no board came): it quits, and the
+    // launcher exits with status 1.
+    bool Failed() const { return failed_; }
     int Wins() const { return wins_; }
     const std::vector<Attempt>& Attempts() const { return attempts_; }
     static std::string Line(const Attempt& attempt);
 
 private:
     struct Seen;
+    void Fail(const std::string& line);
+    bool SeesTrouble();
     void StartAttempt();
     void EndAttempt(bool won);
     bool AnswerScreens();
@@ -73,6 +80,9 @@ private:
     std::int64_t frame_ = 0;
     bool playing_ = false;
     bool done_ = false;
+    bool failed_ = false;
+    size_t skippedSeen_ = 0;
+    std::int64_t lastBoard_ = 0;
     bool winSeen_ = false;
     int wins_ = 0;
     Attempt current_;

@@ -67,6 +67,8 @@ public:
         return inner_->Copy(from, to);
     }
     bool Contains(const std::string& key) override { return inner_->Contains(key); }
+    std::vector<std::string> Keys() override { return inner_->Keys(); }
+    engine::WriteResult Remove(const std::string& key) override { return inner_->Remove(key); }
 
 private:
     std::shared_ptr<engine::KeyValueStore> inner_;

@@ -10,6 +10,17 @@ using Kestro::Services::BehaviourEventBusExtensions;
 using Kestro::Services::EngineAppPauseEvent;
 using Kestro::Services::EventAction;
 
+namespace {
+std::string g_lastSaveFault;
+}
+
+const std::string& DataService::LastSaveFault() { return g_lastSaveFault; }
+
+void DataService::SaveFailed(const std::string& line, const std::string& fault) {
+    QLogger::LogError(line);
+    g_lastSaveFault = fault;
+}
+
 void DataService::UseStore(std::shared_ptr<engine::IKeyValueStore> store) { store_ = std::move(store); }
 
 void DataService::Load() {
@@ -55,6 +66,7 @@ void DataService::ReadEntry() {
 void DataService::KeepUnreadableEntry(const std::string& reason) {
     std::string backup = BackupKey(SaveKey);
     engine::WriteResult copied = store_->Copy(SaveKey, backup);
+    if (copied) PruneBackups(SaveKey);
     if (copied) {
         QLogger::LogError("The saved entry \"GameData\" cannot be read (" + reason + "); it is kept under \"" + backup +
                           "\" and the game starts from new records");
@@ -70,6 +82,7 @@ void DataService::KeepUndecodableText(const std::string& key, SaveDataContainer&
     std::string backup = BackupKey(key);
     engine::WriteResult kept =
         store_ ? store_->Set(backup, container._json.value_or("")) : engine::WriteResult{false, "no save store"};
+    if (kept) PruneBackups(key);
     if (kept) {
         QLogger::LogError("The player record \"" + key + "\" cannot be read (" + e.what() +
                           "); its text is kept under \"" + backup + "\" and the record starts from its defaults");
@@ -89,6 +102,16 @@ std::string DataService::BackupKey(const std::string& base) {
     }
 }
 
+// Only the newest few backups of a key stay: a save broken at every start would pile them up.
+void DataService::PruneBackups(const std::string& base) {
+    const std::string prefix = base + ".corrupt.";
+    std::vector<std::string> backups;
+    for (auto& key : store_->Keys())
+        if (key.rfind(prefix, 0) == 0) backups.push_back(std::move(key));
+    if (backups.size() <= KeptBackups) return;
+    for (size_t i = 0; i + KeptBackups < backups.size(); ++i) store_->Remove(backups[i]);
+}
+
 void DataService::Save() {
     // Nothing was read, so nothing may be written over what is stored.
     if (!loaded_) return;
@@ -101,25 +124,34 @@ void DataService::Save() {
         }
     }
     if (saveBlocked_) {
-        QLogger::LogError("Save skipped: the unreadable saved entry could not be backed up");
+        SaveFailed("Save skipped: the unreadable saved entry could not be backed up",
+                   "the unreadable saved entry could not be backed up");
         return;
     }
     if (!store_) {
-        QLogger::LogError("Save failed: there is no save store");
+        SaveFailed("Save failed: there is no save store", "there is no save store");
         return;
     }
     std::string text;
     try {
         text = gameData_.ToText();
     } catch (const Kestro::Json::EncodeError& e) {
-        QLogger::LogError(std::string("Save failed: ") + e.what());
+        SaveFailed(std::string("Save failed: ") + e.what(), e.what());
         return;
     }
-    engine::WriteResult written = store_->Set(SaveKey, text);
-    if (written)
-        QLogger::LogNotice("Save");
-    else
-        QLogger::LogError("Save failed: " + written.error);
+    if (text != lastWritten_) {
+        engine::WriteResult written = store_->Set(SaveKey, text);
+        if (!written) {
+            const bool busy = written.error.find("locked") != std::string::npos;
+            SaveFailed("Save failed: " + written.error +
+                           (busy ? " (another program holds the save database; the last save is kept)" : ""),
+                       written.error);
+            return;
+        }
+        lastWritten_ = std::move(text);
+    }
+    g_lastSaveFault.clear();
+    QLogger::LogNotice("Save");
 }
 
 void DataService::OnAppPause(EngineAppPauseEvent e) {

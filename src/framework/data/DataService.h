@@ -43,12 +43,22 @@ public:
     }
 
     const ::GameData& GameData() const { return gameData_; }
+
+    // Writes every live record into the entry and the entry into the store; an entry equal to
+    // the one last written is not written again. Also run when a level is won and rewards are
+    // claimed or bought, so a crash loses little.
+    void Save();
+    // Why the last save of this run failed; empty when it was written (or there was none yet).
+    static const std::string& LastSaveFault();
+    // Backups of one unreadable entry or record kept in the store, the newest.
+    static constexpr size_t KeptBackups = 3;
     bool IsLoaded() const { return loaded_; }
 
     void OnDestroy() override;
 
 private:
-    void Save();
+    void SaveFailed(const std::string& line, const std::string& fault);
+    void PruneBackups(const std::string& base);
     void OnAppPause(Kestro::Services::EngineAppPauseEvent e);
     void OnAppQuit(Kestro::Services::AppQuitEvent e);
     void ReadEntry();
@@ -62,4 +72,5 @@ private:
     bool loaded_ = false;
     // Set when the stored entry could neither be read nor backed up: writing would lose it.
     bool saveBlocked_ = false;
+    std::string lastWritten_;
 };

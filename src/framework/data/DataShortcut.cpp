@@ -44,8 +44,10 @@ void DataShortcut::ClaimRewards(const std::vector<RewardData>& rewards, bool isI
                 break;
             }
             default:
+                Instance().Save();
                 throw std::out_of_range(
                     "Specified argument was out of the range of valid values. (Parameter 'RewardType')");
         }
     }
+    Instance().Save();
 }

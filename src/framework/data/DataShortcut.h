@@ -56,5 +56,8 @@ public:
     // (firing EventInfiniteLiveEarned), NoAds removes the ads once (firing OnRemoveAds), a Skin
     // reward credits nothing. A kind outside the five is an std::out_of_range; the rewards before
     // it stay credited.
+    // Saves once they are credited.
     static void ClaimRewards(const std::vector<RewardData>& rewards, bool isInstant);
+    // Saves now (a level won, a purchase), so that a crash loses little.
+    static void Save() { Instance().Save(); }
 };

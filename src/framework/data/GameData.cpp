@@ -16,7 +16,15 @@ std::string GameData::ToText() const {
 }
 
 GameData GameData::FromText(std::string_view text) {
-    Value root = Kestro::Json::Parse(text);
+    const Value root = Kestro::Json::Parse(text);
+    try {
+        return FromJson(root);
+    } catch (const nlohmann::json::exception&) {
+        throw DecodeError("a value the reader cannot take");
+    }
+}
+
+GameData GameData::FromJson(const Value& root) {
     if (!root.is_object()) Kestro::Json::ThrowMismatch("an object", root);
     GameData game;
     if (!root.contains("data")) return game;

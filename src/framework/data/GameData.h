@@ -15,4 +15,7 @@ public:
     std::string ToText() const;
     // A DecodeError when the text is not such an entry.
     static GameData FromText(std::string_view text);
+
+private:
+    static GameData FromJson(const Kestro::Json::Value& root);
 };

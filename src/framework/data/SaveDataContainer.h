@@ -31,7 +31,7 @@ public:
                 MakeLive(std::make_unique<T>()).SetupDefaultValues();
             } else {
                 auto record = std::make_unique<T>();
-                Kestro::Json::DecodeInto(Kestro::Json::Parse(*_json), *record);
+                Kestro::Json::DecodeText(*_json, *record);
                 MakeLive(std::move(record));
             }
         }

@@ -35,7 +35,7 @@ public:
         }
         try {
             auto asset = std::make_shared<T>();
-            Json::DecodeInto(Json::Parse(*text), *asset);
+            Json::DecodeText(*text, *asset);
             if constexpr (Activatable<T>) asset->OnEnable();
             slot = std::move(asset);
         } catch (const Json::DecodeError& e) {

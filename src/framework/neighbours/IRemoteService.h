@@ -74,7 +74,7 @@ std::optional<T> Convert(const std::string& text) {
     } else if constexpr (Json::Composite<T>) {
         if (text.empty()) return std::nullopt;
         T value{};
-        Json::DecodeInto(Json::Parse(text), value);
+        Json::DecodeText(text, value);
         return value;
     } else {
         return std::nullopt;

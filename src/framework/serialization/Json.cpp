@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/core/JsonText.h"
+
 namespace Kestro::Json {
 
 std::string KindOf(const Value& json) {
@@ -42,12 +44,10 @@ std::string Dump(const Value& json) {
 }
 
 Value Parse(std::string_view text) {
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's own message quotes the text it read; ours gives the place only.
-        throw DecodeError("not valid JSON (error at byte " + std::to_string(e.byte) + ")");
-    }
+    std::string reason;
+    auto json = engine::ParseJson<Value>(text, reason);
+    if (!json) throw DecodeError(reason);
+    return std::move(*json);
 }
 
 double FloatToJsonNumber(float value) {

@@ -58,7 +58,7 @@ std::string KindOf(const Value& json);
 
 // Compact text; an EncodeError for text that is not valid UTF-8.
 std::string Dump(const Value& json);
-// A DecodeError for anything that is not one JSON value.
+// A DecodeError for anything that is not one JSON value, or is nested too deep.
 Value Parse(std::string_view text);
 
 // The shortest decimal that reads back as the same float, as a double: 0.3f is written 0.3.
@@ -82,6 +82,16 @@ T Decode(const Value& json) {
     T value{};
     Codec<T>::Decode(json, value);
     return value;
+}
+// Parses text and reads it into out: whatever the library raises on the way is a DecodeError.
+template <class T>
+void DecodeText(std::string_view text, T& out) {
+    const Value json = Parse(text);
+    try {
+        Codec<T>::Decode(json, out);
+    } catch (const nlohmann::json::exception&) {
+        throw DecodeError("a value the reader cannot take");
+    }
 }
 
 // A class that lists its members in one table: static const MemberTable<T>& JsonMembers().

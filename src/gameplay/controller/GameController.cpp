@@ -131,12 +131,11 @@ void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, Theme
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
                                                                                   int levelNumber) {
     if (auto level = resources.LoadLevelNumber(levelNumber)) return level;
-    int count = 0;
-    while (resources.Exists(LevelResources::LevelPath(count + 1)) ||
-           resources.Exists(LevelResources::LevelPath(count + 1, true)))
-        ++count;
+    // The set ends at its highest number: a gap before it is a missing level, not the end.
+    const int count = resources.LastLevelNumber();
     if (count == 0 || levelNumber < 1)
         throw engine::NullReferenceException(fmt::format("There is no level asset for level {0}", levelNumber));
+    if (levelNumber <= count) return nullptr;
     const int again = (levelNumber - 1) % count + 1;
     QLogger::LogNotice(fmt::format("Level {0} is past the last of the {1} levels: level {2} is played again",
                                    levelNumber, count, again));
@@ -169,9 +168,8 @@ void GameController::Initialize() {
         if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };
         if (!themes_) themes_ = resources->ThemeLoader();
     }
+    auto asset = LoadPlayableLevel();
     const int current = DataShortcut::Level().Current();
-    auto asset = levels_(current + 1);
-    if (!asset) throw engine::NullReferenceException(fmt::format("There is no level asset for level {0}", current + 1));
     m_LevelAsset = asset->Clone();
     m_LevelAsset->RegenerateFlagsAllStages();
     m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
@@ -200,6 +198,36 @@ void GameController::Initialize() {
                     return;
                 }
     }
+}
+
+std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLevel() {
+    auto& levelData = DataShortcut::Level();
+    const int first = levelData.Current() + 1;
+    std::string lastReason;
+    for (int tries = 0; tries <= MaxSkippedInARow; ++tries) {
+        const int number = first + tries;
+        if (number - 1 > LevelData::MaxCurrent) break;
+        std::shared_ptr<const LevelAsset> asset;
+        std::string reason;
+        try {
+            asset = levels_(number);
+            if (!asset) reason = "there is no level asset for it";
+        } catch (const engine::NullReferenceException&) {
+            throw;  // no level set at all: nothing to skip to
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        if (asset) {
+            if (number != first) levelData.SetLevel(number - 1);
+            return asset;
+        }
+        QLogger::LogError(fmt::format("Level {0} cannot be loaded ({1}); it is skipped", number, reason));
+        GameHooks::Toast(fmt::format("Level {0} could not be loaded, so it is skipped", number));
+        skipped_.push_back({number, reason});
+        lastReason = std::move(reason);
+    }
+    throw engine::NullReferenceException(
+        fmt::format("No level from level {0} on can be loaded (last: {1})", first, lastReason));
 }
 
 void GameController::InitializeTheme() {

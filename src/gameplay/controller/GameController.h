@@ -106,8 +106,19 @@ public:
     void SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes);
     // The shipped level for a number. After the last one the set starts again from level 1 (the
     // number goes on counting), with a notice in the log.
+    // A number inside the set whose file is missing gives nothing.
     static std::shared_ptr<const LevelAsset> LoadShippedLevel(
         const Main::Scripts::Structures::LevelMap::LevelResources& resources, int levelNumber);
+
+    // A level that could not be loaded: the player was told and the next loadable one played.
+    struct SkippedLevel {
+        int levelNumber = 0;
+        std::string reason;
+    };
+    // Every level skipped in this run, oldest first.
+    const std::vector<SkippedLevel>& SkippedLevels() const { return skipped_; }
+    // Levels tried after the one asked for before the load gives up.
+    static constexpr int MaxSkippedInARow = 100;
 
     // BaseController
     engine::Task<> LoadAsync() override;
@@ -181,6 +192,8 @@ private:
     };
 
     void Initialize();
+    // The level of the saved number, or the next one that loads (Current moves on to it).
+    std::shared_ptr<const LevelAsset> LoadPlayableLevel();
     void InitializeTheme();
     // Ends every piece of work of the attempt under way and forgets the level's run state.
     void EndAttempt();
@@ -222,6 +235,7 @@ private:
 
     std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
     LevelSource levels_;
+    std::vector<SkippedLevel> skipped_;
     ShuffleSource shuffle_;
     ThemeSource themes_;
     int attempt_ = 0;

@@ -23,6 +23,9 @@ const Json* Member(const Json& object, const char* member, const std::string& wh
 
 int AsInt(const Json& value, const char* member, const std::string& where) {
     if (!value.is_number_integer()) Fault(where, std::string(member) + " is not an integer");
+    // Read as unsigned, a number past the signed range would come back negative.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<int>::max())
+        Fault(where, std::string(member) + " is out of range");
     const auto wide = value.get<std::int64_t>();
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
         Fault(where, std::string(member) + " is out of range");

@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <numeric>
 #include <sstream>
 
+#include "platform/assets/DataAssets.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/JsonText.h"
 #include "platform/loop/Console.h"
 
 namespace Main::Scripts::Structures::LevelMap {
@@ -55,7 +60,7 @@ const char* TypeName(CellType type) {
 LevelResources::LevelResources(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::filesystem::path LevelResources::DefaultRoot() {
-    return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
+    return engine::DataAssets::Root();
 }
 
 std::string LevelResources::LevelPath(int levelNumber, bool hard) {
@@ -79,8 +84,9 @@ std::optional<LevelJson::Json> LevelResources::ReadJson(std::string_view resourc
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    auto json = LevelJson::Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) Refuse(std::string(resourcePath) + ".json", "the file is not JSON");
+    std::string reason;
+    auto json = engine::ParseJson<LevelJson::Json>(text.str(), reason);
+    if (!json) Refuse(std::string(resourcePath) + ".json", "the file is " + reason);
     return json;
 }
 
@@ -118,6 +124,24 @@ std::shared_ptr<const LevelAsset> LevelResources::LoadLevel(std::string_view res
 std::shared_ptr<const LevelAsset> LevelResources::LoadLevelNumber(int levelNumber) const {
     if (auto level = LoadLevel(LevelPath(levelNumber, false))) return level;
     return LoadLevel(LevelPath(levelNumber, true));
+}
+
+int LevelResources::LastLevelNumber() const {
+    int last = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root_ / "Levels", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::string_view prefix = "Level_";
+        if (name.rfind(prefix, 0) != 0) continue;
+        int number = 0;
+        const char* from = name.data() + prefix.size();
+        const char* to = name.data() + name.size();
+        auto [end_, ec] = std::from_chars(from, to, number);
+        if (ec != std::errc() || end_ == from) continue;
+        const std::string_view rest(end_, static_cast<size_t>(to - end_));
+        if ((rest == ".json" || rest == " (Hard).json") && number >= 1) last = std::max(last, number);
+    }
+    return last;
 }
 
 std::shared_ptr<const PictureAsset> LevelResources::LoadPicture(std::string_view resourcePath) const {
@@ -172,15 +196,17 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
         Refuse(file, fmt::format("the level has {} slices for {} stages", slices.size(), stages));
     for (size_t i = 0; i < slices.size(); ++i)
         if (slices[i] < 1) Refuse(file, fmt::format("slice {} is {} rows, not at least 1", i, slices[i]));
-    const int rows = std::accumulate(slices.begin(), slices.end(), 0);
+    // Summed wide: three huge slices would wrap around to a plausible height.
+    const std::int64_t rows = std::accumulate(slices.begin(), slices.end(), std::int64_t{0});
     const int pictureHeight = level.PictureAsset ? level.PictureAsset->Height : 32;
     if (rows != pictureHeight)
         Refuse(file, fmt::format("the slices add up to {} rows, not the picture's {}", rows, pictureHeight));
 
     for (size_t s = 0; s < stages; ++s) {
         StageData& stage = level.Stages[s];
-        if (stage.Width < 1 || stage.Height < 1)
-            Refuse(file, fmt::format("stage {} is {} x {} cells", s, stage.Width, stage.Height));
+        if (stage.Width < 1 || stage.Height < 1 || stage.Width > MaxStageSide || stage.Height > MaxStageSide)
+            Refuse(file, fmt::format("stage {} is {} x {} cells, not 1 to {} each way", s, stage.Width, stage.Height,
+                                     MaxStageSide));
         const size_t cells = static_cast<size_t>(stage.Width) * static_cast<size_t>(stage.Height);
         if (stage.Data.size() != cells)
             Refuse(file, fmt::format("stage {} holds {} cells, not Width x Height = {}", s, stage.Data.size(), cells));
@@ -197,7 +223,7 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
         }
 
         std::vector<int> fedBy(cells, -1);
-        int flowers = 0;
+        std::int64_t flowers = 0;
         for (size_t i = 0; i < cells; ++i) {
             const auto& cell = stage.Data[i];
             const Position at{static_cast<int>(i) / stage.Width, static_cast<int>(i) % stage.Width};
@@ -211,8 +237,9 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
                 case CellType::Coil:
                 case CellType::CoilLocked: ++flowers; break;
                 case CellType::Tube: {
-                    if (cell.Value < 0)
-                        Refuse(file, fmt::format("{}: a tube holding {} flowers", CellName(s, stage, i), cell.Value));
+                    if (cell.Value < 0 || cell.Value > MaxTubeCapacity)
+                        Refuse(file, fmt::format("{}: a tube holding {} flowers, not 0 to {}", CellName(s, stage, i),
+                                                 cell.Value, MaxTubeCapacity));
                     flowers += cell.Value;
                     const Position outlet = StageData::Step(at, cell.Direction);
                     if (!inside(outlet)) Refuse(file, fmt::format("{}: the tube's outlet is outside the grid", CellName(s, stage, i)));

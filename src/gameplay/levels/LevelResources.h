@@ -17,6 +17,10 @@ namespace Main::Scripts::Structures::LevelMap {
 class LevelResources {
 public:
     static constexpr const char* ShuffleInformationPath = "LevelShuffleInformation";
+    // Filling a stage costs about the cube of its size, so a level past these is refused at
+    // load; the shipped levels stay far below (9 x 8 cells, tubes of 5).
+    static constexpr int MaxStageSide = 20;
+    static constexpr int MaxTubeCapacity = 50;
 
     // The game's own resources folder unless told otherwise.
     explicit LevelResources(std::filesystem::path root = DefaultRoot());
@@ -34,6 +38,8 @@ public:
     std::shared_ptr<const LevelAsset> LoadLevel(std::string_view resourcePath) const;
     // The plain path first, then the hard one.
     std::shared_ptr<const LevelAsset> LoadLevelNumber(int levelNumber) const;
+    // The highest level number with a file in Levels/ (plain or hard); 0 when there is none.
+    int LastLevelNumber() const;
     // Levels that show one picture share the loaded object.
     std::shared_ptr<const PictureAsset> LoadPicture(std::string_view resourcePath) const;
     std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LoadShuffleInformation(

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/logging/QLogger.h"
+#include "platform/core/JsonText.h"
 #include "platform/loop/Console.h"
 
 namespace Game::Structures::HandleDifficult {
@@ -54,6 +55,8 @@ const Json& Require(const Json& object, const char* member, const std::string& w
 
 int IntIn(const Json& value, int lo, int hi, const std::string& where) {
     if (!value.is_number_integer()) throw Fault{where + " is not an integer"};
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(hi))
+        throw Fault{where + " is " + value.dump() + ", not " + std::to_string(lo) + " to " + std::to_string(hi)};
     const auto wide = value.get<std::int64_t>();
     if (wide < lo || wide > hi)
         throw Fault{where + " is " + std::to_string(wide) + ", not " + std::to_string(lo) + " to " + std::to_string(hi)};
@@ -105,12 +108,12 @@ std::optional<ShuffleInformation> Parse(const Json& json, std::string& reason) {
 }
 
 std::optional<ShuffleInformation> Parse(std::string_view text, std::string& reason) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        reason = "the text is not JSON";
+    auto json = engine::ParseJson<Json>(text, reason);
+    if (!json) {
+        reason = "the text is " + reason;
         return std::nullopt;
     }
-    return Parse(json, reason);
+    return Parse(*json, reason);
 }
 
 namespace {

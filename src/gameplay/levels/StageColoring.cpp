@@ -1,6 +1,7 @@
 #include "gameplay/levels/StageColoring.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gameplay/levels/LevelRandom.h"
 #include "gameplay/utilities/GameUtility.h"
@@ -163,29 +164,31 @@ void StageColoring::ShuffleData(const ShuffleInformation& table, int currentLeve
     const int a = n / 3;
     // A table without an entry for this stage leaves the stage as generated.
     if (const auto* entry = table.Find(currentLevel, stageIndex)) {
-        const int p = entry->PercentLevelShuffle;
+        // Tables are checked where they are read; kept in range here too, and multiplied wide.
+        const std::int64_t p = std::clamp(entry->PercentLevelShuffle, 0, 100);
+        auto share = [&](std::int64_t per) { return std::max(static_cast<int>(a * p / per), 1); };
         Shuffler shuffler{values, a};
         switch (entry->ShuffleType) {
             case ShuffleType::FIRST_HALF_WITH_LAST_HALF: {
-                const int count = std::max(a * p / 200, 1);
+                const int count = share(200);
                 shuffler.FirstWithLast(Ids(0, count), Ids(a - count, a), entry->RatioShuffle);
                 break;
             }
             case ShuffleType::INTO_FIRST_HALF: {
-                auto list = Ids(0, std::max(a * p / 100, 1));
+                auto list = Ids(0, share(100));
                 LevelRandom::Shuffle(list);
                 shuffler.Common(list, entry->RatioShuffle);
                 break;
             }
             case ShuffleType::INTO_LAST_HALF: {
-                const int count = std::max(a * p / 100, 1);
+                const int count = share(100);
                 auto list = Ids(a - count, a);
                 LevelRandom::Shuffle(list);
                 shuffler.Common(list, entry->RatioShuffle);
                 break;
             }
             case ShuffleType::ALL_LEVEL: {
-                const int count = std::max(a * p / 100, 1);
+                const int count = share(100);
                 auto list = n >= 6 ? Ids(0, std::max(a, 2) - 1) : std::vector<int>{};
                 LevelRandom::Shuffle(list);
                 if (static_cast<int>(list.size()) > count) list.resize(static_cast<size_t>(count));

@@ -1,5 +1,6 @@
 #include "platform/assets/DataAssets.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <algorithm>
 #include <sstream>
@@ -12,6 +13,9 @@ std::optional<std::filesystem::path> g_root;
 
 std::filesystem::path DataAssets::Root() {
     if (g_root) return *g_root;
+    // A copy of the content to try out (a changed level) without rebuilding.
+    if (const char* env = std::getenv("PETALPAINT_RESOURCES"); env != nullptr && *env != '\0')
+        return std::filesystem::path(env);
     return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
 }
 

@@ -10,7 +10,8 @@ namespace engine {
 
 class DataAssets {
 public:
-    // The Resources folder in use: the one set, else the shipped content's.
+    // The Resources folder in use: the one set, else $PETALPAINT_RESOURCES when set, else the
+    // shipped content's.
     static std::filesystem::path Root();
     // Tests point this at their own content; an empty value goes back to the shipped content.
     static void SetRoot(std::optional<std::filesystem::path> root);

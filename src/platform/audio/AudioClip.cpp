@@ -7,6 +7,7 @@
 
 #include "platform/assets/DataAssets.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/JsonText.h"
 
 namespace engine {
 
@@ -31,8 +32,11 @@ const std::unordered_map<std::string, float>& Table() {
     std::unordered_map<std::string, float> lengths;
     if (auto text = DataAssets::LoadText(AudioClips::TablePath)) {
         const std::string where = std::string("The clip table '") + AudioClips::TablePath + "'";
-        nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_discarded() || !json.is_object() || !json.contains("clips") || !json["clips"].is_object())
+        std::string reason;
+        auto parsed = ParseJson<nlohmann::json>(*text, reason);
+        if (!parsed) throw Exception(where + " is " + reason);
+        nlohmann::json& json = *parsed;
+        if (!json.is_object() || !json.contains("clips") || !json["clips"].is_object())
             throw Exception(where + " is not an object with a \"clips\" object");
         for (const auto& [path, length] : json["clips"].items()) {
             if (!length.is_number() || !std::isfinite(length.get<double>()) || length.get<double>() < 0.0)

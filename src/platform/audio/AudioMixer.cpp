@@ -5,6 +5,7 @@
 
 #include "platform/assets/DataAssets.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/JsonText.h"
 
 namespace engine {
 
@@ -55,8 +56,11 @@ std::shared_ptr<AudioMixer> AudioMixer::FromAsset(const std::string& path) {
     const std::string where = "The audio mixer '" + path + "'";
     auto text = DataAssets::LoadText(path);
     if (!text) throw Exception(where + " is missing");
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) throw Exception(where + " is not a JSON object");
+    std::string reason;
+    auto parsed = ParseJson<nlohmann::ordered_json>(*text, reason);
+    if (!parsed || !parsed->is_object())
+        throw Exception(where + " is not a JSON object" + (reason.empty() ? "" : ": " + reason));
+    nlohmann::ordered_json& json = *parsed;
     std::string name = LastPart(path);
     if (json.contains("name")) {
         if (!json["name"].is_string()) throw Exception(where + " has a name that is not a string");

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace engine::sdk {
 
@@ -10,6 +13,8 @@ struct ReporterState {
     std::mutex mutex;
     bool initialized = false;
     std::string path;
+    std::size_t maxBytes = CrashReporter::DefaultMaxFileBytes;
+    std::size_t bytes = 0;  // the file's size as far as this run knows
     std::vector<std::string> lines;
     std::vector<std::pair<std::string, std::string>> keys;
     std::string userId;
@@ -34,20 +39,49 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
+// Keeps the newest half of the file, from a line's start, through a new file put in its place.
+void Trim(ReporterState& s) {
+    std::ifstream in(s.path, std::ios::binary);
+    if (!in) return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t from = text.size() > s.maxBytes / 2 ? text.size() - s.maxBytes / 2 : 0;
+    if (from > 0) {
+        const size_t lineStart = text.find('\n', from - 1);
+        from = lineStart == std::string::npos ? text.size() : lineStart + 1;
+    }
+    const std::string temp = s.path + ".trim";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, s.path, ec);
+    if (!ec) s.bytes = text.size() - from;
+}
+
 void Append(ReporterState& s, const std::string& record) {
     if (s.path.empty()) return;
     if (std::FILE* f = std::fopen(s.path.c_str(), "a")) {
         std::fprintf(f, "%s\n", record.c_str());
         std::fclose(f);
+        s.bytes += record.size() + 1;
+        if (s.bytes > s.maxBytes) Trim(s);
     }
 }
 }  // namespace
 
-void CrashReporter::Initialize(const std::string& filePath) {
+void CrashReporter::Initialize(const std::string& filePath, std::size_t maxFileBytes) {
     ReporterState& s = State();
     std::lock_guard lock(s.mutex);
     s.initialized = true;
     s.path = filePath;
+    s.maxBytes = std::max<std::size_t>(maxFileBytes, 2);
+    std::error_code ec;
+    const auto size = filePath.empty() ? 0 : std::filesystem::file_size(filePath, ec);
+    s.bytes = ec ? 0 : static_cast<std::size_t>(size);
+    if (s.bytes > s.maxBytes) Trim(s);
 }
 
 bool CrashReporter::IsInitialized() {

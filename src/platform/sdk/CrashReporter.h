@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the crash-reporting SDK: it keeps what it is told in memory and, once given a
 // file, appends it there. It never writes to the console.
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,8 +12,10 @@ namespace engine::sdk {
 
 class CrashReporter {
 public:
+    // The file is kept under this size: past it, its older half goes (whole lines).
+    static constexpr std::size_t DefaultMaxFileBytes = 1 << 20;
     // An empty path keeps the report in memory only.
-    static void Initialize(const std::string& filePath = {});
+    static void Initialize(const std::string& filePath = {}, std::size_t maxFileBytes = DefaultMaxFileBytes);
     static bool IsInitialized();
 
     static void Log(const std::string& message);

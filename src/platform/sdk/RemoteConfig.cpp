@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -47,13 +49,14 @@ bool RemoteConfig::Fetch(std::string& error) {
     if (!in) return true;  // nothing configured yet
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        error = g_path + " is not a JSON object";
+    std::string reason;
+    auto parsed = ParseJson<nlohmann::json>(text.str(), reason);
+    if (!parsed || !parsed->is_object()) {
+        error = g_path + " is not a JSON object" + (reason.empty() ? "" : ": " + reason);
         return false;
     }
     // Values are handed on as text, as the real SDK does; strings without their quotes.
-    for (const auto& [key, value] : parsed.items()) g_values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const auto& [key, value] : parsed->items()) g_values[key] = value.is_string() ? value.get<std::string>() : value.dump();
     return true;
 }
 

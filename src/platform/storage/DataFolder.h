@@ -2,6 +2,7 @@
 // Where the player's files live: saves, preferences and the local SDK files.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -13,6 +14,11 @@ public:
     static void SetPath(std::optional<std::filesystem::path> folder);
     // $XDG_DATA_HOME/petalpaint, else ~/.local/share/petalpaint, else ./petalpaint-data.
     static std::filesystem::path Default();
+
+    // Takes the folder for this process alone (a lock on its file ".lock", held until the
+    // process ends), so that two runs never write over each other's progress. False with the
+    // reason when another process holds it or the lock cannot be taken.
+    static bool Lock(const std::filesystem::path& folder, std::string& reason);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A store of text values by text key. A read tells an absent key from one whose value cannot
 // be read; a write is one transaction and says whether it was committed.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +29,9 @@ public:
     // absent or to is taken.
     virtual WriteResult Copy(const std::string& from, const std::string& to) = 0;
     virtual bool Contains(const std::string& key) = 0;
+    // Every key, oldest first; a store that cannot list gives none.
+    virtual std::vector<std::string> Keys() { return {}; }
+    virtual WriteResult Remove(const std::string&) { return {false, "this store removes nothing"}; }
 };
 
 }  // namespace engine

@@ -16,8 +16,8 @@ public:
     WriteResult Set(const std::string& key, const std::string& value) override;
     WriteResult Copy(const std::string& from, const std::string& to) override;
     bool Contains(const std::string& key) override;
-    WriteResult Remove(const std::string& key);
-    std::vector<std::string> Keys();
+    WriteResult Remove(const std::string& key) override;
+    std::vector<std::string> Keys() override;
 
     const std::shared_ptr<SaveDatabase>& Database() const { return db_; }
 

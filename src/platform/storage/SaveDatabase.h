@@ -18,15 +18,28 @@ public:
     using Exception::Exception;
 };
 
+// The file is there but is not a database SQLite can read (random bytes, a cut-off copy).
+class UnreadableDatabaseError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 class SaveDatabase {
 public:
     static constexpr const char* FileName = "save.db";
+    // How long a write waits for another program's lock before it fails (the old save stays).
+    static constexpr int BusyTimeoutMs = 1000;
 
     // Opens save.db in folder, creating folder and file when needed; a file that is not a usable
     // database is refused with a StorageError and left untouched.
     static std::shared_ptr<SaveDatabase> Open(const std::filesystem::path& folder);
     // The database of DataFolder::Path(), shared by the stores; reopened when the folder changed.
+    // An unreadable save.db is moved aside with its -wal and -shm files (see SetAside) and a
+    // new one started, with one error line naming where the old one went.
     static std::shared_ptr<SaveDatabase> Shared();
+    // Renames folder/save.db, -wal and -shm to save.db.corrupt-<UTC time>(-wal, -shm); the new
+    // name of save.db.
+    static std::filesystem::path SetAside(const std::filesystem::path& folder);
     static void CloseShared();
 
     ~SaveDatabase();

@@ -112,6 +112,7 @@ engine::Task<> GameFlowService::WinGameAsync() {
     if (level >= 1 && level <= 20) engine::sdk::Attribution::SendEvent(fmt::format("completed_level_{}", level), {});
     engine::sdk::Attribution::SendEvent("af_achieved_level", {{"level", std::to_string(level)}});
     levelData.CompleteLevel();
+    DataShortcut::Save();
     QLogger::CrashReportSetKey("current_level", std::to_string(level));
     Core::ShowPanel("Win", nullptr);
 }

@@ -149,10 +149,12 @@ void UIPanelGame::OnBoosterClicked(BoosterType type) {
         case BoosterType::MAGNET: used = controller->BoosterMagnet(); break;
     }
     if (!used) return;
-    if (holding)
+    if (holding) {
         boosters.AddBooster(type, -1, true);
-    else
+    } else {
         currency.AddCurrency(definition->price.type, -definition->price.value, true);
+        DataShortcut::Save();
+    }
 }
 
 // ---- The win panel ----
@@ -193,6 +195,7 @@ void UIPanelWin::OnBeforeFocus() {
     if (flowersLabel_) flowersLabel_->SetText(fmt::format("+{0}", flowers));
     DataShortcut::Currency().AddCurrency(CurrencyType::Coin, coins, true);
     DataShortcut::HomeBuilding().AddFlower(flowers);
+    DataShortcut::Save();
 }
 
 void UIPanelWin::OnBeforeLostFocus() {
@@ -240,6 +243,7 @@ void PopupOutOfSpace::OnBuy() {
     if (currency.GetCurrency(price.type) >= price.value) {
         currency.AddCurrency(price.type, -price.value, true);
         if (auto* controller = Controller()) controller->BoosterMoreSlots();
+        DataShortcut::Save();
     } else {
         auto args = PanelArgs::Default();
         args->AddData("next_popup", std::function<void()>([] { Core::ShowPopup(Id); }));

@@ -302,6 +302,21 @@ TEST_F(DataServiceTest, WrongTypesAndOutOfRangeNumbersFailDecodingAsAWhole) {
         {"HomeBuildingData", R"({"ConstructionLocalScale":{"X":1e300}})", [] { DataShortcut::HomeBuilding(); }},
         {"UserData", R"({"name":null})", [] { DataShortcut::User(); }},
         {"UserData", "not json", [] { DataShortcut::User(); }},
+        // Too large for a double: the library's own range error, not a crash at start.
+        {"LevelData", R"({"Current":1e999})", [] { DataShortcut::Level(); }},
+        {"CurrencyData", R"({"_currencies":{"0":6e666}})", [] { DataShortcut::Currency(); }},
+        // A level number the next win could not count past.
+        {"LevelData", R"({"Current":-5})", [] { DataShortcut::Level(); }},
+        {"LevelData", R"({"Current":2147483647})", [] { DataShortcut::Level(); }},
+        {"LevelShuffleData",
+         R"({"shuffleInformation":{"Default":[{"ShuffleType":9,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]}})",
+         [] { DataShortcut::LevelShuffleData(); }},
+        {"LevelShuffleData",
+         R"({"shuffleInformation":{"Default":[],"Data":[{"Level":1,"Stages":[{"ShuffleType":1,"PercentLevelShuffle":100000,"RatioShuffle":1}]}]}})",
+         [] { DataShortcut::LevelShuffleData(); }},
+        {"LevelShuffleData",
+         R"({"shuffleInformation":{"Default":[{"ShuffleType":1,"PercentLevelShuffle":5,"RatioShuffle":7.5}],"Data":[]}})",
+         [] { DataShortcut::LevelShuffleData(); }},
     };
     for (const auto& c : cases) {
         EndRun();

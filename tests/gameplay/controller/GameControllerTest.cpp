@@ -88,6 +88,30 @@ TEST_F(GameControllerTest, AMissingLevelFailsTheLoad) {
     EXPECT_THROW(task.Result(), engine::NullReferenceException);
 }
 
+TEST_F(GameControllerTest, ALevelThatCannotLoadIsSkippedForTheNextOne) {
+    levels[3] = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    DataShortcut::Level().SetLevel(1);
+    Load();
+    EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+    EXPECT_EQ(DataShortcut::Level().Current(), 2) << "the player goes on from the level that loaded";
+    ASSERT_EQ(controller->SkippedLevels().size(), 1u);
+    EXPECT_EQ(controller->SkippedLevels()[0].levelNumber, 2);
+    EXPECT_TRUE(console->Contains("Level 2 cannot be loaded (there is no level asset for it); it is skipped"));
+    EXPECT_EQ(controller->gridController()->gridMap().Rows(), 2);
+}
+
+TEST_F(GameControllerTest, AGapInTheShippedSetIsAMissingLevelNotItsEnd) {
+    TempDir copy;
+    const Main::Scripts::Structures::LevelMap::LevelResources shipped;
+    std::filesystem::copy(shipped.Root(), copy.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(copy.Path() / "Levels" / "Level_002.json");
+    const Main::Scripts::Structures::LevelMap::LevelResources gapped(copy.Path());
+    EXPECT_EQ(gapped.LastLevelNumber(), 44);
+    EXPECT_EQ(GameController::LoadShippedLevel(gapped, 2), nullptr) << "not level 1 again";
+    EXPECT_EQ(GameController::LoadShippedLevel(gapped, 3)->name, "Level_003");
+    EXPECT_EQ(GameController::LoadShippedLevel(gapped, 45)->name, "Level_001") << "past the end it still starts again";
+}
+
 TEST_F(GameControllerTest, PastTheLastShippedLevelTheSetStartsAgain) {
     const Main::Scripts::Structures::LevelMap::LevelResources shipped;
     const auto first = GameController::LoadShippedLevel(shipped, 1);

@@ -114,6 +114,12 @@ TEST_F(LevelFiles, FaultsRefuseTheLevelNamingFileAndFault) {
         {"a width that is text", [](Json& l) { l["Stages"][0]["Width"] = "3"; }, "stage 0: Width is not an integer"},
         {"an unknown cell type", [](Json& l) { l["Stages"][0]["Data"][3]["Type"] = 12; }, "stage 0, cell 3: Type 12 is not a cell type"},
         {"a reward that is fractional", [](Json& l) { l["CoinsReward"] = 2.5; }, "CoinsReward is not an integer"},
+        // Summed in 32 bits these three would wrap around to 32 rows.
+        {"slices whose sum overflows", [](Json& l) { l["Stages"] = {Stage(), Stage(), Stage()}; l["Slices"] = {2147483647, 2147483647, 34}; }, "add up to 4294967328 rows"},
+        {"a slice past the unsigned range of an int", [](Json& l) { l["Slices"] = {Json(std::uint64_t{18446744073709551615u})}; }, "Slices is out of range"},
+        {"a stage too wide", [](Json& l) { l["Stages"][0]["Width"] = 21; l["Stages"][0]["Height"] = 1; l["Stages"][0]["Data"] = Json::array(); for (int i = 0; i < 21; ++i) l["Stages"][0]["Data"].push_back(Cell(1)); }, "stage 0 is 21 x 1 cells, not 1 to 20 each way"},
+        {"a tube past the capacity", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 51, 1); }, "a tube holding 51 flowers, not 0 to 50"},
+        {"tubes whose flowers overflow", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 2147483647, 1); l["Stages"][0]["Data"][5] = Cell(3, 2147483647, 1); }, "a tube holding 2147483647 flowers"},
     };
     WritePicture("Pictures/Thirds", Picture(3));
     LevelResources resources(root);
@@ -132,6 +138,14 @@ TEST_F(LevelFiles, FaultsRefuseTheLevelNamingFileAndFault) {
     }
     Write("Levels/Level_001", "{\"Stages\": [");
     EXPECT_THROW(resources.LoadLevel("Levels/Level_001"), AssetFormatException);
+    // Refused before the library walks it.
+    Write("Levels/Level_001", std::string(100000, '[') + std::string(100000, ']'));
+    try {
+        resources.LoadLevel("Levels/Level_001");
+        ADD_FAILURE() << "a deep file loaded";
+    } catch (const AssetFormatException& error) {
+        EXPECT_NE(std::string(error.what()).find("nested deeper than 64 levels"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(LevelFiles, PictureFaults) {
@@ -327,7 +341,7 @@ TEST(ShuffleTable, InvalidTablesSayWhy) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"not json", "not JSON"},
+        {"not json", "not valid JSON"},
         {R"({"Data":[]})", "Default is missing"},
         {R"({"Default":{},"Data":[]})", "Default is not a list"},
         {R"({"Default":[{"ShuffleType":4,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]})", "Default[0].ShuffleType is 4, not 0 to 3"},

@@ -166,6 +166,21 @@ TEST_F(StageColoringTest, ChosenListsByType) {
     }
 }
 
+TEST_F(StageColoringTest, PercentagesOutsideZeroToAHundredActAsTheNearestEnd) {
+    // A huge percentage once overflowed the id count it is multiplied with.
+    const std::pair<int, int> percents[] = {{2147483647, 100}, {100000, 100}, {-5, 0}};
+    for (Type type : {Type::FIRST_HALF_WITH_LAST_HALF, Type::INTO_FIRST_HALF, Type::INTO_LAST_HALF, Type::ALL_LEVEL})
+        for (const auto& [percent, nearest] : percents) {
+            LevelRandom::SetSeed(7);
+            auto wild = TwelveIds();
+            StageColoring::ShuffleData(Table(type, percent, 3.0f), 0, 0, 6, 6, wild);
+            LevelRandom::SetSeed(7);
+            auto kept = TwelveIds();
+            StageColoring::ShuffleData(Table(type, nearest, 3.0f), 0, 0, 6, 6, kept);
+            EXPECT_EQ(ValuesOf(wild), ValuesOf(kept)) << static_cast<int>(type) << " at " << percent;
+        }
+}
+
 TEST_F(StageColoringTest, AListOfOneIdMakesNoSwap) {
     for (std::uint32_t seed = 0; seed < 10; ++seed) {
         LevelRandom::SetSeed(seed);

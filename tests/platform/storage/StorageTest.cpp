@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -103,6 +106,55 @@ TEST_F(StorageTest, AFileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
     std::ifstream in(dir.Path() / SaveDatabase::FileName, std::ios::binary);
     std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, junk);
+}
+
+TEST_F(StorageTest, AnUnreadableSharedDatabaseIsSetAsideAndANewOneStarted) {
+    // A real save cut in half, and random bytes, each with a leftover -wal beside it.
+    std::string whole;
+    {
+        testing_support::TempDir source;
+        {
+            auto db = SaveDatabase::Open(source.Path());
+            KeyValueStore store(db);
+            for (int i = 0; i < 40; ++i) ASSERT_TRUE(store.Set("key" + std::to_string(i), std::string(2000, 'v')));
+        }
+        std::ifstream in(source.Path() / SaveDatabase::FileName, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::mt19937 random(5);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const std::string cases[] = {whole.substr(0, whole.size() / 2), noise};
+    for (const auto& broken : cases) {
+        testing_support::TempDir folder;
+        std::ofstream(folder.Path() / SaveDatabase::FileName, std::ios::binary) << broken;
+        std::ofstream(folder.Path() / "save.db-wal", std::ios::binary) << "wal";
+        DataFolder::SetPath(folder.Path());
+        auto db = SaveDatabase::Shared();
+        KeyValueStore store(db);
+        EXPECT_TRUE(store.Set("GameData", "{}")) << "a new save works";
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().rfind("save.db.corrupt-", 0) == 0)
+                aside.push_back(entry.path().filename().string());
+        std::sort(aside.begin(), aside.end());
+        ASSERT_EQ(aside.size(), 2u);
+        EXPECT_EQ(aside[0] + "-wal", aside[1]);
+        std::ifstream kept(folder.Path() / aside[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), broken);
+        SaveDatabase::CloseShared();
+    }
+    DataFolder::SetPath(std::nullopt);
+}
+
+TEST_F(StorageTest, TheDataFolderLockIsHeldByOneTaker) {
+    std::string reason;
+    ASSERT_TRUE(DataFolder::Lock(dir.Path(), reason)) << reason;
+    // flock is per open file: a second take, even in this process, is refused.
+    EXPECT_FALSE(DataFolder::Lock(dir.Path(), reason));
+    EXPECT_EQ(reason, "another petalpaint is using it");
+    EXPECT_FALSE(DataFolder::Lock(dir.Path() / "missing", reason));
+    EXPECT_NE(reason.find("cannot open"), std::string::npos);
 }
 
 TEST_F(StorageTest, TheSharedDatabaseFollowsTheDataFolder) {

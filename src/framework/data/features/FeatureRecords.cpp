@@ -189,7 +189,7 @@ namespace Game::Config {
 void ShuffleInformation::CopyFromJson(const std::string& json) {
     if (json.empty()) return;
     ShuffleInformation read;
-    Kestro::Json::DecodeInto(Kestro::Json::Parse(json), read);
+    Kestro::Json::DecodeText(json, read);
     Default = std::move(read.Default);
     Data = std::move(read.Data);
 }

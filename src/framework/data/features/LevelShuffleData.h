@@ -14,6 +14,14 @@
 namespace Game::Config {
 
 struct ShuffleInformation {
+    template <class N>
+    static N InRange(const Kestro::Json::Value& json, N lo, N hi) {
+        const N value = Kestro::Json::Decode<N>(json);
+        if (!(value >= lo && value <= hi))
+            throw Kestro::Json::DecodeError("is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+        return value;
+    }
+
     enum class ShuffleType : std::uint8_t {
         FIRST_HALF_WITH_LAST_HALF = 0,
         INTO_FIRST_HALF = 1,
@@ -28,11 +36,23 @@ struct ShuffleInformation {
         // Expected swaps per chosen value id, 0 to 3.
         float RatioShuffle = 0.0f;
 
+        // Read with the same ranges as the shipped table, whether saved or remote.
         static const Kestro::Json::MemberTable<StageShuffleInformation>& JsonMembers() {
-            static const auto table = Kestro::Json::MemberTable<StageShuffleInformation>()
-                                          .Field("ShuffleType", &StageShuffleInformation::ShuffleType)
-                                          .Field("PercentLevelShuffle", &StageShuffleInformation::PercentLevelShuffle)
-                                          .Field("RatioShuffle", &StageShuffleInformation::RatioShuffle);
+            using Kestro::Json::Value;
+            static const auto table =
+                Kestro::Json::MemberTable<StageShuffleInformation>()
+                    .Field("ShuffleType", &StageShuffleInformation::ShuffleType)
+                    .ReadWith([](const Value& json, StageShuffleInformation& s) {
+                        s.ShuffleType = static_cast<ShuffleInformation::ShuffleType>(InRange<int>(json, 0, 3));
+                    })
+                    .Field("PercentLevelShuffle", &StageShuffleInformation::PercentLevelShuffle)
+                    .ReadWith([](const Value& json, StageShuffleInformation& s) {
+                        s.PercentLevelShuffle = InRange<int>(json, 0, 100);
+                    })
+                    .Field("RatioShuffle", &StageShuffleInformation::RatioShuffle)
+                    .ReadWith([](const Value& json, StageShuffleInformation& s) {
+                        s.RatioShuffle = InRange<float>(json, 0.0f, 3.0f);
+                    });
             return table;
         }
     };
