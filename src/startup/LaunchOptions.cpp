@@ -29,7 +29,7 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n";
+           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]] [--remote-fail]\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -51,6 +51,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--remote-fail") {
+            o.remoteFail = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

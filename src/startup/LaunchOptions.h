@@ -21,6 +21,7 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
+    bool remoteFail = false;             // every remote-configuration fetch fails
 
 };
 

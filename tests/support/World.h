@@ -9,7 +9,11 @@
 #include "platform/loop/Engine.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/CrashReporter.h"
+#include "platform/sdk/NativeServices.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/SdkEventLog.h"
 
 namespace testing_support {
 
@@ -22,6 +26,12 @@ inline void ResetWorld() {
     engine::WallClock::SetFixed(std::nullopt);
     engine::sdk::CrashReporter::Reset();
     engine::sdk::CrashReportMetadata::Clear();
+    engine::sdk::SdkEventLog::SetFile({});
+    engine::sdk::Analytics::Reset();
+    engine::sdk::Attribution::Reset();
+    engine::sdk::RemoteConfig::Reset();
+    engine::sdk::PlayServices::Reset();
+    engine::sdk::FirebaseApp::Reset();
 }
 
 class WorldTest : public ::testing::Test {

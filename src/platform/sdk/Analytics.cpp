@@ -5,12 +5,43 @@ namespace engine::sdk {
 namespace {
 std::mutex g_mutex;
 std::vector<AnalyticsEvent> g_analytics;
+std::vector<std::pair<std::string, std::string>> g_consent;
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> g_attribution;
+std::string g_host;
+
+std::vector<SdkParameter> Texts(const std::map<std::string, std::string>& values) {
+    std::vector<SdkParameter> out;
+    for (const auto& [k, v] : values) out.push_back({k, v});
+    return out;
+}
 }  // namespace
 
-void Analytics::LogEvent(const AnalyticsEvent& event) {
-    std::lock_guard lock(g_mutex);
-    g_analytics.push_back(event);
+void Analytics::LogEvent(const std::string& name) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_analytics.push_back({name, std::nullopt});
+    }
+    SdkEventLog::Append("analytics", name, {});
+}
+
+void Analytics::LogEvent(const std::string& name, const std::vector<SdkParameter>& parameters) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_analytics.push_back({name, parameters});
+    }
+    SdkEventLog::Append("analytics", name, parameters);
+}
+
+void Analytics::SetConsent(const std::vector<std::pair<std::string, std::string>>& consent) {
+    std::vector<SdkParameter> params;
+    {
+        std::lock_guard lock(g_mutex);
+        for (const auto& [type, status] : consent) {
+            g_consent.emplace_back(type, status);
+            params.push_back({type, status});
+        }
+    }
+    SdkEventLog::Append("analytics", "set_consent", params);
 }
 
 std::vector<AnalyticsEvent> Analytics::Sent() {
@@ -18,14 +49,31 @@ std::vector<AnalyticsEvent> Analytics::Sent() {
     return g_analytics;
 }
 
+std::vector<std::pair<std::string, std::string>> Analytics::Consent() {
+    std::lock_guard lock(g_mutex);
+    return g_consent;
+}
+
 void Analytics::Reset() {
     std::lock_guard lock(g_mutex);
     g_analytics.clear();
+    g_consent.clear();
+}
+
+void Attribution::SetHost(const std::string& prefix, const std::string& host) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_host = prefix.empty() ? host : prefix + "." + host;
+    }
+    SdkEventLog::Append("attribution", "set_host", {{"prefix", prefix}, {"host", host}});
 }
 
 void Attribution::SendEvent(const std::string& name, const std::map<std::string, std::string>& values) {
-    std::lock_guard lock(g_mutex);
-    g_attribution.emplace_back(name, values);
+    {
+        std::lock_guard lock(g_mutex);
+        g_attribution.emplace_back(name, values);
+    }
+    SdkEventLog::Append("attribution", name, Texts(values));
 }
 
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> Attribution::Sent() {
@@ -33,9 +81,15 @@ std::vector<std::pair<std::string, std::map<std::string, std::string>>> Attribut
     return g_attribution;
 }
 
+std::string Attribution::Host() {
+    std::lock_guard lock(g_mutex);
+    return g_host;
+}
+
 void Attribution::Reset() {
     std::lock_guard lock(g_mutex);
     g_attribution.clear();
+    g_host.clear();
 }
 
 }  // namespace engine::sdk

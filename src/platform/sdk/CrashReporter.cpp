@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sdk/SdkEventLog.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -69,6 +71,7 @@ void CrashReporter::SetCustomKey(const std::string& key, const std::string& valu
     if (it != s.keys.end()) it->second = value;
     else s.keys.emplace_back(key, value);
     Append(s, "key\t" + Escape(key) + "\t" + Escape(value));
+    SdkEventLog::Append("crash", "set_custom_key", {{"key", key}, {"value", value}});
 }
 
 void CrashReporter::SetUserId(const std::string& id) {
@@ -76,6 +79,7 @@ void CrashReporter::SetUserId(const std::string& id) {
     std::lock_guard lock(s.mutex);
     s.userId = id;
     Append(s, "user\t" + Escape(id));
+    SdkEventLog::Append("crash", "set_user_id", {{"id", id}});
 }
 
 std::vector<std::string> CrashReporter::Lines() {
