@@ -17,6 +17,7 @@
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/SdkEventLog.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
     engine::sdk::RemoteConfig::SetFailFetches(options.remoteFail);
     engine::sdk::SdkEventLog::SetFile((dataDir / engine::sdk::SdkEventLog::FileName).string());
+    engine::sdk::AdNetworkSimulation::SetFill(!options.noAdsFill);
 
     // There is no window yet, so every run is headless: frames run as fast as they can, each a
     // fixed 1/60 s of game time.

@@ -29,7 +29,8 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]] [--remote-fail]\n";
+           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--no-ads-fill] [--remote-fail]\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -53,6 +54,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--remote-fail") {
             o.remoteFail = true;
+        } else if (a == "--no-ads-fill") {
+            o.noAdsFill = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--levels") {

@@ -22,6 +22,8 @@ struct LaunchOptions {
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
     bool remoteFail = false;             // every remote-configuration fetch fails
+    // The stand-in ad networks find no ad: every load fails.
+    bool noAdsFill = false;
 
 };
 

@@ -6,7 +6,7 @@ using startup::ParseLaunchOptions;
 
 TEST(LaunchOptionsTest, GoodCommandLines) {
     auto r = ParseLaunchOptions({"--scene", "Game", "--headless", "--frames", "120", "--data-dir", "/tmp/d", "--dev",
-                                 "--log", "run.log", "--seed", "7"});
+                                 "--log", "run.log", "--seed", "7", "--no-ads-fill"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.scene, "Game");
     EXPECT_TRUE(r.options.headless);
@@ -15,11 +15,13 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_TRUE(r.options.dev);
     EXPECT_EQ(r.options.logFile, "run.log");
     EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_TRUE(r.options.noAdsFill);
 
     auto d = ParseLaunchOptions({});
     EXPECT_TRUE(d.ok());
     EXPECT_EQ(d.options.scene, "Bootstrap");
     EXPECT_FALSE(d.options.frames);
+    EXPECT_FALSE(d.options.noAdsFill);
     EXPECT_EQ(ParseLaunchOptions({"--seconds", "2.5"}).options.seconds, 2.5);
     auto bot = ParseLaunchOptions({"--autoplay", "--levels", "4", "--pictures", "out"});
     ASSERT_TRUE(bot.ok()) << bot.error;

@@ -4,12 +4,16 @@
 
 #include <memory>
 
+#include "platform/device/Network.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/AppStateNotifier.h"
+#include "platform/sdk/Consent.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/NativeServices.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -32,6 +36,10 @@ inline void ResetWorld() {
     engine::sdk::RemoteConfig::Reset();
     engine::sdk::PlayServices::Reset();
     engine::sdk::FirebaseApp::Reset();
+    engine::sdk::Consent::Reset();
+    engine::sdk::AdNetworkSimulation::Reset();
+    engine::sdk::AppStateNotifier::Reset();
+    engine::Network::Reset();
 }
 
 class WorldTest : public ::testing::Test {

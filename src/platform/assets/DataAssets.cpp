@@ -1,6 +1,7 @@
 #include "platform/assets/DataAssets.h"
 
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 
 namespace engine {
@@ -44,6 +45,27 @@ std::optional<std::string> DataAssets::LoadText(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> DataAssets::ListFolder(const std::string& folder, std::size_t maxAssets) {
+    std::vector<std::string> paths;
+    if (!IsValidPath(folder)) return paths;
+    const std::filesystem::path base = Root() / folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(base, ec)) return paths;
+    // Links are not followed, so the walk stays inside the content folder.
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        std::filesystem::path relative = std::filesystem::relative(it->path(), Root(), ec);
+        if (ec) break;
+        std::string path = relative.replace_extension().generic_string();
+        if (IsValidPath(path)) paths.push_back(path);
+        if (paths.size() >= 4 * maxAssets) break;
+    }
+    std::sort(paths.begin(), paths.end());
+    if (paths.size() > maxAssets) paths.resize(maxAssets);
+    return paths;
 }
 
 }  // namespace engine

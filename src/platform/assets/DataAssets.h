@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,9 @@ public:
     // the root (absolute, "..", empty parts).
     static std::optional<std::string> LoadText(const std::string& path);
     static bool IsValidPath(const std::string& path);
+    // The resource paths of the assets in the folder and its subfolders, sorted; at most
+    // maxAssets of them (the first in order).
+    static std::vector<std::string> ListFolder(const std::string& folder, std::size_t maxAssets = 256);
 };
 
 }  // namespace engine

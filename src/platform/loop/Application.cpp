@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/sdk/AppStateNotifier.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ void Application::SetPaused(bool paused) {
     if (App().paused == paused) return;
     App().paused = paused;
     ForEachActiveBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+    // The ad SDK watches the process too and tells its own listeners.
+    sdk::AppStateNotifier::Notify(paused ? sdk::AppState::Background : sdk::AppState::Foreground);
 }
 
 Signal<bool>& Application::FocusChanged() { return App().focusChanged; }

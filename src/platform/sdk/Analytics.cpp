@@ -6,14 +6,6 @@ namespace {
 std::mutex g_mutex;
 std::vector<AnalyticsEvent> g_analytics;
 std::vector<std::pair<std::string, std::string>> g_consent;
-std::vector<std::pair<std::string, std::map<std::string, std::string>>> g_attribution;
-std::string g_host;
-
-std::vector<SdkParameter> Texts(const std::map<std::string, std::string>& values) {
-    std::vector<SdkParameter> out;
-    for (const auto& [k, v] : values) out.push_back({k, v});
-    return out;
-}
 }  // namespace
 
 void Analytics::LogEvent(const std::string& name) {
@@ -58,38 +50,6 @@ void Analytics::Reset() {
     std::lock_guard lock(g_mutex);
     g_analytics.clear();
     g_consent.clear();
-}
-
-void Attribution::SetHost(const std::string& prefix, const std::string& host) {
-    {
-        std::lock_guard lock(g_mutex);
-        g_host = prefix.empty() ? host : prefix + "." + host;
-    }
-    SdkEventLog::Append("attribution", "set_host", {{"prefix", prefix}, {"host", host}});
-}
-
-void Attribution::SendEvent(const std::string& name, const std::map<std::string, std::string>& values) {
-    {
-        std::lock_guard lock(g_mutex);
-        g_attribution.emplace_back(name, values);
-    }
-    SdkEventLog::Append("attribution", name, Texts(values));
-}
-
-std::vector<std::pair<std::string, std::map<std::string, std::string>>> Attribution::Sent() {
-    std::lock_guard lock(g_mutex);
-    return g_attribution;
-}
-
-std::string Attribution::Host() {
-    std::lock_guard lock(g_mutex);
-    return g_host;
-}
-
-void Attribution::Reset() {
-    std::lock_guard lock(g_mutex);
-    g_attribution.clear();
-    g_host.clear();
 }
 
 }  // namespace engine::sdk

@@ -1,13 +1,13 @@
 #pragma once
-// Stand-ins for the analytics and attribution SDKs: they keep what they were sent and record
-// each call in the SDK event record (SdkEventLog).
-#include <map>
+// Stand-in for the analytics SDK: it keeps what it was sent and records each call in the SDK
+// event record (SdkEventLog).
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/sdk/Attribution.h"
 #include "platform/sdk/SdkEventLog.h"
 
 namespace engine::sdk {
@@ -27,15 +27,6 @@ public:
 
     static std::vector<AnalyticsEvent> Sent();
     static std::vector<std::pair<std::string, std::string>> Consent();
-    static void Reset();
-};
-
-class Attribution {
-public:
-    static void SetHost(const std::string& prefix, const std::string& host);
-    static void SendEvent(const std::string& name, const std::map<std::string, std::string>& values);
-    static std::vector<std::pair<std::string, std::map<std::string, std::string>>> Sent();
-    static std::string Host();
     static void Reset();
 };
 
