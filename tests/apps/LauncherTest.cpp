@@ -142,6 +142,10 @@ TEST_F(LauncherTest, TheSdksRecordWhatTheyAreSentAndRemoteFailFailsTheFetch) {
     EXPECT_TRUE(InOrder(run.output, {"Remote is fetching data...", "Fetch completed successfully!",
                                      "Remote data loaded and ready"}))
         << run.output;
+    // The ad service starts the first network's adapter, whose stand-in answers with an ad.
+    EXPECT_TRUE(InOrder(run.output, {"[Admob] Is Initializing!", "[Admob] requesting interstitial!",
+                                     "[Admob] Interstitial HandleAdLoaded event received"}))
+        << run.output;
     std::ifstream events(data.Path() / "events.jsonl");
     std::stringstream text;
     text << events.rdbuf();

@@ -11,8 +11,10 @@
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/AdNetworkSimulation.h"
+#include "platform/sdk/AdmobNetwork.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/AppStateNotifier.h"
+#include "platform/sdk/ApplovinNetwork.h"
 #include "platform/sdk/Consent.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/NativeServices.h"
@@ -38,6 +40,8 @@ inline void ResetWorld() {
     engine::sdk::FirebaseApp::Reset();
     engine::sdk::Consent::Reset();
     engine::sdk::AdNetworkSimulation::Reset();
+    engine::sdk::admob::MobileAds::Reset();
+    engine::sdk::applovin::MaxSdk::Reset();
     engine::sdk::AppStateNotifier::Reset();
     engine::Network::Reset();
 }
