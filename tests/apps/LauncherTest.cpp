@@ -71,7 +71,8 @@ TEST_F(LauncherTest, StartsInEachSceneWithItsFirstState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        auto run = Launch({"--headless", "--scene", c.scene, "--frames", "120", "--data-dir", data.Path().string()});
+        auto run = Launch({"--headless", "--scene", c.scene, "--frames", "120", "--data-dir", data.Path().string(),
+                           "--no-ads-fill"});
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_TRUE(InOrder(run.output, c.lines)) << run.output;
         EXPECT_TRUE(InOrder(run.output, {"Save", "UIManagerService Unloaded"})) << run.output;
