@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/async/TaskRunner.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -127,5 +128,7 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
+    // Tasks still waiting (ad loads, the SDKs' answers) end now, so their frames are freed.
+    engine::TaskRunner::Reset();
     return 0;
 }
