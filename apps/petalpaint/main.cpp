@@ -22,6 +22,7 @@
 #include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/SdkEventLog.h"
 #include "platform/storage/DataFolder.h"
 #include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     engine::Random::InitState(static_cast<int>(seed));
     engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
+    engine::sdk::RemoteConfig::SetFailFetches(options.remoteFail);
+    engine::sdk::SdkEventLog::SetFile((dataDir / engine::sdk::SdkEventLog::FileName).string());
     engine::sdk::AdNetworkSimulation::SetFill(!options.noAdsFill);
 
     // There is no window yet, so every run is headless: frames run as fast as they can, each a

@@ -5,6 +5,7 @@
 #include "ads/analytics/AnalyticService.h"
 #include "ads/focus/AppFocusService.h"
 #include "ads/native/NativePluginService.h"
+#include "ads/networks/NetworkAdapters.h"
 #include "ads/remote/RemoteService.h"
 #include "ads/services/AdService.h"
 #include "ads/services/DummyAdService.h"
@@ -106,7 +107,10 @@ void Bootstrap::Init() {
     ServiceContainer::RegisterService<EffectService>();
     ServiceContainer::RegisterService<Kestro::GameFlowService>();
     if (engine::Application::IsDevelopment()) ServiceContainer::RegisterService<IAdService, DummyAdService>();
-    else ServiceContainer::RegisterService<IAdService, AdService>();
+    else {
+        Kestro::Ads::RegisterNetworkAdapters();
+        ServiceContainer::RegisterService<IAdService, AdService>();
+    }
 
     static AdsLogTracking tracking;
     Core::Ads().SubscribeAdCallbacks(&tracking);

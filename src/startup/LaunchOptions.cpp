@@ -51,7 +51,8 @@ std::optional<engine::DateTime> ParseLocalTime(const std::string& text) {
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
            "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
-           "                  [--no-ads-fill] [--clock YYYY-MM-DDTHH:MM:SS] [--script FILE]\n"
+           "                  [--no-ads-fill] [--remote-fail] [--clock YYYY-MM-DDTHH:MM:SS]\n"
+           "                  [--script FILE]\n"
            "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
            "  --headless       run without a window (every run is headless today)\n"
            "  --frames N       quit through the normal quit path after N frames\n"
@@ -65,6 +66,7 @@ std::string LaunchUsage() {
            "  --levels N       with --autoplay: quit after N won levels\n"
            "  --pictures DIR   with --autoplay: write each won level's picture to DIR as a PNG\n"
            "  --no-ads-fill    the stand-in ad networks find no ad, so every ad load fails\n"
+           "  --remote-fail    every remote configuration fetch fails\n"
            "  --clock TIME     the local wall clock starts at TIME (YYYY-MM-DDTHH:MM:SS) and moves with game time\n"
            "  --script FILE    run the scripted driver's commands from FILE, then quit\n"
            "  --help, -h       show this help and exit\n";
@@ -91,6 +93,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--remote-fail") {
+            o.remoteFail = true;
         } else if (a == "--no-ads-fill") {
             o.noAdsFill = true;
         } else if (a == "--autoplay") {

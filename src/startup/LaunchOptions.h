@@ -24,6 +24,7 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
+    bool remoteFail = false;             // every remote-configuration fetch fails
     // The stand-in ad networks find no ad: every load fails.
     bool noAdsFill = false;
     // The local wall clock starts here (and moves with game time); none: the real clock.

@@ -228,11 +228,44 @@ TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
     auto run = Launch({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--scene", "--headless", "--frames", "--seconds", "--data-dir", "--dev", "--log",
-                               "--verbose", "--seed", "--autoplay", "--levels", "--pictures", "--help"}) {
+                               "--verbose", "--seed", "--autoplay", "--levels", "--pictures", "--no-ads-fill",
+                               "--remote-fail", "--clock", "--script", "--help"}) {
         const std::string line = std::string("\n  ") + option;
         const size_t at = run.output.find(line);
         ASSERT_NE(at, std::string::npos) << option << "\n" << run.output;
         const char after = run.output[at + line.size()];
         EXPECT_TRUE(after == ' ' || after == ',') << option;
     }
+}
+
+// The SDK stand-ins append what they were sent to events.jsonl in the data folder; --remote-fail
+// makes the run's one fetch fail while the game plays on with its own values.
+TEST_F(LauncherTest, TheSdksRecordWhatTheyAreSentAndRemoteFailFailsTheFetch) {
+    std::ofstream(data.Path() / "remote_config.json") << R"({"ads_interval": 45})";
+    const std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "120", "--verbose",
+                                           "--data-dir", data.Path().string()};
+    auto run = Launch(args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(InOrder(run.output, {"Remote is fetching data...", "Fetch completed successfully!",
+                                     "Remote data loaded and ready"}))
+        << run.output;
+    // The ad service starts the first network's adapter, whose stand-in answers with an ad.
+    EXPECT_TRUE(InOrder(run.output, {"[Admob] Is Initializing!", "[Admob] requesting interstitial!",
+                                     "[Admob] Interstitial HandleAdLoaded event received"}))
+        << run.output;
+    std::ifstream events(data.Path() / "events.jsonl");
+    std::stringstream text;
+    text << events.rdbuf();
+    EXPECT_TRUE(InOrder(text.str(), {R"({"sdk":"attribution","name":"set_host",)",
+                                     R"({"sdk":"analytics","name":"start_level_001","params":{}})"}))
+        << text.str();
+
+    std::vector<std::string> failing = args;
+    failing.push_back("--remote-fail");
+    auto failed = Launch(failing);
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_TRUE(InOrder(failed.output, {"Remote is fetching data...", "Fetch encountered an error.",
+                                        "Fetch failed for unknown reason", "Change state from GAME to PLAYING"}))
+        << failed.output;
+    EXPECT_EQ(failed.output.find("Remote data loaded and ready"), std::string::npos) << failed.output;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ads/services/DummyAdService.h"
 #include "framework/core/Core.h"
 #include "framework/data/DataService.h"
+#include "framework/data/DataShortcut.h"
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/loop/Application.h"
 #include "platform/scene/SceneManager.h"
@@ -214,4 +216,21 @@ TEST_F(BootstrapTest, LeavingHomeForGameLoadsTheGameSceneBehindTheFlow) {
     EXPECT_TRUE(console->Contains("scene Game in state GAME"));
     EXPECT_TRUE(console->Contains("Unload previous state panels HOME"));
     EXPECT_TRUE(console->Contains("GameFlowSystem.OnSceneLoaded activeScene Game"));
+}
+
+// The start-up fetches the data folder's configuration once the analytics SDK is usable; the
+// records take the values at their first use after activation, a value that does not fit is
+// refused with a line and the record keeps its own.
+TEST_F(BootstrapTest, RemoteValuesReachTheRecordsThroughTheStartUp) {
+    const auto file = dir.Path() / "remote_config.json";
+    std::ofstream(file) << R"({"hien_qc": true, "ads_interval": 45, "level_show_inter": 9000000000})";
+    engine::sdk::RemoteConfig::SetSourceFile(file.string());
+    Start("Bootstrap");
+    StepFrames(10);
+    ASSERT_TRUE(Core::Get<IRemoteService>().HasFetched());
+    AdsData& ads = DataShortcut::Ads();
+    EXPECT_TRUE(ads.enableAds);
+    EXPECT_EQ(ads.interstitialInterval, 45);
+    EXPECT_EQ(ads.showInterstitialFromLevelIndex, 4);
+    EXPECT_TRUE(console->Contains("Error deserializing value for key level_show_inter"));
 }

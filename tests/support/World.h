@@ -11,9 +11,15 @@
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/AdNetworkSimulation.h"
+#include "platform/sdk/AdmobNetwork.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/AppStateNotifier.h"
+#include "platform/sdk/ApplovinNetwork.h"
 #include "platform/sdk/Consent.h"
 #include "platform/sdk/CrashReporter.h"
+#include "platform/sdk/NativeServices.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/SdkEventLog.h"
 
 namespace testing_support {
 
@@ -26,8 +32,16 @@ inline void ResetWorld() {
     engine::WallClock::SetFixed(std::nullopt);
     engine::sdk::CrashReporter::Reset();
     engine::sdk::CrashReportMetadata::Clear();
+    engine::sdk::SdkEventLog::SetFile({});
+    engine::sdk::Analytics::Reset();
+    engine::sdk::Attribution::Reset();
+    engine::sdk::RemoteConfig::Reset();
+    engine::sdk::PlayServices::Reset();
+    engine::sdk::FirebaseApp::Reset();
     engine::sdk::Consent::Reset();
     engine::sdk::AdNetworkSimulation::Reset();
+    engine::sdk::admob::MobileAds::Reset();
+    engine::sdk::applovin::MaxSdk::Reset();
     engine::sdk::AppStateNotifier::Reset();
     engine::Network::Reset();
 }

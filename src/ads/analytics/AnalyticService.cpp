@@ -1,35 +1,50 @@
 #include "ads/analytics/AnalyticService.h"
 
-#include <variant>
-
-#include "platform/core/Text.h"
+#include "framework/logging/QLogger.h"
 #include "platform/sdk/Analytics.h"
 
 namespace Kestro::Services {
 
 void AnalyticService::LogEvent(const std::string& eventName,
                                const std::optional<std::vector<AnalyticParameter>>& parameters) {
-    FirebaseCustomEventData data{eventName, parameters};
-    if (ready_) Send(data);
-    else queue_.push_back(std::move(data));
-}
-
-void AnalyticService::SetReadyAndFlush() {
-    ready_ = true;
-    while (!queue_.empty()) {
-        FirebaseCustomEventData next = std::move(queue_.front());
-        queue_.pop_front();
-        Send(next);
+    if (_isFirebaseReadyToUse) {
+        Send(eventName, parameters);
+        QLogger::Log("Instantly Firebase Log: " + eventName);
+    } else {
+        _fireBaseCustomEventQueue.push_back({eventName, parameters});
     }
 }
 
-void AnalyticService::Send(const FirebaseCustomEventData& data) {
-    engine::sdk::AnalyticsEvent event;
-    event.name = data.eventName;
-    if (data.parameters)
-        for (const auto& p : *data.parameters)
-            event.parameters.emplace_back(p.name, std::visit([](const auto& v) { return engine::ToText(v); }, p.value));
-    engine::sdk::Analytics::LogEvent(event);
+void AnalyticService::ConfirmFirebaseReadyToUse() {
+    _isFirebaseReadyToUse = true;
+    if (_flushed) SendQueued();
+}
+
+void AnalyticService::FirebaseLogQueuedEvents() {
+    QLogger::Log("Log queued events! Count: " + std::to_string(_fireBaseCustomEventQueue.size()));
+    _flushed = true;
+    SendQueued();
+}
+
+void AnalyticService::SendQueued() {
+    while (!_fireBaseCustomEventQueue.empty()) {
+        FirebaseCustomEventData next = std::move(_fireBaseCustomEventQueue.front());
+        _fireBaseCustomEventQueue.pop_front();
+        Send(next.eventName, next.parameters);
+        QLogger::Log("Queued Firebase Log: " + next.eventName);
+    }
+}
+
+void AnalyticService::Send(const std::string& eventName,
+                           const std::optional<std::vector<AnalyticParameter>>& parameters) {
+    if (!parameters) {
+        engine::sdk::Analytics::LogEvent(eventName);
+        return;
+    }
+    std::vector<engine::sdk::SdkParameter> sdk;
+    sdk.reserve(parameters->size());
+    for (const auto& p : *parameters) sdk.push_back({p.name, p.value});
+    engine::sdk::Analytics::LogEvent(eventName, sdk);
 }
 
 }  // namespace Kestro::Services

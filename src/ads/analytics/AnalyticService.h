@@ -1,5 +1,6 @@
 #pragma once
-// The one door to the analytics SDK. Until the SDK is usable, events wait in order in a queue.
+// The one door to the analytics SDK. Until the SDK is usable, events wait in order in a queue
+// that the native start-up flushes once.
 #include <deque>
 #include <optional>
 #include <string>
@@ -21,16 +22,24 @@ public:
     void LogEvent(const std::string& eventName,
                   const std::optional<std::vector<AnalyticParameter>>& parameters) override;
 
-    bool IsReady() const { return ready_; }
-    // The SDK became usable: the queued events go out in the order they came.
-    void SetReadyAndFlush();
-    size_t QueuedCount() const { return queue_.size(); }
+    // The SDK became usable. Events that came after the flush but before this are sent now
+    // rather than held for the rest of the run.
+    void ConfirmFirebaseReadyToUse();
+    // Sends and empties the queue, ready or not (the start-up's time limit may have passed).
+    void FirebaseLogQueuedEvents();
+
+    bool IsReady() const { return _isFirebaseReadyToUse; }
+    size_t QueuedCount() const { return _fireBaseCustomEventQueue.size(); }
+
+    // Straight to the SDK, past the queue.
+    static void Send(const std::string& eventName, const std::optional<std::vector<AnalyticParameter>>& parameters);
 
 private:
-    void Send(const FirebaseCustomEventData& data);
+    void SendQueued();
 
-    bool ready_ = false;
-    std::deque<FirebaseCustomEventData> queue_;
+    bool _isFirebaseReadyToUse = false;
+    bool _flushed = false;
+    std::deque<FirebaseCustomEventData> _fireBaseCustomEventQueue;
 };
 
 }  // namespace Kestro::Services

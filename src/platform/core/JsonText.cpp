@@ -2,7 +2,7 @@
 
 namespace engine {
 
-std::string JsonDepthFault(std::string_view text) {
+std::string JsonDepthFault(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -17,8 +17,8 @@ std::string JsonDepthFault(std::string_view text) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > MaxJsonDepth)
-                return "nested deeper than " + std::to_string(MaxJsonDepth) + " levels (at byte " + std::to_string(i) +
+            if (++depth > maxDepth)
+                return "nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(i) +
                        ")";
         } else if (c == ']' || c == '}') {
             --depth;

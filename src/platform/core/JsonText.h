@@ -13,8 +13,8 @@ namespace engine {
 
 inline constexpr int MaxJsonDepth = 64;
 
-// Empty when no array or object in text is nested deeper than MaxJsonDepth; else the reason.
-std::string JsonDepthFault(std::string_view text);
+// Empty when no array or object in text is nested deeper than maxDepth; else the reason.
+std::string JsonDepthFault(std::string_view text, int maxDepth = MaxJsonDepth);
 
 // The one JSON value in text; nothing, with reason set, when it is not one value or is too deep.
 // The reason never quotes the text.

@@ -2,6 +2,7 @@
 // What the device is: its processor count and memory come from the machine, the rest are fixed
 // values of a mid-range phone. Tests replace any of them.
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -24,6 +25,12 @@ public:
     static int GraphicsShaderLevel() { return Current().graphicsShaderLevel; }
     static bool GraphicsMultiThreaded() { return Current().graphicsMultiThreaded; }
     static bool SupportsGraphicsFence() { return Current().supportsGraphicsFence; }
+
+    // An id for this install: random, made on first use and kept in the preferences (key
+    // "install_id"), never read from the hardware. When the preferences cannot keep it, the run
+    // uses a fresh one.
+    static std::string DeviceUniqueIdentifier();
+    static constexpr const char* InstallIdKey = "install_id";
 
     static SystemInfoValues Current();
     // This machine's values, whatever is overridden.

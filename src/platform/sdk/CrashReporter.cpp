@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/sdk/SdkEventLog.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -103,6 +105,7 @@ void CrashReporter::SetCustomKey(const std::string& key, const std::string& valu
     if (it != s.keys.end()) it->second = value;
     else s.keys.emplace_back(key, value);
     Append(s, "key\t" + Escape(key) + "\t" + Escape(value));
+    SdkEventLog::Append("crash", "set_custom_key", {{"key", key}, {"value", value}});
 }
 
 void CrashReporter::SetUserId(const std::string& id) {
@@ -110,6 +113,7 @@ void CrashReporter::SetUserId(const std::string& id) {
     std::lock_guard lock(s.mutex);
     s.userId = id;
     Append(s, "user\t" + Escape(id));
+    SdkEventLog::Append("crash", "set_user_id", {{"id", id}});
 }
 
 std::vector<std::string> CrashReporter::Lines() {

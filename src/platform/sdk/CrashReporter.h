@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the crash-reporting SDK: it keeps what it is told in memory and, once given a
-// file, appends it there. It never writes to the console.
+// file, appends it there. It never writes to the console. Keys and the user id also go to the
+// SDK event record; the log lines stay in the report file only, so the record is not swamped.
 #include <cstddef>
 #include <map>
 #include <mutex>

@@ -6,8 +6,12 @@
 #include "platform/device/DisplaySettings.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/input/Input.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveDatabase.h"
 #include "platform/ui/Screen.h"
 #include "support/DeviceWorld.h"
+#include "support/TempDir.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -72,4 +76,29 @@ TEST_F(DeviceTest, InputReportsWhatItWasFed) {
     Input::Reset();
     EXPECT_TRUE(Input::GetJoystickNames().empty());
     EXPECT_FALSE(Input::GetKey(370));
+}
+
+// The id the crash reporter is given: random per install, kept in the preferences, so it names
+// this install across runs and nothing about the hardware.
+TEST_F(DeviceTest, TheDeviceIdIsARandomIdKeptPerInstall) {
+    testing_support::TempDir first;
+    testing_support::TempDir second;
+    DataFolder::SetPath(first.Path());
+    std::string id = SystemInfo::DeviceUniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    SaveDatabase::CloseShared();  // as a new run would open it again
+    EXPECT_EQ(SystemInfo::DeviceUniqueIdentifier(), id);
+    EXPECT_EQ(PreferenceStore::Shared().GetString(SystemInfo::InstallIdKey), id);
+
+    DataFolder::SetPath(second.Path());
+    std::string other = SystemInfo::DeviceUniqueIdentifier();
+    EXPECT_NE(other, id);
+    // A stored value that is not such an id is replaced rather than handed on.
+    PreferenceStore::Shared().SetString(SystemInfo::InstallIdKey, "serial-1234\n");
+    std::string replaced = SystemInfo::DeviceUniqueIdentifier();
+    EXPECT_EQ(replaced.size(), 32u);
+    EXPECT_EQ(PreferenceStore::Shared().GetString(SystemInfo::InstallIdKey), replaced);
+    SaveDatabase::CloseShared();
+    DataFolder::SetPath(std::nullopt);
 }

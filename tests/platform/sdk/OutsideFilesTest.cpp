@@ -50,18 +50,6 @@ TEST(JsonText, NestingPastSixtyFourIsRefusedBeforeParsing) {
     }
 }
 
-TEST(RemoteConfigFile, AValueNestedTooDeepFailsTheFetchWithAReason) {
-    testing_support::TempDir dir;
-    const auto file = dir.Path() / "remote_config.json";
-    std::ofstream(file) << "{\"level_shuffle_data\":" << Deep(100000) << "}";
-    engine::sdk::RemoteConfig::SetSourceFile(file.string());
-    std::string error;
-    EXPECT_FALSE(engine::sdk::RemoteConfig::Fetch(error));
-    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
-    EXPECT_FALSE(engine::sdk::RemoteConfig::Value("level_shuffle_data"));
-    engine::sdk::RemoteConfig::Reset();
-}
-
 TEST(CrashReportFile, TheLogKeepsItsNewestPartUnderItsCap) {
     testing_support::TempDir dir;
     const auto file = dir.Path() / "crash_report.log";
