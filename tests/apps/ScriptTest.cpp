@@ -79,7 +79,7 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
                                      "clock +3600\n"
                                      "dump " + closed + "\n");
     const auto data = dir.Path() / "data";
-    const LaunchRun run = Launch({"--scene", "Game", "--clock", "2026-05-01T10:00:00", "--script", script, "--data-dir",
+    const LaunchRun run = Launch({"--scene", "Game", "--verbose", "--clock", "2026-05-01T10:00:00", "--script", script, "--data-dir",
                             data.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Save"), std::string::npos) << "quit through the normal path";
