@@ -1,38 +1,24 @@
 // The launcher's scripted driver, run as a program: a popup opened, closed by a tap on its close
 // button and read back from the dumps; bad lines stop the run with their place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/serialization/Json.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct LaunchRun {
-    int status = -1;
-    std::string output;
-};
+using LaunchRun = testing_support::ProgramRun;
 
 LaunchRun Launch(const std::vector<std::string>& args) {
     std::string command = std::string(PETALPAINT_BINARY_DIR) + "/petalpaint --headless";
     for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    LaunchRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return testing_support::RunProgram(command);
 }
 
 std::string Write(const testing_support::TempDir& dir, const std::string& name, const std::string& text) {
