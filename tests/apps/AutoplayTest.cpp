@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Program.h"
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,10 +24,10 @@ struct Run {
 };
 
 Run Autoplay(const std::vector<std::string>& args) {
-    std::string command = std::string(PETALPAINT_BINARY_DIR) + "/petalpaint --headless --scene Game --autoplay";
-    for (const auto& a : args) command += " '" + a + "'";
+    std::vector<std::string> all{"--headless", "--scene", "Game", "--autoplay"};
+    all.insert(all.end(), args.begin(), args.end());
     Run run;
-    const testing_support::ProgramRun program = testing_support::RunProgram(command);
+    const testing_support::LaunchResult program = testing_support::Launch(all);
     run.status = program.status;
     run.output = program.output;
     std::istringstream in(run.output);

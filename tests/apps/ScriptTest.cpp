@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "framework/serialization/Json.h"
-#include "support/Program.h"
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using LaunchRun = testing_support::ProgramRun;
+using LaunchRun = testing_support::LaunchResult;
 
-LaunchRun Launch(const std::vector<std::string>& args) {
-    std::string command = std::string(PETALPAINT_BINARY_DIR) + "/petalpaint --headless";
-    for (const auto& a : args) command += " '" + a + "'";
-    return testing_support::RunProgram(command);
+LaunchRun Launch(std::vector<std::string> args) {
+    args.insert(args.begin(), "--headless");
+    return testing_support::Launch(args);
 }
 
 std::string Write(const testing_support::TempDir& dir, const std::string& name, const std::string& text) {
