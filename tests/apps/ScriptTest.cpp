@@ -104,7 +104,7 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
         {"frames 5\nbogus 1\n", ":2: unknown command bogus"},
         {"frames 0\n", ":1: frames needs a whole number from 1"},
         {"clock 2026-13-01T00:00:00\n", ":1: clock needs +SECONDS or YYYY-MM-DDTHH:MM:SS"},
-        {"frames 60\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
+        {"frames 150\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
         {"frames 150\ntap Game _nothing\n", ":2: panel Game has no active _nothing"},
         {"frames 150\nexpect Game Level Level 7\n", ":2: Game Level shows \"Level 1\", not \"Level 7\""},
     };

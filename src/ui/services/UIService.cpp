@@ -287,7 +287,7 @@ const std::vector<Datum>* UIService::GetPanelDataBySceneName(const std::string& 
     return nullptr;
 }
 
-engine::Task<> UIService::LoadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+engine::Task<> UIService::LoadPanelsAsync(std::string sceneName, engine::CancellationToken token) {
     ClearPopups();
     const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName);
     if (list == nullptr) co_return;
@@ -331,7 +331,7 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
     }
 }
 
-engine::Task<> UIService::UnloadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+engine::Task<> UIService::UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token) {
     if (const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName)) {
         engine::Task<> unloading = UnloadPanelsAsync(*list, token);
         co_await unloading;
