@@ -94,13 +94,8 @@ bool AutoplayBot::Touch(engine::Vector2 screen) {
 bool AutoplayBot::TouchButton(const std::string& panelId, const std::string& name) {
     UI::UIBasePanel* panel = PanelOf(panelId);
     engine::Button* button = panel ? panel->FindButton(name) : nullptr;
-    auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
-    if (rect == nullptr) return false;
-    engine::Vector3 corners[4];
-    rect->GetWorldCorners(corners);
-    // An overlay canvas: world units are screen pixels.
-    const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    return Touch(centre);
+    if (button == nullptr) return false;
+    return Touch(UI::WidgetScreenCentre(button->gameObject()));
 }
 
 void AutoplayBot::StartAttempt() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,17 +24,12 @@ struct Run {
 };
 
 Run Autoplay(const std::vector<std::string>& args) {
-    std::string command = std::string(PETALPAINT_BINARY_DIR) + "/petalpaint --headless --scene Game --autoplay";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>&1";
+    std::vector<std::string> all{"--headless", "--scene", "Game", "--autoplay"};
+    all.insert(all.end(), args.begin(), args.end());
     Run run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const testing_support::LaunchResult program = testing_support::Launch(all);
+    run.status = program.status;
+    run.output = program.output;
     std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("autoplay ", 0) == 0) run.lines.push_back(line);

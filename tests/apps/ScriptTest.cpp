@@ -1,38 +1,23 @@
 // The launcher's scripted driver, run as a program: a popup opened, closed by a tap on its close
 // button and read back from the dumps; bad lines stop the run with their place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/serialization/Json.h"
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct LaunchRun {
-    int status = -1;
-    std::string output;
-};
+using LaunchRun = testing_support::LaunchResult;
 
-LaunchRun Launch(const std::vector<std::string>& args) {
-    std::string command = std::string(PETALPAINT_BINARY_DIR) + "/petalpaint --headless";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    LaunchRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+LaunchRun Launch(std::vector<std::string> args) {
+    args.insert(args.begin(), "--headless");
+    return testing_support::Launch(args);
 }
 
 std::string Write(const testing_support::TempDir& dir, const std::string& name, const std::string& text) {
@@ -119,7 +104,7 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
         {"frames 5\nbogus 1\n", ":2: unknown command bogus"},
         {"frames 0\n", ":1: frames needs a whole number from 1"},
         {"clock 2026-13-01T00:00:00\n", ":1: clock needs +SECONDS or YYYY-MM-DDTHH:MM:SS"},
-        {"frames 60\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
+        {"frames 150\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
         {"frames 150\ntap Game _nothing\n", ":2: panel Game has no active _nothing"},
         {"frames 150\nexpect Game Level Level 7\n", ":2: Game Level shows \"Level 1\", not \"Level 7\""},
     };

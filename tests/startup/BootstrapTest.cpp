@@ -16,6 +16,7 @@
 #include "framework/data/DataShortcut.h"
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/loop/Application.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -233,4 +234,31 @@ TEST_F(BootstrapTest, RemoteValuesReachTheRecordsThroughTheStartUp) {
     EXPECT_EQ(ads.interstitialInterval, 45);
     EXPECT_EQ(ads.showInterstitialFromLevelIndex, 4);
     EXPECT_TRUE(console->Contains("Error deserializing value for key level_show_inter"));
+}
+
+TEST_F(BootstrapTest, APanelThatFailsToLoadIsSkippedAndTheCurtainStillOpens) {
+    Start("Home");
+    StepFrames(5);
+    auto& ui = dynamic_cast<Kestro::UI::UIService&>(Core::UI());
+    // One template missing, one whose builder fails half way.
+    Kestro::UI::UIPrefabDefinitions lists = Core::Definition().UIPrefabs();
+    for (auto& entry : lists.Game) {
+        if (entry.Id() == "PopupLose") entry.PrefabReference.ResourcePath = "UI/Popups/Nowhere";
+        if (entry.Id() == "PopupOutOfSpace") entry.PrefabReference.ResourcePath = "Test/Throws";
+    }
+    engine::Resources::RegisterTemplate("Test/Throws", [](engine::GameObject&) { throw engine::Exception("broken"); });
+    ui.SetPanelLists(lists);
+    Core::Game();
+    StepFrames(150);
+    EXPECT_EQ(Core::State().CurrentState(), GameState::PLAYING);
+    EXPECT_TRUE(console->Contains("Panel PopupLose skipped"));
+    EXPECT_TRUE(console->Contains("Panel PopupOutOfSpace skipped: broken"));
+    EXPECT_EQ(ui.FindPanel("PopupLose"), nullptr);
+    ASSERT_NE(ui.FindPanel("Game"), nullptr) << "the list went on";
+    EXPECT_TRUE(ui.FindPanel("Game")->pIsOpen());
+    EXPECT_TRUE(ui.FindPanel("PanelBannerAds") != nullptr);
+    ASSERT_NE(ui.FindPanel("Transition"), nullptr);
+    EXPECT_FALSE(ui.FindPanel("Transition")->pIsOpen()) << "the player is not left behind the curtain";
+    for (const auto& child : ui.Container()->Children())
+        EXPECT_EQ(child->Name().find("(Clone)"), std::string::npos) << child->Name();
 }

@@ -25,6 +25,10 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_FALSE(d.options.verbose);
     EXPECT_FALSE(d.options.noAdsFill);
     EXPECT_EQ(ParseLaunchOptions({"--seconds", "2.5"}).options.seconds, 2.5);
+    auto scripted = ParseLaunchOptions({"--clock", "2024-02-29T23:59:58", "--script", "s.txt"});
+    ASSERT_TRUE(scripted.ok()) << scripted.error;
+    EXPECT_EQ(scripted.options.clock, engine::DateTime(2024, 2, 29, 23, 59, 58));
+    EXPECT_EQ(scripted.options.script, "s.txt");
     auto bot = ParseLaunchOptions({"--autoplay", "--levels", "4", "--pictures", "out"});
     ASSERT_TRUE(bot.ok()) << bot.error;
     EXPECT_TRUE(bot.options.autoplay);
@@ -50,6 +54,12 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
         {{"--levels", "3"}, "--levels and --pictures go with --autoplay"},
         {{"--autoplay", "--levels", "0"}, "--levels needs a whole number of levels from 1"},
         {{"--autoplay", "--pictures"}, "--pictures needs a folder"},
+        {{"--clock", "2026-02-29T10:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
+        {{"--clock", "2026-1-05T10:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
+        {{"--clock", "2026-01-05 10:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
+        {{"--clock", "2026-01-05T24:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
+        {{"--clock", "+026-01-05T10:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
+        {{"--script"}, "--script needs a file"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
 }

@@ -274,6 +274,20 @@ void UIPanelBannerAds::HandleOnRemoveAds(::OnRemoveAds) {
 engine::Task<> UIPanelBannerAds::TransitionInAsync(engine::CancellationToken) { co_return; }
 engine::Task<> UIPanelBannerAds::TransitionOutAsync(engine::CancellationToken) { co_return; }
 
+// ---- The reusable popup animation ----
+
+engine::Task<> BasePopupAnimation::ShowAsync() {
+    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showHash, -1.0f, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween);
+    co_await played;
+}
+
+engine::Task<> BasePopupAnimation::HideAsync() {
+    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideHash, -1.0f, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween);
+    co_await played;
+}
+
 // ---- Templates ----
 
 void RegisterPanelTemplates() {

@@ -130,6 +130,18 @@ protected:
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 };
 
+// A reusable popup animation: the animator's "Popup_TransitionIn" and "Popup_TransitionOut"
+// states, each played once over its own length.
+class BasePopupAnimation final : public engine::Behaviour {
+public:
+    engine::Animator* _animator = nullptr;
+    const int _showHash = engine::Animator::StringToHash("Popup_TransitionIn");
+    const int _hideHash = engine::Animator::StringToHash("Popup_TransitionOut");
+
+    engine::Task<> ShowAsync();
+    engine::Task<> HideAsync();
+};
+
 // Registers every panel template (and the shadow, event system and audio listener) under its
 // resource path.
 void RegisterPanelTemplates();

@@ -287,7 +287,7 @@ const std::vector<Datum>* UIService::GetPanelDataBySceneName(const std::string& 
     return nullptr;
 }
 
-engine::Task<> UIService::LoadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+engine::Task<> UIService::LoadPanelsAsync(std::string sceneName, engine::CancellationToken token) {
     ClearPopups();
     const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName);
     if (list == nullptr) co_return;
@@ -302,6 +302,7 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
         engine::Task<const engine::Template*> loadingTemplate = datum.PrefabReference.LoadAsync();
         const engine::Template* source = co_await loadingTemplate;
         engine::GameObject* copy = nullptr;
+        const size_t before = _container ? _container->Children().size() : 0;
         try {
             if (source == nullptr) throw engine::Exception("no template at '" + datum.PrefabReference.ResourcePath + "'");
             copy = engine::Instantiate(*source, _container);
@@ -319,6 +320,9 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
         } catch (const std::exception& e) {
             // One broken template must not stop the list, nor leave the player behind the curtain.
             QLogger::LogError("[UIService] Panel " + datum.Id() + " skipped: " + e.what());
+            // Also what a template that threw half way left behind.
+            if (copy == nullptr && _container != nullptr && _container->Children().size() > before)
+                copy = _container->Children().back().get();
             if (copy != nullptr) engine::Object::Destroy(copy);
             continue;
         }
@@ -327,7 +331,7 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
     }
 }
 
-engine::Task<> UIService::UnloadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+engine::Task<> UIService::UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token) {
     if (const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName)) {
         engine::Task<> unloading = UnloadPanelsAsync(*list, token);
         co_await unloading;

@@ -56,10 +56,11 @@ public:
 
     // ---- Panel lists ----
     const std::vector<UIPrefabDefinitions::Datum>* GetPanelDataBySceneName(const std::string& sceneName) const;
-    engine::Task<> LoadPanelsAsync(const std::string& sceneName, engine::CancellationToken token);
+    // The name is copied: the load runs on over frames.
+    engine::Task<> LoadPanelsAsync(std::string sceneName, engine::CancellationToken token);
     // A template that fails to load or to make its panel is logged and skipped.
     engine::Task<> LoadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
-    engine::Task<> UnloadPanelsAsync(const std::string& sceneName, engine::CancellationToken token);
+    engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token);
     engine::Task<> UnloadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
     void UnloadAttachedScenePanels(const std::string& sceneName);
     // Once per run: the shadow, then the Global list (not awaited).

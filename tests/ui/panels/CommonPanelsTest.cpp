@@ -6,6 +6,7 @@
 
 #include "framework/data/RecordEvents.h"
 #include "platform/anim/SkeletonGraphic.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "support/UIWorld.h"
 #include "ui/widgets/NiceButton.h"
@@ -116,6 +117,29 @@ TEST_F(CommonPanelsTest, TheTutorialTextHidesWhenTheLevelEndsButNotWhenPlayStart
     Core::Win();
     EXPECT_FALSE(tutorial->_tutorialInstructionText->gameObject()->ActiveSelf());
     EXPECT_FALSE(tutorial->_isHandActive);
+}
+
+TEST_F(CommonPanelsTest, TheHandAppearsOnceAndFollowsThePointItIsShown) {
+    auto* eye = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    eye->SetOrthographic(true);
+    eye->SetOrthographicSize(10.0f);
+    eye->SetMainCamera(true);
+    eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    engine::Resources::RegisterTemplate("Test/Tutorial", &UI::UIPanelTutorial::BuildTemplate);
+    auto* tutorial = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Tutorial"))->GetComponent<UI::UIPanelTutorial>();
+    ui->RegisterLazyPanel("PanelTutorial", tutorial, UI::PanelLayer::Default, 510);
+    ui->ShowPanel("PanelTutorial");
+    tutorial->ShowTutorial("", true, {0.0f, 0.0f, 0.0f});
+    const engine::Vector2 first = tutorial->_handRectTransform->AnchoredPosition();
+    StepFrames(static_cast<int>(UI::UIPanelTutorial::AppearLength / kFrameStep) + 3);
+    EXPECT_TRUE(tutorial->_handAnimator->GetCurrentAnimatorStateInfo(0).IsName("Hand_Tut")) << "idling";
+    tutorial->ShowTutorial("", true, {0.0f, 5.0f, 0.0f});
+    StepFrames(2);
+    EXPECT_TRUE(tutorial->_handAnimator->GetCurrentAnimatorStateInfo(0).IsName("Hand_Tut")) << "no second appear";
+    EXPECT_GT(tutorial->_handRectTransform->AnchoredPosition().y, first.y) << "moved up with the point";
+    tutorial->HideTutorial();
+    StepFrames(2);
+    EXPECT_TRUE(tutorial->_handAnimator->GetCurrentAnimatorStateInfo(0).IsName("Hand_Tut_Disappear"));
 }
 
 TEST_F(CommonPanelsTest, TheBannerStripHidesOnceTheAdsAreRemoved) {

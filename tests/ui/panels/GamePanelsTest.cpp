@@ -79,10 +79,7 @@ protected:
     }
     // A touch at the middle of a panel's button.
     void Press(const char* panel, const std::string& button) {
-        auto* rect = dynamic_cast<engine::RectTransform*>(Panel<UI::UIBasePanel>(panel)->FindButton(button)->transform());
-        engine::Vector3 corners[4];
-        rect->GetWorldCorners(corners);
-        engine::PointerEvents::Tap({(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
+        engine::PointerEvents::Tap(UI::WidgetScreenCentre(Panel<UI::UIBasePanel>(panel)->FindButton(button)->gameObject()));
     }
     void PressBooster(BoosterType type) { Press(UI::UIPanelGame::Id, UI::UIPanelGame::ButtonName(type)); }
 
