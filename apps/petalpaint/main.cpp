@@ -20,6 +20,9 @@
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/SoundOutput.h"
 #include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
@@ -73,12 +76,37 @@ int main(int argc, char** argv) {
     engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
 
-    // There is no window yet, so every run is headless: frames run as fast as they can, each a
-    // fixed 1/60 s of game time.
-    engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
-
     startup::RegisterGameContent();
     if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
+
+    // A window when there is a display; headless, frames run as fast as they can, each a fixed
+    // 1/60 s of game time.
+    std::unique_ptr<engine::GameWindow> window;
+    std::unique_ptr<engine::SoundOutput> sound;
+    if (!options.headless) {
+        std::string why;
+        window = engine::GameWindow::Open(options.size ? options.size->first : 0, options.size ? options.size->second : 0, &why);
+        if (!window) std::fprintf(stderr, "petalpaint: no window (%s), running headless\n", why.c_str());
+    }
+    if (window) {
+        engine::Engine::UseRealClock();
+        sound = engine::SoundOutput::Open();
+    } else {
+        engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
+    }
+    // The last frame is drawn as the quit goes ahead, while the world is whole.
+    const int shotWidth = options.size ? options.size->first : engine::Screenshot::DefaultWidth;
+    const int shotHeight = options.size ? options.size->second : engine::Screenshot::DefaultHeight;
+    bool shotFailed = false;
+    if (!options.screenshot.empty()) {
+        engine::Application::AddWantsToQuit(engine::Delegate<bool()>([&] {
+            std::string error;
+            shotFailed = !engine::Screenshot::Save(options.screenshot, shotWidth, shotHeight, &error);
+            if (shotFailed) std::fprintf(stderr, "petalpaint: --screenshot %s\n", error.c_str());
+            return true;
+        }));
+    }
+
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -112,9 +140,22 @@ int main(int argc, char** argv) {
     }
 
     std::int64_t frames = 0;
+    double frameMillis = 0.0;  // a running mean, for --fps
+    auto lastFrame = std::chrono::steady_clock::now();
     while (!engine::Application::HasQuit()) {
+        if (window) window->PumpEvents();
         if (!engine::Engine::Step()) break;
         ++frames;
+        if (window && !engine::Application::HasQuit()) {
+            if (sound) sound->Update();
+            const auto now = std::chrono::steady_clock::now();
+            const double spent = std::chrono::duration<double, std::milli>(now - lastFrame).count();
+            lastFrame = now;
+            frameMillis = frames == 1 ? spent : frameMillis * 0.95 + spent * 0.05;
+            char overlay[64] = "";
+            if (options.fps) std::snprintf(overlay, sizeof overlay, "%.1f ms  %.0f fps", frameMillis, 1000.0 / frameMillis);
+            window->Present(overlay);
+        }
         if (bot) {
             bot->Tick();
             if (bot->Done()) engine::Application::Quit();
@@ -122,5 +163,6 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
-    return 0;
+    engine::Screenshot::Release();
+    return shotFailed ? 1 : 0;
 }

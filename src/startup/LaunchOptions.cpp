@@ -29,7 +29,8 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n";
+           "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--screenshot FILE] [--size WxH] [--fps]\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -60,6 +61,17 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--pictures") {
             if (!value(v) || v.empty()) return fail("--pictures needs a folder");
             o.picturesDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const size_t x = value(v) ? v.find('x') : std::string::npos;
+            std::int64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h))
+                return fail("--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels");
+            o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
+        } else if (a == "--fps") {
+            o.fps = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {

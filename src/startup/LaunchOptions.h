@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace startup {
@@ -21,6 +22,10 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
+    // The window build.
+    std::string screenshot;  // write the last frame here as PNG at the end of the run
+    std::optional<std::pair<int, int>> size;  // the screenshot's (and the window's first) size
+    bool fps = false;        // show the frame time
 
 };
 

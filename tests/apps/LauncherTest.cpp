@@ -8,10 +8,12 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -129,4 +131,54 @@ TEST_F(LauncherTest, ATerminateSignalQuitsThroughTheQuitPath) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(InOrder(text.str(), {"Bootstrap initialized", "Save", "UIManagerService Unloaded"})) << text.str();
+}
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The width and height a PNG's header gives.
+std::pair<int, int> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto big = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    return {big(16), big(20)};
+}
+
+}  // namespace
+
+TEST_F(LauncherTest, AScreenshotRunWritesTheLastFrameTheSameForTheSameSeed) {
+    struct Case {
+        std::vector<std::string> size;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {{{}, {1080, 1920}}, {{"--size", "540x960"}, {540, 960}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.first);
+        std::string shots[2];
+        for (int run = 0; run < 2; ++run) {
+            testing_support::TempDir runData;
+            const auto file = data.Path() / ("shot" + std::to_string(run) + ".png");
+            std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "90", "--seed", "7",
+                                             "--data-dir", runData.Path().string(), "--screenshot", file.string()};
+            args.insert(args.end(), c.size.begin(), c.size.end());
+            auto launched = Launch(args);
+            EXPECT_EQ(launched.status, 0) << launched.output;
+            shots[run] = ReadAll(file);
+        }
+        EXPECT_EQ(PngSize(shots[0]), c.expected);
+        EXPECT_FALSE(shots[0].empty());
+        EXPECT_TRUE(shots[0] == shots[1]) << "two runs of one seed drew different frames";
+    }
+    auto unwritable = Launch({"--headless", "--frames", "5", "--data-dir", data.Path().string(), "--screenshot",
+                              (data.Path() / "save.db" / "x.png").string()});
+    EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("--screenshot"), std::string::npos) << unwritable.output;
 }
