@@ -16,6 +16,7 @@
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/CrashReporter.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -27,6 +28,7 @@
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
 #include "startup/LaunchOptions.h"
+#include "startup/ScriptDriver.h"
 
 namespace {
 
@@ -70,6 +72,32 @@ int main(int argc, char** argv) {
             return Fail("--pictures cannot use " + options.picturesDir);
     }
 
+    // "screenshot FILE" draws the frame offscreen at the screenshot size, headless too.
+    const int shotWidth = options.size ? options.size->first : engine::Screenshot::DefaultWidth;
+    const int shotHeight = options.size ? options.size->second : engine::Screenshot::DefaultHeight;
+    startup::ScriptDriver::RegisterCommand("screenshot", [shotWidth, shotHeight](const std::string& file) {
+        if (file.empty()) throw startup::ScriptError("screenshot needs a file");
+        return startup::ScriptDriver::Step([file, shotWidth, shotHeight](startup::ScriptDriver&) {
+            std::string error;
+            if (!engine::Screenshot::Save(file, shotWidth, shotHeight, &error)) throw startup::ScriptError("screenshot " + error);
+        });
+    });
+    // A script is read whole before the game starts, so a bad line costs no run.
+    std::unique_ptr<startup::ScriptDriver> script;
+    if (!options.script.empty()) {
+        try {
+            script = std::make_unique<startup::ScriptDriver>(startup::ScriptDriver::FromFile(options.script));
+        } catch (const startup::ScriptError& e) {
+            std::fprintf(stderr, "petalpaint: %s\n", e.what());
+            return 3;
+        }
+    }
+    if (options.clock) {
+        // Headless frames move a fixed clock on by their game time, so a run repeats exactly.
+        engine::WallClock::SetFixed(*options.clock);
+        engine::WallClock::SetFixedUtcOffset(engine::TimeSpan(0));
+    }
+
     engine::Application::SetDevelopment(options.dev);
     const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr) & 0x7fffffff);
     engine::Random::InitState(static_cast<int>(seed));
@@ -95,8 +123,6 @@ int main(int argc, char** argv) {
         engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
     }
     // The last frame is drawn as the quit goes ahead, while the world is whole.
-    const int shotWidth = options.size ? options.size->first : engine::Screenshot::DefaultWidth;
-    const int shotHeight = options.size ? options.size->second : engine::Screenshot::DefaultHeight;
     bool shotFailed = false;
     if (!options.screenshot.empty()) {
         engine::Application::AddWantsToQuit(engine::Delegate<bool()>([&] {
@@ -106,7 +132,6 @@ int main(int argc, char** argv) {
             return true;
         }));
     }
-
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -160,9 +185,17 @@ int main(int argc, char** argv) {
             bot->Tick();
             if (bot->Done()) engine::Application::Quit();
         }
+        if (script) {
+            script->Tick();
+            if (script->Done()) engine::Application::Quit();
+        }
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
     engine::Screenshot::Release();
+    if (script && script->Failed()) {
+        std::fprintf(stderr, "petalpaint: %s\n", script->Error().c_str());
+        return 3;
+    }
     return shotFailed ? 1 : 0;
 }

@@ -114,6 +114,8 @@ void Bootstrap::Init() {
 
 void Bootstrap::AfterSceneLoaded() {
     QLogger::Log("Bootstrap change state");
+    // The shadow and the Global panels (the curtain), which the loading screen will load.
+    if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI())) ui->LoadAdditional();
     const std::string& scene = engine::SceneManager::GetActiveScene().Name();
     if (scene == "Bootstrap") Core::Loading();
     else if (scene == "Home") Core::Home();

@@ -8,8 +8,7 @@
 #include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
-#include "ui/panels/GamePanels.h"
-#include "ui/services/UIService.h"
+#include "ui/panels/CommonPanels.h"
 
 namespace startup {
 
@@ -18,10 +17,6 @@ void RegisterGameContent() {
     engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
     engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
         Main::Scripts::Gameplay::GameScene::Build();
-        // The game's screens stay loaded from the first game scene on.
-        if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::UI::IUIService>())
-            if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Kestro::Services::ServiceContainer::Get<Kestro::UI::IUIService>()))
-                Kestro::UI::GamePanels::Register(*ui);
     });
 
     engine::Resources::RegisterTemplate("Containers/DefinitionContainer", [](engine::GameObject& root) {
@@ -33,6 +28,7 @@ void RegisterGameContent() {
     Kestro::Audio::AudioService::RegisterTemplate();
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
+    Kestro::UI::RegisterPanelTemplates();
 }
 
 }  // namespace startup

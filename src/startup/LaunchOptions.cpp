@@ -27,9 +27,31 @@ bool ParsePositiveDouble(const std::string& text, double& out) {
 }
 }  // namespace
 
+std::optional<engine::DateTime> ParseLocalTime(const std::string& text) {
+    // Exactly YYYY-MM-DDTHH:MM:SS.
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    auto field = [&](size_t at, size_t length, std::int64_t min, std::int64_t max, std::int64_t& out) {
+        const std::string part = text.substr(at, length);
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        return ParseInt(part, min, max, out);
+    };
+    std::int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!field(0, 4, 1, 9999, year) || !field(5, 2, 1, 12, month) || !field(8, 2, 1, 31, day) ||
+        !field(11, 2, 0, 23, hour) || !field(14, 2, 0, 59, minute) || !field(17, 2, 0, 59, second))
+        return std::nullopt;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > days[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+    return engine::DateTime(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                            static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
+}
+
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
            "                  [--log FILE] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--clock YYYY-MM-DDTHH:MM:SS] [--script FILE]\n"
            "                  [--screenshot FILE] [--size WxH] [--fps]\n";
 }
 
@@ -95,6 +117,11 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             std::int64_t n = 0;
             if (!value(v) || !ParseInt(v, 0, 4'294'967'295LL, n)) return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--clock") {
+            if (!value(v) || !(o.clock = ParseLocalTime(v))) return fail("--clock needs a local time YYYY-MM-DDTHH:MM:SS");
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file");
+            o.script = v;
         } else {
             return fail("unknown option " + a);
         }

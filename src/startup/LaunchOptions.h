@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/DateTime.h"
+
 namespace startup {
 
 struct LaunchOptions {
@@ -22,11 +24,13 @@ struct LaunchOptions {
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
     std::string picturesDir;             // write each won level's picture here
+    // The local wall clock starts here (and moves with game time); none: the real clock.
+    std::optional<engine::DateTime> clock;
+    std::string script;  // the scripted driver's command file
     // The window build.
     std::string screenshot;  // write the last frame here as PNG at the end of the run
     std::optional<std::pair<int, int>> size;  // the screenshot's (and the window's first) size
     bool fps = false;        // show the frame time
-
 };
 
 struct ParseResult {
@@ -36,6 +40,8 @@ struct ParseResult {
 };
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
+// "YYYY-MM-DDTHH:MM:SS" as a local time; none unless it names a real moment of years 1 to 9999.
+std::optional<engine::DateTime> ParseLocalTime(const std::string& text);
 std::string LaunchUsage();
 
 }  // namespace startup

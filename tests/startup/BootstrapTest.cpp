@@ -138,7 +138,8 @@ TEST_F(BootstrapTest, AnyOtherSceneLeavesTheStateAlone) {
 
 TEST_F(BootstrapTest, TheGameSceneGoesOnToPlayingThroughTheGameFlow) {
     Start("Game");
-    StepFrames(60);
+    // The curtain closes, the panels load one a frame, the curtain opens.
+    StepFrames(120);
     EXPECT_EQ(Core::State().CurrentState(), GameState::PLAYING);
     auto sent = engine::sdk::Analytics::Sent();
     ASSERT_FALSE(sent.empty());
@@ -191,7 +192,7 @@ TEST_F(BootstrapTest, LeavingHomeForGameLoadsTheGameSceneBehindTheFlow) {
     Start("Home");
     StepFrames(60);
     Core::Game();
-    StepFrames(60);
+    StepFrames(120);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Game");
     EXPECT_EQ(Core::State().CurrentState(), GameState::PLAYING);
     EXPECT_TRUE(console->Contains("scene Game in state GAME"));

@@ -3,7 +3,6 @@
 // framework's shortcuts and the level controller open panels too.
 #include <any>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/core/OrderedMap.h"
@@ -50,13 +49,22 @@ public:
         if (!data->Contains(key)) data->Set(key, std::move(value));
         return *this;
     }
+    // The value stored for the key; T's default when there is none. A value of another type is
+    // a programming error (std::bad_any_cast).
     template <class T>
-    std::optional<T> GetData(const std::string& key) const {
-        if (!data) return std::nullopt;
+    T GetData(const std::string& key) const {
+        T value{};
+        TryGetData(key, value);
+        return value;
+    }
+    template <class T>
+    bool TryGetData(const std::string& key, T& value) const {
+        value = T{};
+        if (!data) return false;
         const std::any* v = data->Find(key);
-        if (v == nullptr) return std::nullopt;
-        if (const T* typed = std::any_cast<T>(v)) return *typed;
-        return std::nullopt;
+        if (v == nullptr) return false;
+        value = std::any_cast<T>(*v);
+        return true;
     }
 };
 

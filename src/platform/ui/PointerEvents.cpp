@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -74,7 +75,10 @@ PointerEventData EventAt(Vector2 screen, int pointerId) {
 std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     std::vector<Canvas*> roots;
     for (Canvas* c : SceneManager::FindObjectsOfType<Canvas>())
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) {
+            const auto* raycaster = c->GetComponent<GraphicRaycaster>();
+            if (raycaster == nullptr || raycaster->Enabled()) roots.push_back(c);
+        }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
     for (Canvas* root : roots) {
@@ -116,6 +120,11 @@ GameObject* PointerEvents::PointerDown(Vector2 screen, int pointerId) {
     PressedTouches().erase(pointerId);
     if (!hit) return nullptr;
     PressedTouches()[pointerId] = hit->object;
+    // A touch selects the control it went down on, or nothing.
+    if (EventSystem* events = EventSystem::Current()) {
+        auto* selectable = HandlerFor<Selectable>(hit->object);
+        events->SetSelectedGameObject(selectable ? selectable->gameObject() : nullptr);
+    }
     if (auto* handler = HandlerFor<IPointerDownHandler>(hit->object)) handler->OnPointerDown(EventAt(screen, pointerId));
     return hit->object;
 }

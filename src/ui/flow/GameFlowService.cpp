@@ -14,6 +14,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Analytics.h"
+#include "ui/services/UIService.h"
 
 namespace Kestro {
 
@@ -60,6 +61,11 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
     QLogger::LogNotice(std::string("Unload previous state panels ") + ToString(e.previousState));
     if (BaseController* old = Core::Controller()) co_await old->UnloadAsync();
     Core::ScenePool().ClearAll(true);
+    auto* ui = dynamic_cast<Kestro::UI::UIService*>(_uiService);
+    if (ui != nullptr) {
+        engine::Task<> unload = ui->UnloadPanelsAsync(previousScene, token);
+        co_await unload;
+    }
     Core::SetController(nullptr);
     engine::Resources::UnloadUnusedAssets();
     Core::Fx().Warmup(e.currentState);
@@ -68,6 +74,10 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
         // Named first: temporaries inside a co_await expression are not safe with this compiler.
         engine::Task<> load = engine::ToTask(engine::SceneManager::LoadSceneAsync(sceneName), token);
         co_await load;
+    }
+    if (ui != nullptr) {
+        engine::Task<> panels = ui->LoadPanelsAsync(sceneName, token);
+        co_await panels;
     }
 
     BaseController* controller = engine::SceneManager::FindObjectOfType<BaseController>();

@@ -14,6 +14,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/scene/Resources.h"
+#include "ui/panels/PanelTemplate.h"
 #include "ui/services/UIService.h"
 
 namespace Kestro::UI {
@@ -21,22 +23,9 @@ namespace Kestro::UI {
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
+namespace T = PanelTemplate;
 
 namespace {
-
-RectTransform* MakeRect(const std::string& name, engine::Transform* parent) {
-    GameObject* go = GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    if (parent != nullptr) rt->SetParent(parent, false);
-    return rt;
-}
-
-void Stretch(RectTransform* rt) {
-    rt->SetAnchorMin({0.0f, 0.0f});
-    rt->SetAnchorMax({1.0f, 1.0f});
-    rt->SetSizeDelta({0.0f, 0.0f});
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-}
 
 ::GameController* Controller() { return Core::GameController(); }
 
@@ -44,119 +33,37 @@ bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Au
 
 }  // namespace
 
-// ---- The base ----
-
-void UIBasePanel::Build(std::string id, bool popup, int sortingOrder) {
-    id_ = std::move(id);
-    isPopup_ = popup;
-    root_ = gameObject()->GetComponent<RectTransform>();
-    if (root_ == nullptr) root_ = gameObject()->AddComponent<RectTransform>();
-    canvas_ = gameObject()->AddComponent<engine::Canvas>();
-    canvas_->SetSortingOrder(sortingOrder);
-    group_ = gameObject()->AddComponent<engine::CanvasGroup>();
-    if (popup) {
-        RectTransform* shadow = MakeRect("Shadow", root_);
-        Stretch(shadow);
-        shadow->gameObject()->AddComponent<engine::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.8f});
-    }
-    gameObject()->SetActive(false);
-}
-
-GameObject* UIBasePanel::AddChild(const std::string& name, Vector2 anchor, Vector2 size) {
-    RectTransform* rt = MakeRect(name, root_);
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-    return rt->gameObject();
-}
-
-engine::Button* UIBasePanel::AddButton(const std::string& name, const std::string& label, Vector2 anchor, Vector2 size,
-                                       std::function<void()> onClick) {
-    GameObject* go = AddChild(name, anchor, size);
-    go->AddComponent<engine::Image>();
-    auto* button = go->AddComponent<engine::Button>();
-    button->onClick().AddListener(engine::Delegate<void()>(std::move(onClick)));
-    RectTransform* text = MakeRect("Label", go->transform());
-    Stretch(text);
-    auto* caption = text->gameObject()->AddComponent<engine::Text>();
-    caption->SetText(label);
-    caption->SetRaycastTarget(false);
-    return button;
-}
-
-engine::Text* UIBasePanel::AddText(const std::string& name, Vector2 anchor, Vector2 size) {
-    auto* text = AddChild(name, anchor, size)->AddComponent<engine::Text>();
-    text->SetRaycastTarget(false);
-    return text;
-}
-
-engine::Button* UIBasePanel::FindButton(const std::string& name) const {
-    engine::Transform* found = root_ ? root_->Find(name) : nullptr;
-    return found ? found->GetComponent<engine::Button>() : nullptr;
-}
-
-engine::Task<> UIBasePanel::ShowAsync(std::shared_ptr<PanelArgs> args) {
-    args_ = std::move(args);
-    gameObject()->SetActive(true);
-    const bool wasOpen = open_;
-    open_ = true;
-    if (isPopup_ && !wasOpen && HasAudio()) Kestro::Audio::PresetAudios::PlayPopupIn();
-    OnOpened();
-    co_return;
-}
-
-engine::Task<> UIBasePanel::CloseAsync(bool) {
-    if (open_) {
-        open_ = false;
-        if (isPopup_ && HasAudio()) Kestro::Audio::PresetAudios::PlayPopupOut();
-        OnClosed();
-    }
-    gameObject()->SetActive(false);
-    co_return;
-}
-
-void UIBasePanel::Show(std::shared_ptr<PanelArgs> args) {
-    if (isPopup_)
-        Core::ShowPopup(id_, std::move(args));
-    else
-        Core::ShowPanel(id_, std::move(args));
-}
-
 // ---- The in-game panel ----
 
 std::string UIPanelGame::ButtonName(BoosterType type) { return "Booster_" + EnumName(type); }
 
-void UIPanelGame::Setup() {
-    Build(Id, false, 0);
-    levelLabel_ = AddText("Level", {0.5f, 0.97f}, {600.0f, 80.0f});
-    tutorialBox_ = AddChild("Tutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
-    {
-        RectTransform* label = MakeRect("Label", tutorialBox_->transform());
-        Stretch(label);
-        tutorialLabel_ = label->gameObject()->AddComponent<engine::Text>();
-        tutorialLabel_->SetRaycastTarget(false);
-    }
-    tutorialBox_->SetActive(false);
-    frameDifficult_ = AddChild("FrameDifficult", {0.5f, 0.97f}, {700.0f, 100.0f});
-    frameDifficult_->SetActive(false);
-    GameObject* warning = AddChild("Warning", {0.5f, 0.5f}, {1080.0f, 1920.0f});
-    warningImage_ = warning->AddComponent<engine::Image>();
-    warningImage_->SetRaycastTarget(false);
-    warning->SetActive(false);
+void UIPanelGame::BuildTemplate(GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPanelGame>();
+    panel->levelLabel_ = T::Text(T::Rect(container, "Level", {0.5f, 0.97f}, {600.0f, 80.0f}));
+    RectTransform* tutorial = T::Rect(container, "Tutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
+    panel->tutorialBox_ = tutorial->gameObject();
+    panel->tutorialLabel_ = T::Text(T::Stretched(tutorial, "Label"));
+    panel->tutorialBox_->SetActive(false);
+    panel->frameDifficult_ = T::Rect(container, "FrameDifficult", {0.5f, 0.97f}, {700.0f, 100.0f})->gameObject();
+    panel->frameDifficult_->SetActive(false);
+    panel->warningImage_ = T::Image(T::Rect(container, "Warning", {0.5f, 0.5f}, {1080.0f, 1920.0f}), "UI/Game/Warning");
+    panel->warningImage_->SetRaycastTarget(false);
+    panel->warningImage_->gameObject()->SetActive(false);
     // The booster buttons along the bottom edge, below the tray.
     const BoosterType types[] = {BoosterType::UNDO, BoosterType::MORE_SLOTS, BoosterType::SHUFFLE, BoosterType::MAGNET};
+    engine::Ref<UIPanelGame> self(panel);
     for (int i = 0; i < 4; ++i) {
         const BoosterType type = types[i];
-        engine::Ref<UIPanelGame> self(this);
-        AddButton(ButtonName(type), EnumName(type), {0.2f + 0.2f * static_cast<float>(i), 0.03f}, {180.0f, 100.0f},
-                  [self, type] {
-                      if (self) self->OnBoosterClicked(type);
-                  });
+        RectTransform* rect =
+            T::Rect(container, ButtonName(type), {0.2f + 0.2f * static_cast<float>(i), 0.03f}, {180.0f, 100.0f});
+        T::Button<engine::Button>(rect, "UI/Game/Booster", EnumName(type))->onClick().AddListener(engine::Delegate<void()>([self, type] {
+            if (self) self->OnBoosterClicked(type);
+        }));
     }
 }
 
-void UIPanelGame::OnOpened() { ShowLevel(); }
+void UIPanelGame::OnBeforeFocus() { ShowLevel(); }
 
 void UIPanelGame::ShowLevel() {
     if (levelLabel_) levelLabel_->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
@@ -250,19 +157,33 @@ void UIPanelGame::OnBoosterClicked(BoosterType type) {
 
 // ---- The win panel ----
 
-void UIPanelWin::Setup() {
-    Build(Id, true, 200);
-    AddText("Title", {0.5f, 0.75f}, {800.0f, 120.0f})->SetText("Level Complete!");
-    coinsLabel_ = AddText("Coins", {0.5f, 0.45f}, {600.0f, 80.0f});
-    flowersLabel_ = AddText("Flowers", {0.5f, 0.4f}, {600.0f, 80.0f});
-    engine::Ref<UIPanelWin> self(this);
-    AddButton("Claim", "Claim", {0.5f, 0.25f}, {500.0f, 150.0f}, [self] {
+namespace {
+engine::Button* AddButton(RectTransform* container, const std::string& name, const std::string& label, Vector2 anchor,
+                          Vector2 size, std::function<void()> onClick) {
+    auto* button = T::Button<engine::Button>(T::Rect(container, name, anchor, size), "UI/Button/" + name, label);
+    button->onClick().AddListener(engine::Delegate<void()>(std::move(onClick)));
+    return button;
+}
+}  // namespace
+
+void UIPanelWin::BuildTemplate(GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPanelWin>();
+    // Shown without the shared shadow, so it dims the board itself.
+    T::Backdrop(container, 0.8f);
+    T::Text(T::Rect(container, "Title", {0.5f, 0.75f}, {800.0f, 120.0f}), "Level Complete!");
+    panel->coinsLabel_ = T::Text(T::Rect(container, "Coins", {0.5f, 0.45f}, {600.0f, 80.0f}));
+    panel->flowersLabel_ = T::Text(T::Rect(container, "Flowers", {0.5f, 0.4f}, {600.0f, 80.0f}));
+    engine::Ref<UIPanelWin> self(panel);
+    AddButton(container, "Claim", "Claim", {0.5f, 0.25f}, {500.0f, 150.0f}, [self] {
         if (self) self->OnClaim();
     });
 }
 
-void UIPanelWin::OnOpened() {
+void UIPanelWin::OnBeforeFocus() {
     claimed_ = false;
+    // Shown as a screen, not a popup, yet it sounds like one.
+    if (HasAudio()) Kestro::Audio::PresetAudios::PlayPopupIn();
     auto* controller = Controller();
     if (controller == nullptr) return;
     picture_ = controller->PicturePainter() ? controller->PicturePainter()->OutputTexture() : nullptr;
@@ -272,6 +193,10 @@ void UIPanelWin::OnOpened() {
     if (flowersLabel_) flowersLabel_->SetText(fmt::format("+{0}", flowers));
     DataShortcut::Currency().AddCurrency(CurrencyType::Coin, coins, true);
     DataShortcut::HomeBuilding().AddFlower(flowers);
+}
+
+void UIPanelWin::OnBeforeLostFocus() {
+    if (HasAudio()) Kestro::Audio::PresetAudios::PlayPopupOut();
 }
 
 void UIPanelWin::OnClaim() {
@@ -288,20 +213,23 @@ Kestro::Definition::Price PopupOutOfSpace::SlotPrice() {
     return definition ? definition->price : Kestro::Definition::Price{};
 }
 
-void PopupOutOfSpace::Setup() {
-    Build(Id, true, 100);
-    AddText("Title", {0.5f, 0.65f}, {800.0f, 120.0f})->SetText("Out of space!");
-    priceLabel_ = AddText("Price", {0.5f, 0.5f}, {600.0f, 80.0f});
-    engine::Ref<PopupOutOfSpace> self(this);
-    AddButton("Buy", "+1 Slot", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
+void PopupOutOfSpace::BuildTemplate(GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<PopupOutOfSpace>();
+    // The shared shadow dims; this only keeps touches off the board.
+    T::Backdrop(container, 0.0f);
+    T::Text(T::Rect(container, "Title", {0.5f, 0.65f}, {800.0f, 120.0f}), "Out of space!");
+    panel->priceLabel_ = T::Text(T::Rect(container, "Price", {0.5f, 0.5f}, {600.0f, 80.0f}));
+    engine::Ref<PopupOutOfSpace> self(panel);
+    AddButton(container, "Buy", "+1 Slot", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
         if (self) self->OnBuy();
     });
-    AddButton("Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
+    AddButton(container, "Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
         if (self) self->OnCloseClicked();
     });
 }
 
-void PopupOutOfSpace::OnOpened() {
+void PopupOutOfSpace::OnBeforeFocus() {
     if (priceLabel_) priceLabel_->SetText(std::to_string(SlotPrice().value));
 }
 
@@ -328,20 +256,22 @@ void PopupOutOfSpace::OnCloseClicked() {
 
 // ---- The lose popup ----
 
-void PopupLose::Setup() {
-    Build(Id, true, 110);
-    AddText("Title", {0.5f, 0.65f}, {800.0f, 120.0f})->SetText("Level Failed");
-    flowersLabel_ = AddText("Flowers", {0.5f, 0.5f}, {600.0f, 80.0f});
-    engine::Ref<PopupLose> self(this);
-    AddButton("Retry", "Retry", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
+void PopupLose::BuildTemplate(GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<PopupLose>();
+    T::Backdrop(container, 0.0f);
+    T::Text(T::Rect(container, "Title", {0.5f, 0.65f}, {800.0f, 120.0f}), "Level Failed");
+    panel->flowersLabel_ = T::Text(T::Rect(container, "Flowers", {0.5f, 0.5f}, {600.0f, 80.0f}));
+    engine::Ref<PopupLose> self(panel);
+    AddButton(container, "Retry", "Retry", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
         if (self) self->OnRetry();
     });
-    AddButton("Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
+    AddButton(container, "Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
         if (self) self->OnRetry();
     });
 }
 
-void PopupLose::OnOpened() {
+void PopupLose::OnBeforeFocus() {
     retried_ = false;
     auto* controller = Controller();
     if (flowersLabel_) flowersLabel_->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
@@ -355,21 +285,13 @@ void PopupLose::OnRetry() {
     Core::Replay();
 }
 
-// ---- Registration ----
+// ---- Templates ----
 
-void GamePanels::Register(UIService& ui) {
-    engine::GameObject* container = ui.Container();
-    auto make = [&](auto* panel) {
-        panel->Setup();
-        if (container) panel->transform()->SetParent(container->transform(), false);
-        ui.RegisterPanel(panel);
-    };
-    auto create = [](const char* name) { return GameObject::Create(name); };
-    if (ui.FindPanel(UIPanelGame::Id) == nullptr) make(create("UIPanelGame")->AddComponent<UIPanelGame>());
-    if (ui.FindPanel(UIPanelWin::Id) == nullptr) make(create("UIPanelWin")->AddComponent<UIPanelWin>());
-    if (ui.FindPanel(PopupOutOfSpace::Id) == nullptr)
-        make(create("PopupOutOfSpace")->AddComponent<PopupOutOfSpace>());
-    if (ui.FindPanel(PopupLose::Id) == nullptr) make(create("PopupLose")->AddComponent<PopupLose>());
+void GamePanels::RegisterTemplates() {
+    engine::Resources::RegisterTemplate(UIPanelGame::TemplatePath, &UIPanelGame::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIPanelWin::TemplatePath, &UIPanelWin::BuildTemplate);
+    engine::Resources::RegisterTemplate(PopupOutOfSpace::TemplatePath, &PopupOutOfSpace::BuildTemplate);
+    engine::Resources::RegisterTemplate(PopupLose::TemplatePath, &PopupLose::BuildTemplate);
 }
 
 }  // namespace Kestro::UI

@@ -1,80 +1,410 @@
 #include "ui/services/UIService.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "framework/definitions/DefinitionService.h"
+#include "framework/extensions/TransformExtensions.h"
+#include "framework/logging/QLogger.h"
+#include "framework/services/container/ServiceContainer.h"
 #include "framework/services/engine/EngineService.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
-#include "framework/services/task/TaskExtensions.h"
-#include "platform/core/Object.h"
+#include "platform/async/Awaitables.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/panels/UIBasePanel.h"
 
 namespace Kestro::UI {
 
 using Kestro::Services::IServiceEventBusExtensions;
+using Kestro::Services::ServiceContainer;
+using Datum = UIPrefabDefinitions::Datum;
+
+namespace {
+
+engine::CancellationToken DestroyToken() {
+    if (!ServiceContainer::IsLoaded<Kestro::Services::IEngineService>()) return {};
+    return ServiceContainer::Get<Kestro::Services::IEngineService>().GetDestroyCancellationToken();
+}
+
+std::string ObjectName(PanelLayer layer, const std::string& name) {
+    return std::string(layer == PanelLayer::Popup ? "Popup" : "Panel") + " [" + name + "]";
+}
+
+void ResetPose(engine::Transform* t) {
+    t->SetLocalPosition(engine::Vector3::zero());
+    t->SetLocalScale(engine::Vector3::one());
+    t->SetLocalRotation(engine::Quaternion::identity());
+}
+
+// The copy of a template at the path under the parent, named like the template; null when missing.
+engine::GameObject* CopyOf(const std::string& path, engine::GameObject* parent) {
+    const engine::Template* source = engine::Resources::LoadTemplate(path);
+    if (source == nullptr) {
+        QLogger::LogError("[UIService] Missing template " + path);
+        return nullptr;
+    }
+    engine::GameObject* copy = engine::Instantiate(*source, parent);
+    copy->SetName(source->Name());
+    return copy;
+}
+
+}  // namespace
+
+// ---- Life cycle ----
 
 void UIService::Load() {
+    if (ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>())
+        _uiPrefabDefinitions = ServiceContainer::Get<Kestro::Services::DefinitionService>().UIPrefabs();
     _container = engine::GameObject::Create("[UIContainer]");
     engine::SceneManager::DontDestroyOnLoad(_container);
+    if (engine::GameObject* events = CopyOf(EventSystemPath, _container))
+        _eventSystem = events->GetComponent<engine::EventSystem>();
+    if (engine::SceneManager::FindObjectsOfType<engine::AudioListener>(true).empty()) CopyOf(AudioListenerPath, _container);
     IServiceEventBusExtensions::EventSubscribe<Kestro::Services::EngineSceneLoadedEvent>(
         this, Kestro::Services::EventAction<Kestro::Services::EngineSceneLoadedEvent>::Bind<&UIService::OnSceneLoaded>(this));
 }
 
-void UIService::Unload() { engine::Console::Log("UIManagerService Unloaded"); }
+void UIService::Unload() {
+    _shadowFade.Kill();
+    engine::Console::Log("UIManagerService Unloaded");
+}
 
 void UIService::OnSceneLoaded(Kestro::Services::EngineSceneLoadedEvent) {}
 
 engine::GameObject* UIService::Container() const { return _container; }
+engine::CanvasGroup* UIService::ShadowGroup() const { return _shadowCanvasGroup.Get(); }
+engine::EventSystem* UIService::pEventSystem() const { return _eventSystem.Get(); }
 
-void UIService::RegisterPanel(IPanel* panel) {
-    if (panel != nullptr) _loadedPanelDictionary.Set(panel->pId(), panel);
-}
-
-void UIService::UnregisterPanel(const std::string& id) { _loadedPanelDictionary.Erase(id); }
+// ---- Registry ----
 
 IPanel* UIService::FindPanel(const std::string& id) const {
-    IPanel* const* found = _loadedPanelDictionary.Find(id);
-    return found ? *found : nullptr;
+    const Entry* found = _loadedPanelDictionary.Find(id);
+    if (found == nullptr || (found->isObject && !found->object)) return nullptr;
+    return found->panel;
 }
+
+void UIService::RegisterRelativePanel(const std::string& id, IPanel* panel) {
+    Entry entry;
+    entry.panel = panel;
+    if (auto* object = dynamic_cast<engine::Object*>(panel)) {
+        entry.object = object;
+        entry.isObject = true;
+    }
+    _loadedPanelDictionary.Set(id, entry);
+}
+
+void UIService::RegisterPanel(IPanel* panel) {
+    if (panel != nullptr) RegisterRelativePanel(panel->pId(), panel);
+}
+
+void UIService::UnregisterPanel(const std::string& id) { Unregister(id); }
+void UIService::Unregister(const std::string& id) { _loadedPanelDictionary.Erase(id); }
 
 std::vector<IPanel*> UIService::LoadedPanels() const {
     std::vector<IPanel*> out;
-    for (const auto& [id, panel] : _loadedPanelDictionary) out.push_back(panel);
+    for (const auto& [id, entry] : _loadedPanelDictionary)
+        if (IPanel* panel = FindPanel(id)) out.push_back(panel);
     return out;
 }
+
+bool UIService::IsAnyPopupOpen() const { return IsAnyPopupOpenExcept(nullptr); }
+
+bool UIService::IsAnyPopupOpenExcept(const IPanel* closing) const {
+    for (IPanel* panel : LoadedPanels())
+        if (panel != closing && panel->pIsOpen() && panel->pIsPopup()) return true;
+    return false;
+}
+
+void UIService::ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) {
+    for (IPanel* panel : LoadedPanels())
+        if (panel->pIsOpen())
+            if (engine::CanvasGroup* group = panel->pCanvasGroup()) group->SetAlpha(alpha);
+}
+
+void UIService::ClearPopups() {
+    _historyPopups.clear();
+    _queuePopups.clear();
+}
+
+// ---- Shows ----
 
 void UIService::ShowPanel(const std::string& id, std::shared_ptr<PanelArgs> args) {
     if (!args) args = PanelArgs::Default();
     args->mode = ShowMode::PERSISTENT;
-    if (IPanel* panel = FindPanel(id)) panel->ShowAsync(std::move(args)).Forget();
+    ShowAsync(id, std::move(args)).Forget();
 }
 
 void UIService::ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args) {
     if (!args) args = PanelArgs::Popup();
-    if (IPanel* panel = FindPanel(id)) panel->ShowAsync(std::move(args)).Forget();
+    ShowAsync(id, std::move(args)).Forget();
 }
 
-void UIService::ClosePanel(const std::string& id) {
-    if (IPanel* panel = FindPanel(id)) panel->CloseAsync(false).Forget();
-}
+void UIService::Show(const std::string& id, std::shared_ptr<PanelArgs> args) { ShowAsync(id, std::move(args)).Forget(); }
 
 engine::Task<IPanel*> UIService::ShowPanelAsync(const std::string& id, std::shared_ptr<PanelArgs> args) {
+    return ShowAsync(id, std::move(args));
+}
+
+engine::Task<IPanel*> UIService::ShowAsync(std::string id, std::shared_ptr<PanelArgs> args) {
+    if (!args) args = PanelArgs::Default();
     IPanel* panel = FindPanel(id);
     if (panel == nullptr) co_return nullptr;
-    if (!args) args = PanelArgs::Default();
-    co_await panel->ShowAsync(std::move(args));
-    co_return panel;
+    switch (args->mode) {
+        case ShowMode::PERSISTENT: break;
+        case ShowMode::NON_PERSISTENT: {
+            engine::Task<std::string> closing = CloseAllPopupAsync(panel);
+            co_await closing;
+            ClearPopups();
+            break;
+        }
+        case ShowMode::HISTORY:
+            if (_historyPopups.empty()) {
+                engine::Task<std::string> closing = CloseAllPopupAsync(panel);
+                std::string first = co_await closing;
+                if (!first.empty()) _historyPopups.push_back(first);
+            } else if (IPanel* covered = FindPanel(_historyPopups.back())) {
+                engine::Task<> closing = covered->CloseAsync(false);
+                co_await closing;
+            }
+            _historyPopups.push_back(id);
+            break;
+        case ShowMode::APPEND: _historyPopups.clear(); break;
+    }
+    // The panel may have been unloaded while the others closed.
+    panel = FindPanel(id);
+    if (panel == nullptr) co_return nullptr;
+    if (args->mode == ShowMode::APPEND && IsAnyPopupOpen()) {
+        panel->SetpArgs(args);
+        _queuePopups.push_back(id);
+        co_return nullptr;
+    }
+    if (args->enableShadow) ShowShadow(args->shadowAlpha);
+    engine::Task<> showing = panel->ShowAsync(args);
+    co_await showing;
+    co_return FindPanel(id);
 }
+
+engine::Task<std::string> UIService::CloseAllPopupAsync(IPanel* panel) {
+    std::string first;
+    std::vector<engine::Task<>> closes;
+    for (const auto& [id, entry] : _loadedPanelDictionary) {
+        IPanel* open = FindPanel(id);
+        if (open == nullptr || !open->pIsOpen() || !open->pIsPopup()) continue;
+        if (first.empty()) first = id;
+        if (open != panel) closes.push_back(open->CloseAsync(false));
+    }
+    engine::Task<> all = engine::WhenAll(std::move(closes));
+    co_await all;
+    co_return first;
+}
+
+// ---- Closes ----
 
 engine::Task<> UIService::CloseAsync(const std::string& id) {
     IPanel* panel = FindPanel(id);
     if (panel == nullptr) co_return;
-    co_await panel->CloseAsync(false);
+    const bool popup = panel->pIsPopup();
+    std::string next;
+    std::shared_ptr<PanelArgs> nextArgs;
+    if (!_historyPopups.empty() && _historyPopups.back() == id && popup) _historyPopups.pop_back();
+    if (!_historyPopups.empty() && popup) {
+        next = _historyPopups.back();
+    } else if (!_queuePopups.empty() && popup) {
+        next = _queuePopups.front();
+        _queuePopups.erase(_queuePopups.begin());
+    } else {
+        ClearPopups();
+    }
+    if (!next.empty())
+        if (IPanel* nextPanel = FindPanel(next)) nextArgs = nextPanel->pArgs();
+    engine::Task<> closing = panel->CloseAsync(false);
+    // The closing panel no longer counts, even while it waits for its own show to end.
+    if ((!nextArgs || !nextArgs->enableShadow) && !IsAnyPopupOpenExcept(panel)) HideShadow();
+    co_await closing;
+    if (next.empty() || !nextArgs) co_return;
+    if (IPanel* nextPanel = FindPanel(next)) {
+        engine::Task<> showing = nextPanel->ShowAsync(nextArgs);
+        co_await showing;
+    }
 }
 
-void UIService::ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) {
-    for (const auto& [id, panel] : _loadedPanelDictionary)
-        if (panel->pIsOpen())
-            if (engine::CanvasGroup* group = panel->pCanvasGroup()) group->SetAlpha(alpha);
+void UIService::Close(const std::string& id) { CloseAsync(id).Forget(); }
+
+engine::Task<> UIService::ClosePanelAsync(const std::string& id) {
+    engine::Task<> closing = CloseAsync(id);
+    co_await closing;
+}
+
+void UIService::ClosePanel(const std::string& id) { ClosePanelAsync(id).Forget(); }
+
+// ---- The shadow ----
+
+void UIService::ShowShadow(float alpha) {
+    engine::CanvasGroup* group = _shadowCanvasGroup.Get();
+    if (group == nullptr) {
+        QLogger::LogError("[UIService] The shadow is not loaded yet; the popup opens without it");
+        return;
+    }
+    const bool fadingOut = _shadowHiding && _shadowFade.IsActive();
+    const bool fadingIn = !_shadowHiding && _shadowFade.IsActive();
+    // Visible or on its way: nothing to do. A fade-out is turned back.
+    if ((group->Alpha() > 0.0f || fadingIn) && !fadingOut) return;
+    _shadowFade.Kill();
+    _shadowHiding = false;
+    group->SetInteractable(true);
+    group->SetBlocksRaycasts(true);
+    _shadowFade = engine::Tweens::Fade(group, alpha, ShadowFade);
+}
+
+void UIService::HideShadow() {
+    engine::CanvasGroup* group = _shadowCanvasGroup.Get();
+    if (group == nullptr) return;
+    const bool fadingIn = !_shadowHiding && _shadowFade.IsActive();
+    if (_shadowHiding && _shadowFade.IsActive()) return;
+    if (std::fabs(group->Alpha()) <= 1e-6f && !fadingIn) return;
+    _shadowFade.Kill();
+    _shadowHiding = true;
+    engine::Ref<engine::CanvasGroup> ref(group);
+    _shadowFade = engine::Tweens::Fade(group, 0.0f, ShadowFade).OnComplete([ref] {
+        if (!ref) return;
+        ref->SetInteractable(false);
+        ref->SetBlocksRaycasts(false);
+    });
+}
+
+// ---- Panel lists ----
+
+const std::vector<Datum>* UIService::GetPanelDataBySceneName(const std::string& sceneName) const {
+    if (sceneName == "Bootstrap") return &_uiPrefabDefinitions.Loading;
+    if (sceneName == "Home") return &_uiPrefabDefinitions.Home;
+    if (sceneName == "Game") return &_uiPrefabDefinitions.Game;
+    return nullptr;
+}
+
+engine::Task<> UIService::LoadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+    ClearPopups();
+    const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName);
+    if (list == nullptr) co_return;
+    engine::Task<> loading = LoadPanelsAsync(*list, token);
+    co_await loading;
+}
+
+engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::CancellationToken token) {
+    for (const Datum& datum : panelData) {
+        if (token.IsCancellationRequested()) co_return;
+        if (_loadedPanelDictionary.Contains(datum.Id())) continue;
+        engine::Task<const engine::Template*> loadingTemplate = datum.PrefabReference.LoadAsync();
+        const engine::Template* source = co_await loadingTemplate;
+        engine::GameObject* copy = nullptr;
+        try {
+            if (source == nullptr) throw engine::Exception("no template at '" + datum.PrefabReference.ResourcePath + "'");
+            copy = engine::Instantiate(*source, _container);
+            auto* panel = copy->GetComponent<UIBasePanel>();
+            if (panel == nullptr) throw engine::Exception("the template has no panel");
+            ResetPose(copy->transform());
+            copy->SetName(ObjectName(datum.Layer, source->Name()));
+            panel->Init(datum.Id());
+            panel->RegisterCancellation(token);
+            if (auto* canvas = panel->pCanvas()) {
+                canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+                canvas->SetSortingOrder(datum.LayerOrder());
+            }
+            RegisterRelativePanel(datum.Id(), panel);
+        } catch (const std::exception& e) {
+            // One broken template must not stop the list, nor leave the player behind the curtain.
+            QLogger::LogError("[UIService] Panel " + datum.Id() + " skipped: " + e.what());
+            if (copy != nullptr) engine::Object::Destroy(copy);
+            continue;
+        }
+        engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+        co_await frame;
+    }
+}
+
+engine::Task<> UIService::UnloadPanelsAsync(const std::string& sceneName, engine::CancellationToken token) {
+    if (const std::vector<Datum>* list = GetPanelDataBySceneName(sceneName)) {
+        engine::Task<> unloading = UnloadPanelsAsync(*list, token);
+        co_await unloading;
+    }
+    UnloadAttachedScenePanels(sceneName);
+    ClearPopups();
+}
+
+void UIService::DestroyPanelObject(IPanel* panel) {
+    if (panel->pIsOpen()) panel->CloseAsync(true).Forget();
+    IPanel* owner = panel;
+    if (auto* relative = dynamic_cast<IRelativePanel*>(panel); relative && relative->pManagerPanel())
+        owner = relative->pManagerPanel();
+    if (engine::GameObject* object = owner->pSceneObject()) engine::Object::Destroy(object);
+}
+
+engine::Task<> UIService::UnloadPanelsAsync(std::vector<Datum> panelData, engine::CancellationToken token) {
+    for (const Datum& datum : panelData) {
+        if (!_loadedPanelDictionary.Contains(datum.Id())) continue;
+        IPanel* panel = FindPanel(datum.Id());
+        if (panel != nullptr) DestroyPanelObject(panel);
+        Unregister(datum.Id());
+        if (panel == nullptr) continue;
+        engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+        co_await frame;
+    }
+}
+
+void UIService::UnloadAttachedScenePanels(const std::string& sceneName) {
+    std::vector<std::string> noted;
+    for (IPanel* panel : LoadedPanels()) {
+        auto* attached = dynamic_cast<IAttachedScenePanel*>(panel);
+        if (attached == nullptr || attached->pAttachedSceneId() != sceneName) continue;
+        noted.push_back(panel->pId());
+        engine::GameObject* object = panel->pSceneObject();
+        QLogger::Log("Unload: " + (object ? object->Name() : std::string()));
+    }
+    for (const std::string& id : noted) {
+        try {
+            if (IPanel* panel = FindPanel(id)) DestroyPanelObject(panel);
+            Unregister(id);
+        } catch (const std::exception& e) {
+            QLogger::LogError(std::string("UnloadAttachedScenePanels ") + e.what() + " ");
+        }
+    }
+}
+
+void UIService::LoadAdditional() {
+    if (_alreadyLoadedAdditional) return;
+    if (engine::GameObject* shadow = CopyOf(ShadowPath, _container)) {
+        if (auto* canvas = shadow->GetComponent<engine::Canvas>()) {
+            canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+            canvas->SetWorldCamera(nullptr);
+            canvas->SetSortingOrder(ShadowSortingOrder);
+        }
+        if (auto* group = Kestro::Extensions::TransformExtensions::FindDeep<engine::CanvasGroup>(shadow->transform(), "Container")) {
+            group->SetAlpha(0.0f);
+            group->SetInteractable(false);
+            group->SetBlocksRaycasts(false);
+            _shadowCanvasGroup = group;
+        }
+    }
+    _alreadyLoadedAdditional = true;
+    LoadPanelsAsync(_uiPrefabDefinitions.Global, DestroyToken()).Forget();
+}
+
+void UIService::RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder) {
+    if (panel == nullptr || _loadedPanelDictionary.Contains(id)) return;
+    ResetPose(panel->transform());
+    panel->gameObject()->SetName(ObjectName(layer, panel->gameObject()->Name()));
+    panel->Init(id);
+    panel->RegisterCancellation(DestroyToken());
+    if (auto* canvas = panel->pCanvas()) {
+        canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+        canvas->SetSortingOrder(layerOrder);
+    }
+    RegisterRelativePanel(id, panel);
 }
 
 }  // namespace Kestro::UI

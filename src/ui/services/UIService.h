@@ -1,44 +1,114 @@
 #pragma once
-// The screen manager: every loaded panel under its id, shown and closed by id.
+// The screen manager: every loaded panel under its id, shown and closed under the four show modes,
+// with the popup history, the popup queue and one shared dimming shadow behind popups; and the
+// panel lists, loaded and unloaded per scene.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/definitions/features/UIPrefabDefinitions.h"
 #include "framework/neighbours/IUIService.h"
 #include "framework/services/engine/EngineEvents.h"
+#include "platform/async/Cancellation.h"
 #include "platform/core/OrderedMap.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
+class CanvasGroup;
+class EventSystem;
 class GameObject;
-}
+}  // namespace engine
 
 namespace Kestro::UI {
 
+class UIBasePanel;
+
 class UIService final : public IUIService, public Kestro::Services::IServiceLoad, public Kestro::Services::IServiceUnload {
 public:
+    static constexpr const char* ShadowPath = "UI/Panels/Shadow";
+    static constexpr const char* EventSystemPath = "UI/EventSystem";
+    static constexpr const char* AudioListenerPath = "UI/AudioListener";
+    static constexpr float ShadowFade = 0.3f;
+    // Sorts above every Default-layer panel and below every Popup-layer one.
+    static constexpr int ShadowSortingOrder = 599;
+
     void Load() override;
     void Unload() override;
 
+    // Null args: the default preset, made persistent on the object passed.
     void ShowPanel(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
+    // Null args: the popup preset; given args keep their mode.
     void ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
-    void ClosePanel(const std::string& id) override;
+    // Null args: the default preset; given args keep their mode.
+    void Show(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr);
+    // The panel once it is open; null for an unknown id or a queued popup.
     engine::Task<IPanel*> ShowPanelAsync(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
+
     engine::Task<> CloseAsync(const std::string& id) override;
+    void Close(const std::string& id);
+    engine::Task<> ClosePanelAsync(const std::string& id);
+    void ClosePanel(const std::string& id) override;
+
+    bool IsAnyPopupOpen() const;
     std::vector<IPanel*> LoadedPanels() const override;
     void ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) override;
+    engine::EventSystem* pEventSystem() const;
 
-    // Puts a panel in the registry under its id; a later registration of the id replaces it.
+    // ---- Panel lists ----
+    const std::vector<UIPrefabDefinitions::Datum>* GetPanelDataBySceneName(const std::string& sceneName) const;
+    engine::Task<> LoadPanelsAsync(const std::string& sceneName, engine::CancellationToken token);
+    // A template that fails to load or to make its panel is logged and skipped.
+    engine::Task<> LoadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
+    engine::Task<> UnloadPanelsAsync(const std::string& sceneName, engine::CancellationToken token);
+    engine::Task<> UnloadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
+    void UnloadAttachedScenePanels(const std::string& sceneName);
+    // Once per run: the shadow, then the Global list (not awaited).
+    void LoadAdditional();
+    void RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder);
+    // Adds the pair, or gives an id already registered the new panel.
+    void RegisterRelativePanel(const std::string& id, IPanel* panel);
+    // RegisterRelativePanel under the panel's own id.
     void RegisterPanel(IPanel* panel);
     void UnregisterPanel(const std::string& id);
+
+    // The registered panel, or null (also once its object is gone).
     IPanel* FindPanel(const std::string& id) const;
     // The root "[UIContainer]" that holds every panel; kept across scene loads.
     engine::GameObject* Container() const;
+    engine::CanvasGroup* ShadowGroup() const;
+    // Replaces the lists read from the definitions.
+    void SetPanelLists(UIPrefabDefinitions lists) { _uiPrefabDefinitions = std::move(lists); }
 
 private:
+    struct Entry {
+        IPanel* panel = nullptr;
+        // Set for a panel that is a scene component: the entry dies with it.
+        engine::Ref<engine::Object> object;
+        bool isObject = false;
+    };
+
+    engine::Task<IPanel*> ShowAsync(std::string id, std::shared_ptr<PanelArgs> args);
+    // Closes every other open popup together; the id of the first popup that was open.
+    engine::Task<std::string> CloseAllPopupAsync(IPanel* panel);
+    bool IsAnyPopupOpenExcept(const IPanel* closing) const;
+    void ShowShadow(float alpha);
+    void HideShadow();
+    void ClearPopups();
+    void Unregister(const std::string& id);
+    void DestroyPanelObject(IPanel* panel);
     void OnSceneLoaded(Kestro::Services::EngineSceneLoadedEvent e);
 
     engine::GameObject* _container = nullptr;
-    engine::OrderedMap<std::string, IPanel*> _loadedPanelDictionary;
+    engine::Ref<engine::CanvasGroup> _shadowCanvasGroup;
+    engine::Ref<engine::EventSystem> _eventSystem;
+    engine::OrderedMap<std::string, Entry> _loadedPanelDictionary;
+    UIPrefabDefinitions _uiPrefabDefinitions;
+    std::vector<std::string> _historyPopups;
+    std::vector<std::string> _queuePopups;
+    bool _alreadyLoadedAdditional = false;
+    // The fade running on the shadow, and whether it is a hide.
+    engine::Tween _shadowFade;
+    bool _shadowHiding = false;
 };
 
 }  // namespace Kestro::UI

@@ -1,5 +1,6 @@
 // The game scene's screens over the real level controller, touched through the pointer path.
 #include "ui/panels/GamePanels.h"
+#include "ui/panels/CommonPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,14 @@ protected:
         service = dynamic_cast<UI::UIService*>(&ServiceContainer::RegisterService<UI::IUIService, UI::UIService>());
         ads = std::make_shared<CountingAds>();
         ServiceContainer::RegisterServiceInstance<IAdService, CountingAds>(ads);
-        UI::GamePanels::Register(*service);
+        UI::RegisterPanelTemplates();
+        service->LoadAdditional();
     }
     void SetUp() override {
         ControllerTest::SetUp();
+        // The game scene's panel list, as the game flow loads it.
+        auto panels = service->LoadPanelsAsync("Game", {});
+        ASSERT_GE(RunUntilDone(panels), 0);
         std::string row = "0";
         for (int i = 1; i < 9; ++i) row += " 0";
         auto level = MakeLevel({ParseStage({row})}, {32},

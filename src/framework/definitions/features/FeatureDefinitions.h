@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/data/RewardData.h"
+#include "framework/definitions/features/UIPrefabDefinitions.h"
 #include "framework/serialization/MemberTable.h"
 
 namespace Kestro::Live {
@@ -61,7 +62,6 @@ struct PendingDefinition {
 };
 }  // namespace Kestro::Definition
 
-struct UIPrefabDefinitions : Kestro::Definition::PendingDefinition<UIPrefabDefinitions> {};
 struct ShopDefinition : Kestro::Definition::PendingDefinition<ShopDefinition> {};
 namespace Kestro::LuckyWheel::Definition {
 struct LuckyWheelDefinition : Kestro::Definition::PendingDefinition<LuckyWheelDefinition> {};

@@ -1,0 +1,274 @@
+#include "startup/ScriptDriver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "framework/core/Core.h"
+#include "framework/serialization/Json.h"
+#include "platform/core/DateTime.h"
+#include "platform/loop/WallClock.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+#include "startup/LaunchOptions.h"
+#include "ui/panels/UIBasePanel.h"
+#include "ui/services/UIService.h"
+
+namespace startup {
+
+namespace UI = Kestro::UI;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The first word and the rest of the text after it.
+std::pair<std::string, std::string> Split(const std::string& text) {
+    const std::string trimmed = Trim(text);
+    const auto space = trimmed.find_first_of(" \t");
+    if (space == std::string::npos) return {trimmed, {}};
+    return {trimmed.substr(0, space), Trim(trimmed.substr(space + 1))};
+}
+
+double Number(const std::string& text, double min, double max, const std::string& what) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(v) || v < min || v > max)
+        throw ScriptError(what);
+    return v;
+}
+
+UI::UIService* Service() {
+    if (!Kestro::Services::ServiceContainer::HasInstance() ||
+        !Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>())
+        return nullptr;
+    return dynamic_cast<UI::UIService*>(&Core::UI());
+}
+
+UI::UIBasePanel* OpenPanel(const std::string& id) {
+    UI::UIService* ui = Service();
+    auto* panel = ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
+    if (panel == nullptr || !panel->pIsOpen()) throw ScriptError("no open panel " + id);
+    return panel;
+}
+
+engine::GameObject* Widget(const std::string& panelId, const std::string& name) {
+    engine::GameObject* widget = OpenPanel(panelId)->FindWidget(name);
+    if (widget == nullptr) throw ScriptError("panel " + panelId + " has no active " + name);
+    return widget;
+}
+
+// The label's text: on the object itself, else the first active label under it.
+const engine::Text* TextOf(const engine::GameObject* object) {
+    if (auto* own = object->GetComponent<engine::Text>()) return own;
+    auto labels = object->GetComponentsInChildren<engine::Text>();
+    return labels.empty() ? nullptr : labels.front();
+}
+
+std::string PathOf(const engine::GameObject* object, const engine::GameObject* root) {
+    std::string path = object->Name();
+    for (const engine::GameObject* g = object->Parent(); g != nullptr && g != root; g = g->Parent())
+        path = g->Name() + "/" + path;
+    return path;
+}
+
+void DumpObjects(const engine::GameObject* object, const engine::GameObject* root, Kestro::Json::Value& out) {
+    for (const auto& child : object->Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        Kestro::Json::Value entry = Kestro::Json::Value::object();
+        entry["path"] = PathOf(child.get(), root);
+        if (auto* text = child->GetComponent<engine::Text>()) entry["text"] = text->GetText();
+        if (auto* selectable = child->GetComponent<engine::Selectable>())
+            entry["interactable"] = selectable->IsActive() && selectable->IsInteractable();
+        if (auto* image = child->GetComponent<engine::Image>(); image && image->GetSprite())
+            entry["sprite"] = image->GetSprite()->name;
+        out.push_back(std::move(entry));
+        DumpObjects(child.get(), root, out);
+    }
+}
+
+void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
+    table["frames"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto n = static_cast<std::int64_t>(
+            Number(args, 1, static_cast<double>(ScriptDriver::MaxFrames), "frames needs a whole number from 1"));
+        if (std::to_string(n) != args) throw ScriptError("frames needs a whole number from 1");
+        return [n](ScriptDriver& driver) { driver.RunFrames(n); };
+    };
+    table["wait"] = [](const std::string& args) -> ScriptDriver::Step {
+        const double seconds = Number(args, 0, 100'000, "wait needs a number of seconds from 0 to 100000");
+        return [seconds](ScriptDriver& driver) {
+            driver.RunFrames(static_cast<std::int64_t>(std::ceil(seconds / driver.FrameStep() - 1e-6)));
+        };
+    };
+    table["tap"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto words = Words(args);
+        if (words.size() != 2) throw ScriptError("tap needs a panel id and an object name");
+        return [panel = words[0], name = words[1]](ScriptDriver&) {
+            engine::PointerEvents::Tap(UI::WidgetScreenCentre(Widget(panel, name)));
+        };
+    };
+    // No screen opens a popup by a tap yet, so scripts may open one as the game's code would.
+    table["popup"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto words = Words(args);
+        if (words.size() != 1) throw ScriptError("popup needs a panel id");
+        return [id = words[0]](ScriptDriver&) {
+            UI::UIService* ui = Service();
+            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + id);
+            Core::ShowPopup(id);
+        };
+    };
+    table["clock"] = [](const std::string& args) -> ScriptDriver::Step {
+        if (!args.empty() && args[0] == '+') {
+            const double seconds = Number(args.substr(1), 0, 100.0 * 365 * 24 * 3600, "clock +SECONDS needs a number of seconds");
+            return [seconds](ScriptDriver&) {
+                // A running clock is fixed where it stands first.
+                if (!engine::WallClock::IsFixed()) engine::WallClock::SetFixed(engine::WallClock::Now());
+                const engine::DateTime now = engine::WallClock::Now();
+                const engine::TimeSpan span = engine::TimeSpan::FromSeconds(seconds);
+                if (now.Ticks() > engine::DateTime::MaxTicks - span.Ticks()) throw ScriptError("clock moves past the year 9999");
+                engine::WallClock::Advance(span);
+            };
+        }
+        const std::optional<engine::DateTime> time = ParseLocalTime(args);
+        if (!time) throw ScriptError("clock needs +SECONDS or YYYY-MM-DDTHH:MM:SS");
+        return [at = *time](ScriptDriver&) { engine::WallClock::SetFixed(at); };
+    };
+    table["dump"] = [](const std::string& args) -> ScriptDriver::Step {
+        if (args.empty()) throw ScriptError("dump needs a file");
+        return [file = args](ScriptDriver&) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << ScriptDriver::DumpJson() << "\n";
+            if (!out) throw ScriptError("dump cannot write " + file);
+        };
+    };
+    table["expect"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto [panel, rest] = Split(args);
+        const auto [name, text] = Split(rest);
+        if (panel.empty() || name.empty()) throw ScriptError("expect needs a panel id, an object name and a text");
+        return [panel = panel, name = name, text = text](ScriptDriver&) {
+            const engine::Text* label = TextOf(Widget(panel, name));
+            const std::string seen = label ? label->GetText() : std::string();
+            if (label == nullptr) throw ScriptError(panel + " " + name + " shows no text");
+            if (seen != text) throw ScriptError(panel + " " + name + " shows \"" + seen + "\", not \"" + text + "\"");
+        };
+    };
+}
+
+}  // namespace
+
+std::map<std::string, ScriptDriver::Parser>& ScriptDriver::Commands() {
+    static std::map<std::string, Parser> table = [] {
+        std::map<std::string, Parser> t;
+        RegisterBuiltIns(t);
+        return t;
+    }();
+    return table;
+}
+
+void ScriptDriver::RegisterCommand(const std::string& name, Parser parser) { Commands()[name] = std::move(parser); }
+
+ScriptDriver ScriptDriver::FromText(const std::string& file, const std::string& text, float frameStep) {
+    if (text.size() > MaxFileBytes) throw ScriptError(file + ": the script is larger than 1 MB");
+    ScriptDriver driver;
+    driver.file_ = file;
+    driver.frameStep_ = frameStep > 0.0f ? frameStep : 1.0f / 60.0f;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++number;
+        const std::string where = file + ":" + std::to_string(number) + ": ";
+        if (raw.size() > MaxLineLength) throw ScriptError(where + "the line is too long");
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const auto [command, args] = Split(line);
+        auto found = Commands().find(command);
+        if (found == Commands().end()) throw ScriptError(where + "unknown command " + command);
+        try {
+            driver.lines_.push_back({number, found->second(args)});
+        } catch (const ScriptError& e) {
+            throw ScriptError(where + e.what());
+        }
+    }
+    return driver;
+}
+
+ScriptDriver ScriptDriver::FromFile(const std::string& file, float frameStep) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file + ": cannot read the script");
+    std::string text;
+    text.resize(MaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return FromText(file, text, frameStep);
+}
+
+void ScriptDriver::Tick() {
+    if (Done()) return;
+    if (waiting_ > 0 && --waiting_ > 0) return;
+    while (next_ < lines_.size() && waiting_ == 0) {
+        const Line& line = lines_[next_++];
+        try {
+            line.step(*this);
+        } catch (const std::exception& e) {
+            failed_ = true;
+            error_ = file_ + ":" + std::to_string(line.number) + ": " + e.what();
+            return;
+        }
+    }
+}
+
+std::string ScriptDriver::DumpJson() {
+    using Kestro::Json::Value;
+    Value doc = Value::object();
+    const bool services = Kestro::Services::ServiceContainer::HasInstance();
+    doc["scene"] = engine::SceneManager::GetActiveScene().Name();
+    if (services && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
+        doc["gameState"] = Kestro::Services::ToString(Core::State().CurrentState());
+    const engine::DateTime now = engine::WallClock::Now();
+    doc["clock"] = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", now.Year(), now.Month(), now.Day(), now.Hour(),
+                               now.Minute(), now.Second());
+    Value panels = Value::array();
+    if (UI::UIService* ui = Service()) {
+        std::vector<UI::UIBasePanel*> open;
+        for (UI::IPanel* panel : ui->LoadedPanels())
+            if (auto* base = dynamic_cast<UI::UIBasePanel*>(panel); base && base->pIsOpen()) open.push_back(base);
+        auto order = [](const UI::UIBasePanel* p) { return p->pCanvas() ? p->pCanvas()->SortingOrder() : 0; };
+        std::stable_sort(open.begin(), open.end(), [&](auto* a, auto* b) { return order(a) < order(b); });
+        for (UI::UIBasePanel* panel : open) {
+            Value entry = Value::object();
+            entry["id"] = panel->pId();
+            entry["sortingOrder"] = order(panel);
+            entry["state"] = panel->pState() == UI::PanelState::Opened ? "Opened" : "Opening";
+            entry["popup"] = panel->pIsPopup();
+            Value objects = Value::array();
+            DumpObjects(panel->gameObject(), panel->gameObject(), objects);
+            entry["objects"] = std::move(objects);
+            panels.push_back(std::move(entry));
+        }
+    }
+    doc["panels"] = std::move(panels);
+    return doc.dump(2);
+}
+
+}  // namespace startup
