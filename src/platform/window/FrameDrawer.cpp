@@ -178,6 +178,7 @@ struct FrameDrawer::Impl {
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (t == nullptr) return nullptr;
         SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+        // Alpha everywhere: art edges are soft.
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return t;
     }

@@ -104,6 +104,30 @@ Image SpriteImage(const std::string& path) {
         c.Fill([](float, float) { return -1.0f; }, night ? Rgb(0x2b2f4a) : Rgb(0xcfe9c4));
         return c.ToImage();
     }
+    if (Has(path, "UI/Shadow") || Has(path, "Backdrop") || Has(path, "Strip") || Has(path, "Cover")) {
+        // Plain: the image's colour is all there is to it.
+        Canvas c(8);
+        c.Fill([](float, float) { return -1.0f; }, Rgb(0xffffff));
+        return c.ToImage();
+    }
+    if (Has(path, "Close")) {
+        Canvas c(64);
+        c.Fill(Circle(0.0f, 0.0f, 0.95f), Rgb(0xc0392b));
+        c.Fill(Circle(0.0f, 0.05f, 0.82f), Rgb(0xe74c3c));
+        return c.ToImage();
+    }
+    if (Has(path, "Booster")) {
+        Canvas c(96);
+        c.Fill(RoundRect(1.0f, 1.0f, 0.3f), Rgb(0x2c5d8f));
+        c.Fill(RoundRect(0.9f, 0.86f, 0.26f, 0.0f, 0.06f), Rgb(0x4a90d9));
+        return c.ToImage();
+    }
+    if (Has(path, "Hand")) {
+        Canvas c(64);
+        c.Fill(Circle(0.0f, -0.2f, 0.55f), Rgb(0xffe0c2));
+        c.Fill(RoundRect(0.18f, 0.5f, 0.18f, 0.0f, 0.4f), Rgb(0xffe0c2));
+        return c.ToImage();
+    }
     if (Has(path, "Shadow")) {
         Canvas c(16);
         c.Fill([](float, float) { return -1.0f; }, Rgb(0x000000, 0.12f));

@@ -41,13 +41,17 @@ Offscreen::Offscreen(int width, int height) : impl_(std::make_unique<Impl>()) {
 
 Offscreen::~Offscreen() = default;
 
-const FrameImage& Offscreen::Capture() {
+void Offscreen::Draw() {
     const int oldW = Screen::Width(), oldH = Screen::Height();
     const bool resize = oldW != image_.width || oldH != image_.height;
     if (resize) Screen::SetSize(image_.width, image_.height);
     impl_->drawer->Draw();
     SDL_RenderFlush(impl_->renderer);
     if (resize) Screen::SetSize(oldW, oldH);
+}
+
+const FrameImage& Offscreen::Capture() {
+    Draw();
     SDL_Surface* s = impl_->surface;
     image_.rgba.resize(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height) * 4);
     SDL_LockSurface(s);
