@@ -36,6 +36,8 @@ constexpr SDL_Color kClearColour{0xcf, 0xe4, 0xc4, 0xff};
 constexpr SDL_Color kTextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
 constexpr std::uint64_t kKeepFrames = 120;
+// Sizes of one texture kept at once.
+constexpr size_t kSizesKept = 8;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -130,18 +132,17 @@ struct FrameDrawer::Impl {
         int width = 0, height = 0;
         std::uint64_t used = 0;
         long long version = -1;  // painted textures: the pixels it was made from
-        std::vector<std::uint8_t> rgba;    // kept for the mirrored copies
-        SDL_Texture* mirrored[3] = {};     // across, upside down, both
+        std::vector<std::uint8_t> rgba;  // kept for the copies made to size
+        // Copies at the sizes drawn (and mirrored as drawn): SDL's software copy is fast only unscaled.
+        std::unordered_map<std::uint64_t, SDL_Texture*> sized;
 
         void Release() {
             SDL_DestroyTexture(texture);
-            DropMirrored();
+            DropSized();
         }
-        void DropMirrored() {
-            for (SDL_Texture*& m : mirrored) {
-                if (m) SDL_DestroyTexture(m);
-                m = nullptr;
-            }
+        void DropSized() {
+            for (auto& [key, t] : sized) SDL_DestroyTexture(t);
+            sized.clear();
         }
     };
     struct WorldItem {
@@ -174,10 +175,15 @@ struct FrameDrawer::Impl {
 
     // ---- textures ----
 
+    // Textures in the offscreen surface's own layout (ARGB words): SDL blends those on its fast path.
     SDL_Texture* Upload(const std::uint8_t* rgba, int w, int h) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (t == nullptr) return nullptr;
-        SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+        std::vector<std::uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t i = 0; i < argb.size(); ++i)
+            argb[i] = (static_cast<std::uint32_t>(rgba[i * 4 + 3]) << 24) | (static_cast<std::uint32_t>(rgba[i * 4]) << 16) |
+                      (static_cast<std::uint32_t>(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
         // Alpha everywhere: art edges are soft.
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return t;
@@ -218,16 +224,10 @@ struct FrameDrawer::Impl {
                                              static_cast<size_t>(x)) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
-            c.DropMirrored();
-            if (c.texture != nullptr && (c.width != texture.width() || c.height != texture.height())) {
-                SDL_DestroyTexture(c.texture);
-                c.texture = nullptr;
-            }
-            if (c.texture == nullptr) {
-                c.texture = Upload(rgba.data(), texture.width(), texture.height());
-            } else {
-                SDL_UpdateTexture(c.texture, nullptr, rgba.data(), texture.width() * 4);
-            }
+            c.DropSized();
+            // Small (the picture is 32 x 32): made again rather than updated in place.
+            if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
+            c.texture = Upload(rgba.data(), texture.width(), texture.height());
             c.width = texture.width();
             c.height = texture.height();
             c.version = version;
@@ -258,19 +258,50 @@ struct FrameDrawer::Impl {
 
     // ---- quads ----
 
-    // The texture turned over across and/or upside down, made once from its pixels.
-    SDL_Texture* Mirrored(Cached& c, bool across, bool upsideDown) {
-        const int which = (across ? 1 : 0) + (upsideDown ? 2 : 0) - 1;
-        if (c.mirrored[which] != nullptr || c.rgba.empty()) return c.mirrored[which];
-        std::vector<std::uint8_t> out(c.rgba.size());
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const int sx = across ? c.width - 1 - x : x, sy = upsideDown ? c.height - 1 - y : y;
-                std::copy_n(&c.rgba[(static_cast<size_t>(sy) * static_cast<size_t>(c.width) + static_cast<size_t>(sx)) * 4], 4,
-                            &out[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4]);
+    // The texture resampled to w x h pixels, turned over as asked, made once from its pixels.
+    SDL_Texture* Sized(Cached& c, int w, int h, bool across, bool upsideDown) {
+        if (c.rgba.empty() || w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
+        const std::uint64_t key = (static_cast<std::uint64_t>(w) << 20) | (static_cast<std::uint64_t>(h) << 2) |
+                                  (across ? 1u : 0u) | (upsideDown ? 2u : 0u);
+        if (auto it = c.sized.find(key); it != c.sized.end()) return it->second;
+        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
+        if (c.sized.size() >= kSizesKept) c.DropSized();
+        std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        const auto texel = [&](int x, int y, int ch) {
+            x = std::clamp(x, 0, c.width - 1);
+            y = std::clamp(y, 0, c.height - 1);
+            return static_cast<float>(c.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4 +
+                                             static_cast<size_t>(ch)]);
+        };
+        for (int y = 0; y < h; ++y) {
+            const int yy = upsideDown ? h - 1 - y : y;
+            const float fy = (static_cast<float>(yy) + 0.5f) * static_cast<float>(c.height) / static_cast<float>(h) - 0.5f;
+            const int y0 = static_cast<int>(std::floor(fy));
+            const float ty = fy - static_cast<float>(y0);
+            for (int x = 0; x < w; ++x) {
+                const int xx = across ? w - 1 - x : x;
+                const float fx = (static_cast<float>(xx) + 0.5f) * static_cast<float>(c.width) / static_cast<float>(w) - 0.5f;
+                const int x0 = static_cast<int>(std::floor(fx));
+                const float tx = fx - static_cast<float>(x0);
+                std::uint8_t* d = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                // Colour weighted by alpha, so clear texels lend no colour to the edges.
+                float a = 0.0f, rgb[3] = {0.0f, 0.0f, 0.0f};
+                const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
+                const float wx[2] = {1.0f - tx, tx}, wy[2] = {1.0f - ty, ty};
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i) {
+                        const float k = wx[i] * wy[j], ta = texel(xs[i], ys[j], 3) * k;
+                        a += ta;
+                        for (int ch = 0; ch < 3; ++ch) rgb[ch] += texel(xs[i], ys[j], ch) * ta;
+                    }
+                for (int ch = 0; ch < 3; ++ch)
+                    d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
+                d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
             }
-        c.mirrored[which] = Upload(out.data(), c.width, c.height);
-        return c.mirrored[which];
+        }
+        SDL_Texture* t = Upload(out.data(), w, h);
+        if (t != nullptr) c.sized.emplace(key, t);
+        return t;
     }
 
     // Draws the texture (or a plain colour without one) over the quad. An upright quad is a
@@ -283,24 +314,29 @@ struct FrameDrawer::Impl {
         const bool upright = std::abs(q.p[0].y - q.p[1].y) < 0.5f && std::abs(q.p[0].x - q.p[3].x) < 0.5f &&
                              std::abs(q.p[2].y - q.p[3].y) < 0.5f && std::abs(q.p[1].x - q.p[2].x) < 0.5f;
         const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
-        if (upright && (across || upsideDown) && texture != nullptr)
-            texture = source == nullptr ? Mirrored(*c, across, upsideDown) : nullptr;
-        if (upright && (texture != nullptr || c == nullptr)) {
-            const SDL_FRect dst{std::min(q.p[0].x, q.p[1].x), std::min(q.p[0].y, q.p[3].y), std::abs(q.p[1].x - q.p[0].x),
-                                std::abs(q.p[3].y - q.p[0].y)};
-            if (texture == nullptr) {
+        if (upright) {
+            const float left = std::min(q.p[0].x, q.p[1].x), top = std::min(q.p[0].y, q.p[3].y);
+            const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                               static_cast<int>(std::lround(left + std::abs(q.p[1].x - q.p[0].x))) - static_cast<int>(std::lround(left)),
+                               static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - static_cast<int>(std::lround(top))};
+            if (dst.w <= 0 || dst.h <= 0) return;
+            if (c == nullptr) {
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-                SDL_RenderFillRectF(renderer, &dst);
+                SDL_RenderFillRect(renderer, &dst);
                 return;
             }
-            SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-            SDL_SetTextureAlphaMod(texture, colour.a);
             SDL_Rect src;
             if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
                                static_cast<int>(source->h)};
-            SDL_RenderCopyF(renderer, texture, source ? &src : nullptr, &dst);
-            return;
+            const bool asIs = source != nullptr ? !(across || upsideDown) : (!(across || upsideDown) && dst.w == c->width && dst.h == c->height);
+            if (!asIs && source == nullptr) texture = Sized(*c, dst.w, dst.h, across, upsideDown);
+            if (texture != nullptr && (asIs || source == nullptr)) {
+                SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+                SDL_SetTextureAlphaMod(texture, colour.a);
+                SDL_RenderCopy(renderer, texture, source ? &src : nullptr, &dst);
+                return;
+            }
         }
         texture = c ? c->texture : nullptr;
         float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
