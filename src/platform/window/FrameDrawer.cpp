@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -36,8 +38,10 @@ constexpr SDL_Color kClearColour{0xcf, 0xe4, 0xc4, 0xff};
 constexpr SDL_Color kTextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
 constexpr std::uint64_t kKeepFrames = 120;
-// Sizes of one texture kept at once.
+// Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
 constexpr size_t kSizesKept = 8;
+constexpr size_t kTurnsKept = 512;
+constexpr int kLargestTurned = 512;  // pixels a side; larger quads go through triangles
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -135,6 +139,8 @@ struct FrameDrawer::Impl {
         std::vector<std::uint8_t> rgba;  // kept for the copies made to size
         // Copies at the sizes drawn (and mirrored as drawn): SDL's software copy is fast only unscaled.
         std::unordered_map<std::uint64_t, SDL_Texture*> sized;
+        // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
+        std::map<std::array<int, 6>, SDL_Texture*> turned;
 
         void Release() {
             SDL_DestroyTexture(texture);
@@ -143,6 +149,11 @@ struct FrameDrawer::Impl {
         void DropSized() {
             for (auto& [key, t] : sized) SDL_DestroyTexture(t);
             sized.clear();
+            DropTurned();
+        }
+        void DropTurned() {
+            for (auto& [key, t] : turned) SDL_DestroyTexture(t);
+            turned.clear();
         }
     };
     struct WorldItem {
@@ -267,41 +278,85 @@ struct FrameDrawer::Impl {
         // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
         if (c.sized.size() >= kSizesKept) c.DropSized();
         std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int yy = upsideDown ? h - 1 - y : y;
+            const float fy = (static_cast<float>(yy) + 0.5f) * static_cast<float>(c.height) / static_cast<float>(h) - 0.5f;
+            for (int x = 0; x < w; ++x) {
+                const int xx = across ? w - 1 - x : x;
+                const float fx = (static_cast<float>(xx) + 0.5f) * static_cast<float>(c.width) / static_cast<float>(w) - 0.5f;
+                Sample(c, fx, fy, &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+            }
+        }
+        SDL_Texture* t = Upload(out.data(), w, h);
+        if (t != nullptr) c.sized.emplace(key, t);
+        return t;
+    }
+
+    // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
+    // a copy the size of its bounding box with each pixel sampled back into the texture.
+    bool DrawTurned(Cached& c, const Quad& q, SDL_Color colour) {
+        const float minX = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const float maxX = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float maxY = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const int x0 = static_cast<int>(std::floor(minX)), y0 = static_cast<int>(std::floor(minY));
+        const int w = static_cast<int>(std::ceil(maxX)) - x0, h = static_cast<int>(std::ceil(maxY)) - y0;
+        if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestTurned || h > kLargestTurned) return false;
+        const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
+        const std::array<int, 6> key = {quarter(q.p[0].x - static_cast<float>(x0)), quarter(q.p[0].y - static_cast<float>(y0)),
+                                        quarter(q.p[1].x - q.p[0].x), quarter(q.p[1].y - q.p[0].y),
+                                        quarter(q.p[3].x - q.p[0].x), quarter(q.p[3].y - q.p[0].y)};
+        SDL_Texture* t = nullptr;
+        if (auto it = c.turned.find(key); it != c.turned.end()) {
+            t = it->second;
+        } else {
+            if (c.turned.size() >= kTurnsKept) c.DropTurned();
+            const float ox = static_cast<float>(key[0]) / 4.0f, oy = static_cast<float>(key[1]) / 4.0f;
+            const float ax = static_cast<float>(key[2]) / 4.0f, ay = static_cast<float>(key[3]) / 4.0f;
+            const float bx = static_cast<float>(key[4]) / 4.0f, by = static_cast<float>(key[5]) / 4.0f;
+            const float det = ax * by - ay * bx;
+            if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
+            std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
+                    const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
+                    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+                    Sample(c, u * static_cast<float>(c.width) - 0.5f, v * static_cast<float>(c.height) - 0.5f,
+                           &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+                }
+            t = Upload(out.data(), w, h);
+            if (t == nullptr) return false;
+            c.turned.emplace(key, t);
+        }
+        SDL_SetTextureColorMod(t, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(t, colour.a);
+        const SDL_Rect dst{x0, y0, w, h};
+        SDL_RenderCopy(renderer, t, nullptr, &dst);
+        return true;
+    }
+
+    // Bilinear, colour weighted by alpha so that clear texels lend no colour to the edges.
+    static void Sample(const Cached& c, float fx, float fy, std::uint8_t* d) {
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
         const auto texel = [&](int x, int y, int ch) {
             x = std::clamp(x, 0, c.width - 1);
             y = std::clamp(y, 0, c.height - 1);
             return static_cast<float>(c.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4 +
                                              static_cast<size_t>(ch)]);
         };
-        for (int y = 0; y < h; ++y) {
-            const int yy = upsideDown ? h - 1 - y : y;
-            const float fy = (static_cast<float>(yy) + 0.5f) * static_cast<float>(c.height) / static_cast<float>(h) - 0.5f;
-            const int y0 = static_cast<int>(std::floor(fy));
-            const float ty = fy - static_cast<float>(y0);
-            for (int x = 0; x < w; ++x) {
-                const int xx = across ? w - 1 - x : x;
-                const float fx = (static_cast<float>(xx) + 0.5f) * static_cast<float>(c.width) / static_cast<float>(w) - 0.5f;
-                const int x0 = static_cast<int>(std::floor(fx));
-                const float tx = fx - static_cast<float>(x0);
-                std::uint8_t* d = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-                // Colour weighted by alpha, so clear texels lend no colour to the edges.
-                float a = 0.0f, rgb[3] = {0.0f, 0.0f, 0.0f};
-                const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
-                const float wx[2] = {1.0f - tx, tx}, wy[2] = {1.0f - ty, ty};
-                for (int j = 0; j < 2; ++j)
-                    for (int i = 0; i < 2; ++i) {
-                        const float k = wx[i] * wy[j], ta = texel(xs[i], ys[j], 3) * k;
-                        a += ta;
-                        for (int ch = 0; ch < 3; ++ch) rgb[ch] += texel(xs[i], ys[j], ch) * ta;
-                    }
-                for (int ch = 0; ch < 3; ++ch)
-                    d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
-                d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
+        float a = 0.0f, rgb[3] = {0.0f, 0.0f, 0.0f};
+        const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
+        const float wx[2] = {1.0f - tx, tx}, wy[2] = {1.0f - ty, ty};
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const float k = wx[i] * wy[j], ta = texel(xs[i], ys[j], 3) * k;
+                a += ta;
+                for (int ch = 0; ch < 3; ++ch) rgb[ch] += texel(xs[i], ys[j], ch) * ta;
             }
-        }
-        SDL_Texture* t = Upload(out.data(), w, h);
-        if (t != nullptr) c.sized.emplace(key, t);
-        return t;
+        for (int ch = 0; ch < 3; ++ch) d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
+        d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
     }
 
     // Draws the texture (or a plain colour without one) over the quad. An upright quad is a
@@ -338,6 +393,7 @@ struct FrameDrawer::Impl {
                 return;
             }
         }
+        if (c != nullptr && source == nullptr && DrawTurned(*c, q, colour)) return;
         texture = c ? c->texture : nullptr;
         float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
         if (source) {
