@@ -165,7 +165,7 @@ struct FrameDrawer::Impl {
 
     SDL_Renderer* renderer;
     std::unordered_map<std::string, Cached> textures;
-    std::unordered_map<const void*, Cached> painted;
+    std::unordered_map<int, Cached> painted;  // by the texture's instance id: never reused
     std::unordered_map<int, TTF_Font*> fonts;
     std::unordered_map<int, TTF_Font*> rimFonts;
     bool ttfReady = false;
@@ -223,7 +223,7 @@ struct FrameDrawer::Impl {
 
     // A painted texture, uploaded again whenever its pixels were applied or changed.
     Cached* PaintedTexture(const Texture2D& texture) {
-        Cached& c = painted[&texture];
+        Cached& c = painted[texture.InstanceId()];
         const long long version = texture.IsDirty() ? -2 - static_cast<long long>(frame) : texture.ApplyCount();
         if (c.texture == nullptr || c.version != version) {
             std::vector<std::uint8_t> rgba(static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) * 4);
