@@ -23,7 +23,7 @@ struct Image {
 Image SpriteImage(const std::string& path);
 
 // A mesh as seen from above: its footprint on its object's local X-Z plane (centre and size in
-// world units) and the picture of it. A part painted in the tint follows the renderer's colour.
+// world units) and the picture of it. What is painted in the tint follows the renderer's colour.
 struct MeshShape {
     Vector2 centre;  // local (x, z)
     Vector2 size;    // local (x, z)
