@@ -24,6 +24,9 @@
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/SdkEventLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/SoundOutput.h"
 #include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
@@ -97,6 +100,16 @@ int main(int argc, char** argv) {
         if (!writable) return Fail("--pictures cannot write into " + options.picturesDir);
     }
 
+    // "screenshot FILE" draws the frame offscreen at the screenshot size, headless too.
+    const int shotWidth = options.size ? options.size->first : engine::Screenshot::DefaultWidth;
+    const int shotHeight = options.size ? options.size->second : engine::Screenshot::DefaultHeight;
+    startup::ScriptDriver::RegisterCommand("screenshot", [shotWidth, shotHeight](const std::string& file) {
+        if (file.empty()) throw startup::ScriptError("screenshot needs a file");
+        return startup::ScriptDriver::Step([file, shotWidth, shotHeight](startup::ScriptDriver&) {
+            std::string error;
+            if (!engine::Screenshot::Save(file, shotWidth, shotHeight, &error)) throw startup::ScriptError("screenshot " + error);
+        });
+    });
     // A script is read whole before the game starts, so a bad line costs no run.
     std::unique_ptr<startup::ScriptDriver> script;
     if (!options.script.empty()) {
@@ -122,10 +135,6 @@ int main(int argc, char** argv) {
     engine::sdk::SdkEventLog::SetFile((dataDir / engine::sdk::SdkEventLog::FileName).string());
     engine::sdk::AdNetworkSimulation::SetFill(!options.noAdsFill);
 
-    // There is no window yet, so every run is headless: frames run as fast as they can, each a
-    // fixed 1/60 s of game time.
-    engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
-
     // The content's own tables (effects) are read here: a missing one fails like any asset.
     try {
         startup::RegisterGameContent();
@@ -133,6 +142,32 @@ int main(int argc, char** argv) {
         return StartUpFailed(e);
     }
     if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
+
+    // A window when there is a display; headless, frames run as fast as they can, each a fixed
+    // 1/60 s of game time.
+    std::unique_ptr<engine::GameWindow> window;
+    std::unique_ptr<engine::SoundOutput> sound;
+    if (!options.headless) {
+        std::string why;
+        window = engine::GameWindow::Open(options.size ? options.size->first : 0, options.size ? options.size->second : 0, &why);
+        if (!window) std::fprintf(stderr, "petalpaint: no window (%s), running headless\n", why.c_str());
+    }
+    if (window) {
+        engine::Engine::UseRealClock();
+        sound = engine::SoundOutput::Open();
+    } else {
+        engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
+    }
+    // The last frame is drawn as the quit goes ahead, while the world is whole.
+    bool shotFailed = false;
+    if (!options.screenshot.empty()) {
+        engine::Application::AddWantsToQuit(engine::Delegate<bool()>([&] {
+            std::string error;
+            shotFailed = !engine::Screenshot::Save(options.screenshot, shotWidth, shotHeight, &error);
+            if (shotFailed) std::fprintf(stderr, "petalpaint: --screenshot %s\n", error.c_str());
+            return true;
+        }));
+    }
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
@@ -163,9 +198,22 @@ int main(int argc, char** argv) {
     }
 
     std::int64_t frames = 0;
+    double frameMillis = 0.0;  // a running mean, for --fps
+    auto lastFrame = std::chrono::steady_clock::now();
     while (!engine::Application::HasQuit()) {
+        if (window) window->PumpEvents();
         if (!engine::Engine::Step()) break;
         ++frames;
+        if (window && !engine::Application::HasQuit()) {
+            if (sound) sound->Update();
+            const auto now = std::chrono::steady_clock::now();
+            const double spent = std::chrono::duration<double, std::milli>(now - lastFrame).count();
+            lastFrame = now;
+            frameMillis = frames == 1 ? spent : frameMillis * 0.95 + spent * 0.05;
+            char overlay[64] = "";
+            if (options.fps) std::snprintf(overlay, sizeof overlay, "%.1f ms  %.0f fps", frameMillis, 1000.0 / frameMillis);
+            window->Present(overlay);
+        }
         if (bot) {
             bot->Tick();
             if (bot->Done()) engine::Application::Quit();
@@ -177,6 +225,7 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
+    engine::Screenshot::Release();
     // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free
     // their frames.
     engine::Engine::Reset();
@@ -190,5 +239,6 @@ int main(int argc, char** argv) {
                      fault.c_str());
         return 1;
     }
+    if (shotFailed) return 1;
     return bot && bot->Failed() ? 1 : 0;
 }

@@ -52,9 +52,9 @@ std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
            "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
            "                  [--no-ads-fill] [--remote-fail] [--clock YYYY-MM-DDTHH:MM:SS]\n"
-           "                  [--script FILE]\n"
+           "                  [--script FILE] [--screenshot FILE] [--size WxH] [--fps]\n"
            "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
-           "  --headless       run without a window (every run is headless today)\n"
+           "  --headless       run without a window (without a display every run is headless)\n"
            "  --frames N       quit through the normal quit path after N frames\n"
            "  --seconds S      quit after S seconds of game time (60 frames a second)\n"
            "  --data-dir DIR   where the save, the crash report and remote_config.json live\n"
@@ -69,6 +69,9 @@ std::string LaunchUsage() {
            "  --remote-fail    every remote configuration fetch fails\n"
            "  --clock TIME     the local wall clock starts at TIME (YYYY-MM-DDTHH:MM:SS) and moves with game time\n"
            "  --script FILE    run the scripted driver's commands from FILE, then quit\n"
+           "  --screenshot FILE write the last frame as a PNG at the end of the run (headless too)\n"
+           "  --size WxH       the window's or the screenshot's size in pixels (default 1080x1920)\n"
+           "  --fps            show the frame time in the window\n"
            "  --help, -h       show this help and exit\n";
 }
 
@@ -106,6 +109,17 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--pictures") {
             if (!value(v) || v.empty()) return fail("--pictures needs a folder");
             o.picturesDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const size_t x = value(v) ? v.find('x') : std::string::npos;
+            std::int64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h))
+                return fail("--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels");
+            o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
+        } else if (a == "--fps") {
+            o.fps = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DateTime.h"
@@ -30,6 +31,10 @@ struct LaunchOptions {
     // The local wall clock starts here (and moves with game time); none: the real clock.
     std::optional<engine::DateTime> clock;
     std::string script;  // the scripted driver's command file
+    // The window build.
+    std::string screenshot;  // write the last frame here as PNG at the end of the run
+    std::optional<std::pair<int, int>> size;  // the screenshot's (and the window's first) size
+    bool fps = false;        // show the frame time
 };
 
 struct ParseResult {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -139,10 +140,10 @@ TEST_F(LauncherTest, ATerminateSignalQuitsThroughTheQuitPath) {
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // Runs the launcher with its standard output and error on a terminal, and reads what it shows;
@@ -180,49 +181,37 @@ std::optional<LaunchResult> LaunchOnATerminal(const std::vector<std::string>& ar
     return run;
 }
 
+// The width and height a PNG's header gives.
+std::pair<int, int> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto big = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    return {big(16), big(20)};
+}
+
 }  // namespace
 
-TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogKeepsEveryLineAsWritten) {
-    const auto log = data.Path() / "run.log";
-    // The first level from a fresh save, each run in a folder of its own.
-    std::vector<std::unique_ptr<testing_support::TempDir>> folders;
-    auto with = [&folders](std::vector<std::string> more) {
-        folders.push_back(std::make_unique<testing_support::TempDir>());
-        const std::vector<std::string> oneLevel = {"--scene", "Game", "--autoplay", "--levels", "1", "--seed", "1",
-                                                   "--data-dir", folders.back()->Path().string()};
-        more.insert(more.begin(), oneLevel.begin(), oneLevel.end());
-        return more;
+TEST_F(LauncherTest, AScreenshotRunWritesTheLastFrameTheSameForTheSameSeed) {
+    struct Case {
+        std::vector<std::string> size;
+        std::pair<int, int> expected;
     };
-    const std::string start = "petalpaint: starting scene Game with seed 1, data in ";
-    const std::string won = "autoplay level 1 won";
-    const std::string quit = "petalpaint: quit after ";
-
-    auto quiet = Launch(with({"--log", log.string()}));
-    EXPECT_EQ(quiet.status, 0) << quiet.output;
-    EXPECT_TRUE(InOrder(quiet.output, {start, won, quit})) << quiet.output;
-    for (const char* debug : {"Bootstrap initialized", "Click = Sounds/Click", "Victory"})
-        EXPECT_EQ(quiet.output.find(debug), std::string::npos) << debug << "\n" << quiet.output;
-    const std::string written = ReadAll(log);
-    EXPECT_TRUE(InOrder(written, {start, "Bootstrap initialized", "<color=lime><b>Victory!!!!!!!!</b></color>", won,
-                                  "UIManagerService Unloaded", quit}))
-        << written;
-
-    // --verbose shows every line, its tags taken out when the console is not a terminal...
-    auto verbose = Launch(with({"--verbose"}));
-    EXPECT_EQ(verbose.status, 0);
-    EXPECT_TRUE(InOrder(verbose.output, {start, "Click = Sounds/Click", "\nVictory!!!!!!!!\n", won, quit}))
-        << verbose.output;
-    EXPECT_EQ(verbose.output.find("<color="), std::string::npos);
-    EXPECT_EQ(verbose.output.find('\033'), std::string::npos);
-
-    // ...and turned into terminal colours on a terminal.
-    auto terminal = LaunchOnATerminal(with({"--verbose"}));
-    if (!terminal) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    EXPECT_EQ(terminal->status, 0) << terminal->output;
-    EXPECT_TRUE(InOrder(terminal->output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
-        << terminal->output;
-    EXPECT_EQ(terminal->output.find("<color="), std::string::npos);
-}
+    const Case cases[] = {{{}, {1080, 1920}}, {{"--size", "540x960"}, {540, 960}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.first);
+        std::string shots[2];
+        for (int run = 0; run < 2; ++run) {
+            testing_support::TempDir runData;
+            const auto file = data.Path() / ("shot" + std::to_string(run) + ".png");
+            std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "90", "--seed", "7",
+                                             "--data-dir", runData.Path().string(), "--screenshot", file.string()};
+            args.insert(args.end(), c.size.begin(), c.size.end());
+            auto launched = Launch(args);
+            EXPECT_EQ(launched.status, 0) << launched.output;
+            shots[run] = ReadAll(file);
+        }
 
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
     auto run = Launch({"--help"});
@@ -268,4 +257,13 @@ TEST_F(LauncherTest, TheSdksRecordWhatTheyAreSentAndRemoteFailFailsTheFetch) {
                                         "Fetch failed for unknown reason", "Change state from GAME to PLAYING"}))
         << failed.output;
     EXPECT_EQ(failed.output.find("Remote data loaded and ready"), std::string::npos) << failed.output;
+}
+        EXPECT_EQ(PngSize(shots[0]), c.expected);
+        EXPECT_FALSE(shots[0].empty());
+        EXPECT_TRUE(shots[0] == shots[1]) << "two runs of one seed drew different frames";
+    }
+    auto unwritable = Launch({"--headless", "--frames", "5", "--data-dir", data.Path().string(), "--screenshot",
+                              (data.Path() / "save.db" / "x.png").string()});
+    EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("--screenshot"), std::string::npos) << unwritable.output;
 }

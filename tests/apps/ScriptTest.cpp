@@ -51,6 +51,7 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
     testing_support::TempDir dir;
     const std::string open = (dir.Path() / "open.json").string();
     const std::string closed = (dir.Path() / "closed.json").string();
+    const std::string shot = (dir.Path() / "popup.png").string();
     const std::string script = Write(dir, "popup.txt",
                                      "# the message popup over the level\n"
                                      "frames 150\n"
@@ -59,6 +60,7 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
                                      "popup PopupMessage\n"
                                      "wait 0.5\n"
                                      "dump " + open + "\n"
+                                     "screenshot " + shot + "\n"
                                      "tap PopupMessage _closeButton\n"
                                      "wait 0.5\n"
                                      "clock +3600\n"
@@ -87,6 +89,13 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ((*level)["text"], "Level 1");
 
+    // The frame the player saw with the popup open, at the screenshot size.
+    std::ifstream png(shot, std::ios::binary);
+    std::string header(24, '\0');
+    png.read(header.data(), 24);
+    EXPECT_EQ(header.substr(1, 3), "PNG");
+    EXPECT_EQ(header.substr(16, 8), std::string("\0\0\x04\x38\0\0\x07\x80", 8)) << "1080 x 1920";
+
     const auto after = Read(dir, "closed.json");
     EXPECT_EQ(PanelIn(after, "PopupMessage"), nullptr);
     EXPECT_NE(PanelIn(after, "Game"), nullptr);
@@ -107,6 +116,7 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
         {"frames 150\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
         {"frames 150\ntap Game _nothing\n", ":2: panel Game has no active _nothing"},
         {"frames 150\nexpect Game Level Level 7\n", ":2: Game Level shows \"Level 1\", not \"Level 7\""},
+        {"screenshot\n", ":1: screenshot needs a file"},
     };
     for (const auto& c : cases) {
         testing_support::TempDir dir;

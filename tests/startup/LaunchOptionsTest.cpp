@@ -34,6 +34,11 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_TRUE(bot.options.autoplay);
     EXPECT_EQ(bot.options.levels, 4);
     EXPECT_EQ(bot.options.picturesDir, "out");
+    auto shot = ParseLaunchOptions({"--screenshot", "shot.png", "--size", "720x1280", "--fps"});
+    ASSERT_TRUE(shot.ok()) << shot.error;
+    EXPECT_EQ(shot.options.screenshot, "shot.png");
+    EXPECT_EQ(shot.options.size, (std::pair<int, int>{720, 1280}));
+    EXPECT_TRUE(shot.options.fps);
 }
 
 TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
@@ -60,6 +65,11 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
         {{"--clock", "2026-01-05T24:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
         {{"--clock", "+026-01-05T10:00:00"}, "--clock needs a local time YYYY-MM-DDTHH:MM:SS"},
         {{"--script"}, "--script needs a file"},
+        {{"--screenshot"}, "--screenshot needs a file"},
+        {{"--size", "720"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
+        {{"--size", "0x1280"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
+        {{"--size", "720x99999"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
+        {{"--size", "x"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
 }

@@ -46,6 +46,9 @@ GameObject* Child(GameObject& parent, const std::string& name, engine::Vector3 l
     return child;
 }
 
+// What the renderer on the object shows, drawn from the meshes made in code.
+void Mesh(GameObject& object, const char* path) { object.AddComponent<engine::MeshFilter>()->SetMesh(path); }
+
 void BuildGridItem(GameObject& root) {
     auto* collider = root.AddComponent<engine::BoxCollider>();
     collider->SetSize({1.0f, 0.2f, 1.0f});
@@ -61,6 +64,7 @@ void BuildItem(GameObject& root) {
                                            {Hash::AnimationHash::petalOff, BoardContent::PetalPoseLength}});
     GameObject* body = Child(root, "Body");
     body->AddComponent<engine::MeshRenderer>();
+    Mesh(*body, "Meshes/FlowerBase");
     GameObject* container = Child(*body, "PetalContainer", {0.0f, 0.3f, 0.0f});
     auto* animator = container->AddComponent<engine::Animator>();
     animator->SetController(petals);
@@ -68,14 +72,23 @@ void BuildItem(GameObject& root) {
         GameObject* petal = Child(*container, "Petal_" + std::to_string(k));
         petal->transform()->SetLocalEulerAngles({0.0f, 60.0f * static_cast<float>(k), 0.0f});
         petal->AddComponent<engine::SpringBones>()->SetEnabled(false);
-        Child(*petal, "SkinnedRender")->AddComponent<engine::SkinnedMeshRenderer>()->SetEnabled(false);
-        Child(*petal, "PetalFlorel")->AddComponent<engine::MeshRenderer>();
-        Child(*petal, "PetalClose")->AddComponent<engine::MeshRenderer>()->SetEnabled(false);
+        GameObject* moving = Child(*petal, "SkinnedRender");
+        moving->AddComponent<engine::SkinnedMeshRenderer>()->SetEnabled(false);
+        Mesh(*moving, "Meshes/Petal");
+        GameObject* open = Child(*petal, "PetalFlorel");
+        open->AddComponent<engine::MeshRenderer>();
+        Mesh(*open, "Meshes/Petal");
+        GameObject* closed = Child(*petal, "PetalClose");
+        closed->AddComponent<engine::MeshRenderer>()->SetEnabled(false);
+        Mesh(*closed, "Meshes/PetalClosed");
     }
     Child(*container, "Stem")->AddComponent<engine::MeshRenderer>();
-    Child(*container, "Center")->AddComponent<engine::MeshRenderer>();
+    GameObject* centre = Child(*container, "Center");
+    centre->AddComponent<engine::MeshRenderer>();
+    Mesh(*centre, "Meshes/FlowerCenter");
     GameObject* lock = Child(root, "Lock", {0.0f, 0.3f, 0.0f});
     lock->AddComponent<engine::MeshRenderer>();
+    Mesh(*lock, "Meshes/Lock");
     lock->SetActive(false);
     auto* label = Child(root, "Value", {0.0f, 0.5f, 0.0f})->AddComponent<engine::Text>();
     label->SetRaycastTarget(false);
@@ -91,6 +104,7 @@ void BuildItemStack(GameObject& root) {
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(spawning);
     auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    Mesh(root, "Meshes/Tube");
     auto* label = Child(root, "Quantity", {0.0f, 0.6f, 0.0f})->AddComponent<engine::Text>();
     label->SetRaycastTarget(false);
     root.AddComponent<ItemStack>()->SetParts(animator, renderer, label);
@@ -99,6 +113,7 @@ void BuildItemStack(GameObject& root) {
 void BuildPin(GameObject& root) {
     static const auto dissipation = Controller({{Hash::AnimationHash::dissipation, BoardContent::DissipationLength}});
     root.AddComponent<engine::MeshRenderer>();
+    Mesh(root, "Meshes/Pin");
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(dissipation);
     root.AddComponent<ItemPin>()->SetAnimator(animator);
@@ -111,12 +126,15 @@ void BuildItemCollected(GameObject& root) {
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(pot);
     root.AddComponent<engine::MeshRenderer>();
+    Mesh(root, "Meshes/Pot");
     GameObject* container = Child(root, "PetalContainer", ItemCollected::RestPosition);
     for (int k = 0; k < ItemCollected::PetalCount; ++k) {
         GameObject* petal = Child(*container, "Petal_" + std::to_string(k));
         petal->transform()->SetLocalEulerAngles({0.0f, 60.0f * static_cast<float>(k), 0.0f});
         petal->AddComponent<engine::SpringBones>()->SetEnabled(false);
-        Child(*petal, "SkinnedRender")->AddComponent<engine::SkinnedMeshRenderer>();
+        GameObject* skinned = Child(*petal, "SkinnedRender");
+        skinned->AddComponent<engine::SkinnedMeshRenderer>();
+        Mesh(*skinned, "Meshes/Petal");
     }
     GameObject* original = Child(root, "Original", ItemCollected::RestPosition);
     original->AddComponent<engine::MeshRenderer>();
@@ -127,7 +145,9 @@ void BuildDummyPot(GameObject& root) {
     static const auto hide = Controller({{Hash::AnimationHash::potHide, BoardContent::PotClipLength}});
     root.AddComponent<engine::Animator>()->SetController(hide);
     static const auto material = std::make_shared<engine::Material>("DummyPot");
-    Child(root, "Pot")->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    GameObject* pot = Child(root, "Pot");
+    pot->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    Mesh(*pot, "Meshes/Pot");
 }
 
 }  // namespace

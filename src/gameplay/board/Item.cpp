@@ -22,6 +22,7 @@ namespace {
 const int kPetalOn = engine::Animator::StringToHash(Definitions::AnimationHash::petalOn);
 const int kPetalOff = engine::Animator::StringToHash(Definitions::AnimationHash::petalOff);
 const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+const int kBaseColor = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
 }  // namespace
 
 void Item::SetParts(const Parts& parts) {
@@ -53,6 +54,8 @@ Item* Item::SetColor(int id, const engine::Color& color) {
     m_Petals.front().skinnedRenderer->GetPropertyBlock(block);
     const int i = Utilities::GameUtility::IndexOfBaseColor(color);
     block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    // The colour itself too, for drawing without the palette texture.
+    block.SetColor(kBaseColor, color);
     for (auto& petal : m_Petals) {
         if (petal.skinnedRenderer) petal.skinnedRenderer->SetPropertyBlock(block);
         if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetPropertyBlock(block);

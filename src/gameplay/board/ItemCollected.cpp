@@ -27,6 +27,7 @@ const int kPotAppear = engine::Animator::StringToHash(Definitions::AnimationHash
 const int kPotHide = engine::Animator::StringToHash(Definitions::AnimationHash::potHide);
 const int kPotMerge = engine::Animator::StringToHash(Definitions::AnimationHash::potMerge);
 const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+const int kBaseColor = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
 constexpr float kTwelfth = 1.0f / 12.0f;
 
 // A full turn about Y in 1 s from the petal's local angles, six linear steps of -60 degrees.
@@ -75,6 +76,8 @@ ItemCollected* ItemCollected::SetColor(int colorID, const engine::Color& color) 
     m_Petals.front().renderer->GetPropertyBlock(block);
     const int i = Utilities::GameUtility::IndexOfBaseColor(color);
     block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    // The colour itself too, for drawing without the palette texture.
+    block.SetColor(kBaseColor, color);
     for (auto& petal : m_Petals)
         if (petal.renderer) petal.renderer->SetPropertyBlock(block);
     return this;

@@ -51,7 +51,9 @@ void BuildAirBlower(GameObject& root) {
     }();
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetController(states);
-    Child(root, "Blower")->AddComponent<engine::MeshRenderer>();
+    GameObject* blower = Child(root, "Blower");
+    blower->AddComponent<engine::MeshRenderer>();
+    blower->AddComponent<engine::MeshFilter>()->SetMesh("Meshes/AirBlower");
     root.AddComponent<AnimationHandler::AirBlowerController>()->SetAnimator(animator);
 }
 

@@ -10,6 +10,8 @@ namespace engine {
 
 namespace KeyCode {
 inline constexpr int None = 0;
+// The platform's back button.
+inline constexpr int Escape = 27;
 inline constexpr int Mouse0 = 323;
 inline constexpr int Mouse6 = 329;
 inline constexpr int JoystickButton0 = 330;

@@ -21,6 +21,7 @@ std::shared_ptr<Sprite> RenderAssets::LoadSprite(const std::string& path) {
     if (!slot) {
         slot = std::make_shared<Sprite>();
         slot->name = path.substr(path.find_last_of('/') + 1);
+        slot->path = path;
         slot->textureRect = {0.0f, 0.0f, 100.0f, 100.0f};
     }
     return slot;

@@ -24,4 +24,9 @@ std::optional<Vector4> Renderer::ResolvedVector(int id) const {
     return sharedMaterial_ ? sharedMaterial_->GetVector(id) : std::nullopt;
 }
 
+std::optional<Color> Renderer::ResolvedColor(int id) const {
+    if (auto c = block_.GetColor(id)) return c;
+    return sharedMaterial_ ? sharedMaterial_->GetColor(id) : std::nullopt;
+}
+
 }  // namespace engine

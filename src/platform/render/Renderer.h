@@ -89,6 +89,8 @@ public:
     bool HasPropertyBlock() const { return !block_.IsEmpty(); }
     // What a draw would use for a vector: the block's value, else the material's.
     std::optional<Vector4> ResolvedVector(int id) const;
+    // What a draw would use for a colour: the block's value, else the material's; none when neither has it.
+    std::optional<Color> ResolvedColor(int id) const;
 
 private:
     std::shared_ptr<Material> sharedMaterial_;
@@ -97,6 +99,16 @@ private:
 };
 
 class MeshRenderer : public Renderer {};
+
+// Names the mesh its object's renderer shows; meshes are made in code, looked up by this path.
+class MeshFilter : public Component {
+public:
+    const std::string& Mesh() const { return mesh_; }
+    void SetMesh(std::string path) { mesh_ = std::move(path); }
+
+private:
+    std::string mesh_;
+};
 
 // A mesh deformed by bones; drawn like a mesh here.
 class SkinnedMeshRenderer : public Renderer {};

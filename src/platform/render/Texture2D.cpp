@@ -1,12 +1,7 @@
 #include "platform/render/Texture2D.h"
 
-#include <zlib.h>
-
-#include <array>
-#include <fstream>
-#include <system_error>
-
 #include "platform/core/Exceptions.h"
+#include "platform/render/Png.h"
 
 namespace engine {
 
@@ -57,34 +52,11 @@ std::shared_ptr<Texture2D> Texture2D::Copy() const {
     return copy;
 }
 
-namespace {
-
-void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 24));
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
-    PutBig32(out, static_cast<std::uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-    PutBig32(out, static_cast<std::uint32_t>(crc));
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
-    // Each row: filter byte 0 (none), then RGBA bytes; PNG rows run from the top.
-    const size_t rowBytes = 1 + static_cast<size_t>(width_) * 4;
-    std::vector<std::uint8_t> raw(rowBytes * static_cast<size_t>(height_));
-    for (int row = 0; row < height_; ++row) {
-        std::uint8_t* dst = raw.data() + static_cast<size_t>(row) * rowBytes;
-        *dst++ = 0;
-        const int y = height_ - 1 - row;
+    // PNG rows run from the top; ours from the bottom.
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    std::uint8_t* dst = rgba.data();
+    for (int y = height_ - 1; y >= 0; --y) {
         for (int x = 0; x < width_; ++x) {
             const Color32 c(pixels_[static_cast<size_t>(x) + static_cast<size_t>(width_) * static_cast<size_t>(y)]);
             *dst++ = c.r;
@@ -93,38 +65,11 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
             *dst++ = c.a;
         }
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
-        throw Exception("The texture's pixels could not be compressed");
-    packed.resize(packedSize);
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    PutBig32(header, static_cast<std::uint32_t>(width_));
-    PutBig32(header, static_cast<std::uint32_t>(height_));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", {});
-    return png;
+    return EncodePNG(rgba.data(), width_, height_);
 }
 
 bool Texture2D::SavePNG(const std::filesystem::path& path, std::string* error) const {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        if (error) *error = "cannot open " + path.string() + " for writing";
-        return false;
-    }
-    const auto bytes = EncodeToPNG();
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return WriteFileBytes(path, EncodeToPNG(), error);
 }
 
 }  // namespace engine

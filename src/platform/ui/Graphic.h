@@ -45,6 +45,11 @@ private:
     bool preserveAspect_ = false;
 };
 
+// Where a text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+
 // A text label; rich-text tags are kept in the text as they are.
 class Text : public Graphic {
 public:
@@ -54,9 +59,12 @@ public:
     void SetFontSize(float s) { fontSize_ = s; }
     bool RichText() const { return richText_; }
     void SetRichText(bool v) { richText_ = v; }
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a) { alignment_ = a; }
 
 private:
     std::string text_;
+    TextAnchor alignment_ = TextAnchor::MiddleCenter;
     float fontSize_ = 36.0f;
     bool richText_ = true;
 };

@@ -1,0 +1,163 @@
+#include "platform/window/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/input/Input.h"
+#include "platform/loop/Application.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Screen.h"
+#include "platform/window/FrameDrawer.h"
+
+namespace engine {
+
+namespace {
+constexpr std::uint32_t kFrameMillis = 16;  // the pace when the display gives no vsync
+constexpr int kMousePointer = 0;
+// Fingers take pointer ids from here, so they never meet the mouse's.
+constexpr int kFirstFinger = 1;
+}  // namespace
+
+struct GameWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<FrameDrawer> drawer;
+    bool vsync = false;
+    std::uint32_t lastPresent = 0;
+
+    ~Impl() {
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The screen follows what the renderer draws to (pixels, which may differ from window points).
+    void FollowSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
+    }
+
+    // A point in window points as a screen point: pixels from the lower-left.
+    Vector2 ToScreen(float x, float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(1, ww));
+        const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(1, wh));
+        return {x * sx, static_cast<float>(Screen::Height()) - y * sy};
+    }
+    Vector2 FingerToScreen(float nx, float ny) const {
+        return {nx * static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()) * (1.0f - ny)};
+    }
+};
+
+GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
+GameWindow::~GameWindow() = default;
+
+void GameWindow::FittingSize(int& width, int& height) {
+    width = 540;
+    height = 960;
+    SDL_Rect usable;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        height = std::max(320, usable.h * 9 / 10);
+        width = height * 9 / 16;
+    }
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string* why) {
+    // Without a display server to talk to, SDL's probing only prints its own complaints.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        if (why) *why = "no display";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    // The drivers that draw nowhere are no display to play on.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (SDL_GetNumVideoDisplays() < 1 || driver == "dummy" || driver == "offscreen") {
+        if (why) *why = "no display";
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) FittingSize(width, height);
+    Impl& d = *w->impl_;
+    d.window = SDL_CreateWindow("petalpaint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (d.window == nullptr) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+    if (d.renderer == nullptr) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    d.vsync = SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The mouse stands for a finger, and a finger is not a second mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    d.drawer = std::make_unique<FrameDrawer>(d.renderer);
+    d.FollowSize();
+    return w;
+}
+
+void GameWindow::PumpEvents() {
+    Impl& d = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: Application::Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.FollowSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocus(false);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE) Input::SetKey(KeyCode::Escape, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                const Vector2 at = d.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                Input::SetKey(KeyCode::Mouse0, down);
+                if (down) PointerEvents::PointerDown(at, kMousePointer);
+                else PointerEvents::PointerUp(at, kMousePointer);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                const Vector2 at = d.FingerToScreen(e.tfinger.x, e.tfinger.y);
+                const int id = kFirstFinger + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                if (e.type == SDL_FINGERDOWN) PointerEvents::PointerDown(at, id);
+                else PointerEvents::PointerUp(at, id);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void GameWindow::Present(const std::string& overlay) {
+    Impl& d = *impl_;
+    d.FollowSize();
+    d.drawer->Draw();
+    if (!overlay.empty()) d.drawer->DrawOverlay(overlay);
+    SDL_RenderPresent(d.renderer);
+    if (!d.vsync) {
+        const std::uint32_t spent = SDL_GetTicks() - d.lastPresent;
+        if (spent < kFrameMillis) SDL_Delay(kFrameMillis - spent);
+    }
+    d.lastPresent = SDL_GetTicks();
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Frames drawn without a display: SDL's software renderer into a surface in memory, so a
+// screenshot works headless, on any machine, and gives the same pixels for the same world.
+//
+//   Offscreen off(1080, 1920);
+//   const FrameImage& frame = off.Capture();        // the screen is that size while it draws
+//   std::string error;
+//   Screenshot::Save("shot.png", 1080, 1920, &error);
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.h"
+
+namespace engine {
+
+class FrameDrawer;
+
+// RGBA bytes, the top row first.
+struct FrameImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // The pixel at screen point (x, y): pixels from the lower-left, as the engine counts them.
+    Color32 AtScreen(int x, int y) const;
+};
+
+class Offscreen {
+public:
+    // A side outside 1..8192 is an ArgumentException.
+    Offscreen(int width, int height);
+    ~Offscreen();
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+
+    // Draws the world at this size (the screen is resized for the draw and put back after) and
+    // reads the pixels back.
+    const FrameImage& Capture();
+    // Only the drawing, nothing read back.
+    void Draw();
+    const FrameImage& Last() const { return image_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameImage image_;
+};
+
+class Screenshot {
+public:
+    static constexpr int DefaultWidth = 1080;
+    static constexpr int DefaultHeight = 1920;
+    // Draws the current frame offscreen and writes it as a PNG; false, with the reason in
+    // error, when it cannot be drawn or written.
+    static bool Save(const std::filesystem::path& path, int width, int height, std::string* error = nullptr);
+    // Frees the offscreen surface kept between screenshots.
+    static void Release();
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+// The game drawn offscreen, read back pixel by pixel: the board, the picture, sizes.
+#include "platform/window/FrameDrawer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "framework/core/Core.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/picture/PicturePainter.h"
+#include "platform/core/Transform.h"
+#include "platform/paint/Paint2D.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Screen.h"
+#include "platform/window/Screenshot.h"
+#include "startup/Autoplay.h"
+#include "startup/Bootstrap.h"
+#include "startup/GameContent.h"
+#include "support/EngineWorld.h"
+#include "support/ServiceWorld.h"
+#include "support/TempDir.h"
+#include "ui/panels/GamePanels.h"
+#include "ui/services/UIService.h"
+
+namespace {
+
+using Main::Scripts::Gameplay::Item;
+
+// The whole game, started in the Game scene as the launcher starts it.
+class FrameDrawerTest : public testing_support::HeadlessFixture<testing_support::ServiceTest> {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        engine::DataFolder::SetPath(dir.Path());
+        engine::sdk::RemoteConfig::Reset();
+        engine::sdk::Analytics::Reset();
+        startup::RegisterGameContent();
+        Bootstrap::InitTaskLoop();
+        Bootstrap::Init();
+        engine::SceneManager::LoadScene("Game");
+        Bootstrap::AfterSceneLoaded();
+    }
+    void TearDown() override {
+        engine::Screenshot::Release();
+        HeadlessFixture::TearDown();
+        engine::DataFolder::SetPath(std::nullopt);
+    }
+
+    static engine::Vector2 OnScreen(engine::Vector3 world) {
+        return engine::Vector2(engine::Camera::Main()->WorldToScreenPoint(world));
+    }
+    static bool Near(engine::Color32 a, engine::Color32 b, int tolerance = 3) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    static std::string Text(engine::Color32 c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
+
+    testing_support::TempDir dir;
+};
+
+TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
+    StepFrames(120);
+    struct Size {
+        int width, height;
+    };
+    // The phone's own shape and a wider window: the board follows the screen.
+    for (const Size size : {Size{1080, 1920}, Size{720, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        engine::Offscreen off(size.width, size.height);
+        const engine::FrameImage& frame = off.Capture();
+        // The screen is put back after the draw; the projection below must match the draw's.
+        engine::Screen::SetSize(size.width, size.height);
+        int flowers = 0;
+        for (Item* item : engine::SceneManager::FindObjectsOfType<Item>()) {
+            if (item->IsLocked() || !item->IsBodyShown()) continue;
+            const engine::Color32 expected(item->GetColor().color);
+            const engine::Vector3 centre = item->transform()->Position();
+            // A ring round the flower's heart, where its petals lie whichever way it is turned. Turned
+            // sprites go through SDL's triangles, whose colour sums round a few percent down.
+            for (int k = 0; k < 8; ++k) {
+                const float a = 0.785398f * static_cast<float>(k);
+                const engine::Vector2 at = OnScreen(centre + engine::Vector3{0.18f * std::cos(a), 0.3f, 0.18f * std::sin(a)});
+                const engine::Color32 seen = frame.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+                EXPECT_TRUE(Near(seen, expected, 14)) << item->gameObject()->Name() << " at " << at.x << "," << at.y << " shows "
+                                                  << Text(seen) << " not " << Text(expected);
+            }
+            ++flowers;
+        }
+        EXPECT_GE(flowers, 9);
+        engine::Screen::Reset();
+    }
+}
+
+TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinPopupsShade) {
+    startup::AutoplayOptions play;
+    play.levels = 1;
+    startup::AutoplayBot bot(play);
+    for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
+        StepFrame();
+        bot.Tick();
+    }
+    ASSERT_TRUE(bot.Done());
+    auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI());
+    auto* win = dynamic_cast<Kestro::UI::UIPanelWin*>(ui->FindPanel(Kestro::UI::UIPanelWin::Id));
+    ASSERT_TRUE(win != nullptr && win->pIsOpen());
+    ASSERT_TRUE(win->Picture());
+    const engine::Texture2D& picture = *win->Picture();
+
+    engine::Offscreen off(1080, 1920);
+    const engine::FrameImage& frame = off.Capture();
+    auto* paintable = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
+    ASSERT_NE(paintable, nullptr);
+    const engine::Rect r = paintable->LocalRect();
+    int compared = 0, matched = 0;
+    std::string misses;
+    for (int ty = 1; ty < picture.height(); ty += 3) {
+        for (int tx = 1; tx < picture.width(); tx += 3) {
+            const engine::Vector3 local{r.x + (static_cast<float>(tx) + 0.5f) / static_cast<float>(picture.width()) * r.width,
+                                        r.y + (static_cast<float>(ty) + 0.5f) / static_cast<float>(picture.height()) * r.height,
+                                        0.0f};
+            const engine::Vector2 at = OnScreen(paintable->transform()->TransformPoint(local));
+            if (at.x < 0 || at.y < 0 || at.x >= 1080 || at.y >= 1920) continue;
+            const engine::Color texel = picture.GetPixel(tx, ty);
+            ASSERT_GT(texel.a, 0.99f) << "a won picture is painted all over";
+            // The popup's shade lets a fifth of the picture through.
+            const engine::Color32 expected(engine::Color{texel.r * 0.2f, texel.g * 0.2f, texel.b * 0.2f, 1.0f});
+            const engine::Color32 seen = frame.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
+            ++compared;
+            if (Near(seen, expected, 4)) ++matched;
+            else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
+        }
+    }
+    EXPECT_GE(compared, 40);
+    // The in-game panel's texts lie over a strip of it, under the shade too.
+    EXPECT_GE(matched * 10, compared * 9) << "texels seen/painted:" << misses;
+}
+
+}  // namespace
