@@ -15,8 +15,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -141,9 +141,9 @@ namespace {
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Runs the launcher with its standard output and error on a terminal, and reads what it shows;
@@ -193,32 +193,54 @@ std::pair<int, int> PngSize(const std::string& png) {
 
 }  // namespace
 
-TEST_F(LauncherTest, AScreenshotRunWritesTheLastFrameTheSameForTheSameSeed) {
-    struct Case {
-        std::vector<std::string> size;
-        std::pair<int, int> expected;
+TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogKeepsEveryLineAsWritten) {
+    const auto log = data.Path() / "run.log";
+    // The first level from a fresh save, each run in a folder of its own.
+    std::vector<std::unique_ptr<testing_support::TempDir>> folders;
+    auto with = [&folders](std::vector<std::string> more) {
+        folders.push_back(std::make_unique<testing_support::TempDir>());
+        const std::vector<std::string> oneLevel = {"--scene", "Game", "--autoplay", "--levels", "1", "--seed", "1",
+                                                   "--data-dir", folders.back()->Path().string()};
+        more.insert(more.begin(), oneLevel.begin(), oneLevel.end());
+        return more;
     };
-    const Case cases[] = {{{}, {1080, 1920}}, {{"--size", "540x960"}, {540, 960}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected.first);
-        std::string shots[2];
-        for (int run = 0; run < 2; ++run) {
-            testing_support::TempDir runData;
-            const auto file = data.Path() / ("shot" + std::to_string(run) + ".png");
-            std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "90", "--seed", "7",
-                                             "--data-dir", runData.Path().string(), "--screenshot", file.string()};
-            args.insert(args.end(), c.size.begin(), c.size.end());
-            auto launched = Launch(args);
-            EXPECT_EQ(launched.status, 0) << launched.output;
-            shots[run] = ReadAll(file);
-        }
+    const std::string start = "petalpaint: starting scene Game with seed 1, data in ";
+    const std::string won = "autoplay level 1 won";
+    const std::string quit = "petalpaint: quit after ";
+
+    auto quiet = Launch(with({"--log", log.string()}));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_TRUE(InOrder(quiet.output, {start, won, quit})) << quiet.output;
+    for (const char* debug : {"Bootstrap initialized", "Click = Sounds/Click", "Victory"})
+        EXPECT_EQ(quiet.output.find(debug), std::string::npos) << debug << "\n" << quiet.output;
+    const std::string written = ReadAll(log);
+    EXPECT_TRUE(InOrder(written, {start, "Bootstrap initialized", "<color=lime><b>Victory!!!!!!!!</b></color>", won,
+                                  "UIManagerService Unloaded", quit}))
+        << written;
+
+    // --verbose shows every line, its tags taken out when the console is not a terminal...
+    auto verbose = Launch(with({"--verbose"}));
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_TRUE(InOrder(verbose.output, {start, "Click = Sounds/Click", "\nVictory!!!!!!!!\n", won, quit}))
+        << verbose.output;
+    EXPECT_EQ(verbose.output.find("<color="), std::string::npos);
+    EXPECT_EQ(verbose.output.find('\033'), std::string::npos);
+
+    // ...and turned into terminal colours on a terminal.
+    auto terminal = LaunchOnATerminal(with({"--verbose"}));
+    if (!terminal) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    EXPECT_EQ(terminal->status, 0) << terminal->output;
+    EXPECT_TRUE(InOrder(terminal->output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
+        << terminal->output;
+    EXPECT_EQ(terminal->output.find("<color="), std::string::npos);
+}
 
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
     auto run = Launch({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--scene", "--headless", "--frames", "--seconds", "--data-dir", "--dev", "--log",
                                "--verbose", "--seed", "--autoplay", "--levels", "--pictures", "--no-ads-fill",
-                               "--remote-fail", "--clock", "--script", "--help"}) {
+                               "--remote-fail", "--clock", "--script", "--screenshot", "--size", "--fps", "--help"}) {
         const std::string line = std::string("\n  ") + option;
         const size_t at = run.output.find(line);
         ASSERT_NE(at, std::string::npos) << option << "\n" << run.output;
@@ -258,6 +280,26 @@ TEST_F(LauncherTest, TheSdksRecordWhatTheyAreSentAndRemoteFailFailsTheFetch) {
         << failed.output;
     EXPECT_EQ(failed.output.find("Remote data loaded and ready"), std::string::npos) << failed.output;
 }
+
+TEST_F(LauncherTest, AScreenshotRunWritesTheLastFrameTheSameForTheSameSeed) {
+    struct Case {
+        std::vector<std::string> size;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {{{}, {1080, 1920}}, {{"--size", "540x960"}, {540, 960}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.first);
+        std::string shots[2];
+        for (int run = 0; run < 2; ++run) {
+            testing_support::TempDir runData;
+            const auto file = data.Path() / ("shot" + std::to_string(run) + ".png");
+            std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "90", "--seed", "7",
+                                             "--data-dir", runData.Path().string(), "--screenshot", file.string()};
+            args.insert(args.end(), c.size.begin(), c.size.end());
+            auto launched = Launch(args);
+            EXPECT_EQ(launched.status, 0) << launched.output;
+            shots[run] = ReadAll(file);
+        }
         EXPECT_EQ(PngSize(shots[0]), c.expected);
         EXPECT_FALSE(shots[0].empty());
         EXPECT_TRUE(shots[0] == shots[1]) << "two runs of one seed drew different frames";
