@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/async/TaskRunner.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
     }
+    // Waits still parked when the run ends (a lives countdown, a screen still loading) end as
+    // cancelled, so their tasks unwind before the program does.
+    engine::TaskRunner::Reset();
     if (script && script->Failed()) {
         std::fprintf(stderr, "petalpaint: %s\n", script->Error().c_str());
         return 3;

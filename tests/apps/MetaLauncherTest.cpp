@@ -61,7 +61,7 @@ TEST_F(MetaLauncherTest, TheDailyRewardIsClaimableAgainOnlyAtAStartOnALaterDate)
         Store({{"DailyRewardData",
                 R"({"_currentDay":4,"_isClaimed":true,"_claimedDate":)" + std::to_string(claimed) + R"(,"Version":0})"}});
         auto run = testing_support::Launch(
-            {"--headless", "--scene", "Home", "--frames", "30", "--data-dir", data.Path().string()});
+            {"--headless", "--scene", "Home", "--frames", "120", "--data-dir", data.Path().string()});
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(Saved("DailyRewardData"), std::string(R"({"_currentDay":4,"_isClaimed":)") +
                                                 (c.claimable ? "false" : "true") + R"(,"_claimedDate":)" +
@@ -91,7 +91,7 @@ TEST_F(MetaLauncherTest, ALifeLostAtTheClocksStartIsBackInTheSaveFifteenHundredS
                                 R"(,"IsRefilling":true,"IsInfinite":false,"InfiniteLiveEndTime":0})"}});
         std::string script = (data.Path() / "lives.txt").string();
         // The driver quits once its last line has run, so a line follows the last wait.
-        std::ofstream(script) << "wait 1\nclock +" << c.clockMove << "\nwait 2\nframes 1\n";
+        std::ofstream(script) << "wait 2\nclock +" << c.clockMove << "\nwait 2\nframes 1\n";
         auto run = testing_support::Launch({"--headless", "--scene", "Home", "--clock", "2026-06-01T10:00:00",
                                             "--script", script, "--data-dir", data.Path().string()});
         ASSERT_EQ(run.status, 0) << run.output;
