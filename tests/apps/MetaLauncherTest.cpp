@@ -1,6 +1,7 @@
 // The meta game's records as the real launcher reads and saves them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "framework/data/GameData.h"
@@ -60,12 +61,42 @@ TEST_F(MetaLauncherTest, TheDailyRewardIsClaimableAgainOnlyAtAStartOnALaterDate)
         Store({{"DailyRewardData",
                 R"({"_currentDay":4,"_isClaimed":true,"_claimedDate":)" + std::to_string(claimed) + R"(,"Version":0})"}});
         auto run = testing_support::Launch(
-            {"--headless", "--scene", "Home", "--frames", "30", "--data-dir", data.Path().string()});
+            {"--headless", "--scene", "Home", "--frames", "120", "--data-dir", data.Path().string()});
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(Saved("DailyRewardData"), std::string(R"({"_currentDay":4,"_isClaimed":)") +
                                                 (c.claimable ? "false" : "true") + R"(,"_claimedDate":)" +
                                                 std::to_string(claimed) + R"(,"Version":0})")
             << c.claimedDaysAgo;
+    }
+}
+
+TEST_F(MetaLauncherTest, ALifeLostAtTheClocksStartIsBackInTheSaveFifteenHundredSecondsLater) {
+    // The save of a run that lost a life at the clock's start: 4 lives, the refill running.
+    const engine::DateTime lost(2026, 6, 1, 10, 0, 0);
+    struct Case {
+        int clockMove;
+        std::string live;
+        const char* lives;
+    };
+    const Case cases[] = {
+        {1400,
+         R"({"RefillEndTime":)" + std::to_string(lost.AddSeconds(1500).Ticks()) +
+             R"(,"IsRefilling":true,"IsInfinite":false,"InfiniteLiveEndTime":0})",
+         R"("110":4)"},
+        {1500, R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})", R"("110":5)"},
+    };
+    for (const auto& c : cases) {
+        Store({{"CurrencyData", R"({"_currencies":{"0":0,"1":0,"200":0,"110":4},"Version":1})"},
+               {"LiveData", R"({"RefillEndTime":)" + std::to_string(lost.AddSeconds(1500).Ticks()) +
+                                R"(,"IsRefilling":true,"IsInfinite":false,"InfiniteLiveEndTime":0})"}});
+        std::string script = (data.Path() / "lives.txt").string();
+        // The driver quits once its last line has run, so a line follows the last wait.
+        std::ofstream(script) << "wait 2\nclock +" << c.clockMove << "\nwait 2\nframes 1\n";
+        auto run = testing_support::Launch({"--headless", "--scene", "Home", "--clock", "2026-06-01T10:00:00",
+                                            "--script", script, "--data-dir", data.Path().string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Saved("LiveData"), c.live) << c.clockMove;
+        EXPECT_NE(Saved("CurrencyData").find(c.lives), std::string::npos) << Saved("CurrencyData");
     }
 }
 
