@@ -50,7 +50,8 @@ public:
 
     // Runs the lines whose turn has come after this frame.
     void Tick();
-    bool Done() const { return next_ >= lines_.size() || failed_; }
+    // A last wait or frames line is run out before the script counts as done.
+    bool Done() const { return (next_ >= lines_.size() && waiting_ == 0) || failed_; }
     bool Failed() const { return failed_; }
     // "file:line: why" of the failing line.
     const std::string& Error() const { return error_; }

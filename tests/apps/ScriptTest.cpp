@@ -126,3 +126,17 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
         EXPECT_NE(run.output.find(script + c.error), std::string::npos) << c.script << run.output;
     }
 }
+
+TEST(Script, ALastWaitIsRunOutBeforeTheQuit) {
+    testing_support::TempDir dir;
+    const std::string script = Write(dir, "wait.txt", "frames 10\nwait 1\n");
+    const LaunchRun run = Launch({"--scene", "Game", "--script", script, "--data-dir", (dir.Path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Ten frames, then a second of sixty; the quit asked for after them takes a frame more.
+    const std::string said = "petalpaint: quit after ";
+    const size_t at = run.output.find(said);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const int frames = std::stoi(run.output.substr(at + said.size()));
+    EXPECT_GE(frames, 70) << run.output;
+    EXPECT_LE(frames, 71) << run.output;
+}
