@@ -116,7 +116,7 @@ TEST_F(LevelFiles, FaultsRefuseTheLevelNamingFileAndFault) {
         {"a reward that is fractional", [](Json& l) { l["CoinsReward"] = 2.5; }, "CoinsReward is not an integer"},
         // Summed in 32 bits these three would wrap around to 32 rows.
         {"slices whose sum overflows", [](Json& l) { l["Stages"] = {Stage(), Stage(), Stage()}; l["Slices"] = {2147483647, 2147483647, 34}; }, "add up to 4294967328 rows"},
-        {"a slice past the unsigned range of an int", [](Json& l) { l["Slices"] = {Json(std::uint64_t{18446744073709551615u})}; }, "Slices is out of range"},
+        {"a slice past the unsigned range of an int", [](Json& l) { l["Slices"] = Json::array({Json(std::uint64_t{18446744073709551615u})}); }, "Slices is out of range"},
         {"a stage too wide", [](Json& l) { l["Stages"][0]["Width"] = 21; l["Stages"][0]["Height"] = 1; l["Stages"][0]["Data"] = Json::array(); for (int i = 0; i < 21; ++i) l["Stages"][0]["Data"].push_back(Cell(1)); }, "stage 0 is 21 x 1 cells, not 1 to 20 each way"},
         {"a tube past the capacity", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 51, 1); }, "a tube holding 51 flowers, not 0 to 50"},
         {"tubes whose flowers overflow", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 2147483647, 1); l["Stages"][0]["Data"][5] = Cell(3, 2147483647, 1); }, "a tube holding 2147483647 flowers"},
