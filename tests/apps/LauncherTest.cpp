@@ -19,32 +19,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct LaunchResult {
-    int status = -1;
-    std::string output;
-};
+using testing_support::Launch;
+using testing_support::LaunchResult;
 
-std::string Launcher() { return std::string(PETALPAINT_BINARY_DIR) + "/petalpaint"; }
-
-// Runs the launcher with the arguments, standard error folded into standard output.
-LaunchResult Launch(const std::vector<std::string>& args) {
-    std::string command = Launcher();
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " 2>&1";
-    LaunchResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+std::string Launcher() { return testing_support::LauncherPath(); }
 
 // Whether the lines appear in this order in the output.
 bool InOrder(const std::string& output, const std::vector<std::string>& lines) {
