@@ -1,11 +1,12 @@
 #pragma once
-// Drawn UI elements: the base with colour and raycast flag, images and text labels.
+// Drawn UI elements: the base with colour and raycast flag, images, raw textures and text labels.
 #include <memory>
 #include <string>
 
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 
 namespace engine {
 
@@ -43,6 +44,16 @@ private:
     Type type_ = Type::Simple;
     float fillAmount_ = 1.0f;
     bool preserveAspect_ = false;
+};
+
+// A texture shown as it is, such as the painted picture; the texture is shared with its painter.
+class RawImage : public Graphic {
+public:
+    const std::shared_ptr<Texture2D>& GetTexture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+
+private:
+    std::shared_ptr<Texture2D> texture_;
 };
 
 // Where a text sits in its rectangle.
