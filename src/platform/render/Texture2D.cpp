@@ -72,4 +72,18 @@ bool Texture2D::SavePNG(const std::filesystem::path& path, std::string* error) c
     return WriteFileBytes(path, EncodeToPNG(), error);
 }
 
+std::shared_ptr<Texture2D> Texture2D::FromImage(const PngImage& image, std::string name) {
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (image.width < 0 || image.height < 0 || image.rgba.size() != count * 4)
+        throw ArgumentException("The image's bytes do not match its size");
+    auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(name));
+    const std::uint8_t* src = image.rgba.data();
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x, src += 4)
+            texture->pixels_[static_cast<size_t>(x) + static_cast<size_t>(image.width) * static_cast<size_t>(y)] =
+                Color{src[0] / 255.0f, src[1] / 255.0f, src[2] / 255.0f, src[3] / 255.0f};
+    texture->dirty_ = true;
+    return texture;
+}
+
 }  // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct PngImage;
+
 class Texture2D : public Object {
 public:
     // Every pixel starts clear (0, 0, 0, 0). A negative side is an ArgumentException.
@@ -46,6 +48,8 @@ public:
     // EncodeToPNG written to a file, its folders made; false, with the reason in error, when it
     // cannot be written.
     bool SavePNG(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // The texture of a decoded PNG: its top row becomes the texture's top row, bytes become 0 to 1.
+    static std::shared_ptr<Texture2D> FromImage(const PngImage& image, std::string name = {});
 
 private:
     size_t Index(int x, int y) const;

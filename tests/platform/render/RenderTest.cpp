@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
 #include "platform/paint/Paint2D.h"
+#include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/Tilemap.h"
@@ -114,6 +115,53 @@ TEST_F(RenderTest, SavingAPngMakesItsFolderAndReportsWhatFails) {
     std::string error;
     EXPECT_FALSE(texture.SavePNG(dir.Path() / "shots", &error));  // a folder, not a file
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RenderTest, APngReadsBackAsTheTextureItWasWrittenFrom) {
+    Texture2D texture(3, 2);
+    texture.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    texture.SetPixel(2, 1, {0.0f, 0.2f, 1.0f, 0.4f});
+    const auto bytes = texture.EncodeToPNG();
+    EXPECT_EQ(bytes, texture.EncodeToPNG()) << "the same pixels give the same bytes";
+    PngImage image;
+    ASSERT_TRUE(DecodePNG(bytes.data(), bytes.size(), image));
+    const auto back = Texture2D::FromImage(image);
+    ASSERT_EQ(back->width(), 3);
+    ASSERT_EQ(back->height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Color32(back->GetPixel(x, y)), Color32(texture.GetPixel(x, y))) << x << y;
+}
+
+TEST_F(RenderTest, APngThatIsDamagedOrTooLargeIsRefusedWithAReason) {
+    Texture2D wide(40, 2);
+    const auto good = wide.EncodeToPNG();
+    auto cut = good;
+    cut.resize(cut.size() / 2);
+    auto flipped = good;
+    flipped[40] ^= 0xFF;  // inside the image data: its checksum no longer matches
+    const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+        int maxSide;
+        const char* reason;
+    } cases[] = {
+        {"not a PNG", text, MaxPngSide, "not a PNG"},
+        {"cut short", cut, MaxPngSide, "damaged"},
+        {"corrupted", flipped, MaxPngSide, "damaged"},
+        {"too wide", good, 32, "40 x 2"},
+    };
+    for (const auto& c : cases) {
+        PngImage image;
+        std::string error;
+        EXPECT_FALSE(DecodePNG(c.bytes.data(), c.bytes.size(), image, &error, c.maxSide)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    testing_support::TempDir dir;
+    std::string error;
+    PngImage image;
+    EXPECT_FALSE(ReadPNG(dir.Path() / "missing.png", image, &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
 }
 
 TEST_F(RenderTest, PropertyBlocksOverrideTheSharedMaterialPerRenderer) {
