@@ -1,24 +1,53 @@
 #include "tools/colors/KMeansClustering.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "gameplay/levels/LevelRandom.h"
 #include "platform/core/Exceptions.h"
+#include "platform/loop/Console.h"
 
 using Main::Scripts::Vector3;
 using Main::Scripts::Gameplay::Utilities::LevelRandom;
 
-KMeansClustering::KMeansClustering(int k) : k_(k) {
-    if (k < 1) throw engine::ArgumentException("k-means needs at least one cluster");
+namespace {
+
+// Distinct points, counted only up to `enough`.
+int CountDistinct(const std::vector<Vector3>& data, int enough) {
+    std::vector<Vector3> seen;
+    for (const auto& point : data) {
+        if (std::find(seen.begin(), seen.end(), point) == seen.end()) seen.push_back(point);
+        if (static_cast<int>(seen.size()) >= enough) break;
+    }
+    return static_cast<int>(seen.size());
+}
+
+}  // namespace
+
+KMeansClustering::KMeansClustering(int k, int maxPasses) : k_(k), maxPasses_(maxPasses) {
+    if (k < 1 || k > MaxClusters)
+        throw engine::ArgumentException(fmt::format("k-means takes 1 to {} clusters, not {}", MaxClusters, k));
+    if (maxPasses < 1) throw engine::ArgumentException("k-means needs at least one pass");
 }
 
 std::vector<int> KMeansClustering::Cluster(const std::vector<Vector3>& data) {
     if (data.empty()) throw engine::ArgumentException("k-means needs at least one point");
+    for (size_t i = 0; i < data.size(); ++i)
+        if (!std::isfinite(data[i].x) || !std::isfinite(data[i].y) || !std::isfinite(data[i].z))
+            throw engine::ArgumentException(fmt::format("point {} is not a finite colour", i));
+    // More clusters than colours leaves some without a point of their own: a palette with repeats.
+    if (const int distinct = CountDistinct(data, k_); distinct < k_)
+        throw engine::ArgumentException(
+            fmt::format("{} clusters asked of {} distinct colour{}", k_, distinct, distinct == 1 ? "" : "s"));
     centroids_.assign(static_cast<size_t>(k_), Vector3{});
     for (auto& centre : centroids_) centre = data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))];
     std::vector<int> labels(data.size(), 0);
+    passes_ = 0;
     for (;;) {
+        ++passes_;
         bool changed = false;
         for (size_t i = 0; i < data.size(); ++i) {
             const int closest = FindClosestCentroid(data[i]);
@@ -29,6 +58,11 @@ std::vector<int> KMeansClustering::Cluster(const std::vector<Vector3>& data) {
         }
         UpdateCentroids(data, labels);
         if (!changed) return labels;
+        if (passes_ >= maxPasses_) {
+            // Points on the edge between two centres can swap back and forth for ever.
+            engine::Console::LogWarning(fmt::format("k-means stopped after {} passes without settling", passes_));
+            return labels;
+        }
     }
 }
 

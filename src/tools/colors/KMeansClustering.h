@@ -6,10 +6,16 @@
 
 class KMeansClustering {
 public:
-    explicit KMeansClustering(int k);
+    static constexpr int MaxClusters = 256;  // a palette index is one byte
+    static constexpr int DefaultMaxPasses = 1000;
+
+    // k of 1 to MaxClusters, else ArgumentException.
+    explicit KMeansClustering(int k, int maxPasses = DefaultMaxPasses);
 
     // The cluster of each point. Starting centres are points drawn at random (repeats allowed);
-    // labelling and moving repeat until a labelling pass changes nothing.
+    // labelling and moving repeat until a labelling pass changes nothing, or for at most the pass cap
+    // (a warning says so). ArgumentException for no points, a point that is not finite, or fewer
+    // distinct points than clusters.
     std::vector<int> Cluster(const std::vector<Main::Scripts::Vector3>& data);
     Main::Scripts::Vector3 GetCentroid(int index) const;
 
@@ -19,8 +25,12 @@ public:
     void UpdateCentroids(const std::vector<Main::Scripts::Vector3>& data, const std::vector<int>& labels);
 
     int k() const { return k_; }
+    // Passes the last Cluster took.
+    int passes() const { return passes_; }
 
 private:
     int k_;
+    int maxPasses_;
+    int passes_ = 0;
     std::vector<Main::Scripts::Vector3> centroids_;
 };

@@ -1,0 +1,10 @@
+// The authoring tools: petalpaint-tools COMMAND [OPTIONS]; petalpaint-tools --help lists the commands.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/cli/ToolsCommand.h"
+
+int main(int argc, char** argv) {
+    return Tools::RunToolsCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

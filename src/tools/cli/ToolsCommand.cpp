@@ -1,0 +1,400 @@
+#include "tools/cli/ToolsCommand.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "gameplay/levels/LevelJson.h"
+#include "gameplay/levels/LevelResources.h"
+#include "gameplay/utilities/GameUtility.h"
+#include "platform/async/TaskRunner.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Console.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Png.h"
+#include "platform/scene/SceneManager.h"
+#include "tools/colors/ColorLimiter.h"
+#include "tools/colors/KMeansClustering.h"
+#include "tools/files/OutputFiles.h"
+#include "tools/floodfill/FloodFill.h"
+#include "tools/levels/ToolBuildLevel.h"
+#include "tools/painters/CustomPaint.h"
+#include "tools/painters/PetalBoards.h"
+#include "tools/pictures/TextureSplitter.h"
+#include "tools/scenes/AuthoringScenes.h"
+
+namespace Tools {
+
+namespace fs = std::filesystem;
+using Main::Scripts::Structures::LevelMap::AssetFormatException;
+using Main::Scripts::Structures::LevelMap::LevelAsset;
+using Main::Scripts::Structures::LevelMap::LevelResources;
+
+namespace {
+
+// Source images for colour limiting: a pass costs pixels x colours distances.
+constexpr int MaxSourceSide = 512;
+constexpr int MaxFloodSide = 64;
+
+// Bad input: one line, status 2.
+class UsageError : public engine::Exception {
+public:
+    using engine::Exception::Exception;
+};
+
+constexpr const char* kUsage =
+    "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options)\n"
+    "  colorlimit IN.png -k K -o OUT.png   reduce an image to K colours (also writes OUT.json, a picture)\n"
+    "  split LEVEL -o DIR                  one PNG per stage slice of the level's picture\n"
+    "  level dump LEVEL                    each stage grid as text, the exit row first\n"
+    "  level validate LEVEL                every check the game makes when it loads the level\n"
+    "  paint LEVEL -o DIR                  the petal-board prototypes' frames as PNGs\n"
+    "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n";
+
+const std::map<std::string, std::string, std::less<>> kHelp = {
+    {"colorlimit",
+     "usage: petalpaint-tools colorlimit IN.png -k K -o OUT.png [--seed N] [--force]\n"
+     "Reduces IN.png (at most 512 x 512) to K colours (1 to 256, at most its distinct colours) by k-means.\n"
+     "Writes the reduced image to OUT.png and a picture asset (palette and per-pixel indices, the bottom\n"
+     "row first) beside it as OUT.json. --seed fixes the random start; --force writes over existing files.\n"},
+    {"split",
+     "usage: petalpaint-tools split LEVEL -o DIR [--resources DIR] [--force]\n"
+     "Writes the level picture's stage slices as DIR/Slice_1.png (the top slice), Slice_2.png, ...\n"},
+    {"level",
+     "usage: petalpaint-tools level dump|validate LEVEL [--resources DIR]\n"
+     "dump: each stage grid, one character a cell (0 empty, 1 flower, x wall, T tube, ? locked flower,\n"
+     "~ other), the exit row first. validate: loads the level as the game does; status 1 and the\n"
+     "reason when the game would refuse it, warnings for what it would mend.\n"},
+    {"paint",
+     "usage: petalpaint-tools paint LEVEL -o DIR [--seed N] [--resources DIR] [--force]\n"
+     "Writes the petal board before and after it is filled (Board_Empty.png, Board_Filled.png), the\n"
+     "picture texture it loads (Texture.png) and the slice painter's texture after it has painted the\n"
+     "whole picture at once (SlicePainter_Whole.png), one pixel a cell.\n"},
+    {"floodfill",
+     "usage: petalpaint-tools floodfill --seed N -o DIR [--size WxH] [--force]\n"
+     "Lays out a board (16 x 16 unless told, at most 64 a side) with about a fifth of its tiles black,\n"
+     "presses F and writes DIR/Frame_000.png (the board) and one frame per step of the red wave.\n"},
+};
+
+const char* kLevelNote =
+    "LEVEL is a level number, a resource path (Levels/Level_001) or a level file (its resources\n"
+    "folder is the one above the file's folder unless --resources says).\n";
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> values;
+    bool force = false;
+    bool help = false;
+};
+
+Arguments Parse(const std::vector<std::string>& args, size_t from, std::initializer_list<const char*> valued) {
+    Arguments parsed;
+    for (size_t i = from; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--force") {
+            parsed.force = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            bool known = false;
+            for (const char* name : valued) known = known || arg == name;
+            if (!known) throw UsageError("unknown option " + arg);
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            if (parsed.values.contains(arg)) throw UsageError(arg + " given twice");
+            parsed.values[arg] = args[++i];
+        } else {
+            parsed.positional.push_back(arg);
+        }
+    }
+    return parsed;
+}
+
+int ToInt(const std::string& text, const char* what, int min, int max) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || at != end || value < min || value > max)
+        throw UsageError(fmt::format("{} takes a whole number from {} to {}, not \"{}\"", what, min, max, text));
+    return value;
+}
+
+const std::string& Required(const Arguments& a, const char* option) {
+    auto it = a.values.find(option);
+    if (it == a.values.end()) throw UsageError(std::string(option) + " is missing");
+    return it->second;
+}
+
+void SeedFrom(const Arguments& a) {
+    if (auto it = a.values.find("--seed"); it != a.values.end())
+        engine::Random::InitState(ToInt(it->second, "--seed", 0, 2147483647));
+}
+
+std::shared_ptr<const LevelAsset> LoadLevel(const std::string& level, const Arguments& a) {
+    std::optional<fs::path> root;
+    if (auto it = a.values.find("--resources"); it != a.values.end()) root = fs::path(it->second);
+    const bool isFile = level.size() > 5 && level.ends_with(".json");
+    std::string resource;
+    if (isFile) {
+        std::error_code ec;
+        const fs::path file = fs::weakly_canonical(fs::absolute(level), ec);
+        if (ec || !fs::is_regular_file(file)) throw UsageError("no level file " + level);
+        if (!root) root = file.parent_path().parent_path();
+        const fs::path inside = file.lexically_relative(fs::weakly_canonical(fs::absolute(*root)));
+        if (inside.empty() || *inside.begin() == "..")
+            throw UsageError(level + " is not inside the resources folder " + root->string());
+        resource = fs::path(inside).replace_extension().generic_string();
+    } else if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos) {
+        resource = LevelResources::LevelPath(ToInt(level, "LEVEL", 1, 9999));
+    } else {
+        resource = level;
+    }
+    LevelResources resources(root ? *root : LevelResources::DefaultRoot());
+    std::shared_ptr<const LevelAsset> asset;
+    try {
+        asset = resources.LoadLevel(resource);
+        if (!asset && !isFile && resource.starts_with("Levels/Level_"))
+            asset = resources.LoadLevel(resource + " (Hard)");
+    } catch (const engine::ArgumentException& error) {
+        throw UsageError(error.what());
+    }
+    if (!asset) throw UsageError("no level " + level + " under " + resources.Root().string());
+    return asset;
+}
+
+// A fresh headless world with the authoring scenes, and the scene loaded and started.
+void OpenScene(const char* scene) {
+    engine::Engine::Reset();
+    engine::TaskRunner::InstallIntoCurrentLoop();
+    RegisterAuthoringScenes();
+    engine::SceneManager::LoadScene(scene);
+    engine::Engine::Step();  // the components start
+}
+
+void CloseScene() {
+    engine::TaskRunner::Reset();
+    engine::SceneManager::ResetAll();
+    Input() = {};
+}
+
+void WritePng(const fs::path& file, const engine::Texture2D& texture, bool force, std::ostream& out) {
+    WriteOutput(file, texture.EncodeToPNG(), force);
+    out << "wrote " << file.string() << "\n";
+}
+
+int ColorLimit(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("colorlimit takes one image");
+    const int k = ToInt(Required(a, "-k"), "-k", 1, KMeansClustering::MaxClusters);
+    const fs::path target = Required(a, "-o");
+    fs::path json = target;
+    json.replace_extension(".json");
+    if (json == target) throw UsageError("-o names the image; the picture asset goes beside it as .json");
+    CheckOutput(target, a.force);
+    CheckOutput(json, a.force);
+    engine::PngImage image;
+    std::string error;
+    if (!engine::ReadPNG(a.positional[0], image, &error, MaxSourceSide)) throw UsageError(error);
+    SeedFrom(a);
+    Input().image = engine::Texture2D::FromImage(image, fs::path(a.positional[0]).stem().string());
+    Input().colors = k;
+    OpenScene(ColorLimiterScene);
+    auto* limiter = engine::SceneManager::FindObjectOfType<ColorLimiter>();
+    if (!limiter->ReducedTexture()) throw UsageError(a.positional[0] + ": " + limiter->Fault());
+    Main::Scripts::Structures::LevelMap::PictureAsset picture;
+    picture.Width = image.width;
+    picture.Height = image.height;
+    picture.Colors = limiter->Palette();
+    for (int label : limiter->Labels()) picture.Data.push_back(static_cast<std::uint8_t>(label));
+    ColorLimiter::ExportTextureToFile(*limiter->ReducedTexture(), target, a.force);
+    out << "wrote " << target.string() << "\n";
+    WriteOutput(json, Main::Scripts::Structures::LevelMap::LevelJson::Format(
+                          Main::Scripts::Structures::LevelMap::LevelJson::PictureToJson(picture)),
+                a.force);
+    out << "wrote " << json.string() << "\n";
+    return 0;
+}
+
+int Split(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("split takes one level");
+    const fs::path dir = Required(a, "-o");
+    Input().level = LoadLevel(a.positional[0], a);
+    const size_t slices = Input().level->Slices->size();
+    for (size_t i = 0; i < slices; ++i) CheckOutput(dir / fmt::format("Slice_{}.png", i + 1), a.force);
+    PrepareFolder(dir);
+    OpenScene(TextureSplitterScene);
+    const auto& planes = engine::SceneManager::FindObjectOfType<TextureSplitter>()->Planes();
+    for (size_t i = 0; i < planes.size(); ++i)
+        WritePng(dir / fmt::format("Slice_{}.png", i + 1), *planes[i]->GetComponent<SlicePlane>()->Shown(), a.force, out);
+    return 0;
+}
+
+int Level(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 2 || (a.positional[0] != "dump" && a.positional[0] != "validate"))
+        throw UsageError("level takes dump or validate, then one level");
+    const bool validate = a.positional[0] == "validate";
+    std::shared_ptr<const LevelAsset> level;
+    try {
+        level = LoadLevel(a.positional[1], a);
+    } catch (const AssetFormatException& refused) {
+        if (!validate) throw UsageError(refused.what());
+        out << "refused: " << refused.what() << "\n";
+        return 1;
+    }
+    if (validate) {
+        // What the level controller does next: every stage filled with value ids.
+        auto working = level->Clone();
+        try {
+            working->RegenerateFlagsAllStages();
+        } catch (const std::exception& refused) {
+            out << "refused: " << level->name << ": its stages cannot be filled: " << refused.what() << "\n";
+            return 1;
+        }
+        out << "ok: " << level->name << ", " << level->Stages.size() << " stages, slices";
+        for (int rows : *level->Slices) out << " " << rows;
+        out << "\n";
+        return 0;
+    }
+    Input().level = level;
+    OpenScene(LevelBuilderScene);
+    auto* builder = engine::SceneManager::FindObjectOfType<Main::Scripts::Gameplay::Tools::ToolBuildLevel>();
+    auto& stages = builder->m_ToolLevelAsset->Stages;
+    for (size_t s = 0; s < stages.size(); ++s) {
+        auto& stage = stages[s];
+        out << "stage " << s << " (" << stage.Width << " x " << stage.Height << ")\n";
+        out << builder->LogData2D(Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(
+            stage.Data, stage.Width, stage.Height));
+    }
+    return 0;
+}
+
+int Paint(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("paint takes one level");
+    const fs::path dir = Required(a, "-o");
+    Input().level = LoadLevel(a.positional[0], a);
+    const char* names[] = {"Board_Empty.png", "Board_Filled.png", "Texture.png", "SlicePainter_Whole.png"};
+    for (const char* name : names) CheckOutput(dir / name, a.force);
+    PrepareFolder(dir);
+    SeedFrom(a);
+    OpenScene(PetalBoardScene);
+    auto* board = engine::SceneManager::FindObjectOfType<DirectPentalPaint>();
+    WritePng(dir / names[0], *board->Snapshot(), a.force, out);
+    board->FillPicture();
+    WritePng(dir / names[1], *board->Snapshot(), a.force, out);
+    board->FillLoad(0);
+    WritePng(dir / names[2], *board->MainTexture(), a.force, out);
+    CloseScene();
+    Input().level = LoadLevel(a.positional[0], a);
+    OpenScene(SlicePainterScene);
+    auto* painter = engine::SceneManager::FindObjectOfType<CustomPaint>();
+    painter->Initialize();
+    painter->PaintNormal();
+    WritePng(dir / names[3], *painter->paintableSpriteTexture->GetReadableCopy(), a.force, out);
+    return 0;
+}
+
+int Flood(const Arguments& a, std::ostream& out) {
+    if (!a.positional.empty()) throw UsageError("floodfill takes no level or image");
+    const int seed = ToInt(Required(a, "--seed"), "--seed", 0, 2147483647);
+    const fs::path dir = Required(a, "-o");
+    int width = 16, height = 16;
+    if (auto it = a.values.find("--size"); it != a.values.end()) {
+        const auto x = it->second.find('x');
+        if (x == std::string::npos) throw UsageError("--size takes WxH, not \"" + it->second + "\"");
+        width = ToInt(it->second.substr(0, x), "--size's width", 1, MaxFloodSide);
+        height = ToInt(it->second.substr(x + 1), "--size's height", 1, MaxFloodSide);
+    }
+    CheckOutput(dir / "Frame_000.png", a.force);
+    PrepareFolder(dir);
+    engine::Random::InitState(seed);
+    Input().boardWidth = width;
+    Input().boardHeight = height;
+    OpenScene(FloodFillScene);
+    auto* board = engine::SceneManager::FindObjectOfType<BoardManager>();
+    auto* fill = engine::SceneManager::FindObjectOfType<FloodFill>();
+    auto shot = [&] {
+        auto texture = std::make_shared<engine::Texture2D>(width, height);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y) texture->SetPixel(x, y, board->TileColor(x, y));
+        return texture;
+    };
+    int frame = 0;
+    auto last = shot();
+    WritePng(dir / "Frame_000.png", *last, a.force, out);
+    engine::Input::SetKey(FloodFill::KeyF, true);
+    engine::Engine::Step();
+    engine::Input::SetKey(FloodFill::KeyF, false);
+    // Each ring takes one fill delay; a wave crosses the board in at most width x height rings.
+    const int maxFrames = (width * height + 2) * 13 + 60;
+    for (int i = 0; i < maxFrames && fill->Running() > 0; ++i) {
+        engine::Engine::Step();
+        auto now = shot();
+        if (now->GetPixels() == last->GetPixels()) continue;
+        WritePng(dir / fmt::format("Frame_{:03d}.png", ++frame), *now, a.force, out);
+        last = std::move(now);
+    }
+    out << "floodfill: " << frame << " steps\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& command = args[0];
+    auto help = kHelp.find(command);
+    if (help == kHelp.end()) {
+        err << "petalpaint-tools: unknown command " << command << " (petalpaint-tools --help lists them)\n";
+        return 2;
+    }
+    auto sink = std::make_shared<engine::CaptureSink>();
+    engine::Console::AddSink(sink);
+    auto report = [&](bool warnings) {
+        engine::Console::RemoveSink(sink);
+        if (!warnings) return;  // bad input is told in its one line
+        for (auto type : {engine::ConsoleEntryType::Warning, engine::ConsoleEntryType::Error})
+            for (const auto& line : sink->Messages(type)) err << "petalpaint-tools: warning: " << line << "\n";
+    };
+    int status = 0;
+    try {
+        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size"});
+        if (a.help) {
+            out << help->second;
+            if (command == "split" || command == "level" || command == "paint") out << kLevelNote;
+        } else if (command == "colorlimit") {
+            status = ColorLimit(a, out);
+        } else if (command == "split") {
+            status = Split(a, out);
+        } else if (command == "level") {
+            status = Level(a, out);
+        } else if (command == "paint") {
+            status = Paint(a, out);
+        } else {
+            status = Flood(a, out);
+        }
+    } catch (const UsageError& error) {
+        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        status = 2;
+    } catch (const AssetFormatException& error) {
+        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        status = 2;
+    } catch (const OutputException& error) {
+        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        status = 2;
+    } catch (const std::exception& error) {
+        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        status = 1;
+    }
+    CloseScene();
+    report(status != 2);
+    return status;
+}
+
+}  // namespace Tools

@@ -1,0 +1,101 @@
+#include "tools/scenes/AuthoringScenes.h"
+
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Camera.h"
+#include "tools/colors/ColorLimiter.h"
+#include "tools/floodfill/FloodFill.h"
+#include "tools/levels/ToolBuildLevel.h"
+#include "tools/painters/CustomPaint.h"
+#include "tools/painters/PetalBoards.h"
+#include "tools/pictures/TextureSplitter.h"
+
+namespace Tools {
+
+AuthoringInput& Input() {
+    static AuthoringInput input;
+    return input;
+}
+
+namespace {
+
+void AddMainCamera(engine::Scene& scene) {
+    auto* camera = engine::GameObject::Create("Main Camera", &scene)->AddComponent<engine::Camera>();
+    camera->SetMainCamera(true);
+}
+
+}  // namespace
+
+void RegisterAuthoringScenes() {
+    engine::Resources::RegisterTemplate(PlaneTemplate, [](engine::GameObject& root) {
+        root.AddComponent<engine::MeshRenderer>();
+        root.AddComponent<SlicePlane>();
+    });
+    engine::Resources::RegisterTemplate(TileTemplate, [](engine::GameObject& root) {
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = "Tile";
+        sprite->textureRect = {0, 0, 100, 100};  // one unit at 100 pixels a unit
+        root.AddComponent<engine::SpriteRenderer>()->SetSprite(std::move(sprite));
+    });
+
+    engine::SceneManager::RegisterScene(ColorLimiterScene, [](engine::Scene& scene) {
+        auto* limiter = engine::GameObject::Create("ColorLimiter", &scene)->AddComponent<ColorLimiter>();
+        limiter->sourceTexture = Input().image;
+        limiter->numColors = Input().colors;
+    });
+    engine::SceneManager::RegisterScene(TextureSplitterScene, [](engine::Scene& scene) {
+        auto* splitter = engine::GameObject::Create("TextureSplitter", &scene)->AddComponent<TextureSplitter>();
+        splitter->planePrefab = engine::Resources::LoadTemplate(PlaneTemplate);
+        splitter->picturePath = Input().level;
+    });
+    engine::SceneManager::RegisterScene(LevelBuilderScene, [](engine::Scene& scene) {
+        AddMainCamera(scene);
+        auto* builder = engine::GameObject::Create("ToolBuildLevel", &scene)
+                            ->AddComponent<Main::Scripts::Gameplay::Tools::ToolBuildLevel>();
+        if (Input().level) builder->m_ToolLevelAsset = Input().level->Clone();
+    });
+    engine::SceneManager::RegisterScene(PetalBoardScene, [](engine::Scene& scene) {
+        auto* board = engine::GameObject::Create("DirectPentalPaint", &scene)->AddComponent<DirectPentalPaint>();
+        board->levelAsset = Input().level;
+        auto* loader = engine::GameObject::Create("PictureLoader", &scene)->AddComponent<PictureLoader>();
+        loader->picturePath = Input().level;
+    });
+    engine::SceneManager::RegisterScene(SlicePainterScene, [](engine::Scene& scene) {
+        auto level = Input().level ? Input().level->Clone() : nullptr;
+        auto* controller = engine::GameObject::Create("LevelController", &scene)
+                               ->AddComponent<Main::Scripts::Gameplay::ItemController>();
+        if (level) {
+            level->RegenerateFlagsAllStages();
+            controller->InitializeMatchingColors(*level);
+        }
+        auto* holder = engine::GameObject::Create("Picture", &scene);
+        auto* texture = engine::GameObject::Create("PaintableSpriteTexture", &scene);
+        texture->transform()->SetParent(holder->transform(), false);
+        // The stamps land at twice the board's spacing: a texture at scale 2 puts each on its own texel.
+        texture->transform()->SetLocalScale({2, 2, 2});
+        auto* paintable = texture->AddComponent<engine::PaintableSpriteTexture>();
+        auto* painter = engine::GameObject::Create("CustomPaint", &scene)->AddComponent<CustomPaint>();
+        painter->levelAsset = level;
+        painter->itemController = controller;
+        painter->paintableSpriteTexture = paintable;
+        const float half = CustomPaint::CellSize / 4.0f;
+        paintable->Setup(CustomPaint::BoardSize, CustomPaint::BoardSize,
+                         {-half, painter->HeightPerSlice() / 2.0f - half, CustomPaint::BoardLength / 2.0f,
+                          CustomPaint::BoardLength / 2.0f});
+    });
+    engine::SceneManager::RegisterScene(FloodFillScene, [](engine::Scene& scene) {
+        auto* object = engine::GameObject::Create("Board", &scene);
+        auto* board = object->AddComponent<BoardManager>();
+        board->prefabTile = engine::Resources::LoadTemplate(TileTemplate);
+        board->xSize = Input().boardWidth;
+        board->ySize = Input().boardHeight;
+        object->AddComponent<FloodFill>();
+        auto* effect = object->AddComponent<FloodFillEffect>();
+        effect->floodFillMaterial = std::make_shared<engine::Material>("FloodFill");
+    });
+}
+
+}  // namespace Tools

@@ -1,0 +1,33 @@
+#pragma once
+// The authoring scenes, one per tool, registered with the engine by name. Each builds its tool's
+// component from what the caller put in AuthoringInput before loading it.
+#include <memory>
+
+#include "gameplay/levels/LevelAsset.h"
+#include "platform/render/Texture2D.h"
+
+namespace Tools {
+
+struct AuthoringInput {
+    std::shared_ptr<const Main::Scripts::Structures::LevelMap::LevelAsset> level;
+    std::shared_ptr<engine::Texture2D> image;
+    int colors = 8;
+    int boardWidth = 16;
+    int boardHeight = 16;
+};
+
+AuthoringInput& Input();
+
+inline constexpr const char* ColorLimiterScene = "ColorLimiter";
+inline constexpr const char* TextureSplitterScene = "TextureSplitter";
+inline constexpr const char* LevelBuilderScene = "LevelBuilder";
+inline constexpr const char* PetalBoardScene = "PetalBoard";
+inline constexpr const char* FloodFillScene = "FloodFill";
+inline constexpr const char* SlicePainterScene = "SlicePainter";
+// Templates the scenes instantiate.
+inline constexpr const char* PlaneTemplate = "Tools/Plane";
+inline constexpr const char* TileTemplate = "Tools/Tile";
+
+void RegisterAuthoringScenes();
+
+}  // namespace Tools
