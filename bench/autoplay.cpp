@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
@@ -18,7 +19,11 @@
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
+#include "platform/core/Transform.h"
 #include "platform/loop/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
 #include "startup/Autoplay.h"
@@ -109,6 +114,37 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
     EndGame();
 }
 
+// The pointer path's work for one tap on the largest level, the frame's game logic left out: the
+// two raycasts a tap makes (down and up) at a flower, and at a point with nothing under it.
+void BM_TapRaycastsOnTheLargestLevel(benchmark::State& state) {
+    StartGame("tap", 1);
+    DataShortcut::Level().SetLevel(LargestLevelIndex());
+    Bootstrap::AfterSceneLoaded();
+    for (int i = 0; i < 120; ++i) engine::Engine::Step();  // the board is built and shown
+    // A flower the board camera sees: the first active collider.
+    auto casters = engine::SceneManager::FindObjectsOfType<engine::PhysicsRaycaster>();
+    engine::Camera* camera = casters.empty() ? nullptr : casters.front()->GetComponent<engine::Camera>();
+    std::vector<engine::Collider*> colliders = engine::SceneManager::FindObjectsOfType<engine::Collider>();
+    if (camera == nullptr || colliders.empty()) {
+        state.SkipWithError("no board");
+        EndGame();
+        return;
+    }
+    const engine::Vector3 at = camera->WorldToScreenPoint(colliders.front()->transform()->Position());
+    const engine::Vector2 flower{at.x, at.y};
+    const engine::Vector2 nothing{1.0f, 1.0f};
+    const engine::Vector2 point = state.range(0) == 0 ? flower : nothing;
+    bool hit = false;
+    for (auto _ : state) {
+        hit = engine::PointerEvents::Raycast(point).has_value();
+        benchmark::DoNotOptimize(engine::PointerEvents::Raycast(point));
+    }
+    state.counters["hit"] = hit;
+    state.counters["colliders"] = static_cast<double>(colliders.size());
+    state.SetLabel(state.range(0) == 0 ? "at a flower" : "at a corner");
+    EndGame();
+}
+
 void BM_AutoplayWholeRunFramesPerSecond(benchmark::State& state) {
     const auto levels = state.range(0);
     for (auto _ : state) {
@@ -136,5 +172,6 @@ void BM_AutoplayWholeRunFramesPerSecond(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AutoplayFrameOfTheLargestLevel)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapRaycastsOnTheLargestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutoplayWholeRunFramesPerSecond)->Arg(44)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -20,32 +20,36 @@ struct Sink {
     void On(Tick t) { total += t.dt; }
 };
 
+// One sink per handler on both sides, so neither side's handlers queue on one shared counter.
 void BM_BusFire(benchmark::State& state) {
     ServiceContainer::Dispose();
     auto& bus = ServiceContainer::Get<IEventBusService>();
     auto owner = std::make_shared<Owner>();
-    Sink sink;
     const auto n = state.range(0);
-    for (int i = 0; i < n; ++i)
+    std::vector<Sink> sinks(static_cast<size_t>(n));
+    for (auto& sink : sinks)
         bus.Subscribe<Tick>(ObjectLinkHandler<Owner>(owner.get()), EventAction<Tick>::Bind<&Sink::On>(&sink));
-    for (auto _ : state) bus.Fire(Tick{0.016f});
-    benchmark::DoNotOptimize(sink.total);
+    for (auto _ : state) {
+        bus.Fire(Tick{0.016f});
+        benchmark::ClobberMemory();
+    }
+    for (auto& sink : sinks) benchmark::DoNotOptimize(sink.total);
     state.counters["ns_per_handler"] =
         benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     ServiceContainer::Dispose();
 }
 
 void BM_PlainFunctionVector(benchmark::State& state) {
-    Sink sink;
-    std::vector<std::function<void(Tick)>> handlers;
     const auto n = state.range(0);
-    for (int i = 0; i < n; ++i) handlers.emplace_back([&sink](Tick t) { sink.On(t); });
+    std::vector<Sink> sinks(static_cast<size_t>(n));
+    std::vector<std::function<void(Tick)>> handlers;
+    for (auto& sink : sinks) handlers.emplace_back([&sink](Tick t) { sink.On(t); });
     for (auto _ : state) {
         Tick t{0.016f};
         for (auto& h : handlers) h(t);
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(sink.total);
+    for (auto& sink : sinks) benchmark::DoNotOptimize(sink.total);
     state.counters["ns_per_handler"] =
         benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <numeric>
 #include <sstream>
 
@@ -78,28 +79,70 @@ bool LevelResources::Exists(std::string_view resourcePath) const {
     return std::filesystem::is_regular_file(FileOf(resourcePath), error);
 }
 
-std::optional<LevelJson::Json> LevelResources::ReadJson(std::string_view resourcePath) const {
-    const auto file = FileOf(resourcePath);
-    std::ifstream in(file, std::ios::binary);
+std::optional<std::string> LevelResources::ReadText(std::string_view resourcePath) const {
+    std::ifstream in(FileOf(resourcePath), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
+    return std::move(text).str();
+}
+
+std::optional<LevelJson::Json> LevelResources::ReadJson(std::string_view resourcePath) const {
+    auto text = ReadText(resourcePath);
+    if (!text) return std::nullopt;
+    return ParseText(resourcePath, *text);
+}
+
+LevelJson::Json LevelResources::ParseText(std::string_view resourcePath, const std::string& text) {
     std::string reason;
-    auto json = engine::ParseJson<LevelJson::Json>(text.str(), reason);
+    auto json = engine::ParseJson<LevelJson::Json>(text, reason);
     if (!json) Refuse(std::string(resourcePath) + ".json", "the file is " + reason);
-    return json;
+    return std::move(*json);
+}
+
+namespace {
+// Level files already parsed, by file, with the text they were parsed from: loading a level again
+// from an unchanged file skips the parse (its picture and checks are still done each time).
+struct ParsedLevel {
+    std::string text;
+    LevelJson::LevelFields fields;
+};
+constexpr size_t kMostLevelsKept = 256;
+std::mutex& ParsedLevelsLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::map<std::string, ParsedLevel>& ParsedLevels() {
+    static std::map<std::string, ParsedLevel> parsed;
+    return parsed;
+}
+}  // namespace
+
+LevelJson::LevelFields LevelResources::ReadLevelFields(std::string_view resourcePath, std::string text) const {
+    const std::string key = FileOf(resourcePath).string();
+    {
+        std::lock_guard lock(ParsedLevelsLock());
+        auto found = ParsedLevels().find(key);
+        if (found != ParsedLevels().end() && found->second.text == text) return found->second.fields;
+    }
+    auto json = ParseText(resourcePath, text);
+    LevelJson::LevelFields fields;
+    try {
+        fields = LevelJson::ReadLevel(json);
+    } catch (const AssetFormatException& error) {
+        Refuse(std::string(resourcePath) + ".json", error.what());
+    }
+    std::lock_guard lock(ParsedLevelsLock());
+    if (ParsedLevels().size() >= kMostLevelsKept) ParsedLevels().clear();
+    ParsedLevels()[key] = {std::move(text), fields};
+    return fields;
 }
 
 std::shared_ptr<const LevelAsset> LevelResources::LoadLevel(std::string_view resourcePath) const {
     const std::string file = std::string(resourcePath) + ".json";
-    auto json = ReadJson(resourcePath);
-    if (!json) return nullptr;
-    LevelJson::LevelFields fields;
-    try {
-        fields = LevelJson::ReadLevel(*json);
-    } catch (const AssetFormatException& error) {
-        Refuse(file, error.what());
-    }
+    auto text = ReadText(resourcePath);
+    if (!text) return nullptr;
+    LevelJson::LevelFields fields = ReadLevelFields(resourcePath, std::move(*text));
     auto level = std::make_shared<LevelAsset>();
     const auto slash = resourcePath.rfind('/');
     level->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));

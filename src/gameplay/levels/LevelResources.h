@@ -54,6 +54,10 @@ public:
 
 private:
     std::optional<LevelJson::Json> ReadJson(std::string_view resourcePath) const;
+    std::optional<std::string> ReadText(std::string_view resourcePath) const;
+    static LevelJson::Json ParseText(std::string_view resourcePath, const std::string& text);
+    // The level file's fields, parsed once per text of the file.
+    LevelJson::LevelFields ReadLevelFields(std::string_view resourcePath, std::string text) const;
 
     std::filesystem::path root_;
     mutable std::map<std::string, std::shared_ptr<const PictureAsset>, std::less<>> pictures_;

@@ -21,6 +21,59 @@ bool EmptyOrIgnored(const StageData::CellData* cell) {
     return cell->Flag == FlagItem::EMPTY || cell->Flag == FlagItem::IGNORED;
 }
 
+// The cells that reach the exit row through cells meeting a condition, found in one search from
+// the exit row. A path is the same both ways, so a cell is in the set exactly when a search from
+// it (the cell itself meeting the condition) would reach the exit row.
+class ExitReach {
+public:
+    template <class Condition>
+    void Fill(const StageData::Grid& grid, Condition&& condition) {
+        rows_ = grid.Rows();
+        columns_ = grid.Columns();
+        reached_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), 0);
+        queue_.clear();
+        if (rows_ == 0 || columns_ == 0) return;
+        for (int c = 0; c < columns_; ++c) {
+            const Position exit{rows_ - 1, c};
+            if (condition(grid[exit])) Visit(exit);
+        }
+        for (size_t head = 0; head < queue_.size(); ++head) {
+            const Position at = queue_[head];
+            for (size_t k = 0; k < 4; ++k) {
+                const Position next{at.row + GameUtility::Offset::Row[k], at.column + GameUtility::Offset::Column[k]};
+                if (!grid.Contains(next) || reached_[Index(next)] || !condition(grid[next])) continue;
+                Visit(next);
+            }
+        }
+    }
+    bool Reaches(Position p) const { return reached_[Index(p)] != 0; }
+
+private:
+    size_t Index(Position p) const { return static_cast<size_t>(p.row * columns_ + p.column); }
+    void Visit(Position p) {
+        reached_[Index(p)] = 1;
+        queue_.push_back(p);
+    }
+    int rows_ = 0, columns_ = 0;
+    std::vector<char> reached_;
+    std::vector<Position> queue_;
+};
+
+// Whether some unfilled entry other than `current` is off the reach.
+bool AnyUnfilledOutside(const StageData::Grid& grid, const std::vector<Position>& listToRandom, Position current,
+                        const ExitReach& reach) {
+    for (const Position entry : listToRandom) {
+        if (entry == current || grid[entry]->Flag == FlagItem::FILLED) continue;
+        if (!reach.Reaches(entry)) return true;
+    }
+    return false;
+}
+
+ExitReach& Scratch() {
+    static thread_local ExitReach scratch;
+    return scratch;
+}
+
 void NormalFill(StageData::CellData& cell, int nextValue, std::optional<Position>& tubePreviousFill) {
     cell.Value = nextValue;
     cell.Flag = FlagItem::FILLED;
@@ -104,9 +157,13 @@ void StageData::FillMap(Grid& data2D, const std::function<int()>& assignValue) {
 Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
+    // The grid stays as it is while candidates are tried (a refused one goes back to empty), so
+    // one search answers which of them can still leave.
+    static thread_local ExitReach free;
+    free.Fill(data2D, NotFilled);
     for (const Position candidate : listToRandom) {
         CellData& cell = *data2D[candidate];
-        if (!GameUtility::IsEscapable(data2D, candidate, NotFilled, true)) continue;
+        if (!free.Reaches(candidate)) continue;
         cell.Flag = FlagItem::MARKED;
         if (IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
             cell.Flag = FlagItem::EMPTY;
@@ -152,16 +209,10 @@ Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& dat
 
 bool StageData::IsAnyUnfilledInescapable(const Grid& data2D, const std::vector<Position>& listToRandom,
                                          Position current) {
-    // A tube outlet is listed once per unit of capacity; one test per cell gives the same answer.
-    std::vector<char> tested(static_cast<size_t>(data2D.Rows()) * static_cast<size_t>(data2D.Columns()), 0);
-    for (const Position entry : listToRandom) {
-        if (entry == current || data2D[entry]->Flag == FlagItem::FILLED) continue;
-        char& seen = tested[static_cast<size_t>(entry.row * data2D.Columns() + entry.column)];
-        if (seen) continue;
-        seen = 1;
-        if (!GameUtility::IsEscapable(data2D, entry, EmptyOrIgnored, true)) return true;
-    }
-    return false;
+    // One search from the exit row serves every entry.
+    ExitReach& reach = Scratch();
+    reach.Fill(data2D, EmptyOrIgnored);
+    return AnyUnfilledOutside(data2D, listToRandom, current, reach);
 }
 
 bool StageData::TryGetTubeTarget(const Grid& data2D, Position current, Position& tube) {

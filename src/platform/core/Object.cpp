@@ -1,7 +1,9 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <stdexcept>
 
 #include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
@@ -17,6 +19,76 @@ std::vector<Ref<Object>>& PendingDestroys() {
 std::vector<Behaviour*>& Registry() {
     static std::vector<Behaviour*> all;
     return all;
+}
+bool g_registryHoles = false;
+std::uint64_t g_nextOrder = 1;
+
+// Behaviours in creation order that a frame walk visits. A walk reaches entries added ahead of
+// it; ones removed leave a null (their order kept, so lookups stay a binary search) until the
+// list is compacted outside a walk.
+class Roster {
+public:
+    void Insert(Behaviour* b) {
+        const std::uint64_t order = b->CreationOrder();
+        auto at = std::upper_bound(entries_.begin(), entries_.end(), order,
+                                   [](std::uint64_t o, const Entry& e) { return o < e.order; });
+        const auto index = static_cast<size_t>(at - entries_.begin());
+        entries_.insert(at, {order, b});
+        if (walking_ && index <= cursor_) ++cursor_;
+    }
+    void Remove(const Behaviour* b) {
+        auto at = std::lower_bound(entries_.begin(), entries_.end(), b->CreationOrder(),
+                                   [](const Entry& e, std::uint64_t o) { return e.order < o; });
+        if (at != entries_.end() && at->behaviour == b) {
+            at->behaviour = nullptr;
+            holes_ = true;
+        }
+    }
+    // Calls visit(behaviour, slot) for each entry made before `before`; visit may null the slot.
+    template <class F>
+    void Walk(std::uint64_t before, F&& visit) {
+        if (walking_) throw std::logic_error("A behaviour list walk cannot run inside itself");
+        walking_ = true;
+        try {
+            for (cursor_ = 0; cursor_ < entries_.size(); ++cursor_) {
+                Entry& e = entries_[cursor_];
+                if (e.order >= before) break;
+                if (e.behaviour != nullptr) visit(*e.behaviour, e.behaviour);
+                // `e` may have moved: visit can insert entries.
+            }
+        } catch (...) {
+            walking_ = false;
+            throw;
+        }
+        walking_ = false;
+        Compact();
+    }
+    void MarkHole() { holes_ = true; }
+    void Compact() {
+        if (!holes_ || walking_) return;
+        std::erase_if(entries_, [](const Entry& e) { return e.behaviour == nullptr; });
+        holes_ = false;
+    }
+    void Clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        std::uint64_t order;
+        Behaviour* behaviour;
+    };
+    std::vector<Entry> entries_;
+    size_t cursor_ = 0;
+    bool walking_ = false;
+    bool holes_ = false;
+};
+
+std::array<Roster, 3>& HookRosters() {
+    static std::array<Roster, 3> rosters;
+    return rosters;
+}
+Roster& StartRoster() {
+    static Roster roster;
+    return roster;
 }
 }  // namespace
 
@@ -75,19 +147,62 @@ void Component::DestroyNow() {
 
 // ---- Behaviour ----
 
-Behaviour::Behaviour() {
+Behaviour::Behaviour() : order_(g_nextOrder++) {
     registryIndex_ = Registry().size();
     Registry().push_back(this);
 }
 
 Behaviour::~Behaviour() {
     auto& all = Registry();
-    if (registryIndex_ < all.size() && all[registryIndex_] == this) all[registryIndex_] = nullptr;
+    if (registryIndex_ < all.size() && all[registryIndex_] == this) {
+        all[registryIndex_] = nullptr;
+        g_registryHoles = true;
+    }
+    if (joinedHooks_)
+        for (size_t h = 0; h < HookRosters().size(); ++h)
+            if (hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Remove(this);
+    if (startListed_) StartRoster().Remove(this);
 }
 
 const std::vector<Behaviour*>& Behaviour::All() { return Registry(); }
 
+std::uint64_t Behaviour::NextCreationOrder() { return g_nextOrder; }
+
+void Behaviour::JoinHooks(std::uint8_t hooks) {
+    if (joinedHooks_) return;
+    joinedHooks_ = true;
+    hooks_ = hooks;
+    for (size_t h = 0; h < HookRosters().size(); ++h)
+        if (hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Insert(this);
+}
+
+void Behaviour::NoteMayStart() {
+    if (started_ || startListed_ || !IsActiveAndEnabled()) return;
+    startListed_ = true;
+    StartRoster().Insert(this);
+}
+
+void Behaviour::WalkStarts(std::uint64_t before, void (*start)(Behaviour&)) {
+    StartRoster().Walk(before, [start](Behaviour& b, Behaviour*& slot) {
+        // Off the list either way: one not active and enabled now comes back when it turns so.
+        slot = nullptr;
+        b.startListed_ = false;
+        StartRoster().MarkHole();
+        if (!b.started_ && b.IsActiveAndEnabled()) start(b);
+    });
+}
+
+void Behaviour::WalkHook(ScriptHook hook, std::uint64_t before, void (*call)(Behaviour&)) {
+    HookRosters()[static_cast<size_t>(hook)].Walk(before, [call](Behaviour& b, Behaviour*&) {
+        if (b.started_ && b.IsActiveAndEnabled()) call(b);
+    });
+}
+
 void Behaviour::CompactAll() {
+    for (auto& roster : HookRosters()) roster.Compact();
+    StartRoster().Compact();
+    if (!g_registryHoles) return;
+    g_registryHoles = false;
     auto& all = Registry();
     size_t out = 0;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -105,6 +220,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) NoteMayStart();
     if (gameObject() == nullptr || !gameObject()->ActiveInHierarchy() || !awoken_) return;
     if (enabled && !onEnableCalled_) {
         onEnableCalled_ = true;
@@ -122,6 +238,7 @@ void Behaviour::RunStartIfNeeded() {
 }
 
 void Behaviour::HandleActivated() {
+    NoteMayStart();
     if (!awoken_) {
         awoken_ = true;
         Awake();
@@ -195,10 +312,11 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
     return raw;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* g = this; g != nullptr; g = g->parent_)
-        if (!g->activeSelf_ || g->IsDestroyed()) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && !IsDestroyed() && (parent_ == nullptr || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 Scene* GameObject::GetScene() const {
@@ -211,6 +329,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (parentActive) PropagateActivation(active);
 }
 
@@ -235,6 +354,8 @@ void GameObject::PropagateActivation(bool nowActive) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    // A behaviour whose class was not told walks every hook.
+    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) behaviour->JoinHooks(kAllScriptHooks);
     components_.push_back(std::move(component));
     if (ActiveInHierarchy()) raw->HandleActivated();
 }
@@ -279,6 +400,7 @@ void GameObject::SetParent(GameObject* parent) {
     } else {
         scene->AddRoot(std::move(owned));
     }
+    RefreshActiveInHierarchy();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }
@@ -307,6 +429,7 @@ void GameObject::DestroyNow() {
         }
     }
     MarkDead();
+    RefreshActiveInHierarchy();
     auto owned = DetachFromOwner();  // frees this object and what is left of its subtree
     owned.reset();
 }

@@ -17,6 +17,11 @@ class Behaviour;
 class Scene;
 class Transform;
 
+// The per-frame hooks the frame loop calls on scripts.
+enum class ScriptHook : std::uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr std::uint8_t HookBit(ScriptHook hook) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook)); }
+inline constexpr std::uint8_t kAllScriptHooks = 0b111;
+
 namespace detail {
 // Told once when its object dies; the async module keeps destroy tokens this way.
 struct DeathWatch {
@@ -148,7 +153,23 @@ public:
 
     // Every live behaviour in creation order; destroyed ones leave a null until compacted.
     static const std::vector<Behaviour*>& All();
+    // Drops the nulls destroyed behaviours left; a no-op when nothing was destroyed.
     static void CompactAll();
+
+    // The hooks the frame loop calls on this behaviour: those its class defines (every hook when
+    // the class could not be told, as for a behaviour not made by AddComponent).
+    std::uint8_t ScriptHooks() const { return hooks_; }
+    // Creation order; behaviours made from now on get NextCreationOrder() or later.
+    std::uint64_t CreationOrder() const { return order_; }
+    static std::uint64_t NextCreationOrder();
+
+    // The frame loop's walks, both in creation order over behaviours made before `before`.
+    // Starts: every behaviour not yet started that is active and enabled when reached (`start`
+    // should call RunStartIfNeeded). Hook: every started, active and enabled behaviour whose class
+    // defines the hook. Behaviours enabled or activated during a walk are reached when they lie
+    // ahead of it, as they would be in a walk over All().
+    static void WalkStarts(std::uint64_t before, void (*start)(Behaviour&));
+    static void WalkHook(ScriptHook hook, std::uint64_t before, void (*call)(Behaviour&));
 
 protected:
     Behaviour();
@@ -157,12 +178,55 @@ protected:
     void HandleDestroyed() override;
 
 private:
+    friend class GameObject;
+    // Joins the per-hook lists once; AddComponent tells the class's own hooks before attaching.
+    void JoinHooks(std::uint8_t hooks);
+    // Puts the behaviour on the list of starts due when it is active and enabled and not started.
+    void NoteMayStart();
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;
+    bool joinedHooks_ = false;
+    bool startListed_ = false;
+    std::uint8_t hooks_ = kAllScriptHooks;
     size_t registryIndex_ = 0;
+    std::uint64_t order_ = 0;
 };
+
+namespace detail {
+// The hooks T defines: a hook whose name in T still means Behaviour's own empty one is left out.
+// Anything else (an override, an overload, a private override) counts as defined, so a hook is
+// never skipped by mistake.
+template <class T>
+constexpr bool DefinesFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; })
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool DefinesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool DefinesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr std::uint8_t ScriptHooksOf() {
+    return static_cast<std::uint8_t>((DefinesFixedUpdate<T>() ? HookBit(ScriptHook::FixedUpdate) : 0) |
+                                     (DefinesUpdate<T>() ? HookBit(ScriptHook::Update) : 0) |
+                                     (DefinesLateUpdate<T>() ? HookBit(ScriptHook::LateUpdate) : 0));
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -172,7 +236,8 @@ public:
     ~GameObject() override;
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date as the object, a parent or the parent chain changes.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Scene* GetScene() const;
@@ -193,6 +258,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour*>(raw)->JoinHooks(detail::ScriptHooksOf<T>());
         if constexpr (std::is_base_of_v<Transform, T>) {
             ReplaceTransform(std::move(owned));
         } else {
@@ -227,6 +293,8 @@ private:
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     void RemoveComponent(Component* component);
     void PropagateActivation(bool nowActive);
+    // Works the cached flag out again from the parent's, and the children's when it changed.
+    void RefreshActiveInHierarchy();
     std::unique_ptr<GameObject> DetachFromOwner();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -238,6 +306,7 @@ private:
     }
 
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

@@ -60,22 +60,26 @@ void Guarded(Behaviour& b, F&& call) {
     }
 }
 
+void RunStart(Behaviour& b) {
+    Guarded(b, [](Behaviour& x) { x.RunStartIfNeeded(); });
+}
+
 // Walks the behaviours that exist when the step starts; ones made meanwhile wait for the next frame.
-template <class F>
-void RunScripts(bool runStart, F&& call) {
-    const auto& all = Behaviour::All();
-    const size_t count = all.size();
-    if (runStart) {
-        for (size_t i = 0; i < count && i < all.size(); ++i) {
-            Behaviour* b = all[i];
-            if (b != nullptr && !b->HasStarted() && b->IsActiveAndEnabled())
-                Guarded(*b, [](Behaviour& x) { x.RunStartIfNeeded(); });
-        }
-    }
-    for (size_t i = 0; i < count && i < all.size(); ++i) {
-        Behaviour* b = all[i];
-        if (b != nullptr && b->HasStarted() && b->IsActiveAndEnabled()) Guarded(*b, call);
-    }
+// Only behaviours whose class defines the hook are walked for it.
+template <ScriptHook hook>
+void RunScripts(bool runStart) {
+    const std::uint64_t before = Behaviour::NextCreationOrder();
+    if (runStart) Behaviour::WalkStarts(before, &RunStart);
+    Behaviour::WalkHook(hook, before, [](Behaviour& b) {
+        Guarded(b, [](Behaviour& x) {
+            if constexpr (hook == ScriptHook::FixedUpdate)
+                x.FixedUpdate();
+            else if constexpr (hook == ScriptHook::Update)
+                x.Update();
+            else
+                x.LateUpdate();
+        });
+    });
 }
 
 void RunSystems(SystemTiming timing) {
@@ -126,7 +130,7 @@ LoopStep PlayerLoop::Default() {
 
     LoopStep fixed = LoopStep::Of<Loop::FixedFrame>({}, &Engine::FixedStepDue);
     fixed.subSteps.push_back(LoopStep::Of<Loop::ScriptsFixedUpdate>(
-        [] { RunScripts(true, [](Behaviour& b) { b.FixedUpdate(); }); }));
+        [] { RunScripts<ScriptHook::FixedUpdate>(true); }));
     fixed.subSteps.push_back(LoopStep::Of<Loop::FixedSystems>([] { RunSystems(SystemTiming::FixedStep); }));
     fixed.subSteps.push_back(LoopStep::Of<Loop::PhysicsSimulation>());
     fixed.subSteps.push_back(LoopStep::Of<Loop::CollisionCallbacks>());
@@ -136,7 +140,7 @@ LoopStep PlayerLoop::Default() {
 
     LoopStep frame = LoopStep::Of<Loop::Frame>();
     frame.subSteps.push_back(
-        LoopStep::Of<Loop::ScriptsUpdate>([] { RunScripts(true, [](Behaviour& b) { b.Update(); }); }));
+        LoopStep::Of<Loop::ScriptsUpdate>([] { RunScripts<ScriptHook::Update>(true); }));
     frame.subSteps.push_back(LoopStep::Of<Loop::FrameSystems>([] {
         // Tweens move after the scripts' Update, on the frame's own deltas.
         TweenRunner::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
@@ -145,7 +149,7 @@ LoopStep PlayerLoop::Default() {
 
     LoopStep late = LoopStep::Of<Loop::LateFrame>();
     late.subSteps.push_back(
-        LoopStep::Of<Loop::ScriptsLateUpdate>([] { RunScripts(false, [](Behaviour& b) { b.LateUpdate(); }); }));
+        LoopStep::Of<Loop::ScriptsLateUpdate>([] { RunScripts<ScriptHook::LateUpdate>(false); }));
     late.subSteps.push_back(LoopStep::Of<Loop::LateFrameSystems>([] { RunSystems(SystemTiming::LateFrame); }));
 
     LoopStep end = LoopStep::Of<Loop::EndOfFrame>();

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/InstanceList.h"
 #include "platform/core/Transform.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/HierarchyOrder.h"
 
 namespace engine {
 
@@ -37,19 +38,38 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     return hit;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+Collider::Collider() { InstanceList<Collider>::Add(this); }
+Collider::~Collider() { InstanceList<Collider>::Remove(this); }
+
+namespace {
+// Every hit along the ray, nearest first, equal distances in hierarchy order.
+std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
     std::vector<RaycastHit> hits;
-    for (Collider* c : SceneManager::FindObjectsOfType<Collider>()) {
+    for (const Collider* c : InstanceList<Collider>::All()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (hits.empty()) return hits;
+    // Only colliders in the loaded scenes count; the keys also break ties of distance.
+    const HierarchyOrder order;
+    std::vector<std::pair<RaycastHit, std::vector<int>>> keyed;
+    keyed.reserve(hits.size());
+    for (const RaycastHit& hit : hits)
+        if (auto key = order.KeyOf(*hit.collider); !key.empty()) keyed.emplace_back(hit, std::move(key));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.distance != b.first.distance) return a.first.distance < b.first.distance;
+        return a.second < b.second;
+    });
+    hits.clear();
+    for (auto& k : keyed) hits.push_back(k.first);
     return hits;
 }
+}  // namespace
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) { return HitsAlong(ray, maxDistance); }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) {
-    auto hits = RaycastAll(ray, maxDistance);
+    auto hits = HitsAlong(ray, maxDistance);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }

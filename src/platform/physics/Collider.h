@@ -20,6 +20,8 @@ struct RaycastHit {
 
 class Collider : public Behaviour {
 public:
+    Collider();
+    ~Collider() override;
     // The nearest point where the world ray enters the collider within maxDistance.
     virtual std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance) const = 0;
 };

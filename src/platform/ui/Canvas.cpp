@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/InstanceList.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/Screen.h"
 
 namespace engine {
+
+Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
+Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
 
 void Canvas::SetRenderMode(RenderMode mode) {
     renderMode_ = mode;

@@ -12,6 +12,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Behaviour {
 public:
+    Canvas();
+    ~Canvas() override;
     RenderMode GetRenderMode() const { return renderMode_; }
     void SetRenderMode(RenderMode mode);
     // The camera of a camera-space canvas; without one it draws like an overlay.

@@ -14,6 +14,8 @@ class Canvas;
 
 class Graphic : public Behaviour {
 public:
+    Graphic();
+    ~Graphic() override;
     Color GetColor() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
     bool RaycastTarget() const { return raycastTarget_; }

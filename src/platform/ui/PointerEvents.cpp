@@ -4,8 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/InstanceList.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/HierarchyOrder.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -83,28 +85,69 @@ PointerEventData EventAt(Vector2 screen, int pointerId) {
 
 }  // namespace
 
+PhysicsRaycaster::PhysicsRaycaster() { InstanceList<PhysicsRaycaster>::Add(this); }
+PhysicsRaycaster::~PhysicsRaycaster() { InstanceList<PhysicsRaycaster>::Remove(this); }
+
 std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : SceneManager::FindObjectsOfType<Canvas>())
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) {
-            const auto* raycaster = c->GetComponent<GraphicRaycaster>();
-            if (raycaster == nullptr || raycaster->Enabled()) roots.push_back(c);
-        }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
-    for (Canvas* root : roots) {
-        auto graphics = root->gameObject()->GetComponentsInChildren<Graphic>();
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* g = *it;
-            if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
-            if (!BlocksRaycasts(g->gameObject())) continue;
-            if (!Covers(*root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
-            if (Filtered(g->gameObject(), screen)) continue;
-            PointerHit hit;
-            hit.object = g->gameObject();
-            hit.isUI = true;
-            return hit;
-        }
+    // The instance lists stand in for a walk over the scenes; what they find is put in the order
+    // that walk would meet it.
+    const HierarchyOrder order;
+    struct Root {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Root> roots;
+    for (Canvas* c : InstanceList<Canvas>::All()) {
+        if (!c->IsActiveAndEnabled() || !order.InLoadedScene(*c->gameObject()) || !c->IsRootCanvas()) continue;
+        const auto* raycaster = c->GetComponent<GraphicRaycaster>();
+        if (raycaster == nullptr || raycaster->Enabled()) roots.push_back({c, order.KeyOf(*c)});
+    }
+    if (roots.empty()) return std::nullopt;
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.key < b.key; });
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return a.canvas->SortingOrder() > b.canvas->SortingOrder();
+    });
+
+    // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
+    std::vector<const GameObject*> canvasObjects;
+    for (const Canvas* c : InstanceList<Canvas>::All())
+        if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
+    std::sort(canvasObjects.begin(), canvasObjects.end());
+    auto rootRank = [&](const GameObject* top) {
+        for (size_t r = 0; r < roots.size(); ++r)
+            if (roots[r].canvas->gameObject() == top) return static_cast<int>(r);
+        return -1;
+    };
+
+    struct Candidate {
+        Graphic* graphic;
+        int rank;
+        std::vector<int> key;
+    };
+    std::vector<Candidate> under;
+    for (Graphic* g : InstanceList<Graphic>::All()) {
+        if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+        const GameObject* top = nullptr;
+        for (const GameObject* p = g->gameObject(); p != nullptr; p = p->Parent())
+            if (std::binary_search(canvasObjects.begin(), canvasObjects.end(), p)) top = p;
+        const int rank = top == nullptr ? -1 : rootRank(top);
+        if (rank < 0) continue;
+        if (!Covers(*roots[static_cast<size_t>(rank)].canvas, dynamic_cast<RectTransform*>(g->transform()), screen))
+            continue;
+        under.push_back({g, rank, order.KeyOf(*g)});
+    }
+    // Canvases by sort order, within one the element drawn last first.
+    std::sort(under.begin(), under.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return a.key > b.key;
+    });
+    for (const Candidate& c : under) {
+        if (!BlocksRaycasts(c.graphic->gameObject())) continue;
+        if (Filtered(c.graphic->gameObject(), screen)) continue;
+        PointerHit hit;
+        hit.object = c.graphic->gameObject();
+        hit.isUI = true;
+        return hit;
     }
     return std::nullopt;
 }
@@ -119,9 +162,14 @@ bool PointerEvents::RectangleContainsScreenPoint(const RectTransform* rect, Vect
 }
 
 std::optional<PointerHit> PointerEvents::RaycastWorld(Vector2 screen) {
+    const HierarchyOrder order;
+    std::vector<std::pair<std::vector<int>, PhysicsRaycaster*>> casters;
+    for (PhysicsRaycaster* caster : InstanceList<PhysicsRaycaster>::All())
+        if (caster->IsActiveAndEnabled() && order.InLoadedScene(*caster->gameObject()))
+            casters.emplace_back(order.KeyOf(*caster), caster);
+    std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::optional<PointerHit> best;
-    for (PhysicsRaycaster* caster : SceneManager::FindObjectsOfType<PhysicsRaycaster>()) {
-        if (!caster->IsActiveAndEnabled()) continue;
+    for (const auto& [key, caster] : casters) {
         Camera* camera = caster->GetComponent<Camera>();
         if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
         auto hit = Physics::Raycast(camera->ScreenPointToRay(screen), caster->MaxDistance());

@@ -37,6 +37,8 @@ class RectTransform;
 // Makes its camera's view a source of world touches.
 class PhysicsRaycaster : public Behaviour {
 public:
+    PhysicsRaycaster();
+    ~PhysicsRaycaster() override;
     float MaxDistance() const { return maxDistance_; }
     void SetMaxDistance(float d) { maxDistance_ = d; }
 

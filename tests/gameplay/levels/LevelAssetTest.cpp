@@ -396,3 +396,17 @@ TEST_F(LevelFiles, TheTableFileIsCheckedLikeTheRemoteValue) {
         EXPECT_STREQ(error.what(), "LevelShuffleInformation.json: Default[0].PercentLevelShuffle is 500, not 0 to 100");
     }
 }
+
+TEST_F(LevelFiles, ALevelFileChangedSinceItWasReadIsReadAnew) {
+    Write("Levels/Level_001", Level().dump());
+    LevelResources resources(root);
+    EXPECT_EQ(resources.LoadLevelNumber(1)->CoinsReward, 25);
+    EXPECT_EQ(resources.LoadLevelNumber(1)->CoinsReward, 25);
+    Json changed = Level();
+    changed["CoinsReward"] = 40;  // a file of the same size
+    Write("Levels/Level_001", changed.dump());
+    EXPECT_EQ(resources.LoadLevelNumber(1)->CoinsReward, 40);
+    EXPECT_EQ(LevelResources(root).LoadLevelNumber(1)->CoinsReward, 40);
+    Write("Levels/Level_001", "{");
+    EXPECT_THROW(resources.LoadLevelNumber(1), AssetFormatException);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -182,4 +183,49 @@ TEST_F(PointerEventsTest, AnUnmaskLetsTouchesThroughTheDimmingOnlyInsideItsHole)
     // A switched-off hole covers nothing.
     holeObject->SetActive(false);
     EXPECT_EQ(PointerEvents::Tap({150.0f, 120.0f}), dim->gameObject());
+}
+
+// Hits are found in lists of colliders and graphics; what wins must still follow the hierarchy,
+// not the order the objects were made in.
+TEST_F(PointerEventsTest, TiesGoByHierarchyOrderWhateverOrderThingsWereMadeIn) {
+    Touched* first = Cell("First", {2.0f, 0.0f, 1.0f});
+    Touched* second = Cell("Second", {2.0f, 0.0f, 1.0f});
+    const Vector2 cell = ScreenOf({2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(PointerEvents::Raycast(cell)->object, first->gameObject()) << "equal distances: the first in the hierarchy";
+    second->gameObject()->SetSiblingIndex(0);
+    EXPECT_EQ(PointerEvents::Raycast(cell)->object, second->gameObject());
+    first->gameObject()->SetParent(GameObject::Create("Holder"));
+    second->gameObject()->SetParent(GameObject::Create("LaterHolder"));
+    EXPECT_EQ(PointerEvents::Raycast(cell)->object, first->gameObject());
+
+    // Two canvases of one sort order: the first in the hierarchy is on top; within a canvas the
+    // element drawn last; a nested canvas's own sort order does not count.
+    Image* a = Overlay({0.0f, 0.0f, 100.0f, 100.0f});
+    Image* b = Overlay({0.0f, 0.0f, 100.0f, 100.0f});
+    const Vector2 ui{50.0f, 50.0f};
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, a->gameObject());
+    b->transform()->Parent()->gameObject()->SetSiblingIndex(0);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, b->gameObject());
+    GameObject* canvasB = b->transform()->Parent()->gameObject();
+    GameObject* cover = GameObject::Create("Cover");
+    auto* rt = cover->AddComponent<RectTransform>();
+    rt->SetParent(canvasB->transform(), false);
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({0.0f, 0.0f});
+    rt->SetPivot({0.0f, 0.0f});
+    rt->SetSizeDelta({100.0f, 100.0f});
+    Image* coverImage = cover->AddComponent<Image>();
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, cover) << "drawn after b";
+    cover->SetSiblingIndex(0);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, b->gameObject());
+    cover->AddComponent<Canvas>()->SetSortingOrder(50);
+    cover->SetSiblingIndex(5);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, cover);
+    Image* top = Overlay({0.0f, 0.0f, 100.0f, 100.0f}, 10);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, top->gameObject()) << "above the nested canvas's 50";
+    top->transform()->Parent()->gameObject()->SetActive(false);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, coverImage->gameObject());
+    // The kept objects come after the loaded scenes.
+    SceneManager::DontDestroyOnLoad(canvasB);
+    EXPECT_EQ(PointerEvents::Raycast(ui)->object, a->gameObject());
 }

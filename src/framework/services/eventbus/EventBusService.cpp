@@ -97,20 +97,22 @@ void EventBusService::ReportOwnError(const std::string& message, const std::exce
 void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data,
                                  DispatchFn dispatch) {
     static thread_local const std::thread::id self = std::this_thread::get_id();
-    if (self != mainThread_) {
-        static const char* kMessage = "Synchronous event Fire method can't be called from outside of the Main Thread";
-        ReportOwnError(kMessage, engine::InvalidOperationException(kMessage));
-        return;
-    }
-    List* live = FindList(channel, type.id);
-    if (live == nullptr) return;
-    const std::uint32_t depth = callStackCounter_;
-    if (depth >= MaxDepth) {
+    const std::uint32_t depth = callStackCounter_.load(std::memory_order_relaxed);
+    // One test for both refusals in the common case; which one it was is sorted out after.
+    if ((self != mainThread_) | (depth >= MaxDepth)) [[unlikely]] {
+        if (self != mainThread_) {
+            static const char* kMessage = "Synchronous event Fire method can't be called from outside of the Main Thread";
+            ReportOwnError(kMessage, engine::InvalidOperationException(kMessage));
+            return;
+        }
+        if (FindList(channel, type.id) == nullptr) return;
         std::string message =
             "Max eventbus stack reached, ignoring firing of an event of type " + TypeExtensions::GetFriendlyName(type.describe());
         ReportOwnError(message, engine::StackOverflowException(message));
         return;
     }
+    List* live = FindList(channel, type.id);
+    if (live == nullptr) return;
 
     // Small lists are copied to the stack, larger ones into the reused list of this depth.
     constexpr size_t kInline = 8;
@@ -130,8 +132,8 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
 
     for (size_t i = 0; i < n; ++i) {
         detail::SubscriberBase* node = snapshot[i];
-        if (node->handle->IsActive()) {
-            ++callStackCounter_;
+        if (node->handle->IsActive()) [[likely]] {
+            callStackCounter_.store(depth + 1, std::memory_order_relaxed);
             try {
                 dispatch(*node, data);
             } catch (...) {
@@ -143,7 +145,7 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
                     suppressDebugEvent_ = false;
                 }
             }
-            --callStackCounter_;
+            callStackCounter_.store(depth, std::memory_order_relaxed);
             if (cancelEventStatus_[depth]) break;
         } else if (node->handle->IsDestroyed()) {
             std::lock_guard lock(channelLock_);
@@ -166,7 +168,8 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
 
 void EventBusService::StopCurrentEventPropagation() {
     std::lock_guard lock(cancelLock_);
-    if (callStackCounter_ > 0) cancelEventStatus_[callStackCounter_ - 1] = true;
+    const std::uint32_t depth = callStackCounter_.load(std::memory_order_relaxed);
+    if (depth > 0) cancelEventStatus_[depth - 1] = true;
 }
 
 }  // namespace Kestro::Services

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,7 +43,8 @@ private:
     std::array<std::unique_ptr<ChannelMap>, ChannelCount> subscribers_;
     std::array<List, MaxDepth> cachedSubscribers_;
     std::array<bool, MaxDepth> cancelEventStatus_{};
-    std::uint32_t callStackCounter_ = 0;
+    // Read before the thread test, so other threads may read it too.
+    std::atomic<std::uint32_t> callStackCounter_{0};
     std::thread::id mainThread_;
     bool suppressDebugEvent_ = false;
     std::mutex channelLock_;
