@@ -2,28 +2,31 @@
 // Draws what the loaded scenes hold, the way the engine does: first the world renderers through
 // each enabled camera (sprites, tile maps, meshes, painted textures, particles, world texts),
 // nearest last, then every root canvas by sort order, its graphics in hierarchy order (images
-// with colour and alpha, canvas-group alpha, texts with size, alignment, colour and rich-text
-// colour tags). The screen is Screen::Width x Screen::Height; the renderer's output must match.
+// simple, sliced, tiled or filled, raw textures, with colour and canvas-group alpha, clipped by
+// rect masks, holes cut by unmasks; texts with size, alignment, colour and rich-text colour
+// tags). The target is Screen::Width x Screen::Height pixels.
 //
-//   FrameDrawer drawer(sdlRenderer);
-//   drawer.Draw();                      // then present or read the pixels back
+//   FrameDrawer drawer;
+//   drawer.Draw(target);                // then show or read the pixels
 #include <memory>
 #include <string>
 
-struct SDL_Renderer;
-
 namespace engine {
+
+namespace raster {
+struct Target;
+}
 
 class FrameDrawer {
 public:
-    explicit FrameDrawer(SDL_Renderer* renderer);
+    FrameDrawer();
     ~FrameDrawer();
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-    void Draw();
+    void Draw(const raster::Target& target);
     // A line of text in the top-left corner, over everything (the frame time).
-    void DrawOverlay(const std::string& text);
+    void DrawOverlay(const raster::Target& target, const std::string& text);
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
 

@@ -1,6 +1,6 @@
 #pragma once
-// Frames drawn without a display: SDL's software renderer into a surface in memory, so a
-// screenshot works headless, on any machine, and gives the same pixels for the same world.
+// Frames drawn without a display, into pixels in memory, so a screenshot works headless, on any
+// machine, and gives the same pixels for the same world.
 //
 //   Offscreen off(1080, 1920);
 //   const FrameImage& frame = off.Capture();        // the screen is that size while it draws
