@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         engine::Screenshot::Release();
+        engine::Screen::Reset();
         HeadlessFixture::TearDown();
         engine::DataFolder::SetPath(std::nullopt);
     }
@@ -95,6 +97,38 @@ TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
         EXPECT_GE(flowers, 9);
         engine::Screen::Reset();
     }
+}
+
+// A kept frame is drawn again only where its copies changed: through a played level (flowers
+// flying, pots filling, the picture painting) it must show what drawing every pixel shows. The
+// second drawer, made and dropped each time, must leave the first one's texts alone.
+TEST_F(FrameDrawerTest, DrawingOnlyWhatChangedShowsTheFrameThatDrawingItAllShows) {
+    constexpr int kW = 360, kH = 640;
+    engine::Screen::SetSize(kW, kH);
+    startup::AutoplayOptions play;
+    play.levels = 1;
+    startup::AutoplayBot bot(play);
+    engine::Offscreen kept(kW, kH);
+    int compared = 0;
+    for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
+        StepFrame();
+        bot.Tick();
+        const engine::FrameImage& seen = kept.Capture();
+        if (frame % 20 != 0) continue;
+        engine::Offscreen whole(kW, kH);
+        const engine::FrameImage& expected = whole.Capture();
+        int differ = 0, minX = kW, minY = kH, maxX = -1, maxY = -1;
+        for (size_t i = 0; i < seen.rgba.size(); ++i)
+            if (seen.rgba[i] != expected.rgba[i]) {
+                ++differ;
+                const int x = static_cast<int>(i / 4) % kW, y = static_cast<int>(i / 4) / kW;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        ASSERT_EQ(differ, 0) << "frame " << frame << " from " << minX << "," << minY << " to " << maxX << "," << maxY;
+        ++compared;
+    }
+    EXPECT_TRUE(bot.Done());
+    EXPECT_GE(compared, 10);
 }
 
 TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinPopupsShade) {

@@ -39,6 +39,8 @@ namespace engine {
 namespace {
 
 using raster::Bitmap;
+// Art is shared by the caches and the frame's list of copies, so a cache may let go of it mid-frame.
+using SharedBitmap = std::shared_ptr<const Bitmap>;
 using raster::IRect;
 using raster::Tint;
 
@@ -54,7 +56,8 @@ constexpr size_t kTurnsKept = 512;
 constexpr int kLargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int kLargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
-constexpr float kSpriteUnits = 100.0f;
+// More separate places changed than this, and the whole frame is drawn again.
+constexpr size_t kMostPlaces = 32;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -74,33 +77,6 @@ struct Quad {
 bool IsLive(const Behaviour* b) { return b != nullptr && !b->IsDestroyed() && b->IsActiveAndEnabled(); }
 bool IsOn(const Behaviour* b) { return b != nullptr && !b->IsDestroyed() && b->Enabled(); }
 
-// The product of the canvas groups on one object, and whether one of them stops the parents' alpha.
-float OwnGroupAlpha(const GameObject* object, bool* ignoreParents) {
-    float alpha = 1.0f;
-    *ignoreParents = false;
-    for (const auto& c : object->Components()) {
-        auto* group = dynamic_cast<CanvasGroup*>(c.get());
-        if (group == nullptr || !IsOn(group)) continue;
-        alpha *= group->Alpha();
-        if (group->IgnoreParentGroups()) {
-            *ignoreParents = true;
-            break;
-        }
-    }
-    return alpha;
-}
-
-// The alpha the canvas groups at and above the object give it.
-float GroupAlpha(const GameObject* object) {
-    float alpha = 1.0f;
-    for (const GameObject* g = object; g != nullptr; g = g->Parent()) {
-        bool stop = false;
-        alpha *= OwnGroupAlpha(g, &stop);
-        if (stop) break;
-    }
-    return alpha;
-}
-
 // Position, rotation and scale as one map of points: rows of x, y, z and the offset.
 struct Affine {
     float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -119,7 +95,8 @@ struct Affine {
 
 // What the drawing does with a component, worked out once per class.
 enum class Kind : std::uint8_t {
-    Other, Camera, Canvas, Sprite, Mesh, Tilemap, Particles, Text, Image, RawImage, Group, RectMask, Unmask, UnmaskFilter
+    Other, Camera, Canvas, Sprite, Mesh, Tilemap, Particles, Text, Image, RawImage, Group, RectMask, Unmask, UnmaskFilter,
+    MeshFilter, Paintable, Selectable, RectTransform
 };
 
 Kind KindOf(const Component* c) {
@@ -140,8 +117,49 @@ Kind KindOf(const Component* c) {
     else if (dynamic_cast<const RectMask2D*>(c)) k = Kind::RectMask;
     else if (dynamic_cast<const Unmask*>(c)) k = Kind::Unmask;
     else if (dynamic_cast<const UnmaskRaycastFilter*>(c)) k = Kind::UnmaskFilter;
+    else if (dynamic_cast<const MeshFilter*>(c)) k = Kind::MeshFilter;
+    else if (dynamic_cast<const PaintableSpriteTexture*>(c)) k = Kind::Paintable;
+    else if (dynamic_cast<const Selectable*>(c)) k = Kind::Selectable;
+    else if (dynamic_cast<const RectTransform*>(c)) k = Kind::RectTransform;
     known.emplace(type, k);
     return k;
+}
+
+// The object's first live component of a kind: GetComponent without a cast per component.
+template <class T>
+T* Find(const GameObject* object, Kind kind) {
+    if (object == nullptr) return nullptr;
+    for (const auto& c : object->Components())
+        if (!c->IsDestroyed() && KindOf(c.get()) == kind) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+// The product of the canvas groups on one object, and whether one of them stops the parents' alpha.
+float OwnGroupAlpha(const GameObject* object, bool* ignoreParents) {
+    float alpha = 1.0f;
+    *ignoreParents = false;
+    for (const auto& c : object->Components()) {
+        if (c->IsDestroyed() || KindOf(c.get()) != Kind::Group) continue;
+        auto* group = static_cast<CanvasGroup*>(c.get());
+        if (!IsOn(group)) continue;
+        alpha *= group->Alpha();
+        if (group->IgnoreParentGroups()) {
+            *ignoreParents = true;
+            break;
+        }
+    }
+    return alpha;
+}
+
+// The alpha the canvas groups at and above the object give it.
+float GroupAlpha(const GameObject* object) {
+    float alpha = 1.0f;
+    for (const GameObject* g = object; g != nullptr; g = g->Parent()) {
+        bool stop = false;
+        alpha *= OwnGroupAlpha(g, &stop);
+        if (stop) break;
+    }
+    return alpha;
 }
 
 // A run of text in one colour.
@@ -213,19 +231,47 @@ struct FrameDrawer::Impl {
         std::uint64_t used = 0;
         long long version = -1;          // painted textures: the pixels it was made from
         std::vector<std::uint8_t> rgba;  // straight alpha, kept for the copies made to size
-        Bitmap bitmap;
+        SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
-        std::unordered_map<std::uint64_t, Bitmap> sized;
+        std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
-        std::map<std::array<int, 6>, Bitmap> turned;
+        std::map<std::array<int, 6>, SharedBitmap> turned;
+        bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(std::vector<std::uint8_t> pixels, int w, int h) {
             rgba = std::move(pixels);
             width = w;
             height = h;
-            bitmap = Bitmap::FromRgba(rgba.data(), w, h);
+            bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
             turned.clear();
+        }
+    };
+    // One copy or fill of the frame, as drawn: the frame is this list, and only where the list
+    // differs from the last frame's are pixels drawn again.
+    struct Op {
+        enum Type : std::uint8_t { Copy, Fill, Mapped } type;
+        SharedBitmap art;
+        int x, y, columns;         // Copy
+        IRect rect;                // Fill
+        std::array<float, 6> map;  // Mapped: corner, top edge, left edge
+        Tint tint;
+        IRect clip;
+        IRect bounds;  // the pixels it may touch
+
+        std::uint64_t Hash() const {
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+            mix(type);
+            mix(reinterpret_cast<std::uintptr_t>(art.get()));
+            for (int v : {x, y, columns, rect.x, rect.y, rect.w, rect.h, clip.x, clip.y, clip.w, clip.h}) mix(static_cast<std::uint32_t>(v));
+            for (float v : map) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                mix(bits);
+            }
+            mix(static_cast<std::uint64_t>(tint.r) << 24 | static_cast<std::uint64_t>(tint.g) << 16 | static_cast<std::uint64_t>(tint.b) << 8 | tint.a);
+            return h;
         }
     };
     struct WorldItem {
@@ -257,9 +303,9 @@ struct FrameDrawer::Impl {
     bool fontMissing = false;
     std::uint64_t frame = 0;
     int width = 0, height = 0;
-    Bitmap white = [] {
+    SharedBitmap white = [] {
         const std::uint8_t px[4] = {0xff, 0xff, 0xff, 0xff};
-        return Bitmap::FromRgba(px, 1, 1);
+        return std::make_shared<const Bitmap>(Bitmap::FromRgba(px, 1, 1));
     }();
 
     // Where this frame goes, and what the element being drawn is clipped to.
@@ -270,14 +316,15 @@ struct FrameDrawer::Impl {
     // World maps of this frame's transforms.
     std::unordered_map<const Transform*, Affine> worlds;
 
-    // The first camera's tile maps over the background, kept until they, the camera or the screen change.
-    std::vector<std::uint32_t> layer;
-    std::vector<std::uint64_t> layerKey;
-    std::vector<std::uint64_t> key;
+    // This frame's copies, and the last frame's with the pixels they were drawn into.
+    std::vector<Op> ops;
+    std::vector<Op> lastOps;
+    std::vector<std::uint64_t> lastHashes;
+    raster::Target lastTarget;
 
-    Impl() {
-        if (TTF_WasInit() > 0 || TTF_Init() == 0) ttfReady = true;
-    }
+    // The font library counts its users: every drawer takes its own share and gives it back, so
+    // one drawer going does not close the fonts of another.
+    Impl() { ttfReady = TTF_Init() == 0; }
     ~Impl() {
         for (auto& [size, f] : fonts) TTF_CloseFont(f);
         for (auto& [size, f] : rimFonts) TTF_CloseFont(f);
@@ -296,7 +343,7 @@ struct FrameDrawer::Impl {
             it = textures.emplace(name, std::move(c)).first;
         }
         it->second.used = frame;
-        return it->second.bitmap.Valid() ? &it->second : nullptr;
+        return it->second.Valid() ? &it->second : nullptr;
     }
 
     Cached* SpriteTexture(const Sprite& sprite) {
@@ -308,7 +355,7 @@ struct FrameDrawer::Impl {
     Cached* PaintedTexture(const Texture2D& texture) {
         Cached& c = painted[texture.InstanceId()];
         const long long version = texture.IsDirty() ? -2 - static_cast<long long>(frame) : texture.ApplyCount();
-        if (!c.bitmap.Valid() || c.version != version) {
+        if (!c.Valid() || c.version != version) {
             const size_t w = static_cast<size_t>(texture.width()), h = static_cast<size_t>(texture.height());
             std::vector<std::uint8_t> rgba(w * h * 4);
             const auto& pixels = texture.GetPixels();
@@ -322,7 +369,7 @@ struct FrameDrawer::Impl {
             c.version = version;
         }
         c.used = frame;
-        return c.bitmap.Valid() ? &c : nullptr;
+        return c.Valid() ? &c : nullptr;
     }
 
     template <class Map>
@@ -374,12 +421,12 @@ struct FrameDrawer::Impl {
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
     // pixels a side when sliced; made once from its pixels.
-    const Bitmap* Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0, float borderFraction = 0.0f) {
+    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0, float borderFraction = 0.0f) {
         if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestSized || h > kLargestSized) return nullptr;
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) | (upsideDown ? 2u : 0u);
-        if (auto it = c.sized.find(id); it != c.sized.end()) return &it->second;
+        if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
         // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
         if (c.sized.size() >= kSizesKept) c.sized.clear();
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
@@ -392,7 +439,7 @@ struct FrameDrawer::Impl {
             for (int x = 0; x < w; ++x)
                 Sample(c, fxs[static_cast<size_t>(x)], fy, &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
         }
-        return &c.sized.emplace(id, Bitmap::FromRgba(out.data(), w, h)).first->second;
+        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), w, h))).first->second;
     }
 
     // ---- putting pixels, within the clip and round the hole ----
@@ -415,17 +462,23 @@ struct FrameDrawer::Impl {
         for (const IRect& r : bands)
             if (!r.Empty()) draw(r);
     }
-    void PutBitmap(const Bitmap& b, int x, int y, Tint t, int columns = -1) {
-        EachClip([&](const IRect& r) { raster::Blit(target, r, b, x, y, t, columns); });
+    void Push(Op op, const IRect& area, const IRect& r) {
+        op.clip = r;
+        op.bounds = area.Intersect(r).Intersect(target.Bounds());
+        if (!op.bounds.Empty()) ops.push_back(std::move(op));
+    }
+    void PutBitmap(const SharedBitmap& b, int x, int y, Tint t, int columns = -1) {
+        if (columns < 0 || columns > b->Width()) columns = b->Width();
+        const IRect area{x, y, columns, b->Height()};
+        EachClip([&](const IRect& r) { Push({Op::Copy, b, x, y, columns, {}, {}, t, {}, {}}, area, r); });
     }
     void PutFill(const IRect& area, Tint t) {
-        EachClip([&](const IRect& r) { raster::Fill(target, r, area, t); });
+        EachClip([&](const IRect& r) { Push({Op::Fill, nullptr, 0, 0, 0, area, {}, t, {}, {}}, area, r); });
     }
-    void PutMapped(const Bitmap& b, const Quad& q, Tint t) {
-        EachClip([&](const IRect& r) {
-            raster::BlitMapped(target, r, b, q.p[0].x, q.p[0].y, q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y,
-                               q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y, t);
-        });
+    void PutMapped(const SharedBitmap& b, const Quad& q, Tint t) {
+        const std::array<float, 6> m{q.p[0].x, q.p[0].y, q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y, q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
+        const IRect area = Bounds(q);
+        EachClip([&](const IRect& r) { Push({Op::Mapped, b, 0, 0, 0, {}, m, t, {}, {}}, area, r); });
     }
 
     // ---- quads ----
@@ -476,7 +529,7 @@ struct FrameDrawer::Impl {
                     Sample(c, u * static_cast<float>(c.width) - 0.5f, v * static_cast<float>(c.height) - 0.5f,
                            &out[(static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)) * 4]);
                 }
-            it = c.turned.emplace(id, Bitmap::FromRgba(out.data(), box.w, box.h)).first;
+            it = c.turned.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), box.w, box.h))).first;
         }
         PutBitmap(it->second, box.x, box.y, colour);
         return true;
@@ -497,11 +550,11 @@ struct FrameDrawer::Impl {
                 return;
             }
             const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
-            const Bitmap* b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
-                                  ? &c->bitmap
-                                  : Sized(*c, dst.w, dst.h, across, upsideDown);
+            const SharedBitmap b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
+                              ? c->bitmap
+                              : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
-                PutBitmap(*b, dst.x, dst.y, colour, columns);
+                PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;
             }
         }
@@ -589,7 +642,7 @@ struct FrameDrawer::Impl {
         switch (item.kind) {
             case Kind::Sprite: {
                 auto* sprite = static_cast<SpriteRenderer*>(b);
-                if (auto* paintable = b->GetComponent<PaintableSpriteTexture>(); paintable && paintable->Texture()) {
+                if (auto* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable); paintable && paintable->Texture()) {
                     const Rect r = paintable->LocalRect();
                     const Quad q = Project(view, *t, r.center(), r.size(), false);
                     // The canvas the picture is painted on shows before any paint.
@@ -606,7 +659,7 @@ struct FrameDrawer::Impl {
             }
             case Kind::Mesh: {
                 auto* mesh = static_cast<Renderer*>(b);
-                const MeshFilter* filter = b->GetComponent<MeshFilter>();
+                const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter);
                 if (filter == nullptr) return;
                 const auto shape = art::FindMesh(filter->Mesh());
                 if (!shape) return;
@@ -676,77 +729,24 @@ struct FrameDrawer::Impl {
         }
     }
 
-    static void Put(std::vector<std::uint64_t>& out, float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        out.push_back(bits);
-    }
-    static void Put(std::vector<std::uint64_t>& out, const Affine& a) {
-        for (const auto& row : a.m)
-            for (float v : row) Put(out, v);
-    }
-
-    // The background: the clear colour and, when they lie under everything else, the first
-    // camera's tile maps, drawn once into a kept layer and copied while nothing of them changes.
-    void DrawBackground(const View* view, const std::vector<std::pair<Kind, Behaviour*>>& world, bool tilesUnder) {
-        std::vector<Tilemap*> maps;
-        if (view != nullptr && tilesUnder)
-            for (const auto& [kind, b] : world)
-                if (kind == Kind::Tilemap) maps.push_back(static_cast<Tilemap*>(b));
-        if (maps.empty()) {
-            raster::Clear(target, kClearColour);
-            return;
-        }
-        key.clear();
-        key.push_back(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
-        Put(key, view->map);
-        for (Tilemap* map : maps) {
-            key.push_back(reinterpret_cast<std::uintptr_t>(map));
-            key.push_back(map->Version());
-            Put(key, WorldOf(map->transform()));
-        }
-        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-        if (key != layerKey || layer.size() != size) {
-            layer.assign(size, kClearColour);
-            const raster::Target screen = target;
-            target = {layer.data(), width, height, width};
-            std::vector<WorldItem> items;
-            std::uint32_t sequence = 0;
-            for (Tilemap* map : maps) PushTiles(*view, map, items, sequence);
-            Sort(items);
-            for (const WorldItem& item : items) DrawItem(*view, item);
-            target = screen;
-            layerKey = key;
-        }
-        for (int y = 0; y < height; ++y)
-            std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch, layer.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
-                        static_cast<size_t>(width) * sizeof(std::uint32_t));
-    }
-
     void DrawWorld(const std::vector<Camera*>& cameras, const std::vector<std::pair<Kind, Behaviour*>>& world) {
-        if (cameras.empty()) {
-            DrawBackground(nullptr, world, false);
-            return;
-        }
-        bool firstCamera = true;
         for (Camera* camera : cameras) {
             const View view = ViewOf(*camera);
             std::vector<WorldItem> items;
             std::uint32_t sequence = 0;
-            bool below = false;  // something asks to lie under the tile maps
             for (const auto& [kind, b] : world) {
+                if (kind == Kind::Tilemap) {
+                    PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
+                    continue;
+                }
                 const float depth = view(WorldOf(b->transform()).Apply({0.0f, 0.0f, 0.0f})).z;
                 switch (kind) {
                     case Kind::Sprite: {
                         auto* sprite = static_cast<SpriteRenderer*>(b);
-                        if (!sprite->GetSprite() && b->GetComponent<PaintableSpriteTexture>() == nullptr) continue;
+                        if (!sprite->GetSprite() && Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable) == nullptr) continue;
                         items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}});
-                        below = below || sprite->SortingOrder() < -1;
                         break;
                     }
-                    case Kind::Tilemap:
-                        if (!firstCamera) PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
-                        break;
                     case Kind::Particles:
                         if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
                         items.push_back({0, depth, sequence++, kind, b, {}});
@@ -755,15 +755,8 @@ struct FrameDrawer::Impl {
                     default: items.push_back({0, depth, sequence++, kind, b, {}}); break;
                 }
             }
-            if (firstCamera) {
-                DrawBackground(&view, world, !below);
-                if (below)
-                    for (const auto& [kind, b] : world)
-                        if (kind == Kind::Tilemap) PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
-            }
             Sort(items);
             for (const WorldItem& item : items) DrawItem(view, item);
-            firstCamera = false;
         }
     }
 
@@ -803,7 +796,7 @@ struct FrameDrawer::Impl {
         Cached* c = nullptr;
         if (sprite != nullptr) {
             c = SpriteTexture(*sprite);
-        } else if (image.GetComponent<Selectable>() != nullptr) {
+        } else if (Find<Selectable>(image.gameObject(), Kind::Selectable) != nullptr) {
             // A button without art of its own still looks like one.
             c = Art("sprite:UI/Button", [] { return art::SpriteImage("UI/Button"); });
         }
@@ -816,19 +809,19 @@ struct FrameDrawer::Impl {
                 const float fraction = art::SpriteBorder(sprite->path.empty() ? sprite->name : sprite->path);
                 const float side = fraction * sprite->textureRect.width * scale;
                 const int border = std::min({static_cast<int>(std::lround(side)), dst.w / 2, dst.h / 2});
-                if (const Bitmap* b = Sized(*c, dst.w, dst.h, false, false, border, fraction)) PutBitmap(*b, dst.x, dst.y, tint);
+                if (const SharedBitmap b = Sized(*c, dst.w, dst.h, false, false, border, fraction)) PutBitmap(b, dst.x, dst.y, tint);
                 return;
             }
             // Tiled: the art at its own size, repeated from the top-left corner.
             const int tw = std::max(1, static_cast<int>(std::lround(sprite->textureRect.width * scale)));
             const int th = std::max(1, static_cast<int>(std::lround(sprite->textureRect.height * scale)));
-            const Bitmap* b = Sized(*c, tw, th, false, false);
+            const SharedBitmap b = Sized(*c, tw, th, false, false);
             if (b == nullptr) return;
             const IRect kept = clip;
             clip = clip.Intersect(dst);
             for (int y = dst.y; y < clip.y + clip.h; y += th)
                 for (int x = dst.x; x < clip.x + clip.w; x += tw)
-                    if (y + th > clip.y && x + tw > clip.x) PutBitmap(*b, x, y, tint);
+                    if (y + th > clip.y && x + tw > clip.x) PutBitmap(b, x, y, tint);
             clip = kept;
             return;
         }
@@ -867,7 +860,7 @@ struct FrameDrawer::Impl {
         bool ignoreParents = false;
         const float own = OwnGroupAlpha(&object, &ignoreParents);
         const float alpha = ignoreParents ? own : parentAlpha * own;
-        auto* rt = dynamic_cast<RectTransform*>(object.transform());
+        auto* rt = KindOf(object.transform()) == Kind::RectTransform ? static_cast<RectTransform*>(object.transform()) : nullptr;
         IRect childClip = parentClip;
         std::optional<IRect> childHole = parentHole;
         for (const auto& component : object.Components()) {
@@ -934,12 +927,36 @@ struct FrameDrawer::Impl {
         hole.reset();
     }
 
+    // The nearest canvas at or above the object.
+    static Canvas* InCanvas(const GameObject* object) {
+        for (const GameObject* g = object; g != nullptr; g = g->Parent())
+            if (auto* c = Find<Canvas>(g, Kind::Canvas)) return c;
+        return nullptr;
+    }
+
+    // Root canvases in the order the scenes hold them (loaded scenes, then the kept one; depth
+    // first), which breaks ties of sort order.
+    static std::vector<Canvas*> InHierarchyOrder(std::vector<Canvas*> roots) {
+        if (roots.size() < 2) return roots;
+        std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+        scenes.push_back(&SceneManager::DontDestroyOnLoadScene());
+        std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+        for (Canvas* c : roots) {
+            std::vector<int> path;
+            for (const GameObject* g = c->gameObject(); g != nullptr; g = g->Parent()) path.push_back(g->SiblingIndex());
+            const auto scene = std::find(scenes.begin(), scenes.end(), c->gameObject()->GetScene());
+            path.push_back(static_cast<int>(scene - scenes.begin()));
+            std::reverse(path.begin(), path.end());
+            keyed.emplace_back(std::move(path), c);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < roots.size(); ++i) roots[i] = keyed[i].second;
+        return roots;
+    }
+
     void DrawFrame() {
         std::vector<Camera*> cameras;
-        // In the scenes' order, which breaks ties of sort order.
         std::vector<Canvas*> roots;
-        for (Canvas* c : SceneManager::FindObjectsOfType<Canvas>())
-            if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
         std::vector<std::pair<Kind, Behaviour*>> world;
         for (Behaviour* b : Behaviour::All()) {
             if (b == nullptr || b->IsDestroyed() || !b->Enabled()) continue;
@@ -956,18 +973,19 @@ struct FrameDrawer::Impl {
             }
             if (b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
             if (kind == Kind::Camera) cameras.push_back(static_cast<Camera*>(b));
-            else if (kind == Kind::Canvas) continue;
-            else if (kind == Kind::Text) {
+            else if (kind == Kind::Canvas) {
+                if (InCanvas(b->gameObject()->Parent()) == nullptr) roots.push_back(static_cast<Canvas*>(b));
+            } else if (kind == Kind::Text) {
                 auto* text = static_cast<Text*>(b);
-                if (text->GetCanvas() == nullptr && !text->GetText().empty()) world.emplace_back(kind, b);
+                if (InCanvas(b->gameObject()) == nullptr && !text->GetText().empty()) world.emplace_back(kind, b);
             } else if (kind == Kind::Mesh) {
-                if (b->GetComponent<MeshFilter>() != nullptr) world.emplace_back(kind, b);
+                if (Find<MeshFilter>(b->gameObject(), Kind::MeshFilter) != nullptr) world.emplace_back(kind, b);
             } else {
                 world.emplace_back(kind, b);
             }
         }
         DrawWorld(cameras, world);
-        DrawCanvases(std::move(roots));
+        DrawCanvases(InHierarchyOrder(std::move(roots)));
     }
 
     // ---- text ----
@@ -1011,7 +1029,8 @@ struct FrameDrawer::Impl {
             SDL_BlitSurface(fill, nullptr, rim, &at);
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rim, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 SDL_LockSurface(argb);
-                c.bitmap = Bitmap::FromArgb(static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4);
+                c.bitmap = std::make_shared<const Bitmap>(
+                    Bitmap::FromArgb(static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4));
                 SDL_UnlockSurface(argb);
                 c.width = argb->w;
                 c.height = argb->h;
@@ -1120,13 +1139,98 @@ struct FrameDrawer::Impl {
                     ++k;
                 }
                 const Tint c = ToTint(colour);
-                if (Cached* t = TextTexture(joined, px, c); t && t->bitmap.Valid())
+                if (Cached* t = TextTexture(joined, px, c); t && t->Valid())
                     PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim, static_cast<int>(std::lround(y)) - rim,
                               {0xff, 0xff, 0xff, c.a});
                 x += static_cast<float>(w);
             }
             y += static_cast<float>(lineHeight);
         }
+    }
+
+    // ---- putting the frame together ----
+
+    void Execute(const Op& op, const IRect& within) {
+        const IRect r = op.clip.Intersect(within);
+        if (r.Intersect(op.bounds).Empty()) return;
+        switch (op.type) {
+            case Op::Copy: raster::Blit(target, r, *op.art, op.x, op.y, op.tint, op.columns); break;
+            case Op::Fill: raster::Fill(target, r, op.rect, op.tint); break;
+            case Op::Mapped:
+                raster::BlitMapped(target, r, *op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint);
+                break;
+        }
+    }
+
+    // Where this frame's list differs from the last one drawn into the same pixels: the places of
+    // the copies that came, went or changed. Every pixel when the kept copies changed order.
+    std::vector<IRect> Changes(const std::vector<std::uint64_t>& hashes) const {
+        const IRect all = target.Bounds();
+        const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
+                                lastTarget.height == target.height && lastTarget.pitch == target.pitch;
+        if (!samePixels) return {all};
+        std::vector<IRect> dirty;
+        std::vector<std::uint64_t> keptNew, keptOld;
+        std::unordered_map<std::uint64_t, int> count;
+        for (std::uint64_t h : lastHashes) ++count[h];
+        for (size_t i = 0; i < ops.size(); ++i) {
+            auto it = count.find(hashes[i]);
+            if (it != count.end() && it->second > 0) {
+                --it->second;
+                keptNew.push_back(hashes[i]);
+            } else {
+                dirty.push_back(ops[i].bounds);
+            }
+        }
+        count.clear();
+        for (std::uint64_t h : hashes) ++count[h];
+        for (size_t i = 0; i < lastOps.size(); ++i) {
+            auto it = count.find(lastHashes[i]);
+            if (it != count.end() && it->second > 0) {
+                --it->second;
+                keptOld.push_back(lastHashes[i]);
+            } else {
+                dirty.push_back(lastOps[i].bounds);
+            }
+        }
+        if (keptNew != keptOld) return {all};
+        // Overlapping places are joined, so no pixel is drawn twice.
+        std::vector<IRect> merged;
+        for (IRect r : dirty) {
+            r = r.Intersect(all);
+            if (r.Empty()) continue;
+            for (size_t k = 0; k < merged.size();) {
+                if (!merged[k].Intersect(r).Empty()) {
+                    const int x0 = std::min(r.x, merged[k].x), y0 = std::min(r.y, merged[k].y);
+                    const int x1 = std::max(r.x + r.w, merged[k].x + merged[k].w), y1 = std::max(r.y + r.h, merged[k].y + merged[k].h);
+                    r = {x0, y0, x1 - x0, y1 - y0};
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(k));
+                    k = 0;
+                } else {
+                    ++k;
+                }
+            }
+            merged.push_back(r);
+        }
+        if (merged.size() > kMostPlaces) return {all};
+        return merged;
+    }
+
+    void Compose(bool fromScratch) {
+        std::vector<std::uint64_t> hashes(ops.size());
+        for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
+        const std::vector<IRect> places = fromScratch ? std::vector<IRect>{target.Bounds()} : Changes(hashes);
+        const Tint background{static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
+                              static_cast<std::uint8_t>(kClearColour), 0xff};
+        for (const IRect& place : places) {
+            raster::Fill(target, place, place, background);
+            for (const Op& op : ops)
+                if (!op.bounds.Intersect(place).Empty()) Execute(op, place);
+        }
+        lastOps.swap(ops);
+        ops.clear();
+        lastHashes = std::move(hashes);
+        lastTarget = target;
     }
 };
 
@@ -1135,7 +1239,7 @@ FrameDrawer::~FrameDrawer() = default;
 
 bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 
-void FrameDrawer::Draw(const raster::Target& target) {
+void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
     ++d.frame;
     d.width = target.width;
@@ -1144,18 +1248,15 @@ void FrameDrawer::Draw(const raster::Target& target) {
     d.clip = target.Bounds();
     d.hole.reset();
     d.worlds.clear();
+    d.ops.clear();
     d.DrawFrame();
+    if (!overlay.empty()) {
+        const float px = std::max(14.0f, static_cast<float>(target.height) / 60.0f);
+        d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft, {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
+    }
+    d.Compose(fromScratch);
     d.ForgetUnused(d.textures);
     d.ForgetUnused(d.painted);
-}
-
-void FrameDrawer::DrawOverlay(const raster::Target& target, const std::string& text) {
-    Impl& d = *impl_;
-    d.target = target;
-    d.clip = target.Bounds();
-    d.hole.reset();
-    const float px = std::max(14.0f, static_cast<float>(target.height) / 60.0f);
-    d.DrawText(text, Color::white(), false, TextAnchor::UpperLeft, {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
 }
 
 }  // namespace engine

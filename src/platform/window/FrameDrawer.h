@@ -7,7 +7,7 @@
 // tags). The target is Screen::Width x Screen::Height pixels.
 //
 //   FrameDrawer drawer;
-//   drawer.Draw(target);                // then show or read the pixels
+//   drawer.Draw(target);                // then show or read the pixels; keep them for the next
 #include <memory>
 #include <string>
 
@@ -24,9 +24,10 @@ public:
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-    void Draw(const raster::Target& target);
-    // A line of text in the top-left corner, over everything (the frame time).
-    void DrawOverlay(const raster::Target& target, const std::string& text);
+    // Draws the frame, with an overlay line of text in the top-left corner over everything (the
+    // frame time). Drawing into the pixels of the last frame again, only what changed is drawn
+    // again, unless fromScratch.
+    void Draw(const raster::Target& target, const std::string& overlay = {}, bool fromScratch = false);
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
 

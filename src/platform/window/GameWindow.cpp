@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/loop/Application.h"
@@ -28,6 +29,7 @@ struct GameWindow::Impl {
     // The frame is drawn in memory and shown through one texture the size of the screen.
     SDL_Texture* frame = nullptr;
     int frameW = 0, frameH = 0;
+    std::vector<std::uint32_t> pixels;
     std::unique_ptr<FrameDrawer> drawer;
     bool vsync = false;
     std::uint32_t lastPresent = 0;
@@ -162,13 +164,11 @@ void GameWindow::Present(const std::string& overlay) {
         d.frameW = w;
         d.frameH = h;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (d.frame != nullptr && SDL_LockTexture(d.frame, nullptr, &pixels, &pitch) == 0) {
-        const raster::Target target{static_cast<std::uint32_t*>(pixels), w, h, pitch / 4};
-        d.drawer->Draw(target);
-        if (!overlay.empty()) d.drawer->DrawOverlay(target, overlay);
-        SDL_UnlockTexture(d.frame);
+    // Kept between frames: only what changed is drawn into it again.
+    d.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (d.frame != nullptr) {
+        d.drawer->Draw({d.pixels.data(), w, h, w}, overlay);
+        SDL_UpdateTexture(d.frame, nullptr, d.pixels.data(), w * 4);
         SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
     }
     SDL_RenderPresent(d.renderer);

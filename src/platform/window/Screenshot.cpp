@@ -29,11 +29,11 @@ Offscreen::Offscreen(int width, int height) : impl_(std::make_unique<Impl>()) {
 
 Offscreen::~Offscreen() = default;
 
-void Offscreen::Draw() {
+void Offscreen::Draw(bool fromScratch) {
     const int oldW = Screen::Width(), oldH = Screen::Height();
     const bool resize = oldW != image_.width || oldH != image_.height;
     if (resize) Screen::SetSize(image_.width, image_.height);
-    impl_->drawer.Draw({impl_->pixels.data(), image_.width, image_.height, image_.width});
+    impl_->drawer.Draw({impl_->pixels.data(), image_.width, image_.height, image_.width}, {}, fromScratch);
     if (resize) Screen::SetSize(oldW, oldH);
 }
 

@@ -38,8 +38,8 @@ public:
     // Draws the world at this size (the screen is resized for the draw and put back after) and
     // reads the pixels back.
     const FrameImage& Capture();
-    // Only the drawing, nothing read back.
-    void Draw();
+    // Only the drawing, nothing read back; only what changed since the last draw unless fromScratch.
+    void Draw(bool fromScratch = false);
     const FrameImage& Last() const { return image_; }
 
 private:
