@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/core/Core.h"
+#include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
@@ -71,13 +72,16 @@ TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
     struct Size {
         int width, height;
     };
-    // The phone's own shape and a wider window: the board follows the screen.
-    for (const Size size : {Size{1080, 1920}, Size{720, 1080}}) {
+    // The phone's own shape, a wider and a narrower window: the board camera fits each.
+    for (const Size size : {Size{1080, 1920}, Size{720, 1080}, Size{600, 1400}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         engine::Offscreen off(size.width, size.height);
         const engine::FrameImage& frame = off.Capture();
         // The screen is put back after the draw; the projection below must match the draw's.
         engine::Screen::SetSize(size.width, size.height);
+        EXPECT_FLOAT_EQ(engine::Camera::Main()->OrthographicSize(),
+                        Kestro::MultipleResolutionCamera::OrthographicSizeFor(static_cast<float>(size.width) /
+                                                                              static_cast<float>(size.height)));
         int flowers = 0;
         for (Item* item : engine::SceneManager::FindObjectsOfType<Item>()) {
             if (item->IsLocked() || !item->IsBodyShown()) continue;
