@@ -155,7 +155,7 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
     auto* paintable = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
     ASSERT_NE(paintable, nullptr);
     const engine::Rect r = paintable->LocalRect();
-    int compared = 0, matched = 0;
+    int sampled = 0, compared = 0, matched = 0;
     std::string misses;
     for (int ty = 1; ty < picture.height(); ty += 3) {
         for (int tx = 1; tx < picture.width(); tx += 3) {
@@ -163,6 +163,7 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
                                         r.y + (static_cast<float>(ty) + 0.5f) / static_cast<float>(picture.height()) * r.height,
                                         0.0f};
             const engine::Vector2 at = OnScreen(paintable->transform()->TransformPoint(local));
+            ++sampled;
             if (at.x < 0 || at.y < 0 || at.x >= 1080 || at.y >= 1920) continue;
             const engine::Color texel = picture.GetPixel(tx, ty);
             ASSERT_GT(texel.a, 0.99f) << "a won picture is painted all over";
@@ -174,6 +175,8 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
             else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
         }
     }
+    // Slid up stage by stage, the picture still lies whole on the phone's screen at the end.
+    EXPECT_EQ(compared, sampled);
     EXPECT_GE(compared, 40);
     // The in-game panel's texts lie over a strip of it, under the shade too.
     EXPECT_GE(matched * 10, compared * 9) << "texels seen/painted:" << misses;
