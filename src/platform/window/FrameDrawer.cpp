@@ -867,8 +867,8 @@ struct FrameDrawer::Impl {
             const Component* c = component.get();
             if (c->IsDestroyed()) continue;
             const Kind kind = KindOf(c);
-            if (kind == Kind::Other || kind == Kind::Group || kind == Kind::Canvas || kind == Kind::Camera) continue;
-            if (kind == Kind::UnmaskFilter) continue;
+            if (kind != Kind::Image && kind != Kind::RawImage && kind != Kind::Text && kind != Kind::RectMask && kind != Kind::Unmask)
+                continue;
             const auto* behaviour = static_cast<const Behaviour*>(c);
             if (!IsOn(behaviour) || rt == nullptr) continue;
             if (kind == Kind::RectMask) {
@@ -1170,29 +1170,24 @@ struct FrameDrawer::Impl {
                                 lastTarget.height == target.height && lastTarget.pitch == target.pitch;
         if (!samePixels) return {all};
         std::vector<IRect> dirty;
-        std::vector<std::uint64_t> keptNew, keptOld;
-        std::unordered_map<std::uint64_t, int> count;
-        for (std::uint64_t h : lastHashes) ++count[h];
-        for (size_t i = 0; i < ops.size(); ++i) {
-            auto it = count.find(hashes[i]);
-            if (it != count.end() && it->second > 0) {
-                --it->second;
-                keptNew.push_back(hashes[i]);
-            } else {
-                dirty.push_back(ops[i].bounds);
+        // The copies of one list also in the other (as many times), in order; the rest are changes.
+        const auto kept = [&dirty](const std::vector<Op>& list, const std::vector<std::uint64_t>& listHashes,
+                                   const std::vector<std::uint64_t>& other) {
+            std::unordered_map<std::uint64_t, int> count;
+            for (std::uint64_t h : other) ++count[h];
+            std::vector<std::uint64_t> out;
+            for (size_t i = 0; i < list.size(); ++i) {
+                auto it = count.find(listHashes[i]);
+                if (it != count.end() && it->second > 0) {
+                    --it->second;
+                    out.push_back(listHashes[i]);
+                } else {
+                    dirty.push_back(list[i].bounds);
+                }
             }
-        }
-        count.clear();
-        for (std::uint64_t h : hashes) ++count[h];
-        for (size_t i = 0; i < lastOps.size(); ++i) {
-            auto it = count.find(lastHashes[i]);
-            if (it != count.end() && it->second > 0) {
-                --it->second;
-                keptOld.push_back(lastHashes[i]);
-            } else {
-                dirty.push_back(lastOps[i].bounds);
-            }
-        }
+            return out;
+        };
+        const std::vector<std::uint64_t> keptNew = kept(ops, hashes, lastHashes), keptOld = kept(lastOps, lastHashes, hashes);
         if (keptNew != keptOld) return {all};
         // Overlapping places are joined, so no pixel is drawn twice.
         std::vector<IRect> merged;
