@@ -1,6 +1,5 @@
-// Drawing cost: one frame of the largest shipped level (level 40) drawn by the software renderer
-// into the offscreen surface, at the phone's 1080 x 1920 and at a window's 540 x 960; nothing
-// read back.
+// Drawing cost: one frame of the largest shipped level (level 40) drawn into the offscreen
+// pixels, at the phone's 1080 x 1920 and at a window's 540 x 960; nothing read back.
 //
 // Target: under 2 ms a frame at 1080 x 1920, so a window keeps 60 Hz with room to spare.
 #include <benchmark/benchmark.h>
@@ -17,6 +16,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/Screen.h"
 #include "platform/window/Screenshot.h"
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
@@ -43,19 +43,30 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
     Bootstrap::AfterSceneLoaded();
     engine::Engine::StepFrames(180);  // the board laid out and settled
 
+    // The screen is the window's size, as in a running window.
+    engine::Screen::SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     engine::Offscreen off(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     off.Draw();  // art and texts made once, as a running window has them
-    for (auto _ : state) off.Draw();
+    const bool fromScratch = state.range(2) != 0;
+    for (auto _ : state) off.Draw(fromScratch);
     state.counters["level"] = DataShortcut::Level().Current() + 1;
 
     engine::Application::Quit();
     for (int i = 0; i < 10 && !engine::Application::HasQuit(); ++i) engine::Engine::Step();
     Kestro::Services::ServiceContainer::Dispose();
     engine::Engine::Reset();
+    engine::Screen::Reset();
     std::filesystem::remove_all(dir);
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrawAFrameOfTheLargestLevel)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+// Third argument 0: a frame as a running window draws it, the settled board drawn again where it
+// changed; 1: every pixel drawn again (a frame where everything moves).
+BENCHMARK(BM_DrawAFrameOfTheLargestLevel)
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 1})
+    ->Args({540, 960, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "framework/core/Core.h"
+#include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override {
         engine::Screenshot::Release();
+        engine::Screen::Reset();
         HeadlessFixture::TearDown();
         engine::DataFolder::SetPath(std::nullopt);
     }
@@ -69,13 +72,16 @@ TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
     struct Size {
         int width, height;
     };
-    // The phone's own shape and a wider window: the board follows the screen.
-    for (const Size size : {Size{1080, 1920}, Size{720, 1080}}) {
+    // The phone's own shape, a wider and a narrower window: the board camera fits each.
+    for (const Size size : {Size{1080, 1920}, Size{720, 1080}, Size{600, 1400}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         engine::Offscreen off(size.width, size.height);
         const engine::FrameImage& frame = off.Capture();
         // The screen is put back after the draw; the projection below must match the draw's.
         engine::Screen::SetSize(size.width, size.height);
+        EXPECT_FLOAT_EQ(engine::Camera::Main()->OrthographicSize(),
+                        Kestro::MultipleResolutionCamera::OrthographicSizeFor(static_cast<float>(size.width) /
+                                                                              static_cast<float>(size.height)));
         int flowers = 0;
         for (Item* item : engine::SceneManager::FindObjectsOfType<Item>()) {
             if (item->IsLocked() || !item->IsBodyShown()) continue;
@@ -95,6 +101,38 @@ TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
         EXPECT_GE(flowers, 9);
         engine::Screen::Reset();
     }
+}
+
+// A kept frame is drawn again only where its copies changed: through a played level (flowers
+// flying, pots filling, the picture painting) it must show what drawing every pixel shows. The
+// second drawer, made and dropped each time, must leave the first one's texts alone.
+TEST_F(FrameDrawerTest, DrawingOnlyWhatChangedShowsTheFrameThatDrawingItAllShows) {
+    constexpr int kW = 360, kH = 640;
+    engine::Screen::SetSize(kW, kH);
+    startup::AutoplayOptions play;
+    play.levels = 1;
+    startup::AutoplayBot bot(play);
+    engine::Offscreen kept(kW, kH);
+    int compared = 0;
+    for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
+        StepFrame();
+        bot.Tick();
+        const engine::FrameImage& seen = kept.Capture();
+        if (frame % 20 != 0) continue;
+        engine::Offscreen whole(kW, kH);
+        const engine::FrameImage& expected = whole.Capture();
+        int differ = 0, minX = kW, minY = kH, maxX = -1, maxY = -1;
+        for (size_t i = 0; i < seen.rgba.size(); ++i)
+            if (seen.rgba[i] != expected.rgba[i]) {
+                ++differ;
+                const int x = static_cast<int>(i / 4) % kW, y = static_cast<int>(i / 4) / kW;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        ASSERT_EQ(differ, 0) << "frame " << frame << " from " << minX << "," << minY << " to " << maxX << "," << maxY;
+        ++compared;
+    }
+    EXPECT_TRUE(bot.Done());
+    EXPECT_GE(compared, 10);
 }
 
 TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinPopupsShade) {
@@ -117,7 +155,7 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
     auto* paintable = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
     ASSERT_NE(paintable, nullptr);
     const engine::Rect r = paintable->LocalRect();
-    int compared = 0, matched = 0;
+    int sampled = 0, compared = 0, matched = 0;
     std::string misses;
     for (int ty = 1; ty < picture.height(); ty += 3) {
         for (int tx = 1; tx < picture.width(); tx += 3) {
@@ -125,6 +163,7 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
                                         r.y + (static_cast<float>(ty) + 0.5f) / static_cast<float>(picture.height()) * r.height,
                                         0.0f};
             const engine::Vector2 at = OnScreen(paintable->transform()->TransformPoint(local));
+            ++sampled;
             if (at.x < 0 || at.y < 0 || at.x >= 1080 || at.y >= 1920) continue;
             const engine::Color texel = picture.GetPixel(tx, ty);
             ASSERT_GT(texel.a, 0.99f) << "a won picture is painted all over";
@@ -136,6 +175,8 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
             else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
         }
     }
+    // Slid up stage by stage, the picture still lies whole on the phone's screen at the end.
+    EXPECT_EQ(compared, sampled);
     EXPECT_GE(compared, 40);
     // The in-game panel's texts lie over a strip of it, under the shade too.
     EXPECT_GE(matched * 10, compared * 9) << "texels seen/painted:" << misses;

@@ -10,6 +10,15 @@ void MultipleResolutionCamera::Awake() {
     Fit();
 }
 
+void MultipleResolutionCamera::OnEnable() {
+    if (resizeListener_ == 0) resizeListener_ = engine::Screen::AddResizeListener([this] { Fit(); });
+}
+
+void MultipleResolutionCamera::OnDisable() {
+    engine::Screen::RemoveResizeListener(resizeListener_);
+    resizeListener_ = 0;
+}
+
 void MultipleResolutionCamera::Fit() {
     if (m_Camera == nullptr) return;
     const int width = engine::Screen::Width();

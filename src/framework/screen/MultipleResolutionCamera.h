@@ -1,6 +1,7 @@
 #pragma once
-// Fits the board camera to the screen when it wakes: a fixed view on wide screens, a constant
-// visible half-width of 5.25 units on narrower ones, so the widest boards stay on screen.
+// Fits the board camera to the screen when it wakes and whenever the screen is resized (a
+// window): a fixed view on wide screens, a constant visible half-width of 5.25 units on narrower
+// ones, so the widest boards stay on screen.
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ public:
     engine::Camera* m_Camera = nullptr;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // Sets the camera's size for the screen as it is now.
     void Fit();
 
@@ -25,6 +28,9 @@ public:
         if (aspect >= ReferenceAspect) return 10.0f;
         return 10.5f / aspect * 0.5f;
     }
+
+private:
+    int resizeListener_ = 0;
 };
 
 }  // namespace Kestro

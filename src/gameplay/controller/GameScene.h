@@ -16,7 +16,9 @@ struct GameScene {
     static constexpr float CameraHeight = 20.0f;
     static constexpr float SlotSpacing = 1.2f;
     static constexpr float TrayZ = -8.2f;
-    static constexpr float PictureZ = 5.8f;
+    // Low enough that the picture, slid up stage by stage, still shows whole under the top of a
+    // 9:16 screen at a level's end; high enough that its first stage clears the tallest board.
+    static constexpr float PictureZ = 3.8f;
     // Clip lengths of the blower's animator states.
     static constexpr float BlowerAppearLength = 0.5f;
     static constexpr float BlowerBlowLength = 1.0f;

@@ -14,6 +14,7 @@ Tilemap::Key Tilemap::KeyOf(Vector3Int p) {
 
 void Tilemap::SetTile(Vector3Int position, std::shared_ptr<const Tile> tile) {
     const Key key = KeyOf(position);
+    ++version_;
     if (!tile) {
         tiles_.Erase(key);
         return;
@@ -26,7 +27,10 @@ std::shared_ptr<const Tile> Tilemap::GetTile(Vector3Int position) const {
     return found ? found->second : nullptr;
 }
 
-void Tilemap::ClearAllTiles() { tiles_.Clear(); }
+void Tilemap::ClearAllTiles() {
+    ++version_;
+    tiles_.Clear();
+}
 
 std::vector<Vector3Int> Tilemap::TilePositions() const {
     std::vector<Vector3Int> out;

@@ -31,6 +31,8 @@ public:
     // Tiles laid, and their positions in the order they were first laid.
     int TileCount() const { return static_cast<int>(tiles_.Size()); }
     std::vector<Vector3Int> TilePositions() const;
+    // Counts every change of the tiles, so a drawing of them can be kept until the next.
+    std::uint64_t Version() const { return version_; }
 
     // The world position of a tile's centre.
     Vector3 GetCellCenterWorld(Vector3Int position) const;
@@ -48,6 +50,7 @@ private:
     static Key KeyOf(Vector3Int p);
 
     OrderedMap<Key, std::pair<Vector3Int, std::shared_ptr<const Tile>>, KeyHash> tiles_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/ui/Screen.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 
@@ -13,6 +15,14 @@ struct ScreenState {
     std::optional<Rect> safeArea;
 };
 ScreenState g_screen;
+struct Listeners {
+    int next = 1;
+    std::vector<std::pair<int, std::function<void()>>> all;
+};
+Listeners& TheListeners() {
+    static Listeners listeners;
+    return listeners;
+}
 }  // namespace
 
 int Screen::Width() { return g_screen.width; }
@@ -27,6 +37,20 @@ void Screen::SetSize(int width, int height) {
     g_screen.width = width;
     g_screen.height = height;
     Canvas::RefreshAll();
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = TheListeners().all;
+    for (const auto& [id, listener] : listeners) listener();
+}
+
+int Screen::AddResizeListener(std::function<void()> listener) {
+    Listeners& l = TheListeners();
+    l.all.emplace_back(l.next, std::move(listener));
+    return l.next++;
+}
+
+void Screen::RemoveResizeListener(int id) {
+    auto& all = TheListeners().all;
+    std::erase_if(all, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Screen::SetSafeArea(const Rect& area) { g_screen.safeArea = area; }

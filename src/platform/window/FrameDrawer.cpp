@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,16 +27,25 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Unmask.h"
 #include "platform/window/ProceduralArt.h"
+#include "platform/window/Raster.h"
 
 namespace engine {
 
 namespace {
 
+using raster::Bitmap;
+// Art is shared by the caches and the frame's list of copies, so a cache may let go of it mid-frame.
+using SharedBitmap = std::shared_ptr<const Bitmap>;
+using raster::IRect;
+using raster::Tint;
+
 // The background where nothing is drawn.
-constexpr SDL_Color kClearColour{0xcf, 0xe4, 0xc4, 0xff};
+constexpr std::uint32_t kClearColour = 0xffcfe4c4u;
 // Texts get a dark rim so that light text reads on light images.
 constexpr SDL_Color kTextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
@@ -41,28 +53,111 @@ constexpr std::uint64_t kKeepFrames = 120;
 // Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
 constexpr size_t kSizesKept = 8;
 constexpr size_t kTurnsKept = 512;
-constexpr int kLargestTurned = 512;  // pixels a side; larger quads go through triangles
+constexpr int kLargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
+constexpr int kLargestSized = 4096;
+// Every sprite is 100 canvas units a side at the reference pixels per unit.
+// More separate places changed than this, and the whole frame is drawn again.
+constexpr size_t kMostPlaces = 32;
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
+// A box in drawing pixels, y down.
+struct Box {
+    float x, y, w, h;
+};
+struct FPoint {
+    float x, y;
+};
 // Four corners in drawing pixels (y down), clockwise from the top-left of the image.
 struct Quad {
-    SDL_FPoint p[4];
+    FPoint p[4];
 };
 
 bool IsLive(const Behaviour* b) { return b != nullptr && !b->IsDestroyed() && b->IsActiveAndEnabled(); }
+bool IsOn(const Behaviour* b) { return b != nullptr && !b->IsDestroyed() && b->Enabled(); }
+
+// Position, rotation and scale as one map of points: rows of x, y, z and the offset.
+struct Affine {
+    float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    Vector3 Apply(Vector3 p) const {
+        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3], m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+    }
+    friend Affine operator*(const Affine& a, const Affine& b) {
+        Affine r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j)
+                r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + (j == 3 ? a.m[i][3] : 0.0f);
+        return r;
+    }
+};
+
+// What the drawing does with a component, worked out once per class.
+enum class Kind : std::uint8_t {
+    Other, Camera, Canvas, Sprite, Mesh, Tilemap, Particles, Text, Image, RawImage, Group, RectMask, Unmask, UnmaskFilter,
+    MeshFilter, Paintable, Selectable, RectTransform
+};
+
+Kind KindOf(const Component* c) {
+    static std::unordered_map<std::type_index, Kind> known;
+    const std::type_index type(typeid(*c));
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const Camera*>(c)) k = Kind::Camera;
+    else if (dynamic_cast<const Canvas*>(c)) k = Kind::Canvas;
+    else if (dynamic_cast<const SpriteRenderer*>(c)) k = Kind::Sprite;
+    else if (dynamic_cast<const Renderer*>(c)) k = Kind::Mesh;
+    else if (dynamic_cast<const Tilemap*>(c)) k = Kind::Tilemap;
+    else if (dynamic_cast<const ParticleSystem*>(c)) k = Kind::Particles;
+    else if (dynamic_cast<const Text*>(c)) k = Kind::Text;
+    else if (dynamic_cast<const Image*>(c)) k = Kind::Image;
+    else if (dynamic_cast<const RawImage*>(c)) k = Kind::RawImage;
+    else if (dynamic_cast<const CanvasGroup*>(c)) k = Kind::Group;
+    else if (dynamic_cast<const RectMask2D*>(c)) k = Kind::RectMask;
+    else if (dynamic_cast<const Unmask*>(c)) k = Kind::Unmask;
+    else if (dynamic_cast<const UnmaskRaycastFilter*>(c)) k = Kind::UnmaskFilter;
+    else if (dynamic_cast<const MeshFilter*>(c)) k = Kind::MeshFilter;
+    else if (dynamic_cast<const PaintableSpriteTexture*>(c)) k = Kind::Paintable;
+    else if (dynamic_cast<const Selectable*>(c)) k = Kind::Selectable;
+    else if (dynamic_cast<const RectTransform*>(c)) k = Kind::RectTransform;
+    known.emplace(type, k);
+    return k;
+}
+
+// The object's first live component of a kind: GetComponent without a cast per component.
+template <class T>
+T* Find(const GameObject* object, Kind kind) {
+    if (object == nullptr) return nullptr;
+    for (const auto& c : object->Components())
+        if (!c->IsDestroyed() && KindOf(c.get()) == kind) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+// The product of the canvas groups on one object, and whether one of them stops the parents' alpha.
+float OwnGroupAlpha(const GameObject* object, bool* ignoreParents) {
+    float alpha = 1.0f;
+    *ignoreParents = false;
+    for (const auto& c : object->Components()) {
+        if (c->IsDestroyed() || KindOf(c.get()) != Kind::Group) continue;
+        auto* group = static_cast<CanvasGroup*>(c.get());
+        if (!IsOn(group)) continue;
+        alpha *= group->Alpha();
+        if (group->IgnoreParentGroups()) {
+            *ignoreParents = true;
+            break;
+        }
+    }
+    return alpha;
+}
 
 // The alpha the canvas groups at and above the object give it.
 float GroupAlpha(const GameObject* object) {
     float alpha = 1.0f;
     for (const GameObject* g = object; g != nullptr; g = g->Parent()) {
-        for (const auto& c : g->Components()) {
-            auto* group = dynamic_cast<CanvasGroup*>(c.get());
-            if (group == nullptr || group->IsDestroyed() || !group->Enabled()) continue;
-            alpha *= group->Alpha();
-            if (group->IgnoreParentGroups()) return alpha;
-        }
+        bool stop = false;
+        alpha *= OwnGroupAlpha(g, &stop);
+        if (stop) break;
     }
     return alpha;
 }
@@ -132,38 +227,74 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
 
 struct FrameDrawer::Impl {
     struct Cached {
-        SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t used = 0;
-        long long version = -1;  // painted textures: the pixels it was made from
-        std::vector<std::uint8_t> rgba;  // kept for the copies made to size
-        // Copies at the sizes drawn (and mirrored as drawn): SDL's software copy is fast only unscaled.
-        std::unordered_map<std::uint64_t, SDL_Texture*> sized;
+        long long version = -1;          // painted textures: the pixels it was made from
+        std::vector<std::uint8_t> rgba;  // straight alpha, kept for the copies made to size
+        SharedBitmap bitmap;
+        // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
+        std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
-        std::map<std::array<int, 6>, SDL_Texture*> turned;
+        std::map<std::array<int, 6>, SharedBitmap> turned;
+        bool Valid() const { return bitmap && bitmap->Valid(); }
 
-        void Release() {
-            SDL_DestroyTexture(texture);
-            DropSized();
-        }
-        void DropSized() {
-            for (auto& [key, t] : sized) SDL_DestroyTexture(t);
+        void Set(std::vector<std::uint8_t> pixels, int w, int h) {
+            rgba = std::move(pixels);
+            width = w;
+            height = h;
+            bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
-            DropTurned();
-        }
-        void DropTurned() {
-            for (auto& [key, t] : turned) SDL_DestroyTexture(t);
             turned.clear();
+        }
+    };
+    // One copy or fill of the frame, as drawn: the frame is this list, and only where the list
+    // differs from the last frame's are pixels drawn again.
+    struct Op {
+        enum Type : std::uint8_t { Copy, Fill, Mapped } type;
+        SharedBitmap art;
+        int x, y, columns;         // Copy
+        IRect rect;                // Fill
+        std::array<float, 6> map;  // Mapped: corner, top edge, left edge
+        Tint tint;
+        IRect clip;
+        IRect bounds;  // the pixels it may touch
+
+        std::uint64_t Hash() const {
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+            mix(type);
+            mix(reinterpret_cast<std::uintptr_t>(art.get()));
+            for (int v : {x, y, columns, rect.x, rect.y, rect.w, rect.h, clip.x, clip.y, clip.w, clip.h}) mix(static_cast<std::uint32_t>(v));
+            for (float v : map) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                mix(bits);
+            }
+            mix(static_cast<std::uint64_t>(tint.r) << 24 | static_cast<std::uint64_t>(tint.g) << 16 | static_cast<std::uint64_t>(tint.b) << 8 | tint.a);
+            return h;
         }
     };
     struct WorldItem {
         int order;
         float depth;
-        size_t sequence;
-        std::function<void()> draw;
+        std::uint32_t sequence;
+        Kind kind;
+        Behaviour* behaviour;
+        Vector3Int cell;
+    };
+    // World points to drawing pixels (y down) and depth, through one camera.
+    struct View {
+        const Camera* camera = nullptr;
+        bool affine = false;
+        Affine map;
+        float height = 0.0f;
+        Vector3 operator()(Vector3 world) const {
+            if (affine) return map.Apply(world);
+            const Vector3 s = camera->WorldToScreenPoint(world);
+            return {s.x, height - s.y, s.z};
+        }
     };
 
-    SDL_Renderer* renderer;
     std::unordered_map<std::string, Cached> textures;
     std::unordered_map<int, Cached> painted;  // by the texture's instance id: never reused
     std::unordered_map<int, TTF_Font*> fonts;
@@ -172,13 +303,29 @@ struct FrameDrawer::Impl {
     bool fontMissing = false;
     std::uint64_t frame = 0;
     int width = 0, height = 0;
+    SharedBitmap white = [] {
+        const std::uint8_t px[4] = {0xff, 0xff, 0xff, 0xff};
+        return std::make_shared<const Bitmap>(Bitmap::FromRgba(px, 1, 1));
+    }();
 
-    explicit Impl(SDL_Renderer* r) : renderer(r) {
-        if (TTF_WasInit() > 0 || TTF_Init() == 0) ttfReady = true;
-    }
+    // Where this frame goes, and what the element being drawn is clipped to.
+    raster::Target target;
+    IRect clip;
+    std::optional<IRect> hole;
+
+    // World maps of this frame's transforms.
+    std::unordered_map<const Transform*, Affine> worlds;
+
+    // This frame's copies, and the last frame's with the pixels they were drawn into.
+    std::vector<Op> ops;
+    std::vector<Op> lastOps;
+    std::vector<std::uint64_t> lastHashes;
+    raster::Target lastTarget;
+
+    // The font library counts its users: every drawer takes its own share and gives it back, so
+    // one drawer going does not close the fonts of another.
+    Impl() { ttfReady = TTF_Init() == 0; }
     ~Impl() {
-        for (auto& [key, c] : textures) c.Release();
-        for (auto& [key, c] : painted) c.Release();
         for (auto& [size, f] : fonts) TTF_CloseFont(f);
         for (auto& [size, f] : rimFonts) TTF_CloseFont(f);
         if (ttfReady) TTF_Quit();
@@ -186,34 +333,17 @@ struct FrameDrawer::Impl {
 
     // ---- textures ----
 
-    // Textures in the offscreen surface's own layout (ARGB words): SDL blends those on its fast path.
-    SDL_Texture* Upload(const std::uint8_t* rgba, int w, int h) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (t == nullptr) return nullptr;
-        std::vector<std::uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (size_t i = 0; i < argb.size(); ++i)
-            argb[i] = (static_cast<std::uint32_t>(rgba[i * 4 + 3]) << 24) | (static_cast<std::uint32_t>(rgba[i * 4]) << 16) |
-                      (static_cast<std::uint32_t>(rgba[i * 4 + 1]) << 8) | rgba[i * 4 + 2];
-        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
-        // Alpha everywhere: art edges are soft.
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return t;
-    }
-
     template <class Make>
-    Cached* Art(const std::string& key, Make make) {
-        auto it = textures.find(key);
+    Cached* Art(const std::string& name, Make make) {
+        auto it = textures.find(name);
         if (it == textures.end()) {
             art::Image image = make();
             Cached c;
-            c.texture = Upload(image.rgba.data(), image.width, image.height);
-            c.width = image.width;
-            c.height = image.height;
-            c.rgba = std::move(image.rgba);
-            it = textures.emplace(key, std::move(c)).first;
+            c.Set(std::move(image.rgba), image.width, image.height);
+            it = textures.emplace(name, std::move(c)).first;
         }
         it->second.used = frame;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.Valid() ? &it->second : nullptr;
     }
 
     Cached* SpriteTexture(const Sprite& sprite) {
@@ -221,120 +351,36 @@ struct FrameDrawer::Impl {
         return Art("sprite:" + path, [&] { return art::SpriteImage(path); });
     }
 
-    // A painted texture, uploaded again whenever its pixels were applied or changed.
+    // A texture painted in code, made again whenever its pixels were applied or changed.
     Cached* PaintedTexture(const Texture2D& texture) {
         Cached& c = painted[texture.InstanceId()];
         const long long version = texture.IsDirty() ? -2 - static_cast<long long>(frame) : texture.ApplyCount();
-        if (c.texture == nullptr || c.version != version) {
-            std::vector<std::uint8_t> rgba(static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) * 4);
+        if (!c.Valid() || c.version != version) {
+            const size_t w = static_cast<size_t>(texture.width()), h = static_cast<size_t>(texture.height());
+            std::vector<std::uint8_t> rgba(w * h * 4);
             const auto& pixels = texture.GetPixels();
-            for (int y = 0; y < texture.height(); ++y)
-                for (int x = 0; x < texture.width(); ++x) {
-                    const Color32 b(pixels[static_cast<size_t>(y) * static_cast<size_t>(texture.width()) + static_cast<size_t>(x)]);
-                    std::uint8_t* d = &rgba[(static_cast<size_t>(texture.height() - 1 - y) * static_cast<size_t>(texture.width()) +
-                                             static_cast<size_t>(x)) * 4];
+            for (size_t y = 0; y < h; ++y)
+                for (size_t x = 0; x < w; ++x) {
+                    const Color32 b(pixels[y * w + x]);
+                    std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
-            c.DropSized();
-            // Small (the picture is 32 x 32): made again rather than updated in place.
-            if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
-            c.texture = Upload(rgba.data(), texture.width(), texture.height());
-            c.width = texture.width();
-            c.height = texture.height();
+            c.Set(std::move(rgba), texture.width(), texture.height());
             c.version = version;
-            c.rgba = std::move(rgba);
         }
         c.used = frame;
-        return c.texture ? &c : nullptr;
+        return c.Valid() ? &c : nullptr;
     }
 
-    void ForgetUnused() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (frame - it->second.used > kKeepFrames) {
-                it->second.Release();
-                it = textures.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = painted.begin(); it != painted.end();) {
-            if (frame - it->second.used > kKeepFrames) {
-                it->second.Release();
-                it = painted.erase(it);
-            } else {
-                ++it;
-            }
+    template <class Map>
+    void ForgetUnused(Map& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (frame - it->second.used > kKeepFrames) it = map.erase(it);
+            else ++it;
         }
     }
 
-    // ---- quads ----
-
-    // The texture resampled to w x h pixels, turned over as asked, made once from its pixels.
-    SDL_Texture* Sized(Cached& c, int w, int h, bool across, bool upsideDown) {
-        if (c.rgba.empty() || w < 1 || h < 1 || w > 4096 || h > 4096) return nullptr;
-        const std::uint64_t key = (static_cast<std::uint64_t>(w) << 20) | (static_cast<std::uint64_t>(h) << 2) |
-                                  (across ? 1u : 0u) | (upsideDown ? 2u : 0u);
-        if (auto it = c.sized.find(key); it != c.sized.end()) return it->second;
-        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
-        if (c.sized.size() >= kSizesKept) c.DropSized();
-        std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        for (int y = 0; y < h; ++y) {
-            const int yy = upsideDown ? h - 1 - y : y;
-            const float fy = (static_cast<float>(yy) + 0.5f) * static_cast<float>(c.height) / static_cast<float>(h) - 0.5f;
-            for (int x = 0; x < w; ++x) {
-                const int xx = across ? w - 1 - x : x;
-                const float fx = (static_cast<float>(xx) + 0.5f) * static_cast<float>(c.width) / static_cast<float>(w) - 0.5f;
-                Sample(c, fx, fy, &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
-            }
-        }
-        SDL_Texture* t = Upload(out.data(), w, h);
-        if (t != nullptr) c.sized.emplace(key, t);
-        return t;
-    }
-
-    // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
-    // a copy the size of its bounding box with each pixel sampled back into the texture.
-    bool DrawTurned(Cached& c, const Quad& q, SDL_Color colour) {
-        const float minX = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-        const float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-        const float maxX = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-        const float maxY = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-        const int x0 = static_cast<int>(std::floor(minX)), y0 = static_cast<int>(std::floor(minY));
-        const int w = static_cast<int>(std::ceil(maxX)) - x0, h = static_cast<int>(std::ceil(maxY)) - y0;
-        if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestTurned || h > kLargestTurned) return false;
-        const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
-        const std::array<int, 6> key = {quarter(q.p[0].x - static_cast<float>(x0)), quarter(q.p[0].y - static_cast<float>(y0)),
-                                        quarter(q.p[1].x - q.p[0].x), quarter(q.p[1].y - q.p[0].y),
-                                        quarter(q.p[3].x - q.p[0].x), quarter(q.p[3].y - q.p[0].y)};
-        SDL_Texture* t = nullptr;
-        if (auto it = c.turned.find(key); it != c.turned.end()) {
-            t = it->second;
-        } else {
-            if (c.turned.size() >= kTurnsKept) c.DropTurned();
-            const float ox = static_cast<float>(key[0]) / 4.0f, oy = static_cast<float>(key[1]) / 4.0f;
-            const float ax = static_cast<float>(key[2]) / 4.0f, ay = static_cast<float>(key[3]) / 4.0f;
-            const float bx = static_cast<float>(key[4]) / 4.0f, by = static_cast<float>(key[5]) / 4.0f;
-            const float det = ax * by - ay * bx;
-            if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
-            std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
-                    const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
-                    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
-                    Sample(c, u * static_cast<float>(c.width) - 0.5f, v * static_cast<float>(c.height) - 0.5f,
-                           &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
-                }
-            t = Upload(out.data(), w, h);
-            if (t == nullptr) return false;
-            c.turned.emplace(key, t);
-        }
-        SDL_SetTextureColorMod(t, colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(t, colour.a);
-        const SDL_Rect dst{x0, y0, w, h};
-        SDL_RenderCopy(renderer, t, nullptr, &dst);
-        return true;
-    }
+    // ---- copies made to size ----
 
     // Bilinear, colour weighted by alpha so that clear texels lend no colour to the edges.
     static void Sample(const Cached& c, float fx, float fy, std::uint8_t* d) {
@@ -359,75 +405,230 @@ struct FrameDrawer::Impl {
         d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
     }
 
-    // Draws the texture (or a plain colour without one) over the quad. An upright quad is a
-    // straight copy (much the cheaper in software; a mirrored one copies a mirrored texture),
-    // anything turned or skewed goes through triangles.
-    void DrawQuad(Cached* c, const Quad& q, SDL_Color colour, const SDL_FRect* source = nullptr) {
-        if (colour.a == 0) return;
-        SDL_Texture* texture = c ? c->texture : nullptr;
-        const int texW = c ? c->width : 1, texH = c ? c->height : 1;
-        const bool upright = std::abs(q.p[0].y - q.p[1].y) < 0.5f && std::abs(q.p[0].x - q.p[3].x) < 0.5f &&
-                             std::abs(q.p[2].y - q.p[3].y) < 0.5f && std::abs(q.p[1].x - q.p[2].x) < 0.5f;
-        const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
-        if (upright) {
-            const float left = std::min(q.p[0].x, q.p[1].x), top = std::min(q.p[0].y, q.p[3].y);
-            const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                               static_cast<int>(std::lround(left + std::abs(q.p[1].x - q.p[0].x))) - static_cast<int>(std::lround(left)),
-                               static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - static_cast<int>(std::lround(top))};
-            if (dst.w <= 0 || dst.h <= 0) return;
-            if (c == nullptr) {
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-                SDL_RenderFillRect(renderer, &dst);
-                return;
-            }
-            SDL_Rect src;
-            if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
-                               static_cast<int>(source->h)};
-            const bool asIs = source != nullptr ? !(across || upsideDown) : (!(across || upsideDown) && dst.w == c->width && dst.h == c->height);
-            if (!asIs && source == nullptr) texture = Sized(*c, dst.w, dst.h, across, upsideDown);
-            if (texture != nullptr && (asIs || source == nullptr)) {
-                SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-                SDL_SetTextureAlphaMod(texture, colour.a);
-                SDL_RenderCopy(renderer, texture, source ? &src : nullptr, &dst);
-                return;
-            }
+    // Where output pixel i of n falls in a source of `size` texels. With a border (nine-slice),
+    // the first and last `border` output pixels show the source's first and last `srcBorder`
+    // texels unstretched in shape, and the middle stretches.
+    static float SourceOf(int i, int n, int size, int border, float srcBorder) {
+        const float c = static_cast<float>(i) + 0.5f;
+        if (border > 0 && srcBorder > 0.0f && n > 2 * border) {
+            const float b = static_cast<float>(border), s = static_cast<float>(size);
+            if (c < b) return c / b * srcBorder - 0.5f;
+            if (c > static_cast<float>(n) - b) return s - (static_cast<float>(n) - c) / b * srcBorder - 0.5f;
+            return srcBorder + (c - b) / (static_cast<float>(n) - 2.0f * b) * (s - 2.0f * srcBorder) - 0.5f;
         }
-        if (c != nullptr && source == nullptr && DrawTurned(*c, q, colour)) return;
-        texture = c ? c->texture : nullptr;
-        float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-        if (source) {
-            u0 = source->x / static_cast<float>(texW);
-            v0 = source->y / static_cast<float>(texH);
-            u1 = (source->x + source->w) / static_cast<float>(texW);
-            v1 = (source->y + source->h) / static_cast<float>(texH);
-        }
-        const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {q.p[i], colour, uv[i]};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+        return c * static_cast<float>(size) / static_cast<float>(n) - 0.5f;
     }
 
-    SDL_FPoint ToPixels(Vector3 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
+    // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
+    // pixels a side when sliced; made once from its pixels.
+    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0, float borderFraction = 0.0f) {
+        if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestSized || h > kLargestSized) return nullptr;
+        border = std::clamp(border, 0, 4095);
+        const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
+                                 (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) | (upsideDown ? 2u : 0u);
+        if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
+        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
+        if (c.sized.size() >= kSizesKept) c.sized.clear();
+        const float srcBorderX = borderFraction * static_cast<float>(c.width);
+        const float srcBorderY = borderFraction * static_cast<float>(c.height);
+        std::vector<float> fxs(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) fxs[static_cast<size_t>(x)] = SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX);
+        std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const float fy = SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY);
+            for (int x = 0; x < w; ++x)
+                Sample(c, fxs[static_cast<size_t>(x)], fy, &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+        }
+        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), w, h))).first->second;
+    }
+
+    // ---- putting pixels, within the clip and round the hole ----
+
+    template <class Draw>
+    void EachClip(Draw draw) {
+        if (!hole) {
+            draw(clip);
+            return;
+        }
+        const IRect h = hole->Intersect(clip);
+        if (h.Empty()) {
+            draw(clip);
+            return;
+        }
+        const IRect bands[4] = {{clip.x, clip.y, clip.w, h.y - clip.y},
+                                {clip.x, h.y + h.h, clip.w, clip.y + clip.h - (h.y + h.h)},
+                                {clip.x, h.y, h.x - clip.x, h.h},
+                                {h.x + h.w, h.y, clip.x + clip.w - (h.x + h.w), h.h}};
+        for (const IRect& r : bands)
+            if (!r.Empty()) draw(r);
+    }
+    void Push(Op op, const IRect& area, const IRect& r) {
+        op.clip = r;
+        op.bounds = area.Intersect(r).Intersect(target.Bounds());
+        if (!op.bounds.Empty()) ops.push_back(std::move(op));
+    }
+    void PutBitmap(const SharedBitmap& b, int x, int y, Tint t, int columns = -1) {
+        if (columns < 0 || columns > b->Width()) columns = b->Width();
+        const IRect area{x, y, columns, b->Height()};
+        EachClip([&](const IRect& r) { Push({Op::Copy, b, x, y, columns, {}, {}, t, {}, {}}, area, r); });
+    }
+    void PutFill(const IRect& area, Tint t) {
+        EachClip([&](const IRect& r) { Push({Op::Fill, nullptr, 0, 0, 0, area, {}, t, {}, {}}, area, r); });
+    }
+    void PutMapped(const SharedBitmap& b, const Quad& q, Tint t) {
+        const std::array<float, 6> m{q.p[0].x, q.p[0].y, q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y, q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
+        const IRect area = Bounds(q);
+        EachClip([&](const IRect& r) { Push({Op::Mapped, b, 0, 0, 0, {}, m, t, {}, {}}, area, r); });
+    }
+
+    // ---- quads ----
+
+    static IRect Bounds(const Quad& q) {
+        const float minX = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const float maxX = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float maxY = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const int x0 = static_cast<int>(std::floor(minX)), y0 = static_cast<int>(std::floor(minY));
+        return {x0, y0, static_cast<int>(std::ceil(maxX)) - x0, static_cast<int>(std::ceil(maxY)) - y0};
+    }
+    static bool Upright(const Quad& q) {
+        return std::abs(q.p[0].y - q.p[1].y) < 0.5f && std::abs(q.p[0].x - q.p[3].x) < 0.5f &&
+               std::abs(q.p[2].y - q.p[3].y) < 0.5f && std::abs(q.p[1].x - q.p[2].x) < 0.5f;
+    }
+    // An upright quad's whole pixels.
+    static IRect PixelRect(const Quad& q) {
+        const float left = std::min(q.p[0].x, q.p[1].x), top = std::min(q.p[0].y, q.p[3].y);
+        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(top));
+        return {x, y, static_cast<int>(std::lround(left + std::abs(q.p[1].x - q.p[0].x))) - x,
+                static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - y};
+    }
+
+    // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
+    // a copy the size of its bounding box with each pixel sampled back into the texture.
+    bool DrawTurned(Cached& c, const Quad& q, Tint colour) {
+        const IRect box = Bounds(q);
+        if (c.rgba.empty() || box.w < 1 || box.h < 1 || box.w > kLargestTurned || box.h > kLargestTurned) return false;
+        const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
+        const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)), quarter(q.p[0].y - static_cast<float>(box.y)),
+                                       quarter(q.p[1].x - q.p[0].x), quarter(q.p[1].y - q.p[0].y),
+                                       quarter(q.p[3].x - q.p[0].x), quarter(q.p[3].y - q.p[0].y)};
+        auto it = c.turned.find(id);
+        if (it == c.turned.end()) {
+            if (c.turned.size() >= kTurnsKept) c.turned.clear();
+            const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
+            const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
+            const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
+            const float det = ax * by - ay * bx;
+            if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
+            std::vector<std::uint8_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h) * 4, 0);
+            for (int y = 0; y < box.h; ++y)
+                for (int x = 0; x < box.w; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
+                    const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
+                    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+                    Sample(c, u * static_cast<float>(c.width) - 0.5f, v * static_cast<float>(c.height) - 0.5f,
+                           &out[(static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)) * 4]);
+                }
+            it = c.turned.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), box.w, box.h))).first;
+        }
+        PutBitmap(it->second, box.x, box.y, colour);
+        return true;
+    }
+
+    // Draws the texture (or a plain colour without one) over the quad, its left `fill` part only
+    // when filled. An upright quad is a straight copy of a copy made to its size (mirrored as
+    // drawn); a turned one a copy made turned, or, when large, mapped pixel by pixel.
+    void DrawQuad(Cached* c, Quad q, Tint colour, float fill = 1.0f) {
+        if (colour.a == 0) return;
+        if (Bounds(q).Intersect(clip).Empty()) return;  // off screen or clipped away
+        if (Upright(q)) {
+            const IRect dst = PixelRect(q);
+            if (dst.Empty()) return;
+            const int columns = fill < 1.0f ? static_cast<int>(std::lround(static_cast<float>(dst.w) * fill)) : -1;
+            if (c == nullptr) {
+                PutFill(columns < 0 ? dst : IRect{dst.x, dst.y, columns, dst.h}, colour);
+                return;
+            }
+            const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
+            const SharedBitmap b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
+                              ? c->bitmap
+                              : Sized(*c, dst.w, dst.h, across, upsideDown);
+            if (b != nullptr) {
+                PutBitmap(b, dst.x, dst.y, colour, columns);
+                return;
+            }
+        }
+        if (fill < 1.0f) {
+            q.p[1] = {q.p[0].x + (q.p[1].x - q.p[0].x) * fill, q.p[0].y + (q.p[1].y - q.p[0].y) * fill};
+            q.p[2] = {q.p[3].x + (q.p[2].x - q.p[3].x) * fill, q.p[3].y + (q.p[2].y - q.p[3].y) * fill};
+        }
+        if (c == nullptr) {
+            PutMapped(white, q, colour);
+            return;
+        }
+        if (DrawTurned(*c, q, colour)) return;
+        PutMapped(c->bitmap, q, colour);
+    }
 
     // ---- the world ----
 
+    const Affine& WorldOf(const Transform* t) {
+        if (auto it = worlds.find(t); it != worlds.end()) return it->second;
+        Affine local;
+        const Vector3 p = t->LocalPosition(), s = t->LocalScale();
+        const Quaternion r = t->LocalRotation();
+        const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f}, r * Vector3{0.0f, 0.0f, s.z}};
+        for (int j = 0; j < 3; ++j) {
+            local.m[0][j] = axes[j].x;
+            local.m[1][j] = axes[j].y;
+            local.m[2][j] = axes[j].z;
+        }
+        local.m[0][3] = p.x;
+        local.m[1][3] = p.y;
+        local.m[2][3] = p.z;
+        const Transform* parent = t->Parent();
+        const Affine world = parent != nullptr ? WorldOf(parent) * local : local;
+        return worlds.emplace(t, world).first->second;
+    }
+
+    View ViewOf(const Camera& camera) const {
+        View v;
+        v.camera = &camera;
+        v.height = static_cast<float>(height);
+        // An orthographic camera maps the world straight: four points tell the whole map.
+        if (camera.Orthographic()) {
+            const Vector3 o = camera.WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+            const Vector3 e[3] = {camera.WorldToScreenPoint({1.0f, 0.0f, 0.0f}), camera.WorldToScreenPoint({0.0f, 1.0f, 0.0f}),
+                                  camera.WorldToScreenPoint({0.0f, 0.0f, 1.0f})};
+            for (int j = 0; j < 3; ++j) {
+                v.map.m[0][j] = e[j].x - o.x;
+                v.map.m[1][j] = -(e[j].y - o.y);
+                v.map.m[2][j] = e[j].z - o.z;
+            }
+            v.map.m[0][3] = o.x;
+            v.map.m[1][3] = static_cast<float>(height) - o.y;
+            v.map.m[2][3] = o.z;
+            v.affine = true;
+        }
+        return v;
+    }
+
+    static FPoint Pixel(Vector3 p) { return {p.x, p.y}; }
+
     // The corners of a rectangle of an object's local plane, seen through the camera. `xz`
     // lays it on the local X-Z plane (top of the image towards +Z), else on X-Y (top towards +Y).
-    Quad Project(const Camera& camera, const Transform& t, Vector2 centre, Vector2 size, bool xz) const {
+    Quad Project(const View& view, const Transform& t, Vector2 centre, Vector2 size, bool xz) {
+        const Affine& world = WorldOf(&t);
         const float hx = size.x * 0.5f, hy = size.y * 0.5f;
         const Vector2 corners[4] = {{centre.x - hx, centre.y + hy}, {centre.x + hx, centre.y + hy},
                                     {centre.x + hx, centre.y - hy}, {centre.x - hx, centre.y - hy}};
         Quad q;
         for (int i = 0; i < 4; ++i) {
             const Vector3 local = xz ? Vector3{corners[i].x, 0.0f, corners[i].y} : Vector3{corners[i].x, corners[i].y, 0.0f};
-            q.p[i] = ToPixels(camera.WorldToScreenPoint(t.TransformPoint(local)));
+            q.p[i] = Pixel(view(world.Apply(local)));
         }
         return q;
     }
-
-    float Depth(const Camera& camera, Vector3 world) const { return camera.WorldToViewportPoint(world).z; }
 
     // Pixels per world unit at the camera's focus (orthographic cameras: the same everywhere).
     float PixelsPerUnit(const Camera& camera) const {
@@ -435,191 +636,356 @@ struct FrameDrawer::Impl {
         return halfH > 0.0f ? static_cast<float>(height) / (2.0f * halfH) : 1.0f;
     }
 
-    void CollectWorld(const Camera& camera, std::vector<WorldItem>& items) {
-        size_t sequence = 0;
-        for (Behaviour* b : Behaviour::All()) {
-            if (!IsLive(b)) continue;
-            GameObject* go = b->gameObject();
-            if (go == nullptr) continue;
-            Transform* t = go->transform();
-            const float depth = Depth(camera, t->Position());
-            if (auto* sprite = dynamic_cast<SpriteRenderer*>(b)) {
-                if (auto* paintable = go->GetComponent<PaintableSpriteTexture>(); paintable && paintable->Texture()) {
-                    items.push_back({sprite->SortingOrder(), depth, sequence++, [this, &camera, t, paintable, sprite] {
-                                         const Rect r = paintable->LocalRect();
-                                         const Quad q = Project(camera, *t, r.center(), r.size(), false);
-                                         // The canvas the picture is painted on shows before any paint.
-                                         DrawQuad(nullptr, q, {0xff, 0xff, 0xff, 0x50});
-                                         if (Cached* c = PaintedTexture(*paintable->Texture()))
-                                             DrawQuad(c, q, ToSdl(sprite->GetColor()));
-                                     }});
-                    continue;
+    void DrawItem(const View& view, const WorldItem& item) {
+        Behaviour* b = item.behaviour;
+        Transform* t = b->transform();
+        switch (item.kind) {
+            case Kind::Sprite: {
+                auto* sprite = static_cast<SpriteRenderer*>(b);
+                if (auto* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable); paintable && paintable->Texture()) {
+                    const Rect r = paintable->LocalRect();
+                    const Quad q = Project(view, *t, r.center(), r.size(), false);
+                    // The canvas the picture is painted on shows before any paint.
+                    DrawQuad(nullptr, q, {0xff, 0xff, 0xff, 0x50});
+                    if (Cached* c = PaintedTexture(*paintable->Texture())) DrawQuad(c, q, ToTint(sprite->GetColor()));
+                    return;
                 }
-                const auto& s = sprite->GetSprite();
-                if (!s) continue;
-                items.push_back({sprite->SortingOrder(), depth, sequence++, [this, &camera, t, sprite] {
-                                     const auto& spr = sprite->GetSprite();
-                                     if (!spr) return;
-                                     const Vector2 size = spr->WorldSize();
-                                     const Vector2 centre{(0.5f - spr->pivot.x) * size.x, (0.5f - spr->pivot.y) * size.y};
-                                     if (Cached* c = SpriteTexture(*spr))
-                                         DrawQuad(c, Project(camera, *t, centre, size, false), ToSdl(sprite->GetColor()));
-                                 }});
-            } else if (auto* mesh = dynamic_cast<Renderer*>(b)) {
-                const MeshFilter* filter = go->GetComponent<MeshFilter>();
-                if (filter == nullptr) continue;
-                const auto shape = art::FindMesh(filter->Mesh());
-                if (!shape) continue;
-                items.push_back({0, depth, sequence++, [this, &camera, t, mesh, filter, shape] {
-                                     static const int baseColour = Shader::PropertyToID("_BaseColor");
-                                     static const int mainColour = Shader::PropertyToID("_Color");
-                                     std::optional<Color> tint = mesh->ResolvedColor(baseColour);
-                                     if (!tint) tint = mesh->ResolvedColor(mainColour);
-                                     std::string key = "mesh:" + filter->Mesh();
-                                     if (tint) {
-                                         const SDL_Color c = ToSdl(*tint);
-                                         key += ":" + std::to_string((c.r << 16) | (c.g << 8) | c.b);
-                                     }
-                                     const Uint8 alpha = tint ? Byte(tint->a) : 0xff;
-                                     if (Cached* c = Art(key, [&] { return art::MeshImage(filter->Mesh(), tint); }))
-                                         DrawQuad(c, Project(camera, *t, shape->centre, shape->size, true),
-                                                  {0xff, 0xff, 0xff, alpha});
-                                 }});
-            } else if (auto* map = dynamic_cast<Tilemap*>(b)) {
-                for (const Vector3Int& p : map->TilePositions()) {
-                    const auto tile = map->GetTile(p);
-                    if (!tile || !tile->sprite) continue;
-                    const Vector3 world = map->GetCellCenterWorld(p);
-                    // Tile maps lie under the sprites and meshes.
-                    items.push_back({-1, Depth(camera, world), sequence++, [this, &camera, t, tile, p] {
-                                         if (Cached* c = SpriteTexture(*tile->sprite))
-                                             DrawQuad(c,
-                                                      Project(camera, *t, {static_cast<float>(p.x), static_cast<float>(p.y)},
-                                                              {1.0f, 1.0f}, true),
-                                                      {0xff, 0xff, 0xff, 0xff});
-                                     }});
-                }
-            } else if (auto* particles = dynamic_cast<ParticleSystem*>(b)) {
-                if (particles->ParticleCount() == 0) continue;
-                items.push_back({0, depth, sequence++, [this, &camera, particles] { DrawParticles(camera, *particles); }});
-            } else if (auto* text = dynamic_cast<Text*>(b)) {
-                if (text->GetCanvas() != nullptr || text->GetText().empty()) continue;
-                items.push_back({1, depth, sequence++, [this, &camera, t, text] {
-                                     const SDL_FPoint at = ToPixels(camera.WorldToScreenPoint(t->Position()));
-                                     const float px = text->FontSize() * 0.01f * PixelsPerUnit(camera);
-                                     const float w = px * 8.0f;
-                                     DrawText(*text, {at.x - w / 2.0f, at.y - px, w, 2.0f * px}, px, 1.0f);
-                                 }});
+                const auto& spr = sprite->GetSprite();
+                if (!spr) return;
+                const Vector2 size = spr->WorldSize();
+                const Vector2 centre{(0.5f - spr->pivot.x) * size.x, (0.5f - spr->pivot.y) * size.y};
+                if (Cached* c = SpriteTexture(*spr)) DrawQuad(c, Project(view, *t, centre, size, false), ToTint(sprite->GetColor()));
+                return;
             }
+            case Kind::Mesh: {
+                auto* mesh = static_cast<Renderer*>(b);
+                const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter);
+                if (filter == nullptr) return;
+                const auto shape = art::FindMesh(filter->Mesh());
+                if (!shape) return;
+                static const int baseColour = Shader::PropertyToID("_BaseColor");
+                static const int mainColour = Shader::PropertyToID("_Color");
+                std::optional<Color> tint = mesh->ResolvedColor(baseColour);
+                if (!tint) tint = mesh->ResolvedColor(mainColour);
+                std::string name = "mesh:" + filter->Mesh();
+                if (tint) {
+                    const Tint c = ToTint(*tint);
+                    name += ":" + std::to_string((c.r << 16) | (c.g << 8) | c.b);
+                }
+                const std::uint8_t alpha = tint ? Byte(tint->a) : 0xff;
+                if (Cached* c = Art(name, [&] { return art::MeshImage(filter->Mesh(), tint); }))
+                    DrawQuad(c, Project(view, *t, shape->centre, shape->size, true), {0xff, 0xff, 0xff, alpha});
+                return;
+            }
+            case Kind::Tilemap: {
+                const auto tile = static_cast<Tilemap*>(b)->GetTile(item.cell);
+                if (!tile || !tile->sprite) return;
+                if (Cached* c = SpriteTexture(*tile->sprite))
+                    DrawQuad(c, Project(view, *t, {static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)}, {1.0f, 1.0f}, true),
+                             {0xff, 0xff, 0xff, 0xff});
+                return;
+            }
+            case Kind::Particles: DrawParticles(view, *static_cast<ParticleSystem*>(b)); return;
+            case Kind::Text: {
+                auto* text = static_cast<Text*>(b);
+                const FPoint at = Pixel(view(WorldOf(t).Apply({0.0f, 0.0f, 0.0f})));
+                const float px = text->FontSize() * 0.01f * PixelsPerUnit(*view.camera);
+                const float w = px * 8.0f;
+                DrawText(*text, {at.x - w / 2.0f, at.y - px, w, 2.0f * px}, px, 1.0f);
+                return;
+            }
+            default: return;
         }
     }
 
-    void DrawParticles(const Camera& camera, const ParticleSystem& system) {
+    void DrawParticles(const View& view, const ParticleSystem& system) {
         Cached* dot = Art("dot", [] { return art::DotImage(); });
         if (dot == nullptr) return;
-        const float ppu = PixelsPerUnit(camera);
+        const float ppu = PixelsPerUnit(*view.camera);
         for (const auto& p : system.Particles()) {
-            const SDL_FPoint c = ToPixels(camera.WorldToScreenPoint(p.position));
+            const FPoint c = Pixel(view(p.position));
             const float r = std::max(1.0f, p.startSize * 0.5f * ppu);
             Color colour = system.CurrentColor(p);
             if (p.lifetime > 0.0f) colour.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
             const Quad q{{{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}}};
-            DrawQuad(dot, q, ToSdl(colour));
+            DrawQuad(dot, q, ToTint(colour));
         }
     }
 
-    void DrawWorld() {
-        std::vector<Camera*> cameras;
-        for (Behaviour* b : Behaviour::All())
-            if (auto* c = dynamic_cast<Camera*>(b); c && IsLive(c)) cameras.push_back(c);
+    static void Sort(std::vector<WorldItem>& items) {
+        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.sequence < b.sequence;
+        });
+    }
+
+    void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t& sequence) {
+        for (const Vector3Int& p : map->TilePositions()) {
+            const auto tile = map->GetTile(p);
+            if (!tile || !tile->sprite) continue;
+            // Tile maps lie under the sprites and meshes.
+            items.push_back({-1, view(map->GetCellCenterWorld(p)).z, sequence++, Kind::Tilemap, map, p});
+        }
+    }
+
+    void DrawWorld(const std::vector<Camera*>& cameras, const std::vector<std::pair<Kind, Behaviour*>>& world) {
         for (Camera* camera : cameras) {
+            const View view = ViewOf(*camera);
             std::vector<WorldItem> items;
-            CollectWorld(*camera, items);
-            std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-                if (a.order != b.order) return a.order < b.order;
-                if (a.depth != b.depth) return a.depth > b.depth;
-                return a.sequence < b.sequence;
-            });
-            for (const WorldItem& item : items) item.draw();
+            std::uint32_t sequence = 0;
+            for (const auto& [kind, b] : world) {
+                if (kind == Kind::Tilemap) {
+                    PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
+                    continue;
+                }
+                const float depth = view(WorldOf(b->transform()).Apply({0.0f, 0.0f, 0.0f})).z;
+                switch (kind) {
+                    case Kind::Sprite: {
+                        auto* sprite = static_cast<SpriteRenderer*>(b);
+                        if (!sprite->GetSprite() && Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable) == nullptr) continue;
+                        items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}});
+                        break;
+                    }
+                    case Kind::Particles:
+                        if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
+                        items.push_back({0, depth, sequence++, kind, b, {}});
+                        break;
+                    case Kind::Text: items.push_back({1, depth, sequence++, kind, b, {}}); break;
+                    default: items.push_back({0, depth, sequence++, kind, b, {}}); break;
+                }
+            }
+            Sort(items);
+            for (const WorldItem& item : items) DrawItem(view, item);
         }
     }
 
     // ---- canvases ----
 
+    struct UISpace {
+        bool overlay = true;
+        View view;
+    };
+
     // The screen quad of a UI element's rectangle on its root canvas.
-    bool UIQuad(const Canvas& root, const RectTransform& rt, Quad& q) const {
-        Vector3 corners[4];
-        rt.GetWorldCorners(corners);  // lower-left, upper-left, upper-right, lower-right
-        Camera* camera = root.WorldCamera();
-        const bool overlay = root.GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
-                             (root.GetRenderMode() == RenderMode::ScreenSpaceCamera && camera == nullptr);
-        if (!overlay && camera == nullptr) camera = Camera::Main();
-        if (!overlay && camera == nullptr) return false;
-        const int order[4] = {1, 2, 3, 0};  // top-left first, clockwise
+    Quad UIQuad(const UISpace& space, const RectTransform& rt) {
+        const Rect r = rt.LocalRect();
+        const Affine& world = WorldOf(&rt);
+        const Vector3 corners[4] = {{r.xMin(), r.yMax(), 0.0f}, {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}, {r.xMin(), r.yMin(), 0.0f}};
+        Quad q;
         for (int i = 0; i < 4; ++i) {
-            const Vector3 c = corners[order[i]];
-            q.p[i] = ToPixels(overlay ? c : camera->WorldToScreenPoint(c));
+            const Vector3 w = world.Apply(corners[i]);
+            q.p[i] = space.overlay ? FPoint{w.x, static_cast<float>(height) - w.y} : Pixel(space.view(w));
         }
-        return true;
+        return q;
     }
 
-    void DrawImage(const Image& image, const Quad& quad, float alpha) {
+    // Screen pixels per canvas unit along the element's top edge.
+    static float UIScale(const RectTransform& rt, const Quad& q) {
+        const Rect local = rt.LocalRect();
+        const float across = std::hypot(q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y);
+        return local.width > 0.0f ? across / local.width : 1.0f;
+    }
+
+    void DrawImage(const Image& image, const RectTransform& rt, const Quad& q, float alpha) {
         Color colour = image.GetColor();
         colour.a *= alpha;
-        Quad q = quad;
-        SDL_FRect source{0, 0, 0, 0};
-        const SDL_FRect* sourcePtr = nullptr;
+        const Tint tint = ToTint(colour);
+        if (tint.a == 0) return;
         const Sprite* sprite = image.GetSprite().get();
         Cached* c = nullptr;
         if (sprite != nullptr) {
             c = SpriteTexture(*sprite);
-        } else if (image.GetComponent<Selectable>() != nullptr) {
+        } else if (Find<Selectable>(image.gameObject(), Kind::Selectable) != nullptr) {
             // A button without art of its own still looks like one.
             c = Art("sprite:UI/Button", [] { return art::SpriteImage("UI/Button"); });
         }
-        if (image.ImageType() == Image::Type::Filled && image.FillAmount() < 1.0f) {
-            const float f = image.FillAmount();
-            q.p[1].x = q.p[0].x + (q.p[1].x - q.p[0].x) * f;
-            q.p[1].y = q.p[0].y + (q.p[1].y - q.p[0].y) * f;
-            q.p[2].x = q.p[3].x + (q.p[2].x - q.p[3].x) * f;
-            q.p[2].y = q.p[3].y + (q.p[2].y - q.p[3].y) * f;
-            if (c != nullptr) {
-                source = {0.0f, 0.0f, std::max(1.0f, static_cast<float>(c->width) * f), static_cast<float>(c->height)};
-                sourcePtr = &source;
+        const Image::Type type = image.ImageType();
+        if (c != nullptr && sprite != nullptr && (type == Image::Type::Sliced || type == Image::Type::Tiled) && Upright(q)) {
+            const IRect dst = PixelRect(q);
+            if (dst.Empty() || dst.Intersect(clip).Empty()) return;
+            const float scale = UIScale(rt, q) * 100.0f / std::max(1.0f, sprite->pixelsPerUnit);
+            if (type == Image::Type::Sliced) {
+                const float fraction = art::SpriteBorder(sprite->path.empty() ? sprite->name : sprite->path);
+                const float side = fraction * sprite->textureRect.width * scale;
+                const int border = std::min({static_cast<int>(std::lround(side)), dst.w / 2, dst.h / 2});
+                if (const SharedBitmap b = Sized(*c, dst.w, dst.h, false, false, border, fraction)) PutBitmap(b, dst.x, dst.y, tint);
+                return;
             }
+            // Tiled: the art at its own size, repeated from the top-left corner.
+            const int tw = std::max(1, static_cast<int>(std::lround(sprite->textureRect.width * scale)));
+            const int th = std::max(1, static_cast<int>(std::lround(sprite->textureRect.height * scale)));
+            const SharedBitmap b = Sized(*c, tw, th, false, false);
+            if (b == nullptr) return;
+            const IRect kept = clip;
+            clip = clip.Intersect(dst);
+            for (int y = dst.y; y < clip.y + clip.h; y += th)
+                for (int x = dst.x; x < clip.x + clip.w; x += tw)
+                    if (y + th > clip.y && x + tw > clip.x) PutBitmap(b, x, y, tint);
+            clip = kept;
+            return;
         }
-        DrawQuad(c, q, ToSdl(colour), sourcePtr);
+        const float fill = type == Image::Type::Filled ? image.FillAmount() : 1.0f;
+        if (fill <= 0.0f) return;
+        DrawQuad(c, q, tint, fill);
     }
 
-    void DrawCanvases() {
-        std::vector<Canvas*> roots;
-        for (Canvas* c : SceneManager::FindObjectsOfType<Canvas>())
-            if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
-        std::stable_sort(roots.begin(), roots.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-        for (Canvas* root : roots) {
-            for (Graphic* g : root->gameObject()->GetComponentsInChildren<Graphic>()) {
-                if (!IsLive(g)) continue;
-                auto* rt = dynamic_cast<RectTransform*>(g->transform());
-                if (rt == nullptr) continue;
-                Quad q;
-                if (!UIQuad(*root, *rt, q)) continue;
-                const float alpha = GroupAlpha(g->gameObject());
-                if (alpha <= 0.0f) continue;
-                if (auto* image = dynamic_cast<Image*>(g)) {
-                    DrawImage(*image, q, alpha);
-                } else if (auto* text = dynamic_cast<Text*>(g)) {
-                    const Rect local = rt->LocalRect();
-                    const float across = std::hypot(q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y);
-                    const float scale = local.width > 0.0f ? across / local.width : 1.0f;
-                    const float left = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-                    const float top = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-                    const float right = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
-                    const float bottom = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-                    DrawText(*text, {left, top, right - left, bottom - top}, text->FontSize() * scale, alpha);
+    void DrawUIText(const Text& text, const RectTransform& rt, const Quad& q, float alpha) {
+        const float left = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float top = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const float right = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float bottom = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        DrawText(text, {left, top, right - left, bottom - top}, text.FontSize() * UIScale(rt, q), alpha);
+    }
+
+    // The hole a live unmask cuts, in pixels.
+    std::optional<IRect> HoleOf(const UISpace& space, const Unmask* unmask) {
+        if (!IsLive(unmask)) return std::nullopt;
+        const RectTransform* rt = unmask->Rect();
+        if (rt == nullptr) return std::nullopt;
+        const Quad q = UIQuad(space, *rt);
+        const float left = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float top = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const float right = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        const float bottom = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(top));
+        return IRect{x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
+    }
+
+    // Draws an object's graphics and then its children's, carrying the group alpha, the clip of
+    // the rect masks above and the hole of an unmask above.
+    void DrawUI(const UISpace& space, const GameObject& object, float parentAlpha, const IRect& parentClip,
+                const std::optional<IRect>& parentHole) {
+        if (object.IsDestroyed() || !object.ActiveSelf()) return;
+        bool ignoreParents = false;
+        const float own = OwnGroupAlpha(&object, &ignoreParents);
+        const float alpha = ignoreParents ? own : parentAlpha * own;
+        auto* rt = KindOf(object.transform()) == Kind::RectTransform ? static_cast<RectTransform*>(object.transform()) : nullptr;
+        IRect childClip = parentClip;
+        std::optional<IRect> childHole = parentHole;
+        for (const auto& component : object.Components()) {
+            const Component* c = component.get();
+            if (c->IsDestroyed()) continue;
+            const Kind kind = KindOf(c);
+            if (kind != Kind::Image && kind != Kind::RawImage && kind != Kind::Text && kind != Kind::RectMask && kind != Kind::Unmask)
+                continue;
+            const auto* behaviour = static_cast<const Behaviour*>(c);
+            if (!IsOn(behaviour) || rt == nullptr) continue;
+            if (kind == Kind::RectMask) {
+                const Quad q = UIQuad(space, *rt);
+                childClip = childClip.Intersect(Bounds(q));
+                continue;
+            }
+            if (kind == Kind::Unmask) {
+                if (auto h = HoleOf(space, static_cast<const Unmask*>(c))) childHole = h;
+                continue;
+            }
+            if (alpha <= 0.0f) continue;
+            const Quad q = UIQuad(space, *rt);
+            clip = parentClip;
+            hole = parentHole;
+            // A dimming whose touches an unmask lets through shows the hole too.
+            for (const auto& other : object.Components())
+                if (!other->IsDestroyed() && KindOf(other.get()) == Kind::UnmaskFilter) {
+                    const auto* filter = static_cast<const UnmaskRaycastFilter*>(other.get());
+                    if (IsOn(filter))
+                        if (auto h = HoleOf(space, filter->TargetUnmask())) hole = h;
                 }
+            if (kind == Kind::Image) {
+                DrawImage(*static_cast<const Image*>(c), *rt, q, alpha);
+            } else if (kind == Kind::RawImage) {
+                const auto* raw = static_cast<const RawImage*>(c);
+                if (raw->GetTexture()) {
+                    Color colour = raw->GetColor();
+                    colour.a *= alpha;
+                    if (Cached* t = PaintedTexture(*raw->GetTexture())) DrawQuad(t, q, ToTint(colour));
+                }
+            } else if (kind == Kind::Text) {
+                DrawUIText(*static_cast<const Text*>(c), *rt, q, alpha);
             }
         }
+        for (const auto& child : object.Children()) DrawUI(space, *child, alpha, childClip, childHole);
+    }
+
+    void DrawCanvases(std::vector<Canvas*> roots) {
+        std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+        for (Canvas* root : roots) {
+            UISpace space;
+            Camera* camera = root->WorldCamera();
+            space.overlay = root->GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
+                            (root->GetRenderMode() == RenderMode::ScreenSpaceCamera && camera == nullptr);
+            if (!space.overlay) {
+                if (camera == nullptr) camera = Camera::Main();
+                if (camera == nullptr) continue;
+                space.view = ViewOf(*camera);
+            }
+            const GameObject* object = root->gameObject();
+            const float above = object->Parent() != nullptr ? GroupAlpha(object->Parent()) : 1.0f;
+            DrawUI(space, *object, above, target.Bounds(), std::nullopt);
+        }
+        clip = target.Bounds();
+        hole.reset();
+    }
+
+    // The nearest canvas at or above the object.
+    static Canvas* InCanvas(const GameObject* object) {
+        for (const GameObject* g = object; g != nullptr; g = g->Parent())
+            if (auto* c = Find<Canvas>(g, Kind::Canvas)) return c;
+        return nullptr;
+    }
+
+    // Root canvases in the order the scenes hold them (loaded scenes, then the kept one; depth
+    // first), which breaks ties of sort order.
+    static std::vector<Canvas*> InHierarchyOrder(std::vector<Canvas*> roots) {
+        if (roots.size() < 2) return roots;
+        std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+        scenes.push_back(&SceneManager::DontDestroyOnLoadScene());
+        std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+        for (Canvas* c : roots) {
+            std::vector<int> path;
+            for (const GameObject* g = c->gameObject(); g != nullptr; g = g->Parent()) path.push_back(g->SiblingIndex());
+            const auto scene = std::find(scenes.begin(), scenes.end(), c->gameObject()->GetScene());
+            path.push_back(static_cast<int>(scene - scenes.begin()));
+            std::reverse(path.begin(), path.end());
+            keyed.emplace_back(std::move(path), c);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < roots.size(); ++i) roots[i] = keyed[i].second;
+        return roots;
+    }
+
+    void DrawFrame() {
+        std::vector<Camera*> cameras;
+        std::vector<Canvas*> roots;
+        std::vector<std::pair<Kind, Behaviour*>> world;
+        for (Behaviour* b : Behaviour::All()) {
+            if (b == nullptr || b->IsDestroyed() || !b->Enabled()) continue;
+            const Kind kind = KindOf(b);
+            switch (kind) {
+                case Kind::Camera:
+                case Kind::Canvas:
+                case Kind::Sprite:
+                case Kind::Mesh:
+                case Kind::Tilemap:
+                case Kind::Particles:
+                case Kind::Text: break;
+                default: continue;
+            }
+            if (b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
+            if (kind == Kind::Camera) cameras.push_back(static_cast<Camera*>(b));
+            else if (kind == Kind::Canvas) {
+                if (InCanvas(b->gameObject()->Parent()) == nullptr) roots.push_back(static_cast<Canvas*>(b));
+            } else if (kind == Kind::Text) {
+                auto* text = static_cast<Text*>(b);
+                if (InCanvas(b->gameObject()) == nullptr && !text->GetText().empty()) world.emplace_back(kind, b);
+            } else if (kind == Kind::Mesh) {
+                if (Find<MeshFilter>(b->gameObject(), Kind::MeshFilter) != nullptr) world.emplace_back(kind, b);
+            } else {
+                world.emplace_back(kind, b);
+            }
+        }
+        DrawWorld(cameras, world);
+        DrawCanvases(InHierarchyOrder(std::move(roots)));
     }
 
     // ---- text ----
@@ -642,11 +1008,11 @@ struct FrameDrawer::Impl {
     }
     static int RimWidth(int px) { return std::max(1, px / 14); }
 
-    // A run of text as a texture: the dark rim with the letters over it.
-    Cached* TextTexture(const std::string& text, int px, SDL_Color colour) {
-        const std::string key = "text:" + std::to_string(px) + ":" +
-                                std::to_string((colour.r << 16) | (colour.g << 8) | colour.b) + ":" + text;
-        auto it = textures.find(key);
+    // A run of text as art: the dark rim with the letters over it.
+    Cached* TextTexture(const std::string& text, int px, Tint colour) {
+        const std::string name = "text:" + std::to_string(px) + ":" +
+                                 std::to_string((colour.r << 16) | (colour.g << 8) | colour.b) + ":" + text;
+        auto it = textures.find(name);
         if (it != textures.end()) {
             it->second.used = frame;
             return &it->second;
@@ -661,15 +1027,20 @@ struct FrameDrawer::Impl {
             SDL_Rect at{RimWidth(px), RimWidth(px), fill->w, fill->h};
             SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(fill, nullptr, rim, &at);
-            c.texture = SDL_CreateTextureFromSurface(renderer, rim);
-            c.width = rim->w;
-            c.height = rim->h;
-            if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rim, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                SDL_LockSurface(argb);
+                c.bitmap = std::make_shared<const Bitmap>(
+                    Bitmap::FromArgb(static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4));
+                SDL_UnlockSurface(argb);
+                c.width = argb->w;
+                c.height = argb->h;
+                SDL_FreeSurface(argb);
+            }
         }
         SDL_FreeSurface(rim);
         SDL_FreeSurface(fill);
         c.used = frame;
-        return &textures.emplace(key, c).first->second;
+        return &textures.emplace(name, std::move(c)).first->second;
     }
 
     int TextWidth(const std::string& s, int px) {
@@ -681,10 +1052,10 @@ struct FrameDrawer::Impl {
 
     // Lays the text out in the box (pixels, y down): words wrapped to the width, lines placed
     // by the alignment.
-    void DrawText(const Text& text, SDL_FRect box, float fontPixels, float alpha) {
+    void DrawText(const Text& text, Box box, float fontPixels, float alpha) {
         DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha);
     }
-    void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, SDL_FRect box,
+    void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box,
                   float fontPixels, float alpha) {
         int px = static_cast<int>(std::lround(fontPixels));
         if (px < 4 || content.empty()) return;
@@ -767,44 +1138,120 @@ struct FrameDrawer::Impl {
                     w += line[k].width;
                     ++k;
                 }
-                const SDL_Color c = ToSdl(colour);
-                if (Cached* t = TextTexture(joined, px, c); t && t->texture) {
-                    SDL_SetTextureAlphaMod(t->texture, c.a);
-                    SDL_SetTextureColorMod(t->texture, 0xff, 0xff, 0xff);
-                    const SDL_FRect dst{std::round(x) - static_cast<float>(rim), std::round(y) - static_cast<float>(rim),
-                                        static_cast<float>(t->width), static_cast<float>(t->height)};
-                    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
-                }
+                const Tint c = ToTint(colour);
+                if (Cached* t = TextTexture(joined, px, c); t && t->Valid())
+                    PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim, static_cast<int>(std::lround(y)) - rim,
+                              {0xff, 0xff, 0xff, c.a});
                 x += static_cast<float>(w);
             }
             y += static_cast<float>(lineHeight);
         }
     }
+
+    // ---- putting the frame together ----
+
+    void Execute(const Op& op, const IRect& within) {
+        const IRect r = op.clip.Intersect(within);
+        if (r.Intersect(op.bounds).Empty()) return;
+        switch (op.type) {
+            case Op::Copy: raster::Blit(target, r, *op.art, op.x, op.y, op.tint, op.columns); break;
+            case Op::Fill: raster::Fill(target, r, op.rect, op.tint); break;
+            case Op::Mapped:
+                raster::BlitMapped(target, r, *op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint);
+                break;
+        }
+    }
+
+    // Where this frame's list differs from the last one drawn into the same pixels: the places of
+    // the copies that came, went or changed. Every pixel when the kept copies changed order.
+    std::vector<IRect> Changes(const std::vector<std::uint64_t>& hashes) const {
+        const IRect all = target.Bounds();
+        const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
+                                lastTarget.height == target.height && lastTarget.pitch == target.pitch;
+        if (!samePixels) return {all};
+        std::vector<IRect> dirty;
+        // The copies of one list also in the other (as many times), in order; the rest are changes.
+        const auto kept = [&dirty](const std::vector<Op>& list, const std::vector<std::uint64_t>& listHashes,
+                                   const std::vector<std::uint64_t>& other) {
+            std::unordered_map<std::uint64_t, int> count;
+            for (std::uint64_t h : other) ++count[h];
+            std::vector<std::uint64_t> out;
+            for (size_t i = 0; i < list.size(); ++i) {
+                auto it = count.find(listHashes[i]);
+                if (it != count.end() && it->second > 0) {
+                    --it->second;
+                    out.push_back(listHashes[i]);
+                } else {
+                    dirty.push_back(list[i].bounds);
+                }
+            }
+            return out;
+        };
+        const std::vector<std::uint64_t> keptNew = kept(ops, hashes, lastHashes), keptOld = kept(lastOps, lastHashes, hashes);
+        if (keptNew != keptOld) return {all};
+        // Overlapping places are joined, so no pixel is drawn twice.
+        std::vector<IRect> merged;
+        for (IRect r : dirty) {
+            r = r.Intersect(all);
+            if (r.Empty()) continue;
+            for (size_t k = 0; k < merged.size();) {
+                if (!merged[k].Intersect(r).Empty()) {
+                    const int x0 = std::min(r.x, merged[k].x), y0 = std::min(r.y, merged[k].y);
+                    const int x1 = std::max(r.x + r.w, merged[k].x + merged[k].w), y1 = std::max(r.y + r.h, merged[k].y + merged[k].h);
+                    r = {x0, y0, x1 - x0, y1 - y0};
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(k));
+                    k = 0;
+                } else {
+                    ++k;
+                }
+            }
+            merged.push_back(r);
+        }
+        if (merged.size() > kMostPlaces) return {all};
+        return merged;
+    }
+
+    void Compose(bool fromScratch) {
+        std::vector<std::uint64_t> hashes(ops.size());
+        for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
+        const std::vector<IRect> places = fromScratch ? std::vector<IRect>{target.Bounds()} : Changes(hashes);
+        const Tint background{static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
+                              static_cast<std::uint8_t>(kClearColour), 0xff};
+        for (const IRect& place : places) {
+            raster::Fill(target, place, place, background);
+            for (const Op& op : ops)
+                if (!op.bounds.Intersect(place).Empty()) Execute(op, place);
+        }
+        lastOps.swap(ops);
+        ops.clear();
+        lastHashes = std::move(hashes);
+        lastTarget = target;
+    }
 };
 
-FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
 FrameDrawer::~FrameDrawer() = default;
 
 bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 
-void FrameDrawer::Draw() {
+void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
     ++d.frame;
-    d.width = Screen::Width();
-    d.height = Screen::Height();
-    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(d.renderer, kClearColour.r, kClearColour.g, kClearColour.b, kClearColour.a);
-    SDL_RenderClear(d.renderer);
-    d.DrawWorld();
-    d.DrawCanvases();
-    d.ForgetUnused();
-}
-
-void FrameDrawer::DrawOverlay(const std::string& text) {
-    Impl& d = *impl_;
-    const float px = std::max(14.0f, static_cast<float>(d.height) / 60.0f);
-    d.DrawText(text, Color::white(), false, TextAnchor::UpperLeft, {8.0f, 8.0f, static_cast<float>(d.width), px * 2.0f},
-               px, 1.0f);
+    d.width = target.width;
+    d.height = target.height;
+    d.target = target;
+    d.clip = target.Bounds();
+    d.hole.reset();
+    d.worlds.clear();
+    d.ops.clear();
+    d.DrawFrame();
+    if (!overlay.empty()) {
+        const float px = std::max(14.0f, static_cast<float>(target.height) / 60.0f);
+        d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft, {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
+    }
+    d.Compose(fromScratch);
+    d.ForgetUnused(d.textures);
+    d.ForgetUnused(d.painted);
 }
 
 }  // namespace engine

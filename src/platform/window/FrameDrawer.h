@@ -2,28 +2,32 @@
 // Draws what the loaded scenes hold, the way the engine does: first the world renderers through
 // each enabled camera (sprites, tile maps, meshes, painted textures, particles, world texts),
 // nearest last, then every root canvas by sort order, its graphics in hierarchy order (images
-// with colour and alpha, canvas-group alpha, texts with size, alignment, colour and rich-text
-// colour tags). The screen is Screen::Width x Screen::Height; the renderer's output must match.
+// simple, sliced, tiled or filled, raw textures, with colour and canvas-group alpha, clipped by
+// rect masks, holes cut by unmasks; texts with size, alignment, colour and rich-text colour
+// tags). The target is Screen::Width x Screen::Height pixels.
 //
-//   FrameDrawer drawer(sdlRenderer);
-//   drawer.Draw();                      // then present or read the pixels back
+//   FrameDrawer drawer;
+//   drawer.Draw(target);                // then show or read the pixels; keep them for the next
 #include <memory>
 #include <string>
 
-struct SDL_Renderer;
-
 namespace engine {
+
+namespace raster {
+struct Target;
+}
 
 class FrameDrawer {
 public:
-    explicit FrameDrawer(SDL_Renderer* renderer);
+    FrameDrawer();
     ~FrameDrawer();
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
-    void Draw();
-    // A line of text in the top-left corner, over everything (the frame time).
-    void DrawOverlay(const std::string& text);
+    // Draws the frame, with an overlay line of text in the top-left corner over everything (the
+    // frame time). Drawing into the pixels of the last frame again, only what changed is drawn
+    // again, unless fromScratch.
+    void Draw(const raster::Target& target, const std::string& overlay = {}, bool fromScratch = false);
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/loop/Application.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/FrameDrawer.h"
+#include "platform/window/Raster.h"
 
 namespace engine {
 
@@ -24,12 +26,17 @@ constexpr int kFirstFinger = 1;
 struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // The frame is drawn in memory and shown through one texture the size of the screen.
+    SDL_Texture* frame = nullptr;
+    int frameW = 0, frameH = 0;
+    std::vector<std::uint32_t> pixels;
     std::unique_ptr<FrameDrawer> drawer;
     bool vsync = false;
     std::uint32_t lastPresent = 0;
 
     ~Impl() {
         drawer.reset();
+        if (frame) SDL_DestroyTexture(frame);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -104,7 +111,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(int width, int height, std::string*
     // The mouse stands for a finger, and a finger is not a second mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    d.drawer = std::make_unique<FrameDrawer>(d.renderer);
+    d.drawer = std::make_unique<FrameDrawer>();
     d.FollowSize();
     return w;
 }
@@ -150,8 +157,20 @@ void GameWindow::PumpEvents() {
 void GameWindow::Present(const std::string& overlay) {
     Impl& d = *impl_;
     d.FollowSize();
-    d.drawer->Draw();
-    if (!overlay.empty()) d.drawer->DrawOverlay(overlay);
+    const int w = Screen::Width(), h = Screen::Height();
+    if (d.frame == nullptr || d.frameW != w || d.frameH != h) {
+        if (d.frame) SDL_DestroyTexture(d.frame);
+        d.frame = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        d.frameW = w;
+        d.frameH = h;
+    }
+    // Kept between frames: only what changed is drawn into it again.
+    d.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (d.frame != nullptr) {
+        d.drawer->Draw({d.pixels.data(), w, h, w}, overlay);
+        SDL_UpdateTexture(d.frame, nullptr, d.pixels.data(), w * 4);
+        SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
+    }
     SDL_RenderPresent(d.renderer);
     if (!d.vsync) {
         const std::uint32_t spent = SDL_GetTicks() - d.lastPresent;

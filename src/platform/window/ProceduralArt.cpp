@@ -97,6 +97,17 @@ bool Has(const std::string& path, const char* word) { return path.find(word) != 
 
 }  // namespace
 
+float SpriteBorder(const std::string& path) {
+    if (Has(path, "Close") || Has(path, "Hand") || Has(path, "Slot") || Has(path, "Coin") || Has(path, "Heart") ||
+        Has(path, "Live") || Has(path, "Star") || Has(path, "Icon"))
+        return 0.0f;
+    if (Has(path, "Background") || Has(path, "Shadow") || Has(path, "Backdrop") || Has(path, "Strip") || Has(path, "Cover") ||
+        Has(path, "Wall"))
+        return 0.0f;
+    // Rounded panels, buttons and tiles: their corners' radius and the rim inside it.
+    return 0.25f;
+}
+
 Image SpriteImage(const std::string& path) {
     const bool night = Has(path, "Night") || Has(path, "Dark");
     if (Has(path, "Background")) {

@@ -18,6 +18,10 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
+// How far in from each edge a sprite's corners reach, as a fraction of its side: what a sliced
+// image keeps unstretched. Round art has none.
+float SpriteBorder(const std::string& path);
+
 // A sprite by its resource path; the kind is read from the path's words (a board tile, a tray
 // slot, a background, a button, icons), anything else a plain rounded panel.
 Image SpriteImage(const std::string& path);

@@ -1,6 +1,6 @@
 #pragma once
-// Frames drawn without a display: SDL's software renderer into a surface in memory, so a
-// screenshot works headless, on any machine, and gives the same pixels for the same world.
+// Frames drawn without a display, into pixels in memory, so a screenshot works headless, on any
+// machine, and gives the same pixels for the same world.
 //
 //   Offscreen off(1080, 1920);
 //   const FrameImage& frame = off.Capture();        // the screen is that size while it draws
@@ -38,8 +38,8 @@ public:
     // Draws the world at this size (the screen is resized for the draw and put back after) and
     // reads the pixels back.
     const FrameImage& Capture();
-    // Only the drawing, nothing read back.
-    void Draw();
+    // Only the drawing, nothing read back; only what changed since the last draw unless fromScratch.
+    void Draw(bool fromScratch = false);
     const FrameImage& Last() const { return image_; }
 
 private:

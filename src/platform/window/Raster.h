@@ -1,0 +1,73 @@
+#pragma once
+// The frame's own pixel drawing, straight into a buffer of ARGB words: copies of ready-sized
+// art, coloured fills, and turned art mapped back pixel by pixel. Art keeps each row's runs of
+// clear, solid and soft pixels, so a copy skips what is clear and moves solid runs whole; that
+// is what keeps a full phone-sized frame cheap without a graphics card.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine::raster {
+
+// A rectangle of whole pixels, y down.
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    IRect Intersect(const IRect& o) const;
+};
+
+// A colour to multiply art by (or to fill with), straight alpha.
+struct Tint {
+    std::uint8_t r = 0xff, g = 0xff, b = 0xff, a = 0xff;
+    bool IsWhite() const { return (r & g & b & a) == 0xff; }
+};
+
+// Premultiplied ARGB art, the top row first, with its runs.
+class Bitmap {
+public:
+    Bitmap() = default;
+    // From straight-alpha RGBA bytes.
+    static Bitmap FromRgba(const std::uint8_t* rgba, int width, int height);
+    // From straight-alpha ARGB words (row pitch in words).
+    static Bitmap FromArgb(const std::uint32_t* argb, int width, int height, int pitch);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Valid() const { return width_ > 0 && height_ > 0; }
+    std::uint32_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+
+    struct Run {
+        int x0, x1;  // [x0, x1)
+        bool solid;
+    };
+    const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
+    const Run* RowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
+    const std::uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+
+private:
+    void Index();
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> rowStart_;
+};
+
+// Where a frame is drawn: ARGB words (the alpha byte is left opaque), pitch in words.
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;
+    IRect Bounds() const { return {0, 0, width, height}; }
+};
+
+void Clear(const Target& target, std::uint32_t argb);
+// Fills r (within clip) with the colour, blended by its alpha.
+void Fill(const Target& target, const IRect& clip, const IRect& r, Tint colour);
+// Copies the art's columns [0, columns) with its top-left at (x, y), within clip, times the tint.
+void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int y, Tint tint, int columns = -1);
+// Maps the art onto the parallelogram with corner o and sides a (its top edge) and b (its left
+// edge), within clip; each pixel sampled back into the art.
+void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
+                float bx, float by, Tint tint);
+
+}  // namespace engine::raster

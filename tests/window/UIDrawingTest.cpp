@@ -1,0 +1,192 @@
+// UI elements drawn offscreen on a small overlay canvas, read back pixel by pixel: raw textures,
+// sliced and tiled images, rect masks and the unmask's hole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Unmask.h"
+#include "platform/window/Screenshot.h"
+#include "support/EngineWorld.h"
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::GameObject;
+using engine::RectTransform;
+
+constexpr int kSide = 400;
+const Color32 kBackground{0xcf, 0xe4, 0xc4, 0xff};  // where nothing is drawn
+
+class UIDrawingTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        testing_support::EngineTest::SetUp();
+        engine::Screen::SetSize(kSide, kSide);
+        GameObject* go = GameObject::Create("Canvas");
+        root = go->AddComponent<RectTransform>();
+        go->AddComponent<engine::Canvas>();
+    }
+    void TearDown() override {
+        testing_support::EngineTest::TearDown();
+        engine::Screen::Reset();
+    }
+
+    // A rectangle from its lower-left corner (x, y), in pixels of its parent's lower-left corner.
+    RectTransform* Ui(const std::string& name, RectTransform* parent, float x, float y, float w, float h) {
+        GameObject* go = GameObject::Create(name);
+        auto* rt = go->AddComponent<RectTransform>();
+        go->SetParent(parent->gameObject());
+        rt->SetAnchorMin({0.0f, 0.0f});
+        rt->SetAnchorMax({0.0f, 0.0f});
+        rt->SetPivot({0.0f, 0.0f});
+        rt->SetAnchoredPosition({x, y});
+        rt->SetSizeDelta({w, h});
+        return rt;
+    }
+    engine::Image* Fill(RectTransform* rt, const Color& colour) {
+        auto* image = rt->gameObject()->AddComponent<engine::Image>();
+        image->SetColor(colour);
+        return image;
+    }
+
+    static bool Near(Color32 a, Color32 b, int tolerance = 3) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    static Color32 Mix(Color32 top, Color32 below, float alpha) {
+        const auto m = [alpha](int t, int b) { return static_cast<std::uint8_t>(t * alpha + b * (1.0f - alpha) + 0.5f); };
+        return {m(top.r, below.r), m(top.g, below.g), m(top.b, below.b), 0xff};
+    }
+    static std::string Text(Color32 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+    RectTransform* root = nullptr;
+    engine::Offscreen off{kSide, kSide};
+};
+
+TEST_F(UIDrawingTest, ARawImageShowsItsTextureTintedAndFollowsItsPixelsWhenApplied) {
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    texture->SetPixel(0, 0, red);  // texture rows count from the bottom, as the screen's do
+    texture->SetPixel(1, 0, green);
+    texture->SetPixel(0, 1, blue);
+    texture->SetPixel(1, 1, white);
+    texture->Apply();
+    auto* raw = Ui("Picture", root, 100, 100, 200, 200)->gameObject()->AddComponent<engine::RawImage>();
+    raw->SetTexture(texture);
+    raw->SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+
+    struct Sample {
+        int x, y;
+        Color texel;
+    };
+    const Sample quarters[] = {{150, 150, red}, {250, 150, green}, {150, 250, blue}, {250, 250, white}};
+    const auto expectQuarters = [&](const engine::FrameImage& frame) {
+        for (const Sample& s : quarters) {
+            const Color32 seen = frame.AtScreen(s.x, s.y), expected = Mix(Color32(s.texel), kBackground, 0.5f);
+            EXPECT_TRUE(Near(seen, expected)) << s.x << "," << s.y << " shows " << Text(seen) << " not " << Text(expected);
+        }
+        EXPECT_TRUE(Near(frame.AtScreen(50, 50), kBackground));
+    };
+    expectQuarters(off.Capture());
+
+    // Painting goes on: the texture's new pixels show once applied.
+    texture->SetPixel(0, 0, {0, 0, 0, 1});
+    texture->Apply();
+    const Color32 seen = off.Capture().AtScreen(150, 150), expected = Mix({0, 0, 0, 0xff}, kBackground, 0.5f);
+    EXPECT_TRUE(Near(seen, expected)) << Text(seen) << " not " << Text(expected);
+}
+
+// How many pixels in from the left edge, along the middle row, the button's dark rim reaches.
+int LeftRim(const engine::FrameImage& frame, int x0, int y) {
+    const Color32 rim{0x2f, 0x7d, 0x4f, 0xff};
+    int n = 0;
+    while (n < 200 && std::abs(frame.AtScreen(x0 + n, y).g - rim.g) <= 12) ++n;
+    return n;
+}
+
+TEST_F(UIDrawingTest, ASlicedImageKeepsItsCornersAsItGrowsWhereASimpleOneStretchesThem) {
+    const auto sprite = engine::RenderAssets::LoadSprite("UI/Button_Green");
+    struct Row {
+        engine::Image::Type type;
+        float y;
+        int width;
+    };
+    const Row rows[] = {{engine::Image::Type::Sliced, 20, 120}, {engine::Image::Type::Sliced, 100, 360},
+                        {engine::Image::Type::Simple, 200, 120}, {engine::Image::Type::Simple, 280, 360}};
+    for (const Row& row : rows) {
+        auto* image = Fill(Ui("Button", root, 20, row.y, static_cast<float>(row.width), 60), {1, 1, 1, 1});
+        image->SetSprite(sprite);
+        image->SetImageType(row.type);
+    }
+    const engine::FrameImage& frame = off.Capture();
+    const int slicedNarrow = LeftRim(frame, 20, 50), slicedWide = LeftRim(frame, 20, 130);
+    const int simpleNarrow = LeftRim(frame, 20, 230), simpleWide = LeftRim(frame, 20, 310);
+    EXPECT_GE(slicedNarrow, 2);
+    EXPECT_NEAR(slicedWide, slicedNarrow, 1);
+    EXPECT_GE(simpleWide, simpleNarrow * 2);
+    // The middle of a sliced button is its face, not its rim.
+    EXPECT_TRUE(Near(frame.AtScreen(200, 130), {0x48, 0xb0, 0x6f, 0xff}, 8)) << Text(frame.AtScreen(200, 130));
+}
+
+TEST_F(UIDrawingTest, ATiledImageRepeatsItsArtAtItsOwnSize) {
+    auto* image = Fill(Ui("Stars", root, 40, 100, 300, 100), {1, 1, 1, 1});
+    image->SetSprite(engine::RenderAssets::LoadSprite("UI/Star"));
+    image->SetImageType(engine::Image::Type::Tiled);
+    const engine::FrameImage& frame = off.Capture();
+    int differs = 0;
+    for (int dx = 0; dx < 100; dx += 7)
+        for (int dy = 0; dy < 100; dy += 7) {
+            const Color32 first = frame.AtScreen(40 + dx, 100 + dy);
+            for (int tile = 1; tile < 3; ++tile)
+                EXPECT_EQ(Text(frame.AtScreen(40 + dx + 100 * tile, 100 + dy)), Text(first)) << dx << "," << dy << " tile " << tile;
+            if (!Near(first, kBackground)) ++differs;
+        }
+    EXPECT_GT(differs, 20) << "the star shows";
+}
+
+TEST_F(UIDrawingTest, ARectMaskClipsWhatLiesBelowItToItsRectangle) {
+    RectTransform* viewport = Ui("Viewport", root, 100, 100, 100, 100);
+    viewport->gameObject()->AddComponent<engine::RectMask2D>();
+    Fill(Ui("Content", viewport, -50, -50, 200, 200), {1, 1, 1, 1});
+    // A sibling outside the mask is not clipped.
+    Fill(Ui("Outside", root, 300, 300, 50, 50), {0, 0, 0, 1});
+    const engine::FrameImage& frame = off.Capture();
+    EXPECT_TRUE(Near(frame.AtScreen(150, 150), {0xff, 0xff, 0xff, 0xff}));
+    EXPECT_TRUE(Near(frame.AtScreen(102, 197), {0xff, 0xff, 0xff, 0xff}));
+    for (const auto& [x, y] : {std::pair{75, 75}, std::pair{220, 150}, std::pair{150, 230}, std::pair{97, 150}})
+        EXPECT_TRUE(Near(frame.AtScreen(x, y), kBackground)) << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
+    EXPECT_TRUE(Near(frame.AtScreen(325, 325), {0, 0, 0, 0xff}));
+}
+
+TEST_F(UIDrawingTest, AnUnmaskCutsItsHoleOutOfTheDimmingThatLetsTouchesThroughIt) {
+    // As the tutorial builds it: a dimming over the screen, the hole after it with the area's
+    // own dimming round it.
+    RectTransform* dimming = Ui("BlockRaycast", root, 0, 0, kSide, kSide);
+    Fill(dimming, {0, 0, 0, 0.5f});
+    RectTransform* hole = Ui("Unmask", root, 150, 150, 100, 100);
+    auto* unmask = hole->gameObject()->AddComponent<engine::Unmask>();
+    dimming->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(unmask);
+    Fill(Ui("UnmaskAreaSurrounded", hole, -50, -50, 200, 200), {0, 0, 0, 0.5f});
+
+    const Color32 once = Mix({0, 0, 0, 0xff}, kBackground, 0.5f), twice = Mix({0, 0, 0, 0xff}, once, 0.5f);
+    const engine::FrameImage& frame = off.Capture();
+    EXPECT_TRUE(Near(frame.AtScreen(200, 200), kBackground)) << Text(frame.AtScreen(200, 200));
+    EXPECT_TRUE(Near(frame.AtScreen(152, 247), kBackground));
+    EXPECT_TRUE(Near(frame.AtScreen(125, 200), twice)) << Text(frame.AtScreen(125, 200));
+    EXPECT_TRUE(Near(frame.AtScreen(50, 50), once)) << Text(frame.AtScreen(50, 50));
+
+    // A hidden hole cuts nothing.
+    hole->gameObject()->SetActive(false);
+    EXPECT_TRUE(Near(off.Capture().AtScreen(200, 200), once));
+}
+
+}  // namespace
