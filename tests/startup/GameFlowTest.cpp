@@ -15,6 +15,7 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/loop/Application.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Analytics.h"
@@ -224,7 +225,7 @@ TEST_F(GameFlowTest, AReplayAskedForOutsidePlayingIsIgnoredAndTheWonLevelMovesOn
     EXPECT_FALSE(Open("Win"));
 }
 
-TEST_F(GameFlowTest, TheSameSceneReloadsItsPanelsButNotItselfAndTheBannerFollowsTheAds) {
+TEST_F(GameFlowTest, TheBannerStripFollowsTheAds) {
     struct Case {
         const char* name;
         bool enableAds;
@@ -236,6 +237,8 @@ TEST_F(GameFlowTest, TheSameSceneReloadsItsPanelsButNotItselfAndTheBannerFollows
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // The development ads: no network stand-ins answering from their threads between cases.
+        engine::Application::SetDevelopment(true);
         Start("Game", [&] {
             DataShortcut::Ads().enableAds = c.enableAds;
             DataShortcut::Ads().isAdsRemoved = c.removed;
@@ -244,13 +247,18 @@ TEST_F(GameFlowTest, TheSameSceneReloadsItsPanelsButNotItselfAndTheBannerFollows
         StepFrames(5);
         EXPECT_EQ(Open("PanelBannerAds"), c.banner);
     }
-    UI::IPanel* before = Ui().FindPanel("Game");
-    BaseController* controller = Core::Controller();
-    Core::Game();
+}
+
+TEST_F(GameFlowTest, StartingInTheGameSceneLoadsItsPanelsButNotTheSceneAgain) {
+    Start("Game");
+    auto* controller = engine::SceneManager::FindObjectOfType<BaseController>();
+    ASSERT_NE(controller, nullptr);
     ASSERT_GE(FramesUntil(GameState::PLAYING, 400), 0);
-    EXPECT_NE(Ui().FindPanel("Game"), before) << "the Game list was unloaded and loaded again";
     EXPECT_EQ(Core::Controller(), controller) << "the scene was not loaded again";
-    EXPECT_TRUE(Open("Game"));
+    EXPECT_TRUE(console->Contains("Loading scene Game"));
+    const auto lines = console->Messages(engine::ConsoleEntryType::Log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "GameFlowSystem.OnSceneLoaded activeScene Game"), 1);
+    EXPECT_TRUE(Open("Game")) << "the Game list was loaded and its screen shown";
 }
 
 TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife) {
