@@ -101,7 +101,8 @@ void Bootstrap::Init() {
     ServiceContainer::RegisterService<Kestro::DailyTarget::DailyTargetService>();
     ServiceContainer::RegisterService<CurrencyServices>();
     ServiceContainer::RegisterService<HomeBuildingService>();
-    ServiceContainer::RegisterService<LiveService>();
+    // The game flow reaches it under the framework's interface.
+    ServiceContainer::RegisterServiceUnderBoth<ILiveService, LiveService>();
     ServiceContainer::RegisterService<IGameStateService, GameStateService>();
     ServiceContainer::RegisterServiceUnderBoth<Kestro::UI::IUIService, Kestro::UI::UIService>();
     ServiceContainer::RegisterService<EffectService>();
@@ -119,9 +120,11 @@ void Bootstrap::Init() {
 
 void Bootstrap::AfterSceneLoaded() {
     QLogger::Log("Bootstrap change state");
-    // The shadow and the Global panels (the curtain), which the loading screen will load.
-    if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI())) ui->LoadAdditional();
     const std::string& scene = engine::SceneManager::GetActiveScene().Name();
+    // The loading screen of the start scene loads the shadow and the Global panels (the curtain,
+    // the reward fly-in); a start in another scene has no loading screen, so they load here.
+    if (scene != "Bootstrap")
+        if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI())) ui->LoadAdditional();
     if (scene == "Bootstrap") Core::Loading();
     else if (scene == "Home") Core::Home();
     else if (scene == "Game") Core::Game();

@@ -8,12 +8,17 @@
 #include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "ui/flow/UIPanelLoading.h"
 #include "ui/panels/CommonPanels.h"
 
 namespace startup {
 
 void RegisterGameContent() {
-    engine::SceneManager::RegisterScene("Bootstrap", [](engine::Scene&) {});
+    // The start scene holds the loading screen, which registers and shows itself.
+    engine::SceneManager::RegisterScene("Bootstrap", [](engine::Scene&) {
+        if (const engine::Template* loading = engine::Resources::LoadTemplate(Kestro::UI::UIPanelLoading::TemplatePath))
+            engine::Instantiate(*loading);
+    });
     engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
     engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
         Main::Scripts::Gameplay::GameScene::Build();

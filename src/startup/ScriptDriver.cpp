@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
 #include "framework/serialization/Json.h"
 #include "platform/core/DateTime.h"
 #include "platform/loop/WallClock.h"
@@ -18,9 +19,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/Slider.h"
 #include "startup/LaunchOptions.h"
 #include "ui/panels/UIBasePanel.h"
 #include "ui/services/UIService.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace startup {
 
@@ -103,6 +106,11 @@ void DumpObjects(const engine::GameObject* object, const engine::GameObject* roo
             entry["interactable"] = selectable->IsActive() && selectable->IsInteractable();
         if (auto* image = child->GetComponent<engine::Image>(); image && image->GetSprite())
             entry["sprite"] = image->GetSprite()->name;
+        if (auto* slider = child->GetComponent<engine::Slider>()) entry["value"] = slider->Value();
+        if (auto* counter = child->GetComponent<UI::UICurrency>()) {
+            entry["currency"] = EnumName(counter->_currencyType);
+            entry["value"] = counter->CurrentQuantity();
+        }
         out.push_back(std::move(entry));
         DumpObjects(child.get(), root, out);
     }
@@ -245,6 +253,9 @@ std::string ScriptDriver::DumpJson() {
     doc["scene"] = engine::SceneManager::GetActiveScene().Name();
     if (services && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
         doc["gameState"] = Kestro::Services::ToString(Core::State().CurrentState());
+    // The number the player reads for the level now current.
+    if (services && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
+        doc["level"] = DataShortcut::Level().Current() + 1;
     const engine::DateTime now = engine::WallClock::Now();
     doc["clock"] = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", now.Year(), now.Month(), now.Day(), now.Hour(),
                                now.Minute(), now.Second());

@@ -101,7 +101,7 @@ TEST_F(BootstrapTest, ServicesLoadInTheirFixedOrder) {
         "AppFocusService", "IVibrationService", "ITimeEventService", "PerformanceService", "IAnalyticService",
         "IRemoteService", "NativePluginService", "DefinitionService", "DataService", "AudioService",
         "DailyRewardService", "LevelChestService", "LuckyWheelService", "DailyTargetService", "CurrencyServices",
-        "HomeBuildingService", "LiveService", "IGameStateService", "IUIService", "EffectService",
+        "HomeBuildingService", "ILiveService", "IGameStateService", "IUIService", "EffectService",
         "GameFlowService", "IAdService"};
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(console->Contains("Bootstrap initialized"));

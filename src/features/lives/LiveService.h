@@ -6,6 +6,7 @@
 
 #include "framework/data/features/LiveData.h"
 #include "framework/definitions/features/FeatureDefinitions.h"
+#include "framework/neighbours/ILiveService.h"
 #include "framework/services/container/IService.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
@@ -15,7 +16,7 @@ class CurrencyData;
 
 namespace Kestro::Services {
 
-class LiveService final : public IServiceLoad {
+class LiveService final : public ILiveService, public IServiceLoad {
 public:
     ~LiveService() override;
 
@@ -33,7 +34,7 @@ public:
 
     // One life lost, unless lives are infinite; starts the refill when none runs and the count
     // is below the most. The running refill is never restarted or extended.
-    void LostLive();
+    void LostLive() override;
     // Raises the count by amount, never above the most (a count at or above it stays).
     void EarnLive(int amount);
 

@@ -7,6 +7,8 @@
 #include "framework/data/DataShortcut.h"
 #include "framework/effects/EffectService.h"
 #include "framework/logging/QLogger.h"
+#include "framework/neighbours/ILiveService.h"
+#include "framework/services/container/ServiceContainer.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/task/TaskExtensions.h"
@@ -46,7 +48,14 @@ void GameFlowService::OnGameStateChanged(GameStateChangedEvent e) {
             break;
         }
         case GameState::WIN: WinGameAsync().Forget(); break;
-        case GameState::REPLAY: ReplayGameAsync().Forget(); break;
+        case GameState::LOSE: LoseGameAsync().Forget(); break;
+        case GameState::REPLAY:
+            if (e.previousState != GameState::PLAYING) {
+                QLogger::LogNotice(std::string("Replay ignored: asked for in state ") + ToString(e.previousState));
+                break;
+            }
+            ReplayGameAsync().Forget();
+            break;
         case GameState::NEXT: NextGameAsync().Forget(); break;
         default: break;
     }
@@ -115,6 +124,13 @@ engine::Task<> GameFlowService::WinGameAsync() {
     DataShortcut::Save();
     QLogger::CrashReportSetKey("current_level", std::to_string(level));
     Core::ShowPanel("Win", nullptr);
+}
+
+engine::Task<> GameFlowService::LoseGameAsync() {
+    Kestro::Audio::PresetAudios::StopMusic();
+    Core::Ads().ShowInterstitial();
+    Kestro::Services::ServiceContainer::Get<Kestro::Services::ILiveService>().LostLive();
+    co_await engine::NextFrame();
 }
 
 engine::Task<> GameFlowService::ReplayGameAsync() {
