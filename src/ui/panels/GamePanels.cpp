@@ -25,6 +25,7 @@
 #include "ui/panels/PopupParts.h"
 #include "ui/panels/SettingsPopups.h"
 #include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace Kestro::UI {
 
@@ -145,8 +146,7 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
     panel->m_LblLevel = Label(container, "m_LblLevel", {0.5f, 0.955f}, {500.0f, 90.0f});
     panel->m_BtnSetting = T::Button<NiceButton>(T::Rect(container, "m_BtnSetting", {0.91f, 0.955f}, {130.0f, 130.0f}),
                                                 "UI/Button/Pause", "II");
-    RectTransform* coin = T::Rect(container, "m_PanelCoin", {0.17f, 0.955f}, {300.0f, 100.0f});
-    panel->m_PanelCoin = coin->gameObject();
+    panel->m_PanelCoin = UICurrency::Create(container, "m_PanelCoin", CurrencyType::Coin, {0.17f, 0.955f});
 
     RectTransform* tutorial = T::Rect(container, "m_PanelTutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
     panel->m_PanelTutorial = tutorial;
@@ -189,6 +189,7 @@ void UIPanelGame::Setup() {
     if (m_LblLevel) m_LblLevel->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
     for (BoosterType type : AllBoosterTypes)
         if (UIBooster* booster = Booster(type)) booster->Init(type);
+    if (m_PanelCoin) m_PanelCoin->Init();
     BoosterType due = BoosterType::UNDO;
     if (DataShortcut::Tutorial().IsBoosterNecessary(due)) {
         auto args = PanelArgs::Popup();
@@ -303,14 +304,9 @@ UIBooster* UIPanelGame::Booster(BoosterType type) const {
     return nullptr;
 }
 
-engine::Transform* UIPanelGame::GetRewardTarget(CurrencyType key) const {
-    return key == CurrencyType::Coin && m_PanelCoin ? m_PanelCoin->transform() : nullptr;
-}
+IRewardTarget* UIPanelGame::GetRewardTarget(CurrencyType key) { return key == CurrencyType::Coin ? m_PanelCoin : nullptr; }
 
-engine::Transform* UIPanelGame::GetRewardTarget(BoosterType key) const {
-    UIBooster* booster = Booster(key);
-    return booster ? booster->transform() : nullptr;
-}
+IRewardTarget* UIPanelGame::GetRewardTarget(BoosterType key) { return Booster(key); }
 
 // ---- Using a booster ----
 

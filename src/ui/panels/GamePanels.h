@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 #include "ui/panels/UIBasePanel.h"
+#include "ui/reward/IRewardTarget.h"
 
 namespace engine {
 class Button;
@@ -27,8 +28,10 @@ class GameController;
 
 namespace Kestro::UI {
 
+class UICurrency;
+
 // One booster's button: locked (with the level it unlocks at), the count held, or its price.
-class UIBooster final : public engine::Behaviour {
+class UIBooster final : public engine::Behaviour, public IRewardTarget {
 public:
     engine::Button* _clickHandler = nullptr;
     engine::Animator* _animator = nullptr;
@@ -49,10 +52,10 @@ public:
     void Update() override;
 
     // A flown-in booster arrives: one more shown, the saved count comes with the last.
-    engine::Transform* GetRewardTargetTransform();
-    void OnRewardReachedTarget(int rewardAmount);
-    void OnLastRewardReachedTarget();
-    void Appear() {}
+    engine::Transform* GetRewardTargetTransform() override;
+    void OnRewardReachedTarget(int rewardAmount) override;
+    void OnLastRewardReachedTarget() override;
+    void Appear() override {}
 
     bool IsLocked() const { return _isLocked; }
     BoosterType Type() const { return _boosterType; }
@@ -69,7 +72,9 @@ private:
 };
 
 // "Game".
-class UIPanelGame final : public UIBasePanel, public Main::Scripts::Gameplay::IGamePanel {
+class UIPanelGame final : public UIBasePanel,
+                          public Main::Scripts::Gameplay::IGamePanel,
+                          public IContainRewardTarget {
 public:
     static constexpr const char* Id = "Game";
     static constexpr const char* TemplatePath = "UI/Panels/Game";
@@ -87,7 +92,7 @@ public:
     UIBooster* m_BoosterMoreSlot = nullptr;
     UIBooster* m_BoosterShuffle = nullptr;
     UIBooster* m_BoosterMagnet = nullptr;
-    engine::GameObject* m_PanelCoin = nullptr;
+    UICurrency* m_PanelCoin = nullptr;
     engine::Text* m_LblLevel = nullptr;
     engine::GameObject* m_FrameDifficult = nullptr;
     engine::Image* m_WarningHardLevel = nullptr;
@@ -110,8 +115,9 @@ public:
     void FadeIn() override;
 
     UIBooster* Booster(BoosterType type) const;
-    engine::Transform* GetRewardTarget(CurrencyType key) const;
-    engine::Transform* GetRewardTarget(BoosterType key) const;
+    using IContainRewardTarget::GetRewardTarget;
+    IRewardTarget* GetRewardTarget(CurrencyType key) override;
+    IRewardTarget* GetRewardTarget(BoosterType key) override;
 
     void HandleOnGameStateChanged(Kestro::Services::GameStateChangedEvent e);
     void HandleOnChangedBooster(BoosterChangedEvent e);

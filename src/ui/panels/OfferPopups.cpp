@@ -323,12 +323,8 @@ void UIPopupNotEnoughCoins::ClaimRewards() {
     coins.RewardType = RewardType::Currency;
     coins.SetCurrencyType(CurrencyType::Coin);
     coins.Quantity = COIN_REWARD;
-    auto* ui = ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
-    IPanel* skins = ui ? ui->FindPanel(SkinsId) : nullptr;
-    if (skins != nullptr && skins->pIsOpen())
-        RewardFlyIn::ToPanel(skins, {coins});
-    else
-        RewardFlyIn::ToGame({coins});
+    // To the skins screen's counter while that screen is open, else to the in-game one.
+    RewardFlyIn::ToOpenScreen(SkinsId, {coins});
     Close();
 }
 

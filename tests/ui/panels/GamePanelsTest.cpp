@@ -23,6 +23,7 @@
 #include "ui/panels/SettingsPopups.h"
 #include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
 
 using namespace testing_support;
 using Main::Scripts::Definitions::Const;
@@ -240,11 +241,21 @@ TEST_F(GamePanelsTest, TheStageHintShowsOnlyForAStageWithOneAndTheHardFrameStays
 
 TEST_F(GamePanelsTest, NamesItsCoinCounterAndBoosterButtonsAsRewardTargets) {
     auto* game = Game();
-    EXPECT_EQ(game->GetRewardTarget(CurrencyType::Coin), game->m_PanelCoin->transform());
+    EXPECT_EQ(game->GetRewardTarget(CurrencyType::Coin), game->m_PanelCoin);
     for (CurrencyType other : {CurrencyType::Gem, CurrencyType::SpinTicket, CurrencyType::Live})
         EXPECT_EQ(game->GetRewardTarget(other), nullptr);
-    for (BoosterType type : AllBoosterTypes)
-        EXPECT_EQ(game->GetRewardTarget(type), game->Booster(type)->transform());
+    for (BoosterType type : AllBoosterTypes) {
+        EXPECT_EQ(game->GetRewardTarget(type), game->Booster(type));
+        EXPECT_EQ(game->Booster(type)->GetRewardTargetTransform(), game->Booster(type)->transform());
+    }
+    EXPECT_EQ(game->GetRewardTarget(SkinType::NUT), nullptr);
+
+    // A counter set at once counts on from there, not from what it showed before.
+    game->m_PanelCoin->UpdateQuantity(40, true);
+    game->m_PanelCoin->UpdateQuantity(60, false);
+    Seconds(0.5f);
+    EXPECT_GE(game->m_PanelCoin->CurrentQuantity(), 40);
+    EXPECT_LT(game->m_PanelCoin->CurrentQuantity(), 60);
 }
 
 TEST_F(GamePanelsTest, TheScreenTakesNoTouchWhileFadedOutOfTheBlowersWay) {
