@@ -41,7 +41,7 @@ const Json* ObjectIn(const Json& panel, const std::string& path) {
     return nullptr;
 }
 
-testing_support::LaunchResult Run(const testing_support::TempDir& dir, const std::string& script) {
+testing_support::LaunchResult RunScript(const testing_support::TempDir& dir, const std::string& script) {
     return testing_support::Launch({"--headless", "--scene", "Game", "--verbose", "--seed", "3", "--clock",
                                     "2026-05-01T10:00:00", "--data-dir", (dir.Path() / "data").string(), "--script",
                                     script});
@@ -66,7 +66,7 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
                                     "tap Pause m_BtnClose\n"
                                     "wait 0.6\n"
                                     "dump " + at("resumed.json") + "\n");
-    const auto run = Run(dir, first);
+    const auto run = RunScript(dir, first);
     ASSERT_EQ(run.status, 0) << run.output;
 
     const Json start = Read(dir, "start.json");
@@ -103,9 +103,10 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
                                      "tap Game m_BtnSetting\n"
                                      "wait 0.6\n"
                                      "dump " + at("again.json") + "\n");
-    const auto again = Run(dir, second);
+    const auto again = RunScript(dir, second);
     ASSERT_EQ(again.status, 0) << again.output;
-    const Json* reopened = PanelIn(Read(dir, "again.json"), "Pause");
+    const Json reopenedDump = Read(dir, "again.json");
+    const Json* reopened = PanelIn(reopenedDump, "Pause");
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(ObjectIn(*reopened, "Container/Window/m_TglMusicRow/m_TglMusic/Off"), nullptr);
     EXPECT_EQ(ObjectIn(*reopened, "Container/Window/m_TglMusicRow/m_TglMusic/On"), nullptr);
