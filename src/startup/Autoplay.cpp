@@ -20,6 +20,8 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/GamePanels.h"
+#include "ui/panels/LevelEndPanels.h"
+#include "ui/panels/OfferPopups.h"
 #include "ui/services/UIService.h"
 
 namespace startup {
@@ -85,6 +87,11 @@ bool AutoplayBot::IsOpen(const std::string& panelId) const {
     return panel != nullptr && panel->pIsOpen();
 }
 
+bool AutoplayBot::IsReady(const std::string& panelId) const {
+    UI::UIBasePanel* panel = PanelOf(panelId);
+    return panel != nullptr && panel->pState() == UI::PanelState::Opened;
+}
+
 bool AutoplayBot::Touch(engine::Vector2 screen) {
     engine::PointerEvents::Tap(screen);
     nextTouch_ = frame_ + TouchInterval;
@@ -93,9 +100,9 @@ bool AutoplayBot::Touch(engine::Vector2 screen) {
 
 bool AutoplayBot::TouchButton(const std::string& panelId, const std::string& name) {
     UI::UIBasePanel* panel = PanelOf(panelId);
-    engine::Button* button = panel ? panel->FindButton(name) : nullptr;
-    if (button == nullptr) return false;
-    return Touch(UI::WidgetScreenCentre(button->gameObject()));
+    engine::GameObject* widget = panel ? panel->FindWidget(name) : nullptr;
+    if (widget == nullptr) return false;
+    return Touch(UI::WidgetScreenCentre(widget));
 }
 
 void AutoplayBot::StartAttempt() {
@@ -170,35 +177,42 @@ void AutoplayBot::Tick() {
 
 bool AutoplayBot::AnswerScreens() {
     const bool win = IsOpen(UI::UIPanelWin::Id);
-    const bool lose = IsOpen(UI::PopupLose::Id);
-    const bool space = IsOpen(UI::PopupOutOfSpace::Id);
-    if (!win && !lose && !space) {
+    const bool lose = IsOpen(UI::UIPopupLose::Id);
+    const bool space = IsOpen(UI::UIPopupOutOfSpace::Id);
+    const bool booster = IsOpen(UI::UIPopupNewBooster::Id);
+    if (!win && !lose && !space && !booster) {
         screenSince_ = -1;
         return false;
     }
     if (screenSince_ < 0) screenSince_ = frame_;
     if (frame_ - screenSince_ < ReadInterval || frame_ < nextTouch_) return true;
-    screenSince_ = -1;
     if (win) {
         // The level has been advanced by now, so quitting here keeps the win.
         if (options_.levels && wins_ >= *options_.levels) {
             done_ = true;
             return true;
         }
-        TouchButton(UI::UIPanelWin::Id, "Claim");
+        if (IsReady(UI::UIPanelWin::Id)) TouchButton(UI::UIPanelWin::Id, "_btnClaim");
     } else if (lose) {
+        if (!IsReady(UI::UIPopupLose::Id)) return true;
         EndAttempt(false);
-        TouchButton(UI::PopupLose::Id, "Retry");
-    } else {
-        const auto price = UI::PopupOutOfSpace::SlotPrice();
+        TouchButton(UI::UIPopupLose::Id, "m_BtnRetry");
+    } else if (space) {
+        if (!IsReady(UI::UIPopupOutOfSpace::Id)) return true;
+        const auto price = UI::UIPopupOutOfSpace::SlotPrice();
         const int before = Wealth();
         if (DataShortcut::Currency().GetCurrency(price.type) >= price.value) {
-            TouchButton(UI::PopupOutOfSpace::Id, "Buy");
+            TouchButton(UI::UIPopupOutOfSpace::Id, "m_BtnCoin");
             if (Wealth() < before) ++current_.boosters;
         } else {
-            TouchButton(UI::PopupOutOfSpace::Id, "Close");
+            TouchButton(UI::UIPopupOutOfSpace::Id, "m_BtnClose");
         }
+    } else {
+        // A booster introduced: take it.
+        if (!IsReady(UI::UIPopupNewBooster::Id)) return true;
+        TouchButton(UI::UIPopupNewBooster::Id, "m_BtnClaim");
     }
+    screenSince_ = -1;
     return true;
 }
 

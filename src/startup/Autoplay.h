@@ -2,7 +2,7 @@
 // A bot that plays the levels the way a player would: it looks at what a player sees (the
 // flowers' colours, which of them stand open, the tubes' counts, the tray), touches the screen
 // through the same pointer path as a finger, uses a booster button when it is stuck, and answers
-// the out-of-space, lose and win screens with their own buttons.
+// the booster introduction, out-of-space, lose and win screens with their own buttons.
 //
 // The launcher calls Tick once after every frame. Its decisions draw from a generator of its own,
 // seeded with the run's seed, so one seed gives one run, tap for tap.
@@ -74,6 +74,8 @@ private:
     bool Touch(engine::Vector2 screen);
     bool TouchButton(const std::string& panelId, const std::string& button);
     bool IsOpen(const std::string& panelId) const;
+    // Open and taking touches (its show has ended).
+    bool IsReady(const std::string& panelId) const;
 
     AutoplayOptions options_;
     engine::RandomGenerator random_;

@@ -11,6 +11,7 @@
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
+#include "framework/screen/BlockIndicator.h"
 #include "framework/serialization/Json.h"
 #include "platform/core/DateTime.h"
 #include "platform/loop/WallClock.h"
@@ -279,6 +280,11 @@ std::string ScriptDriver::DumpJson() {
         }
     }
     doc["panels"] = std::move(panels);
+    // The toast lines showing now, oldest first.
+    Value toasts = Value::array();
+    if (auto* indicator = Main::Scripts::Common::BlockIndicator::Instance())
+        for (const std::string& line : indicator->Pooling().activeKeys) toasts.push_back(line);
+    doc["toasts"] = std::move(toasts);
     return doc.dump(2);
 }
 

@@ -10,7 +10,7 @@
 //   clock +3600                      move the wall clock on by an hour
 //   clock 2026-01-02T08:00:00        set the wall clock
 //   dump out/ui.json                 write what the player sees as JSON
-//   expect Game Level Level 1        fail unless the widget's text is "Level 1"
+//   expect Game m_LblLevel Level 1   fail unless the widget's text is "Level 1"
 //   screenshot out/game.png          the frame as PNG (the launcher adds it: it draws with SDL)
 //
 // The launcher calls Tick after every frame. A failing line stops the run with "file:line: why".

@@ -55,7 +55,7 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
     const std::string script = Write(dir, "popup.txt",
                                      "# the message popup over the level\n"
                                      "frames 150\n"
-                                     "expect Game Level Level 1\n"
+                                     "expect Game m_LblLevel Level 1\n"
                                      "\n"
                                      "popup PopupMessage\n"
                                      "wait 0.5\n"
@@ -85,7 +85,7 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
     EXPECT_EQ((*close)["interactable"], true);
     EXPECT_EQ((*close)["sprite"], "UI/Button/Close");
     EXPECT_EQ(ObjectIn(*popup, "Container/Window/_vipIcon"), nullptr) << "no VIP badge without VIP access";
-    const auto* level = ObjectIn(*PanelIn(before, "Game"), "Container/Level");
+    const auto* level = ObjectIn(*PanelIn(before, "Game"), "Container/m_LblLevel");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ((*level)["text"], "Level 1");
 
@@ -115,7 +115,7 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
         {"clock 2026-13-01T00:00:00\n", ":1: clock needs +SECONDS or YYYY-MM-DDTHH:MM:SS"},
         {"frames 150\n\n# closed\ntap PopupMessage _closeButton\n", ":4: no open panel PopupMessage"},
         {"frames 150\ntap Game _nothing\n", ":2: panel Game has no active _nothing"},
-        {"frames 150\nexpect Game Level Level 7\n", ":2: Game Level shows \"Level 1\", not \"Level 7\""},
+        {"frames 150\nexpect Game m_LblLevel Level 7\n", ":2: Game m_LblLevel shows \"Level 1\", not \"Level 7\""},
         {"screenshot\n", ":1: screenshot needs a file"},
     };
     for (const auto& c : cases) {

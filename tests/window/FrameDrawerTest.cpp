@@ -27,6 +27,7 @@
 #include "support/ServiceWorld.h"
 #include "support/TempDir.h"
 #include "ui/panels/GamePanels.h"
+#include "ui/panels/LevelEndPanels.h"
 #include "ui/services/UIService.h"
 
 namespace {

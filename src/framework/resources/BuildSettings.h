@@ -14,11 +14,17 @@ struct KSBuildSettings {
     std::string lastBuildTime;
     // Shown by the settings and pause popups.
     std::string buildVersion;
+    // The pages outside the game the popups open: fixed https addresses of the build, never
+    // taken from anything the player or a server sends.
+    std::string privacyPolicyUrl;
+    std::string storePageUrl;
 
     static const Json::MemberTable<KSBuildSettings>& JsonMembers() {
         static const auto table = Json::MemberTable<KSBuildSettings>()
                                       .Field("lastBuildTime", &KSBuildSettings::lastBuildTime)
-                                      .Field("buildVersion", &KSBuildSettings::buildVersion);
+                                      .Field("buildVersion", &KSBuildSettings::buildVersion)
+                                      .Field("privacyPolicyUrl", &KSBuildSettings::privacyPolicyUrl)
+                                      .Field("storePageUrl", &KSBuildSettings::storePageUrl);
         return table;
     }
 };

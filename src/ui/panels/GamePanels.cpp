@@ -6,80 +6,248 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/definitions/DefinitionService.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/TweenExtensions.h"
+#include "framework/logging/QLogger.h"
 #include "framework/screen/BlockIndicator.h"
+#include "framework/services/eventbus/EventBusExtensions.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/picture/PicturePainter.h"
+#include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/Button.h"
+#include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/Resources.h"
+#include "ui/panels/LevelEndPanels.h"
+#include "ui/panels/OfferPopups.h"
 #include "ui/panels/PanelTemplate.h"
-#include "ui/services/UIService.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/SettingsPopups.h"
+#include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace Kestro::UI {
 
 using engine::GameObject;
 using engine::RectTransform;
-using engine::Vector2;
+using Kestro::Extensions::AnimatorExtension;
+using Kestro::Extensions::TweenExtensions;
 namespace T = PanelTemplate;
 
 namespace {
 
-::GameController* Controller() { return Core::GameController(); }
-
 bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
+
+engine::Text* Label(RectTransform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
+                    const std::string& text = {}) {
+    return T::Text(T::Rect(parent, name, anchor, size), text);
+}
+
+// A picture that lets touches through to the button under it.
+engine::Image* Decoration(RectTransform* rect, const std::string& sprite, engine::Color colour = engine::Color::white()) {
+    engine::Image* image = T::Image(rect, sprite, colour);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
+    RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.03f}, {180.0f, 110.0f});
+    auto* booster = rect->gameObject()->AddComponent<UIBooster>();
+    booster->_clickHandler = T::Button<NiceButton>(T::Stretched(rect, "_clickHandler"), "UI/Game/Booster", "");
+    booster->_animator = T::Animator(rect->gameObject(), {{booster->_collectedAnimation.c_str(), UIBooster::CollectedLength}});
+
+    RectTransform* activated = T::Stretched(rect, "m_PanelActivated");
+    booster->m_PanelActivated = activated;
+    Decoration(T::Rect(activated, "Icon", {0.5f, 0.6f}, {70.0f, 70.0f}), "Sprites/Boosters/" + EnumName(type));
+    RectTransform* quantity = T::Rect(activated, "_panelQuantity", {0.9f, 0.88f}, {50.0f, 50.0f});
+    Decoration(quantity, "UI/Game/Badge", {0.85f, 0.2f, 0.2f, 1.0f});
+    booster->_panelQuantity = quantity->gameObject();
+    booster->_labelQuantity = T::Text(T::Stretched(quantity, "_labelQuantity"));
+    RectTransform* price = T::Rect(activated, "_panelPrice", {0.5f, 0.12f}, {130.0f, 40.0f});
+    Decoration(price, "UI/Game/PriceBadge", {0.15f, 0.55f, 0.2f, 1.0f});
+    booster->_panelPrice = price->gameObject();
+    booster->_labelPrice = T::Text(T::Stretched(price, "_labelPrice"));
+
+    RectTransform* locked = T::Stretched(rect, "m_PanelLocked");
+    booster->m_PanelLocked = locked;
+    Decoration(T::Rect(locked, "Lock", {0.5f, 0.62f}, {56.0f, 56.0f}), "UI/Game/Lock");
+    booster->m_LabelLevelUnlock = Label(locked, "m_LabelLevelUnlock", {0.5f, 0.16f}, {170.0f, 40.0f});
+    locked->gameObject()->SetActive(false);
+    return booster;
+}
 
 }  // namespace
 
-// ---- The in-game panel ----
+// ---- A booster's button ----
 
-std::string UIPanelGame::ButtonName(BoosterType type) { return "Booster_" + EnumName(type); }
+void UIBooster::Init(BoosterType boosterType) {
+    _boosterType = boosterType;
+    _definition = Core::Definition().Booster().GetDefinition(boosterType);
+    UpdateStatus();
+}
+
+void UIBooster::UpdateStatus() {
+    _currentQuantity = DataShortcut::Booster().GetBooster(_boosterType);
+    _isLocked = _definition != nullptr && DataShortcut::Level().Current() < _definition->levelUnlock;
+    Render();
+}
+
+void UIBooster::Update() { Render(); }
+
+void UIBooster::Render() {
+    if (m_PanelLocked) m_PanelLocked->gameObject()->SetActive(_isLocked);
+    if (m_PanelActivated) m_PanelActivated->gameObject()->SetActive(!_isLocked);
+    if (_isLocked) {
+        if (m_LabelLevelUnlock && _definition)
+            m_LabelLevelUnlock->SetText(fmt::format("Level {0}", _definition->levelUnlock + 1));
+        return;
+    }
+    if (_panelPrice) _panelPrice->SetActive(_currentQuantity == 0);
+    if (_labelPrice && _definition) _labelPrice->SetText(std::to_string(_definition->price.value));
+    if (_panelQuantity) _panelQuantity->SetActive(_currentQuantity > 0);
+    if (_labelQuantity) _labelQuantity->SetText(std::to_string(_currentQuantity));
+}
+
+engine::Transform* UIBooster::GetRewardTargetTransform() { return transform(); }
+
+void UIBooster::OnRewardReachedTarget(int) {
+    if (HasAudio()) Kestro::Audio::PresetAudios::PlayCollectItem();
+    if (_animator) AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation), -1.0f);
+    ++_currentQuantity;
+    Render();
+}
+
+void UIBooster::OnLastRewardReachedTarget() { UpdateStatus(); }
+
+// ---- The in-game screen ----
+
+std::string UIPanelGame::ButtonName(BoosterType type) {
+    switch (type) {
+        case BoosterType::UNDO: return "m_BoosterUndo";
+        case BoosterType::MORE_SLOTS: return "m_BoosterMoreSlot";
+        case BoosterType::SHUFFLE: return "m_BoosterShuffle";
+        case BoosterType::MAGNET: return "m_BoosterMagnet";
+    }
+    return {};
+}
 
 void UIPanelGame::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelGame>();
-    panel->levelLabel_ = T::Text(T::Rect(container, "Level", {0.5f, 0.97f}, {600.0f, 80.0f}));
-    RectTransform* tutorial = T::Rect(container, "Tutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
-    panel->tutorialBox_ = tutorial->gameObject();
-    panel->tutorialLabel_ = T::Text(T::Stretched(tutorial, "Label"));
-    panel->tutorialBox_->SetActive(false);
-    panel->frameDifficult_ = T::Rect(container, "FrameDifficult", {0.5f, 0.97f}, {700.0f, 100.0f})->gameObject();
-    panel->frameDifficult_->SetActive(false);
-    panel->warningImage_ = T::Image(T::Rect(container, "Warning", {0.5f, 0.5f}, {1080.0f, 1920.0f}), "UI/Game/Warning");
-    panel->warningImage_->SetRaycastTarget(false);
-    panel->warningImage_->gameObject()->SetActive(false);
-    // The booster buttons along the bottom edge, below the tray.
-    const BoosterType types[] = {BoosterType::UNDO, BoosterType::MORE_SLOTS, BoosterType::SHUFFLE, BoosterType::MAGNET};
-    engine::Ref<UIPanelGame> self(panel);
-    for (int i = 0; i < 4; ++i) {
-        const BoosterType type = types[i];
-        RectTransform* rect =
-            T::Rect(container, ButtonName(type), {0.2f + 0.2f * static_cast<float>(i), 0.03f}, {180.0f, 100.0f});
-        T::Button<engine::Button>(rect, "UI/Game/Booster", EnumName(type))->onClick().AddListener(engine::Delegate<void()>([self, type] {
-            if (self) self->OnBoosterClicked(type);
-        }));
+    panel->m_Animator = T::Animator(container->gameObject(), {{ShowState, ShowLength}});
+    PopupParts::FadeWithState(panel->m_Animator, ShowState, container->gameObject()->GetComponent<engine::CanvasGroup>());
+
+    RectTransform* frame = T::Stretched(container, "m_FrameDifficult");
+    Decoration(frame, "UI/Game/FrameDifficult", {0.9f, 0.15f, 0.15f, 0.35f});
+    panel->m_FrameDifficult = frame->gameObject();
+    panel->m_FrameDifficult->SetActive(false);
+
+    panel->m_LblLevel = Label(container, "m_LblLevel", {0.5f, 0.955f}, {500.0f, 90.0f});
+    panel->m_BtnSetting = T::Button<NiceButton>(T::Rect(container, "m_BtnSetting", {0.91f, 0.955f}, {130.0f, 130.0f}),
+                                                "UI/Button/Pause", "II");
+    panel->m_PanelCoin = UICurrency::Create(container, "m_PanelCoin", CurrencyType::Coin, {0.17f, 0.955f});
+
+    RectTransform* tutorial = T::Rect(container, "m_PanelTutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
+    panel->m_PanelTutorial = tutorial;
+    panel->m_LabelTutorial = T::Text(T::Stretched(tutorial, "m_LabelTutorial"));
+    tutorial->gameObject()->SetActive(false);
+
+    panel->m_BoosterUndo = BuildBooster(container, BoosterType::UNDO, 0.2f);
+    panel->m_BoosterMoreSlot = BuildBooster(container, BoosterType::MORE_SLOTS, 0.4f);
+    panel->m_BoosterShuffle = BuildBooster(container, BoosterType::SHUFFLE, 0.6f);
+    panel->m_BoosterMagnet = BuildBooster(container, BoosterType::MAGNET, 0.8f);
+
+    RectTransform* warning = T::Stretched(container, "m_WarningHardLevel");
+    panel->m_WarningHardLevel = Decoration(warning, "UI/Game/Warning", {0.6f, 0.0f, 0.0f, 0.0f});
+    warning->gameObject()->SetActive(false);
+    for (auto [field, name] : {std::pair{&panel->m_SkeletalWarningFrame, "m_SkeletalWarningFrame"},
+                               std::pair{&panel->m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol"}}) {
+        auto* skeleton = T::Rect(container, name, {0.5f, 0.5f}, {900.0f, 500.0f})->gameObject()->AddComponent<engine::SkeletonGraphic>();
+        skeleton->AddAnimation("Show", WarningShowLength);
+        skeleton->AddAnimation("end", WarningEndLength);
+        *field = skeleton;
     }
 }
 
-void UIPanelGame::OnBeforeFocus() { ShowLevel(); }
+void UIPanelGame::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    using namespace Kestro::Services;
+    BehaviourEventBusExtensions::EventSubscribe<BoosterChangedEvent>(
+        this, EventAction<BoosterChangedEvent>::Bind<&UIPanelGame::HandleOnChangedBooster>(this));
+    BehaviourEventBusExtensions::EventSubscribe<GameStateChangedEvent>(
+        this, EventAction<GameStateChangedEvent>::Bind<&UIPanelGame::HandleOnGameStateChanged>(this));
+}
 
-void UIPanelGame::ShowLevel() {
-    if (levelLabel_) levelLabel_->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
+void UIPanelGame::HandleOnGameStateChanged(Kestro::Services::GameStateChangedEvent e) {
+    if (e.currentState == Kestro::Services::GameState::PLAYING) Setup();
+}
+
+void UIPanelGame::OnBeforeFocus() { Setup(); }
+
+void UIPanelGame::Setup() {
+    if (m_LblLevel) m_LblLevel->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
+    for (BoosterType type : AllBoosterTypes)
+        if (UIBooster* booster = Booster(type)) booster->Init(type);
+    if (m_PanelCoin) m_PanelCoin->Init();
+    BoosterType due = BoosterType::UNDO;
+    if (DataShortcut::Tutorial().IsBoosterNecessary(due)) {
+        auto args = PanelArgs::Popup();
+        args->AddData("booster_type", due);
+        Core::ShowPopup(UIPopupNewBooster::Id, args);
+    }
+}
+
+void UIPanelGame::Listen(bool on) {
+    PopupParts::Listen<&UIPanelGame::SettingOnClick>(m_BtnSetting, this, on);
+    if (m_BoosterUndo) PopupParts::Listen<&UIPanelGame::UndoOnClicked>(m_BoosterUndo->_clickHandler, this, on);
+    if (m_BoosterMoreSlot) PopupParts::Listen<&UIPanelGame::MoreSlotsOnClicked>(m_BoosterMoreSlot->_clickHandler, this, on);
+    if (m_BoosterShuffle) PopupParts::Listen<&UIPanelGame::ShuffleOnClicked>(m_BoosterShuffle->_clickHandler, this, on);
+    if (m_BoosterMagnet) PopupParts::Listen<&UIPanelGame::MagnetOnClicked>(m_BoosterMagnet->_clickHandler, this, on);
+}
+
+void UIPanelGame::OnAfterFocus() { Listen(true); }
+void UIPanelGame::OnBeforeLostFocus() { Listen(false); }
+
+void UIPanelGame::SettingOnClick() { Core::ShowPopup(UIPopupPause::Id, nullptr); }
+
+engine::Task<> UIPanelGame::TransitionInAsync(engine::CancellationToken token) {
+    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, _showAnimation, ShowLength, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    co_await played;
+}
+
+engine::Task<> UIPanelGame::TransitionOutAsync(engine::CancellationToken token) {
+    engine::Tween tween = AnimatorExtension::PlayReverse(m_Animator, _showAnimation, ShowLength, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    co_await played;
+}
+
+void UIPanelGame::FadeOut() {
+    if (pRaycaster()) pRaycaster()->SetEnabled(false);
+    if (m_Animator) AnimatorExtension::PlayReverse(m_Animator, _showAnimation, ShowLength);
+}
+
+void UIPanelGame::FadeIn() {
+    if (m_Animator == nullptr) return;
+    engine::Ref<UIPanelGame> self(this);
+    AnimatorExtension::PlayManual(m_Animator, _showAnimation, ShowLength).OnComplete([self] {
+        if (self && self->pRaycaster() && self->pIsOpen()) self->pRaycaster()->SetEnabled(true);
+    });
 }
 
 bool UIPanelGame::ShowTutorial() {
-    auto* controller = Controller();
+    auto* controller = Core::GameController();
     const auto* stage = controller ? controller->GetCurrentStage() : nullptr;
-    engine::Transform* label = tutorialLabel_ ? tutorialLabel_->transform() : nullptr;
+    engine::Transform* label = m_LabelTutorial ? m_LabelTutorial->transform() : nullptr;
     if (stage == nullptr || stage->Tutorial.empty()) {
-        if (tutorialBox_) tutorialBox_->SetActive(false);
+        if (m_PanelTutorial) m_PanelTutorial->gameObject()->SetActive(false);
         if (label) engine::TweenRunner::Kill(label);
         return false;
     }
-    tutorialLabel_->SetText(stage->Tutorial);
-    tutorialBox_->SetActive(true);
+    if (m_LabelTutorial == nullptr || m_PanelTutorial == nullptr) return false;
+    m_LabelTutorial->SetText(stage->Tutorial);
+    m_PanelTutorial->gameObject()->SetActive(true);
     engine::TweenRunner::Kill(label);
     label->SetLocalScale(engine::Vector3::one());
     engine::Tweens::Scale(label, 1.1f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
@@ -87,215 +255,117 @@ bool UIPanelGame::ShowTutorial() {
 }
 
 void UIPanelGame::ShowWarningHardLevel() {
-    ShowLevel();
     if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
-    if (frameDifficult_) frameDifficult_->SetActive(true);
-    if (warningImage_ == nullptr) return;
-    warningImage_->gameObject()->SetActive(true);
-    engine::Ref<engine::Image> image(warningImage_);
-    engine::Sequence::Create()
-        .Append(engine::Tweens::Fade(warningImage_, 0.9f, 0.5f).From(0.0f))
-        .Append(engine::Tweens::Fade(warningImage_, 0.0f, 0.5f))
-        .AppendCallback([image] {
-            if (image) image->gameObject()->SetActive(false);
-        })
-        .SetTarget(warningImage_);
+    if (m_FrameDifficult) m_FrameDifficult->SetActive(true);
+    if (m_WarningHardLevel == nullptr || m_SkeletalWarningFrame == nullptr) return;
+    m_WarningHardLevel->gameObject()->SetActive(true);
+    warningFade_.Kill();
+    engine::TweenRunner::Kill(m_WarningHardLevel);
+    float length = 0.0f;
+    for (engine::SkeletonGraphic* skeleton : {m_SkeletalWarningFrame, m_SkeletalWarningSymbol})
+        if (skeleton) length = skeleton->SetAnimation(0, "Show", false);
+    length = m_SkeletalWarningFrame->Duration("Show");
+    engine::Tweens::Fade(m_WarningHardLevel, WarningAlpha, WarningFade).From(0.0f);
+    // The frame's "Show" completing hands on to the fade-out.
+    engine::Ref<UIPanelGame> self(this);
+    warningFade_ = engine::Tweens::DelayedCall(length, [self] {
+        if (self) self->WarningFadeOut();
+    });
+}
+
+void UIPanelGame::WarningFadeOut() {
+    // "end" plays at twice its speed.
+    for (engine::SkeletonGraphic* skeleton : {m_SkeletalWarningFrame, m_SkeletalWarningSymbol})
+        if (skeleton) skeleton->SetAnimation(0, "end", false);
+    const float length = m_SkeletalWarningFrame->Duration(m_SkeletalWarningFrame->Playing(0)) * 0.5f;
+    const float fade = std::max(0.0f, length - AnimatorExtension::FrameDelta());
+    engine::Tweens::Fade(m_WarningHardLevel, 0.0f, fade).From(WarningAlpha);
+    engine::Ref<UIPanelGame> self(this);
+    warningFade_ = engine::Tweens::DelayedCall(length, [self] {
+        if (self) self->WarningHide();
+    });
+}
+
+void UIPanelGame::WarningHide() {
+    if (m_WarningHardLevel) m_WarningHardLevel->gameObject()->SetActive(false);
 }
 
 void UIPanelGame::HideFrameDifficult() {
-    ShowLevel();
-    if (frameDifficult_) frameDifficult_->SetActive(false);
+    if (m_FrameDifficult) m_FrameDifficult->SetActive(false);
 }
 
-void UIPanelGame::FadeOut() {
-    engine::CanvasGroup* group = pCanvasGroup();
-    if (group == nullptr) return;
-    group->SetBlocksRaycasts(false);
-    engine::TweenRunner::Kill(group);
-    engine::Tweens::Fade(group, 0.0f, 0.5f);
-}
-
-void UIPanelGame::FadeIn() {
-    engine::CanvasGroup* group = pCanvasGroup();
-    if (group == nullptr) return;
-    engine::TweenRunner::Kill(group);
-    engine::Ref<engine::CanvasGroup> ref(group);
-    engine::Tweens::Fade(group, 1.0f, 0.5f).OnComplete([ref] {
-        if (ref) ref->SetBlocksRaycasts(true);
-    });
-}
-
-void UIPanelGame::OnBoosterClicked(BoosterType type) {
-    const auto* definition = Core::Definition().Booster().GetDefinition(type);
-    if (definition == nullptr) return;
-    if (DataShortcut::Level().Current() < definition->levelUnlock) {
-        Main::Scripts::Common::BlockIndicator::Toast(fmt::format("Unlock at level {0}", definition->levelUnlock + 1));
-        return;
-    }
-    auto& boosters = DataShortcut::Booster();
-    auto& currency = DataShortcut::Currency();
-    const bool holding = boosters.GetBooster(type) > 0;
-    if (!holding && currency.GetCurrency(definition->price.type) < definition->price.value) {
-        Core::ShowPanel("Shop");
-        return;
-    }
-    auto* controller = Controller();
-    if (controller == nullptr) return;
-    bool used = false;
+UIBooster* UIPanelGame::Booster(BoosterType type) const {
     switch (type) {
-        case BoosterType::UNDO: used = controller->BoosterUndo(); break;
-        case BoosterType::MORE_SLOTS: used = controller->BoosterMoreSlots(); break;
-        case BoosterType::SHUFFLE: used = controller->BoosterShuffle(); break;
-        case BoosterType::MAGNET: used = controller->BoosterMagnet(); break;
+        case BoosterType::UNDO: return m_BoosterUndo;
+        case BoosterType::MORE_SLOTS: return m_BoosterMoreSlot;
+        case BoosterType::SHUFFLE: return m_BoosterShuffle;
+        case BoosterType::MAGNET: return m_BoosterMagnet;
     }
-    if (!used) return;
-    if (holding) {
-        boosters.AddBooster(type, -1, true);
-    } else {
-        currency.AddCurrency(definition->price.type, -definition->price.value, true);
-        DataShortcut::Save();
+    return nullptr;
+}
+
+IRewardTarget* UIPanelGame::GetRewardTarget(CurrencyType key) { return key == CurrencyType::Coin ? m_PanelCoin : nullptr; }
+
+IRewardTarget* UIPanelGame::GetRewardTarget(BoosterType key) { return Booster(key); }
+
+// ---- Using a booster ----
+
+bool UIPanelGame::IsUseable(UIBooster* uiBooster, std::function<void()>& onUpdateData) {
+    onUpdateData = nullptr;
+    const BoosterType type = uiBooster->Type();
+    if (uiBooster->CurrentQuantity() > 0) {
+        onUpdateData = [type] { DataShortcut::Booster().AddBooster(type, -1, true); };
+        return true;
     }
+    const auto* definition = uiBooster->Definition();
+    if (definition == nullptr) return false;
+    const Kestro::Definition::Price price = definition->price;
+    if (DataShortcut::Currency().GetCurrency(price.type) < price.value) {
+        Core::ShowPanel("Shop", nullptr);
+        return false;
+    }
+    onUpdateData = [price] { DataShortcut::Currency().AddCurrency(price.type, -price.value, true); };
+    return true;
 }
 
-// ---- The win panel ----
-
-namespace {
-engine::Button* AddButton(RectTransform* container, const std::string& name, const std::string& label, Vector2 anchor,
-                          Vector2 size, std::function<void()> onClick) {
-    auto* button = T::Button<engine::Button>(T::Rect(container, name, anchor, size), "UI/Button/" + name, label);
-    button->onClick().AddListener(engine::Delegate<void()>(std::move(onClick)));
-    return button;
-}
-}  // namespace
-
-void UIPanelWin::BuildTemplate(GameObject& root) {
-    RectTransform* container = T::Root(root);
-    auto* panel = root.AddComponent<UIPanelWin>();
-    // Shown without the shared shadow, so it dims the board itself.
-    T::Backdrop(container, 0.8f);
-    T::Text(T::Rect(container, "Title", {0.5f, 0.75f}, {800.0f, 120.0f}), "Level Complete!");
-    panel->coinsLabel_ = T::Text(T::Rect(container, "Coins", {0.5f, 0.45f}, {600.0f, 80.0f}));
-    panel->flowersLabel_ = T::Text(T::Rect(container, "Flowers", {0.5f, 0.4f}, {600.0f, 80.0f}));
-    engine::Ref<UIPanelWin> self(panel);
-    AddButton(container, "Claim", "Claim", {0.5f, 0.25f}, {500.0f, 150.0f}, [self] {
-        if (self) self->OnClaim();
-    });
-}
-
-void UIPanelWin::OnBeforeFocus() {
-    claimed_ = false;
-    // Shown as a screen, not a popup, yet it sounds like one.
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayPopupIn();
-    auto* controller = Controller();
+void UIPanelGame::UseBooster(UIBooster* button, bool (::GameController::*use)()) {
+    if (button == nullptr) return;
+    if (button->IsLocked()) {
+        if (button->Definition())
+            Main::Scripts::Common::BlockIndicator::Toast(
+                fmt::format("Unlock at level {0}", button->Definition()->levelUnlock + 1));
+        return;
+    }
+    std::function<void()> pay;
+    if (!IsUseable(button, pay)) return;
+    auto* controller = Core::GameController();
     if (controller == nullptr) return;
-    picture_ = controller->PicturePainter() ? controller->PicturePainter()->OutputTexture() : nullptr;
-    const int coins = controller->levelAsset() ? controller->levelAsset()->CoinsReward : 0;
-    const int flowers = controller->GetTotalFlowers();
-    if (coinsLabel_) coinsLabel_->SetText(fmt::format("+{0}", coins));
-    if (flowersLabel_) flowersLabel_->SetText(fmt::format("+{0}", flowers));
-    DataShortcut::Currency().AddCurrency(CurrencyType::Coin, coins, true);
-    DataShortcut::HomeBuilding().AddFlower(flowers);
-    DataShortcut::Save();
-}
-
-void UIPanelWin::OnBeforeLostFocus() {
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayPopupOut();
-}
-
-void UIPanelWin::OnClaim() {
-    if (claimed_) return;
-    claimed_ = true;
-    Core::Ads().ShowInterstitial();
-    Core::Next();
-}
-
-// ---- The out-of-space popup ----
-
-Kestro::Definition::Price PopupOutOfSpace::SlotPrice() {
-    const auto* definition = Core::Definition().Booster().GetDefinition(BoosterType::MORE_SLOTS);
-    return definition ? definition->price : Kestro::Definition::Price{};
-}
-
-void PopupOutOfSpace::BuildTemplate(GameObject& root) {
-    RectTransform* container = T::Root(root);
-    auto* panel = root.AddComponent<PopupOutOfSpace>();
-    // The shared shadow dims; this only keeps touches off the board.
-    T::Backdrop(container, 0.0f);
-    T::Text(T::Rect(container, "Title", {0.5f, 0.65f}, {800.0f, 120.0f}), "Out of space!");
-    panel->priceLabel_ = T::Text(T::Rect(container, "Price", {0.5f, 0.5f}, {600.0f, 80.0f}));
-    engine::Ref<PopupOutOfSpace> self(panel);
-    AddButton(container, "Buy", "+1 Slot", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
-        if (self) self->OnBuy();
-    });
-    AddButton(container, "Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
-        if (self) self->OnCloseClicked();
-    });
-}
-
-void PopupOutOfSpace::OnBeforeFocus() {
-    if (priceLabel_) priceLabel_->SetText(std::to_string(SlotPrice().value));
-}
-
-void PopupOutOfSpace::OnBuy() {
-    if (!pIsOpen()) return;
-    const auto price = SlotPrice();
-    auto& currency = DataShortcut::Currency();
-    if (currency.GetCurrency(price.type) >= price.value) {
-        currency.AddCurrency(price.type, -price.value, true);
-        if (auto* controller = Controller()) controller->BoosterMoreSlots();
+    if ((controller->*use)() && pay) {
+        pay();
         DataShortcut::Save();
-    } else {
-        auto args = PanelArgs::Default();
-        args->AddData("next_popup", std::function<void()>([] { Core::ShowPopup(Id); }));
-        Core::ShowPanel("Shop", args);
     }
-    Core::UI().CloseAsync(Id).Forget();
 }
 
-void PopupOutOfSpace::OnCloseClicked() {
-    if (!pIsOpen()) return;
-    Core::ShowPopupAppend(PopupLose::Id);
-    Core::UI().CloseAsync(Id).Forget();
-}
+void UIPanelGame::UndoOnClicked() { UseBooster(m_BoosterUndo, &::GameController::BoosterUndo); }
+void UIPanelGame::MoreSlotsOnClicked() { UseBooster(m_BoosterMoreSlot, &::GameController::BoosterMoreSlots); }
+void UIPanelGame::ShuffleOnClicked() { UseBooster(m_BoosterShuffle, &::GameController::BoosterShuffle); }
+void UIPanelGame::MagnetOnClicked() { UseBooster(m_BoosterMagnet, &::GameController::BoosterMagnet); }
 
-// ---- The lose popup ----
-
-void PopupLose::BuildTemplate(GameObject& root) {
-    RectTransform* container = T::Root(root);
-    auto* panel = root.AddComponent<PopupLose>();
-    T::Backdrop(container, 0.0f);
-    T::Text(T::Rect(container, "Title", {0.5f, 0.65f}, {800.0f, 120.0f}), "Level Failed");
-    panel->flowersLabel_ = T::Text(T::Rect(container, "Flowers", {0.5f, 0.5f}, {600.0f, 80.0f}));
-    engine::Ref<PopupLose> self(panel);
-    AddButton(container, "Retry", "Retry", {0.5f, 0.4f}, {500.0f, 150.0f}, [self] {
-        if (self) self->OnRetry();
-    });
-    AddButton(container, "Close", "X", {0.85f, 0.68f}, {120.0f, 120.0f}, [self] {
-        if (self) self->OnRetry();
-    });
-}
-
-void PopupLose::OnBeforeFocus() {
-    retried_ = false;
-    auto* controller = Controller();
-    if (flowersLabel_) flowersLabel_->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
-}
-
-void PopupLose::OnRetry() {
-    if (retried_ || !pIsOpen()) return;
-    retried_ = true;
-    Core::Ads().ShowInterstitial();
-    Core::UI().CloseAsync(Id).Forget();
-    Core::Replay();
+void UIPanelGame::HandleOnChangedBooster(BoosterChangedEvent e) {
+    QLogger::LogNotice(fmt::format("Booster Changed {0} {1}", EnumName(e.boosterType), e.isInstant ? "True" : "False"));
+    // Rewards count up particle by particle; only instant changes refresh at once.
+    if (!e.isInstant) return;
+    for (BoosterType type : AllBoosterTypes)
+        if (UIBooster* booster = Booster(type)) booster->UpdateStatus();
 }
 
 // ---- Templates ----
 
 void GamePanels::RegisterTemplates() {
     engine::Resources::RegisterTemplate(UIPanelGame::TemplatePath, &UIPanelGame::BuildTemplate);
-    engine::Resources::RegisterTemplate(UIPanelWin::TemplatePath, &UIPanelWin::BuildTemplate);
-    engine::Resources::RegisterTemplate(PopupOutOfSpace::TemplatePath, &PopupOutOfSpace::BuildTemplate);
-    engine::Resources::RegisterTemplate(PopupLose::TemplatePath, &PopupLose::BuildTemplate);
+    LevelEndPanels::RegisterTemplates();
+    OfferPopups::RegisterTemplates();
+    SettingsPopups::RegisterTemplates();
 }
 
 }  // namespace Kestro::UI

@@ -1,134 +1,152 @@
 #pragma once
-// The game scene's screens, as plain as they can be while doing what the level controller and the
-// game flow rely on: the in-game panel with its booster buttons, the win panel, and the
-// out-of-space and lose popups. Each is a panel template built in code, loaded with the game
-// scene's panel list; taps reach their buttons through the pointer path.
+// The screen over the board while a level is played: the level, the four booster buttons, the
+// coin counter, the pause button, the stage hint and the hard-level warning. It spends boosters
+// when their buttons are pressed and introduces a booster on the level it becomes available.
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "framework/data/RecordEvents.h"
 #include "framework/definitions/EconomyDefinitions.h"
-#include "ui/panels/UIBasePanel.h"
+#include "framework/services/gamestate/GameState.h"
 #include "gameplay/controller/IGamePanel.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
-#include "platform/core/Vector.h"
-#include "platform/render/Texture2D.h"
 #include "platform/tween/Tween.h"
+#include "ui/panels/UIBasePanel.h"
+#include "ui/reward/IRewardTarget.h"
 
 namespace engine {
 class Button;
-class Canvas;
-class CanvasGroup;
 class Image;
 class RectTransform;
+class SkeletonGraphic;
 class Text;
+class Transform;
 }  // namespace engine
+
+class GameController;
 
 namespace Kestro::UI {
 
-// "Game": the level, the stage's tutorial, the hard-level warning and the four booster buttons.
-class UIPanelGame final : public UIBasePanel, public Main::Scripts::Gameplay::IGamePanel {
+class UICurrency;
+
+// One booster's button: locked (with the level it unlocks at), the count held, or its price.
+class UIBooster final : public engine::Behaviour, public IRewardTarget {
+public:
+    engine::Button* _clickHandler = nullptr;
+    engine::Animator* _animator = nullptr;
+    std::string _collectedAnimation = "Booster_Collected";
+    engine::Transform* m_PanelActivated = nullptr;
+    engine::GameObject* _panelQuantity = nullptr;
+    engine::Text* _labelQuantity = nullptr;
+    engine::GameObject* _panelPrice = nullptr;
+    engine::Text* _labelPrice = nullptr;
+    engine::Transform* m_PanelLocked = nullptr;
+    engine::Text* m_LabelLevelUnlock = nullptr;
+
+    static constexpr float CollectedLength = 0.3f;
+
+    void Init(BoosterType boosterType);
+    // Reads the count held and the lock again, then renders.
+    void UpdateStatus();
+    void Update() override;
+
+    // A flown-in booster arrives: one more shown, the saved count comes with the last.
+    engine::Transform* GetRewardTargetTransform() override;
+    void OnRewardReachedTarget(int rewardAmount) override;
+    void OnLastRewardReachedTarget() override;
+    void Appear() override {}
+
+    bool IsLocked() const { return _isLocked; }
+    BoosterType Type() const { return _boosterType; }
+    int CurrentQuantity() const { return _currentQuantity; }
+    const Kestro::Definition::BoosterDefinitionData* Definition() const { return _definition; }
+
+private:
+    void Render();
+
+    bool _isLocked = false;
+    BoosterType _boosterType = BoosterType::UNDO;
+    int _currentQuantity = 0;
+    const Kestro::Definition::BoosterDefinitionData* _definition = nullptr;
+};
+
+// "Game".
+class UIPanelGame final : public UIBasePanel,
+                          public Main::Scripts::Gameplay::IGamePanel,
+                          public IContainRewardTarget {
 public:
     static constexpr const char* Id = "Game";
     static constexpr const char* TemplatePath = "UI/Panels/Game";
-    static std::string ButtonName(BoosterType type);
+    static constexpr const char* ShowState = "PanelGame_Show";
+    static constexpr float ShowLength = 0.5f;
+    static constexpr float WarningAlpha = 0.9f;
+    static constexpr float WarningFade = 0.5f;
+    // The warning skeletons' authored animations.
+    static constexpr float WarningShowLength = 1.2f;
+    static constexpr float WarningEndLength = 0.8f;
 
+    engine::Animator* m_Animator = nullptr;
+    engine::Button* m_BtnSetting = nullptr;
+    UIBooster* m_BoosterUndo = nullptr;
+    UIBooster* m_BoosterMoreSlot = nullptr;
+    UIBooster* m_BoosterShuffle = nullptr;
+    UIBooster* m_BoosterMagnet = nullptr;
+    UICurrency* m_PanelCoin = nullptr;
+    engine::Text* m_LblLevel = nullptr;
+    engine::GameObject* m_FrameDifficult = nullptr;
+    engine::Image* m_WarningHardLevel = nullptr;
+    engine::SkeletonGraphic* m_SkeletalWarningFrame = nullptr;
+    engine::SkeletonGraphic* m_SkeletalWarningSymbol = nullptr;
+    engine::Transform* m_PanelTutorial = nullptr;
+    engine::Text* m_LabelTutorial = nullptr;
+    const int _showAnimation = engine::Animator::StringToHash(ShowState);
+
+    // The object name of a booster's button, as the template names it.
+    static std::string ButtonName(BoosterType type);
     static void BuildTemplate(engine::GameObject& root);
 
+    void Init(const std::string& id) override;
+    void Setup();
     bool ShowTutorial() override;
     void ShowWarningHardLevel() override;
     void HideFrameDifficult() override;
     void FadeOut() override;
     void FadeIn() override;
 
-    // A booster button's tap: locked, to the shop, or used and paid for.
-    void OnBoosterClicked(BoosterType type);
+    UIBooster* Booster(BoosterType type) const;
+    using IContainRewardTarget::GetRewardTarget;
+    IRewardTarget* GetRewardTarget(CurrencyType key) override;
+    IRewardTarget* GetRewardTarget(BoosterType key) override;
 
-    // The level number; every level's start (the controller's Activate) refreshes it.
-    void ShowLevel();
-    engine::Text* levelLabel() const { return levelLabel_; }
-    engine::GameObject* tutorialBox() const { return tutorialBox_; }
-    engine::Text* tutorialLabel() const { return tutorialLabel_; }
-    engine::GameObject* frameDifficult() const { return frameDifficult_; }
-    engine::Image* warningImage() const { return warningImage_; }
-
-protected:
-    void OnBeforeFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
-    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
-
-private:
-    engine::Text* levelLabel_ = nullptr;
-    engine::GameObject* tutorialBox_ = nullptr;
-    engine::Text* tutorialLabel_ = nullptr;
-    engine::GameObject* frameDifficult_ = nullptr;
-    engine::Image* warningImage_ = nullptr;
-};
-
-// "Win": the painted picture, the coins and the flowers of the level, credited as it opens; its
-// claim button moves on to the next level.
-class UIPanelWin final : public UIBasePanel {
-public:
-    static constexpr const char* Id = "Win";
-    static constexpr const char* TemplatePath = "UI/Panels/Win";
-    static void BuildTemplate(engine::GameObject& root);
-    void OnClaim();
-    const std::shared_ptr<engine::Texture2D>& Picture() const { return picture_; }
+    void HandleOnGameStateChanged(Kestro::Services::GameStateChangedEvent e);
+    void HandleOnChangedBooster(BoosterChangedEvent e);
+    // Decides how the booster would be paid: true with the payment (not yet made) in onUpdateData.
+    static bool IsUseable(UIBooster* uiBooster, std::function<void()>& onUpdateData);
 
 protected:
     void OnBeforeFocus() override;
+    void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
-    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
+    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
+    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 
 private:
-    engine::Text* coinsLabel_ = nullptr;
-    engine::Text* flowersLabel_ = nullptr;
-    std::shared_ptr<engine::Texture2D> picture_;
-    bool claimed_ = false;
-};
+    void SettingOnClick();
+    void UndoOnClicked();
+    void MoreSlotsOnClicked();
+    void ShuffleOnClicked();
+    void MagnetOnClicked();
+    void UseBooster(UIBooster* button, bool (::GameController::*use)());
+    void Listen(bool on);
+    void WarningFadeOut();
+    void WarningHide();
 
-// "PopupOutOfSpace": one more slot for the more-slots booster's price, or give up.
-class PopupOutOfSpace final : public UIBasePanel {
-public:
-    static constexpr const char* Id = "PopupOutOfSpace";
-    static constexpr const char* TemplatePath = "UI/Popups/PopupOutOfSpace";
-    static void BuildTemplate(engine::GameObject& root);
-    void OnBuy();
-    void OnCloseClicked();
-    // The more-slots booster's price.
-    static Kestro::Definition::Price SlotPrice();
-
-protected:
-    void OnBeforeFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
-    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
-
-private:
-    engine::Text* priceLabel_ = nullptr;
-};
-
-// "PopupLose": the flowers of the attempt, and a retry of the level.
-class PopupLose final : public UIBasePanel {
-public:
-    static constexpr const char* Id = "PopupLose";
-    static constexpr const char* TemplatePath = "UI/Popups/PopupLose";
-    static void BuildTemplate(engine::GameObject& root);
-    void OnRetry();
-    engine::Text* flowersLabel() const { return flowersLabel_; }
-
-protected:
-    void OnBeforeFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
-    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
-
-private:
-    engine::Text* flowersLabel_ = nullptr;
-    bool retried_ = false;
+    engine::Tween warningFade_;
 };
 
 struct GamePanels {
-    // Registers the four panel templates under their resource paths.
+    // Registers the game scene's panel templates under their resource paths.
     static void RegisterTemplates();
 };
 

@@ -71,6 +71,8 @@ void UICurrency::OnCurrencyChanged(CurrencyChangedEvent e) {
 void UICurrency::UpdateQuantity(int targetQuantity, bool instant) {
     _quantityTween.Kill();
     if (instant) {
+        // The amount shown is the one a later count-up starts from.
+        _currentQuantity = targetQuantity;
         if (_quantityText) _quantityText->SetText(FormatN0(targetQuantity));
         return;
     }

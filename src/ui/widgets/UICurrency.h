@@ -68,7 +68,7 @@ public:
     // Shows the saved amount at once.
     void Init();
     void OnCurrencyChanged(CurrencyChangedEvent e);
-    // Stops the running count-up; instant: the text shows target and the counted amount stays;
+    // Stops the running count-up; instant: the text and the counted amount become target;
     // otherwise counts from the amount shown to target over a second.
     void UpdateQuantity(int targetQuantity, bool instant);
     // The add button: opens the shop on this currency, runs onClick, fires OnClickAddCurrencyButton.

@@ -1,0 +1,266 @@
+#include "ui/panels/SettingsPopups.h"
+
+#include <algorithm>
+
+#include "framework/audio/AudioService.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/neighbours/NativeScreen.h"
+#include "framework/serialization/Json.h"
+#include "platform/assets/DataAssets.h"
+#include "platform/loop/Application.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::UI {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+using Kestro::Services::ServiceContainer;
+namespace T = PanelTemplate;
+namespace P = PopupParts;
+
+namespace {
+
+constexpr std::size_t MaxUrlLength = 2048;
+
+// Only a plain https address of the build is opened.
+bool IsPageAddress(const std::string& url) {
+    if (url.size() > MaxUrlLength || url.rfind("https://", 0) != 0 || url.size() == 8) return false;
+    return std::all_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7f;
+    });
+}
+
+void KeepPageAddress(std::string& url, const char* name) {
+    if (url.empty() || IsPageAddress(url)) return;
+    QLogger::LogError(std::string("BuildSettings: ") + name + " is not an https address; it will not be opened");
+    url.clear();
+}
+
+engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size, const std::string& sprite,
+                           const std::string& label) {
+    return T::Button<NiceButton>(T::Rect(parent, name, anchor, size), sprite, label);
+}
+
+// A row with its caption and an on/off switch named after the field that holds it.
+ToggleButton* Switch(RectTransform* window, const char* name, const char* caption, float y) {
+    RectTransform* row = T::Rect(window, std::string(name) + "Row", {0.5f, y}, {760.0f, 120.0f});
+    T::Text(T::Rect(row, "Caption", {0.3f, 0.5f}, {420.0f, 100.0f}), caption);
+    RectTransform* rect = T::Rect(row, name, {0.8f, 0.5f}, {200.0f, 100.0f});
+    auto* toggle = T::Button<engine::Toggle>(rect, "UI/Button/Switch", "");
+    RectTransform* on = T::Stretched(rect, "On");
+    T::Image(on, "UI/Button/SwitchOn", {0.2f, 0.75f, 0.3f, 1.0f})->SetRaycastTarget(false);
+    T::Text(T::Stretched(on, "Label"), "ON");
+    RectTransform* off = T::Stretched(rect, "Off");
+    T::Image(off, "UI/Button/SwitchOff", {0.5f, 0.5f, 0.5f, 1.0f})->SetRaycastTarget(false);
+    T::Text(T::Stretched(off, "Label"), "OFF");
+    on->gameObject()->SetActive(false);
+    return rect->gameObject()->AddComponent<ToggleButton>(toggle, on->gameObject(), off->gameObject());
+}
+
+void SetSwitch(ToggleButton* button, bool value) {
+    if (button) button->SetValue(value);
+}
+
+template <auto Method, class C>
+void Attach(ToggleButton* button, C* target, bool on) {
+    if (button == nullptr) return;
+    button->onValueChanged = on ? SimpleBoolCallback::Bind<Method>(target) : SimpleBoolCallback();
+}
+
+bool HasAudio() { return ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
+
+// What both popups' switches do.
+void MusicChanged(bool value) {
+    DataShortcut::Setting().SetMusicEnabled(value);
+    if (HasAudio()) Core::Audio().SetMusicState(value);
+}
+void SoundChanged(bool value) {
+    DataShortcut::Setting().SetSoundEnabled(value);
+    if (HasAudio()) Core::Audio().SetSoundState(value);
+}
+void VibrationChanged(bool value) { DataShortcut::Setting().SetVibrationEnabled(value); }
+
+RectTransform* BuildWindow(GameObject& root, engine::Animator*& animator, const char* title) {
+    RectTransform* container = T::Root(root);
+    T::Backdrop(container, 0.0f);
+    RectTransform* window = P::Window(container, {900.0f, 1150.0f});
+    animator = P::PopupAnimator(container->gameObject(), window);
+    T::Text(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
+    return window;
+}
+
+}  // namespace
+
+std::shared_ptr<const KSBuildSettings> LoadBuildSettings() {
+    auto settings = std::make_shared<KSBuildSettings>();
+    const std::optional<std::string> text = engine::DataAssets::LoadText(KSBuildSettings::ResourcePath);
+    if (!text) {
+        QLogger::LogError("BuildSettings is missing");
+        return settings;
+    }
+    try {
+        Json::DecodeText(*text, *settings);
+    } catch (const Json::DecodeError& e) {
+        QLogger::LogError(std::string("BuildSettings cannot be read: ") + e.what());
+        return std::make_shared<KSBuildSettings>();
+    }
+    KeepPageAddress(settings->privacyPolicyUrl, "privacyPolicyUrl");
+    KeepPageAddress(settings->storePageUrl, "storePageUrl");
+    return settings;
+}
+
+void OpenPolicyPage(const std::string& url) {
+    Kestro::Ads::NativeScreen::SetCurrentScreen(Kestro::Ads::NativeScreenTypes::POLICY);
+    if (!IsPageAddress(url)) {
+        QLogger::LogError("No privacy page to open");
+        return;
+    }
+    QLogger::Log("Open page " + url);
+    engine::Application::OpenURL(url);
+}
+
+// ---- Settings ----
+
+void UIPopupSettings::BuildTemplate(GameObject& root) {
+    auto* panel = root.AddComponent<UIPopupSettings>();
+    RectTransform* window = BuildWindow(root, panel->_animator, "Settings");
+    panel->_musicSwitchButton = Switch(window, "_musicSwitchButton", "Music", 0.74f);
+    panel->_soundSwitchButton = Switch(window, "_soundSwitchButton", "Sound", 0.62f);
+    panel->_vibrationSwitchButton = Switch(window, "_vibrationSwitchButton", "Vibration", 0.5f);
+    panel->_privacyButton = MakeButton(window, "_privacyButton", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
+    panel->_ratingButton = MakeButton(window, "_ratingButton", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us");
+    panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
+    panel->_versionLabel = T::Text(T::Rect(window, "_versionLabel", {0.5f, 0.07f}, {600.0f, 60.0f}));
+    RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.94f}, {120.0f, 120.0f});
+    T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
+    panel->_vipIcon = vip->gameObject();
+}
+
+void UIPopupSettings::OnBeforeFocus() {
+    if (!_buildSettings) _buildSettings = LoadBuildSettings();
+    if (_versionLabel) _versionLabel->SetText(_buildSettings->buildVersion);
+    // Before any handler is attached, so showing the saved values changes nothing.
+    auto& setting = DataShortcut::Setting();
+    SetSwitch(_musicSwitchButton, setting.MusicEnabled());
+    SetSwitch(_soundSwitchButton, setting.SoundEnabled());
+    SetSwitch(_vibrationSwitchButton, setting.VibrationEnabled());
+    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+}
+
+void UIPopupSettings::Listen(bool on) {
+    Attach<&UIPopupSettings::OnMusicChanged>(_musicSwitchButton, this, on);
+    Attach<&UIPopupSettings::OnSoundChanged>(_soundSwitchButton, this, on);
+    Attach<&UIPopupSettings::OnVibrationChanged>(_vibrationSwitchButton, this, on);
+    P::Listen<&UIPopupSettings::OnCloseButtonClicked>(_closeButton, this, on);
+    P::Listen<&UIPopupSettings::OnRatingButtonClicked>(_ratingButton, this, on);
+    P::Listen<&UIPopupSettings::OnPrivacyButtonClicked>(_privacyButton, this, on);
+}
+
+void UIPopupSettings::OnAfterFocus() { Listen(true); }
+void UIPopupSettings::OnBeforeLostFocus() { Listen(false); }
+
+void UIPopupSettings::OnMusicChanged(bool value) { MusicChanged(value); }
+void UIPopupSettings::OnSoundChanged(bool value) { SoundChanged(value); }
+void UIPopupSettings::OnVibrationChanged(bool value) { VibrationChanged(value); }
+void UIPopupSettings::OnCloseButtonClicked() { Close(); }
+
+void UIPopupSettings::OnRatingButtonClicked() {
+    auto args = PanelArgs::Popup();
+    args->WithMode(ShowMode::HISTORY);
+    Core::ShowPopup("Rating", args);
+}
+
+void UIPopupSettings::OnPrivacyButtonClicked() { OpenPolicyPage(_buildSettings ? _buildSettings->privacyPolicyUrl : ""); }
+
+engine::Task<> UIPopupSettings::TransitionInAsync(engine::CancellationToken) {
+    engine::Task<> played = P::PlayAsync(_animator, _showAnimation);
+    co_await played;
+}
+
+engine::Task<> UIPopupSettings::TransitionOutAsync(engine::CancellationToken) {
+    engine::Task<> played = P::PlayAsync(_animator, _hideAnimation);
+    co_await played;
+}
+
+// ---- Pause ----
+
+void UIPopupPause::BuildTemplate(GameObject& root) {
+    auto* panel = root.AddComponent<UIPopupPause>();
+    RectTransform* window = BuildWindow(root, panel->m_Animator, "Paused");
+    panel->m_TglMusic = Switch(window, "m_TglMusic", "Music", 0.74f);
+    panel->m_TglSound = Switch(window, "m_TglSound", "Sound", 0.62f);
+    panel->m_TglVibration = Switch(window, "m_TglVibration", "Vibration", 0.5f);
+    panel->m_BtnPrivacy = MakeButton(window, "m_BtnPrivacy", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
+    panel->m_BtnQuit = MakeButton(window, "m_BtnQuit", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Red", "Restart");
+    panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
+    panel->m_LblVersion = T::Text(T::Rect(window, "m_LblVersion", {0.5f, 0.07f}, {600.0f, 60.0f}));
+    panel->m_BuildSetting = LoadBuildSettings();
+}
+
+void UIPopupPause::Switches(bool on) {
+    Attach<&UIPopupPause::HandleMusicChanged>(m_TglMusic, this, on);
+    Attach<&UIPopupPause::HandleSoundChanged>(m_TglSound, this, on);
+    Attach<&UIPopupPause::HandleVibrationChanged>(m_TglVibration, this, on);
+}
+
+void UIPopupPause::OnBeforeFocus() {
+    if (m_LblVersion && m_BuildSetting) m_LblVersion->SetText(m_BuildSetting->buildVersion);
+    auto& setting = DataShortcut::Setting();
+    SetSwitch(m_TglMusic, setting.MusicEnabled());
+    SetSwitch(m_TglSound, setting.SoundEnabled());
+    SetSwitch(m_TglVibration, setting.VibrationEnabled());
+    Switches(true);
+}
+
+void UIPopupPause::Listen(bool on) {
+    P::Listen<&UIPopupPause::CloseOnClick>(m_BtnClose, this, on);
+    P::Listen<&UIPopupPause::QuitOnClick>(m_BtnQuit, this, on);
+    P::Listen<&UIPopupPause::PrivacyOnClick>(m_BtnPrivacy, this, on);
+}
+
+void UIPopupPause::OnAfterFocus() { Listen(true); }
+
+void UIPopupPause::OnBeforeLostFocus() {
+    Listen(false);
+    Switches(false);
+}
+
+void UIPopupPause::HandleMusicChanged(bool value) { MusicChanged(value); }
+void UIPopupPause::HandleSoundChanged(bool value) { SoundChanged(value); }
+void UIPopupPause::HandleVibrationChanged(bool value) { VibrationChanged(value); }
+void UIPopupPause::CloseOnClick() { Close(); }
+
+void UIPopupPause::QuitOnClick() {
+    Core::Ads().ShowInterstitial();
+    Close();
+    Core::Replay();
+}
+
+void UIPopupPause::PrivacyOnClick() { OpenPolicyPage(m_BuildSetting ? m_BuildSetting->privacyPolicyUrl : ""); }
+
+engine::Task<> UIPopupPause::TransitionInAsync(engine::CancellationToken) {
+    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeIn);
+    co_await played;
+}
+
+engine::Task<> UIPopupPause::TransitionOutAsync(engine::CancellationToken) {
+    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeOut);
+    co_await played;
+}
+
+void SettingsPopups::RegisterTemplates() {
+    engine::Resources::RegisterTemplate(UIPopupSettings::TemplatePath, &UIPopupSettings::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIPopupPause::TemplatePath, &UIPopupPause::BuildTemplate);
+}
+
+}  // namespace Kestro::UI
