@@ -5,6 +5,7 @@
 #include "framework/definitions/DefinitionService.h"
 #include "framework/effects/EffectTemplates.h"
 #include "framework/services/container/ServiceContainer.h"
+#include "features/home/HomeScene.h"
 #include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -14,7 +15,7 @@ namespace startup {
 
 void RegisterGameContent() {
     engine::SceneManager::RegisterScene("Bootstrap", [](engine::Scene&) {});
-    engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene&) { Kestro::Home::HomeScene::Build(); });
     engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
         Main::Scripts::Gameplay::GameScene::Build();
     });
@@ -29,6 +30,7 @@ void RegisterGameContent() {
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
     Kestro::UI::RegisterPanelTemplates();
+    Kestro::Home::HomeScene::RegisterTemplates();
 }
 
 }  // namespace startup
