@@ -3,6 +3,7 @@
 #include <string>
 
 #include "features/home/HomeBuildingView.h"
+#include "features/home/HomeCurrencyBar.h"
 #include "features/home/HomeController.h"
 #include "features/home/HomePetal.h"
 #include "features/lives/LivesViews.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
+#include "ui/home/UIPanelHome.h"
 #include "ui/panels/PanelTemplate.h"
 
 namespace Kestro::Home {
@@ -142,6 +144,8 @@ void HomeScene::RegisterTemplates() {
     engine::Resources::RegisterTemplate("Home/SinglePetal", BuildSinglePetal);
     engine::Resources::RegisterTemplate("Home/HomePetal", BuildFlower);
     Kestro::Live::RegisterLivesTemplates();
+    engine::Resources::RegisterTemplate(UICurrencyHome::TemplatePath, &UICurrencyHome::BuildTemplate);
+    Kestro::UI::RegisterHomePanelTemplates();
 }
 
 void HomeScene::Build() {
