@@ -5,6 +5,7 @@
 #include "framework/definitions/DefinitionService.h"
 #include "framework/effects/EffectTemplates.h"
 #include "framework/services/container/ServiceContainer.h"
+#include "features/home/HomeScene.h"
 #include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -19,7 +20,7 @@ void RegisterGameContent() {
         if (const engine::Template* loading = engine::Resources::LoadTemplate(Kestro::UI::UIPanelLoading::TemplatePath))
             engine::Instantiate(*loading);
     });
-    engine::SceneManager::RegisterScene("Home", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene&) { Kestro::Home::HomeScene::Build(); });
     engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
         Main::Scripts::Gameplay::GameScene::Build();
     });
@@ -34,6 +35,7 @@ void RegisterGameContent() {
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
     Kestro::UI::RegisterPanelTemplates();
+    Kestro::Home::HomeScene::RegisterTemplates();
 }
 
 }  // namespace startup

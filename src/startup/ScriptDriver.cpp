@@ -17,6 +17,8 @@
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
@@ -135,6 +137,22 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         if (words.size() != 2) throw ScriptError("tap needs a panel id and an object name");
         return [panel = words[0], name = words[1]](ScriptDriver&) {
             engine::PointerEvents::Tap(UI::WidgetScreenCentre(Widget(panel, name)));
+        };
+    };
+    // Scene objects (the home flower, say) take touches through the main camera.
+    table["touch"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto words = Words(args);
+        if (words.size() != 1) throw ScriptError("touch needs an object name");
+        return [name = words[0]](ScriptDriver&) {
+            engine::Camera* camera = engine::Camera::Main();
+            if (camera == nullptr) throw ScriptError("no main camera");
+            for (engine::Behaviour* b : engine::SceneManager::FindObjectsOfType<engine::Behaviour>()) {
+                if (b->gameObject()->Name() != name) continue;
+                const engine::Vector3 screen = camera->WorldToScreenPoint(b->transform()->Position());
+                engine::PointerEvents::Tap({screen.x, screen.y});
+                return;
+            }
+            throw ScriptError("no scene object " + name);
         };
     };
     // No screen opens a popup by a tap yet, so scripts may open one as the game's code would.

@@ -1,0 +1,232 @@
+#include "features/lives/LivesViews.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "features/lives/LiveService.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/definitions/DefinitionService.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/TweenExtensions.h"
+#include "framework/neighbours/IAdService.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::Live {
+
+using Kestro::Extensions::AnimatorExtension;
+using Kestro::Extensions::TweenExtensions;
+using Kestro::Services::BehaviourEventBusExtensions;
+using Kestro::Services::EventAction;
+namespace T = Kestro::UI::PanelTemplate;
+
+std::string FormatLiveTime(engine::TimeSpan span) {
+    return fmt::format("{:02}m:{:02}s", std::abs(span.Minutes()), std::abs(span.Seconds()));
+}
+
+// ---- The widget ----
+
+void UICurrency_Live::Awake() {
+    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::LiveService>())
+        _service = &Core::Get<Kestro::Services::LiveService>();
+    BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
+        this, EventAction<EventLiveChanged>::Bind<&UICurrency_Live::OnLiveChanged>(this));
+    UpdateLiveChange();
+}
+
+void UICurrency_Live::OnDestroy() {
+    BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
+        this, EventAction<EventLiveChanged>::Bind<&UICurrency_Live::OnLiveChanged>(this));
+}
+
+void UICurrency_Live::OnLiveChanged(EventLiveChanged) { UpdateLiveChange(); }
+
+void UICurrency_Live::UpdateLiveChange() {
+    if (_service == nullptr) return;
+    const bool infinite = _service->IsInfinite();
+    std::string text = "FULL";
+    if (infinite) text = FormatLiveTime(_service->TimeLeftToInfiniteLive());
+    else if (_service->IsRefilling()) text = FormatLiveTime(_service->TimeLeftToRefill());
+    if (_quantityText) _quantityText->SetText(text);
+    if (_inifiniteIcon) _inifiniteIcon->SetEnabled(infinite);
+}
+
+void UICurrency_Live::Ins_OnClick() { Core::ShowPanel(UI::UIPopupMoreLives::Id, nullptr); }
+
+UICurrency_Live* UICurrency_Live::Build(engine::RectTransform* parent, engine::Vector2 anchor) {
+    engine::RectTransform* rect = T::Rect(parent, "UICurrency_Live", anchor, {300.0f, 110.0f});
+    auto* button = T::Button<Kestro::UI::NiceButton>(rect, "UI/Currency/Live", "");
+    engine::RectTransform* icon = T::Rect(rect, "_inifiniteIcon", {0.15f, 0.5f}, {90.0f, 90.0f});
+    auto* infinite = T::Image(icon, "UI/Icon/InfiniteLive");
+    infinite->SetRaycastTarget(false);
+    auto* widget = rect->gameObject()->AddComponent<UICurrency_Live>();
+    widget->_quantityText = T::Text(T::Rect(rect, "_quantityText", {0.6f, 0.5f}, {180.0f, 90.0f}));
+    widget->_inifiniteIcon = infinite;
+    widget->UpdateLiveChange();
+    engine::Ref<UICurrency_Live> self(widget);
+    button->onClick().AddListener(engine::Delegate<void()>([self] {
+        if (self) self->Ins_OnClick();
+    }));
+    return widget;
+}
+
+// ---- The popup ----
+
+namespace UI {
+
+void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
+    engine::RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPopupMoreLives>();
+    panel->_animator = T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    T::Backdrop(container, 0.0f);
+    engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
+    T::Image(window, "UI/Popup/Frame");
+    T::Text(T::Rect(window, "Title", {0.5f, 0.9f}, {700.0f, 110.0f}), "More Lives");
+    engine::RectTransform* heart = T::Rect(window, "Heart", {0.5f, 0.72f}, {220.0f, 200.0f});
+    T::Image(heart, "UI/Icon/Live")->SetRaycastTarget(false);
+    panel->_labelCurrentLives = T::Text(T::Rect(heart, "_labelCurrentLives", {0.5f, 0.5f}, {200.0f, 120.0f}));
+    engine::RectTransform* infinite = T::Rect(heart, "_iconInfinite", {0.5f, 0.5f}, {120.0f, 120.0f});
+    panel->_iconInfinite = T::Image(infinite, "UI/Icon/InfiniteLive");
+    panel->_iconInfinite->SetRaycastTarget(false);
+    panel->_labelMessage = T::Text(T::Rect(window, "_labelMessage", {0.5f, 0.52f}, {780.0f, 100.0f}));
+    engine::RectTransform* time = T::Rect(window, "_panelTime", {0.5f, 0.45f}, {780.0f, 120.0f});
+    panel->_panelTime = time->gameObject();
+    panel->_labelTimeMessage = T::Text(T::Rect(time, "_labelTimeMessage", {0.3f, 0.5f}, {380.0f, 100.0f}));
+    panel->_labelTime = T::Text(T::Rect(time, "_labelTime", {0.75f, 0.5f}, {300.0f, 100.0f}));
+    panel->_panelTimeSpace = T::Rect(window, "_panelTimeSpace", {0.5f, 0.45f}, {780.0f, 120.0f})->gameObject();
+    engine::RectTransform* group = T::Rect(window, "_groupButtons", {0.5f, 0.18f}, {820.0f, 200.0f});
+    panel->_groupButtons = group->gameObject();
+    panel->_buyButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_buyButton", {0.25f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Green", "");
+    panel->_labelLiveAmount_Coin = T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelLiveAmount_Coin", {0.5f, 0.72f}, {300.0f, 70.0f}));
+    panel->_labelCost = T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelCost", {0.5f, 0.28f}, {300.0f, 70.0f}));
+    panel->_watchButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_watchButton", {0.75f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Video", "");
+    panel->_labelLiveAmount_Ads = T::Text(T::Rect(panel->_watchButton->gameObject()->transform(), "_labelLiveAmount_Ads", {0.5f, 0.72f}, {300.0f, 70.0f}));
+    T::Text(T::Rect(panel->_watchButton->gameObject()->transform(), "Free", {0.5f, 0.28f}, {300.0f, 70.0f}), "Free");
+    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+}
+
+void UIPopupMoreLives::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::LiveService>()) _service = &Core::Live();
+}
+
+int UIPopupMoreLives::MissingLives() const {
+    if (_service == nullptr) return 0;
+    return std::max(0, Core::Definition().Live().maxLive - _service->CurrentLive());
+}
+
+void UIPopupMoreLives::UpdateUI() {
+    if (_service == nullptr) return;
+    const LiveData& record = DataShortcut::Live();
+    const bool infinite = record.IsInfinite();
+    const bool refilling = record.IsRefilling();
+    const int missing = MissingLives();
+    if (_labelCurrentLives) _labelCurrentLives->SetText(std::to_string(_service->CurrentLive()));
+    if (_groupButtons) _groupButtons->SetActive(refilling);
+    if (_panelTime) _panelTime->SetActive(infinite || refilling);
+    if (_panelTimeSpace) _panelTimeSpace->SetActive(!infinite && !refilling);
+    if (_labelMessage) _labelMessage->gameObject()->SetActive(!refilling);
+    if (_labelCurrentLives) _labelCurrentLives->gameObject()->SetActive(!infinite);
+    if (_iconInfinite) _iconInfinite->SetEnabled(infinite);
+    if (infinite) {
+        if (_labelMessage) _labelMessage->SetText("You have Infinite Lives!");
+        if (_labelTime) _labelTime->SetText(FormatLiveTime(_service->TimeLeftToInfiniteLive()));
+        if (_labelTimeMessage) _labelTimeMessage->SetText("Time left:");
+    } else if (refilling) {
+        if (_labelTime) _labelTime->SetText(FormatLiveTime(_service->TimeLeftToRefill()));
+        if (_labelTimeMessage) _labelTimeMessage->SetText("Next live in:");
+        if (_labelLiveAmount_Ads) _labelLiveAmount_Ads->SetText("x1");
+        if (_labelLiveAmount_Coin) _labelLiveAmount_Coin->SetText(fmt::format("x{}", missing));
+        if (_labelCost)
+            _labelCost->SetText(std::to_string(static_cast<long long>(Core::Definition().Live().costPerLive) * missing));
+    } else if (_labelMessage) {
+        _labelMessage->SetText("You have FULL lives!");
+    }
+}
+
+void UIPopupMoreLives::OnBeforeFocus() { UpdateUI(); }
+
+void UIPopupMoreLives::OnAfterFocus() {
+    BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
+        this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
+    if (_closeButton)
+        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
+    if (_watchButton)
+        _watchButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
+    if (_buyButton) _buyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
+}
+
+void UIPopupMoreLives::OnBeforeLostFocus() {
+    if (_closeButton)
+        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
+    if (_watchButton)
+        _watchButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
+    if (_buyButton) _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
+    BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
+        this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
+}
+
+engine::Task<> UIPopupMoreLives::TransitionInAsync(engine::CancellationToken) {
+    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, -1.0f, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween);
+    co_await played;
+}
+
+engine::Task<> UIPopupMoreLives::TransitionOutAsync(engine::CancellationToken) {
+    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideAnimation, -1.0f, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween);
+    co_await played;
+}
+
+void UIPopupMoreLives::OnLiveChanged(EventLiveChanged) {
+    if (_service) UpdateUI();
+}
+
+void UIPopupMoreLives::OnClickedCloseButton() { Close(); }
+
+void UIPopupMoreLives::OnClickedBuyButton() {
+    if (_service == nullptr) return;
+    // Only the lives actually missing are paid for; with none missing nothing is charged or given.
+    const int missing = MissingLives();
+    if (missing == 0) return;
+    const long long cost = static_cast<long long>(Core::Definition().Live().costPerLive) * missing;
+    CurrencyData& currency = DataShortcut::Currency();
+    if (currency.GetCurrency(CurrencyType::Coin) < cost) {
+        Core::ShowPopupHistory("PopupNotEnoughCoin");
+        return;
+    }
+    currency.AddCurrency(CurrencyType::Coin, static_cast<int>(-cost), true);
+    _service->EarnLive(missing);
+}
+
+void UIPopupMoreLives::OnClickedWatchButton() {
+    auto& ads = Core::Ads();
+    if (!ads.IsRewardedVideoLoaded()) {
+        Core::ShowNoAdsAvailable();
+        return;
+    }
+    ads.SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIPopupMoreLives::OnAdsShown>(this));
+    ads.ShowRewardedVideo();
+}
+
+void UIPopupMoreLives::OnAdsShown(bool succeed) {
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIPopupMoreLives::OnAdsShown>(this));
+    if (succeed && _service) _service->EarnLive(1);
+}
+
+}  // namespace UI
+
+void RegisterLivesTemplates() {
+    engine::Resources::RegisterTemplate(UI::UIPopupMoreLives::TemplatePath, &UI::UIPopupMoreLives::BuildTemplate);
+}
+
+}  // namespace Kestro::Live

@@ -1,0 +1,190 @@
+#include "ui/home/UIPanelHome.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/services/eventbus/IEventBusService.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollSnap.h"
+#include "ui/home/MapViewUI.h"
+#include "ui/navigation/UINavigationPages.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/reward/UIBaseRewardTarget.h"
+#include "ui/services/UIService.h"
+#include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
+
+namespace Kestro::UI {
+
+namespace T = PanelTemplate;
+using Listener = engine::Delegate<void()>;
+
+bool ShowIfRegistered(const std::string& id, bool asPopup) {
+    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    if (ui == nullptr || ui->FindPanel(id) == nullptr) {
+        QLogger::LogError("[Home] No panel " + id + " is registered; the button does nothing");
+        return false;
+    }
+    if (asPopup) Core::ShowPopup(id);
+    else Core::ShowPanel(id);
+    return true;
+}
+
+// ---- The home screen ----
+
+void UIPanelHome::BuildTemplate(engine::GameObject& root) {
+    engine::RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPanelHome>();
+    auto button = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite, const char* label) {
+        return T::Button<engine::Button>(T::Rect(container, name, anchor, size), sprite, label);
+    };
+    auto nice = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite, const char* label) {
+        return T::Button<NiceButton>(T::Rect(container, name, anchor, size), sprite, label);
+    };
+
+    panel->coinCurrency = UICurrency::Create(container, "coinCurrency", CurrencyType::Coin, {0.2f, 0.955f});
+    panel->gemCurrency = UICurrency::Create(container, "gemCurrency", CurrencyType::Gem, {0.5f, 0.955f});
+    panel->spinTicketCurrency = UICurrency::Create(container, "spinTicketCurrency", CurrencyType::SpinTicket, {0.8f, 0.955f});
+    panel->buttonSetting = button("buttonSetting", {0.9f, 0.88f}, {130.0f, 130.0f}, "UI/Button/Settings", "");
+
+    panel->luckySpinButton = button("luckySpinButton", {0.13f, 0.72f}, {220.0f, 220.0f}, "UI/Button/LuckySpin", "");
+    panel->textStatus = T::Text(T::Rect(panel->luckySpinButton->gameObject()->transform(), "textStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
+    panel->luckyDailyTarget = button("luckyDailyTarget", {0.13f, 0.57f}, {220.0f, 220.0f}, "UI/Button/DailyTarget", "");
+    panel->textDailyTargetStatus =
+        T::Text(T::Rect(panel->luckyDailyTarget->gameObject()->transform(), "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
+    panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
+    panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
+
+    panel->leftBuildingBtn = nice("leftBuildingBtn", {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<");
+    panel->rightBuildingBtn = nice("rightBuildingBtn", {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">");
+
+    panel->mapViewUI = MapViewUI::Build(container);
+
+    panel->battleButton = button("battleButton", {0.5f, 0.14f}, {560.0f, 200.0f}, "UI/Button/Green", "");
+    panel->levelText = T::Text(T::Rect(panel->battleButton->gameObject()->transform(), "levelText", {0.5f, 0.5f}, {500.0f, 120.0f}));
+    // Booster rewards land on the play button.
+    panel->battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
+}
+
+void UIPanelHome::OnBeforeFocus() {
+    for (UICurrency* counter : {coinCurrency, gemCurrency, spinTicketCurrency})
+        if (counter) counter->Init();
+    _currentBuildingIndex = DataShortcut::HomeBuilding().CurrentBuildingIndex;
+    ActiveButton();
+}
+
+void UIPanelHome::OnAfterFocus() {
+    if (battleButton) battleButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
+    if (luckySpinButton) luckySpinButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
+    if (luckyDailyTarget) luckyDailyTarget->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
+    if (dailyGiftBtn) dailyGiftBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
+    if (buttonSetting) buttonSetting->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
+    if (shopButton) shopButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
+    if (leftBuildingBtn) leftBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
+    if (rightBuildingBtn) rightBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
+
+    if (textStatus)
+        textStatus->SetText(DataShortcut::LuckyWheel().IsUnlocked() ? std::string("Lucky Spin")
+                                                                    : fmt::format("Unlock Lv.{}", LuckySpinUnlockLevel));
+    if (textDailyTargetStatus)
+        textDailyTargetStatus->SetText(DataShortcut::DailyTarget().IsUnlocked() ? std::string("Daily Target")
+                                                                                : fmt::format("Unlock Lv.{}", DailyTargetUnlockLevel));
+    if (levelText) levelText->SetText(fmt::format("Level {}", DataShortcut::Level().Current() + 1));
+}
+
+void UIPanelHome::OnBeforeLostFocus() {
+    if (battleButton) battleButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
+    if (luckySpinButton) luckySpinButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
+    if (luckyDailyTarget) luckyDailyTarget->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
+    if (dailyGiftBtn) dailyGiftBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
+    if (buttonSetting) buttonSetting->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
+    if (shopButton) shopButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
+    if (leftBuildingBtn) leftBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
+    if (rightBuildingBtn) rightBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
+}
+
+engine::Task<> UIPanelHome::TransitionInAsync(engine::CancellationToken) {
+    Core::UI().ShowPanel(CurrencyBarId, nullptr);
+    co_return;
+}
+
+engine::Task<> UIPanelHome::TransitionOutAsync(engine::CancellationToken) { co_return; }
+
+void UIPanelHome::HandleOnBattleClicked() { Core::Game(); }
+
+void UIPanelHome::HandleOnLuckySpinClicked() {
+    if (!DataShortcut::LuckyWheel().IsUnlocked()) return;
+    QLogger::LogNotice("Open the lucky spin");
+    if (!ShowIfRegistered("PopupLuckySpin", true)) return;
+    Core::Event().Fire(Kestro::LuckyWheel::OnOpenLuckySpin{true});
+}
+
+void UIPanelHome::HandleDailyTargetClicked() {
+    if (!DataShortcut::DailyTarget().IsUnlocked()) return;
+    ShowIfRegistered("PopupDailyTarget", true);
+}
+
+void UIPanelHome::OnClickDailyGiftClicked() { ShowIfRegistered("DailyReward", true); }
+void UIPanelHome::HandleSettingOnClicked() { ShowIfRegistered("Settings", true); }
+void UIPanelHome::HandleOnShopClicked() { ShowIfRegistered("Shop", false); }
+void UIPanelHome::LeftBuildingBtnOnClick() { SwitchBuilding(-1); }
+void UIPanelHome::RightBuildingBtnOnClick() { SwitchBuilding(+1); }
+
+void UIPanelHome::ActiveButton() {
+    if (leftBuildingBtn) leftBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != 0);
+    if (rightBuildingBtn) rightBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != LastBuilding);
+}
+
+void UIPanelHome::SwitchBuilding(int direction) {
+    Core::Event().Fire(Kestro::Building::SwitchBuildingEvent{direction});
+    _currentBuildingIndex = direction > 0 ? std::min(_currentBuildingIndex + 1, LastBuilding) : std::max(_currentBuildingIndex - 1, 0);
+    ActiveButton();
+}
+
+IRewardTarget* UIPanelHome::GetRewardTarget(CurrencyType type) {
+    switch (type) {
+        case CurrencyType::Coin: return coinCurrency;
+        case CurrencyType::Gem: return gemCurrency;
+        case CurrencyType::SpinTicket: return spinTicketCurrency;
+        default: return nullptr;
+    }
+}
+
+IRewardTarget* UIPanelHome::GetRewardTarget(BoosterType) {
+    return battleButton ? battleButton->gameObject()->GetComponent<IRewardTarget>() : nullptr;
+}
+
+// ---- The pager host ----
+
+void UIPanelHome_Navigation::BuildTemplate(engine::GameObject& root) {
+    engine::RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPanelHome_Navigation>();
+    panel->_navigation = Navigation::BuildPager(container);
+}
+
+void UIPanelHome_Navigation::OnBeforeFocus() {
+    if (_navigation) _navigation->Init(this);
+}
+
+engine::Task<> UIPanelHome_Navigation::TransitionInAsync(engine::CancellationToken) { co_return; }
+engine::Task<> UIPanelHome_Navigation::TransitionOutAsync(engine::CancellationToken) { co_return; }
+
+}  // namespace Kestro::UI
+
+namespace Kestro::UI {
+
+void RegisterHomePanelTemplates() {
+    engine::Resources::RegisterTemplate(UIPanelHome::TemplatePath, &UIPanelHome::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIPanelHome_Navigation::TemplatePath, &UIPanelHome_Navigation::BuildTemplate);
+    engine::Resources::RegisterTemplate(MapViewUI::ItemTemplatePath, &MapItemUI::BuildTemplate);
+    Navigation::RegisterPagerTemplates();
+}
+
+}  // namespace Kestro::UI

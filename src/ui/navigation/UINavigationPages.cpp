@@ -1,0 +1,176 @@
+#include "ui/navigation/UINavigationPages.h"
+
+#include "framework/core/Core.h"
+#include "framework/extensions/ScrollViewExtensions.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "platform/async/Awaitables.h"
+#include "platform/core/Transform.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollSnap.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/reward/UIBaseRewardTarget.h"
+#include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
+
+namespace Kestro::UI::Navigation {
+
+namespace T = PanelTemplate;
+using Kestro::Extensions::ScrollViewExtensions;
+using Listener = engine::Delegate<void()>;
+
+// ---- The main page ----
+
+void UINavigationPage_Main::OnBeforeFocus() {
+    UINavigationPage::OnBeforeFocus();
+    for (UICurrency* counter : {_coinCurrency, _gemCurrency})
+        if (counter) counter->Init();
+}
+
+void UINavigationPage_Main::OnAfterFocus() {
+    UINavigationPage::OnAfterFocus();
+    if (_battleButton) _battleButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
+    if (_settingButton) _settingButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
+}
+
+void UINavigationPage_Main::OnBeforeLostFocus() {
+    UINavigationPage::OnBeforeLostFocus();
+    if (_battleButton) _battleButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
+    if (_settingButton) _settingButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
+}
+
+void UINavigationPage_Main::OnBattleButtonClicked() { Core::Game(); }
+void UINavigationPage_Main::OnSettingButtonClicked() { Core::ShowPopup("Settings"); }
+
+IRewardTarget* UINavigationPage_Main::GetRewardTarget(CurrencyType type) {
+    if (type == CurrencyType::Coin) return _coinCurrency;
+    if (type == CurrencyType::Gem) return _gemCurrency;
+    return nullptr;
+}
+
+IRewardTarget* UINavigationPage_Main::GetRewardTarget(BoosterType) {
+    return _battleButton ? _battleButton->gameObject()->GetComponent<IRewardTarget>() : nullptr;
+}
+
+// ---- The shop page ----
+
+void UINavigationPage_Shop::Init(const std::string& id) {
+    UINavigationPage::Init(id);
+    // The offer tiles come with the shop catalogue; the sections stay empty until it lands.
+}
+
+void UINavigationPage_Shop::OnBeforeFocus() {
+    UINavigationPage::OnBeforeFocus();
+    for (UICurrency* counter : {_coinCurrency, _gemCurrency})
+        if (counter) counter->Init();
+}
+
+void UINavigationPage_Shop::OnAfterFocus() {
+    UINavigationPage::OnAfterFocus();
+    if (_scroll) _scroll->Cancel();
+    _scroll = std::make_shared<engine::CancellationTokenSource>();
+    ScrollAsync().Forget();
+}
+
+engine::Task<> UINavigationPage_Shop::ScrollAsync() {
+    if (_scrollRect == nullptr) co_return;
+    auto scroll = _scroll;
+    engine::Ref<UINavigationPage_Shop> self(this);
+    CurrencyType currency = CurrencyType::Coin;
+    const bool asked = pArgs() && pArgs()->TryGetData("currency", currency);
+    std::optional<Kestro::Extensions::ScrollGlide> glide;
+    if (!asked) glide.emplace(ScrollViewExtensions::FocusAtNormalizedPositionCoroutine(_scrollRect, {0.0f, 1.0f}, FocusSpeed));
+    else if (currency == CurrencyType::Gem)
+        glide.emplace(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _gemTitleRectTransform, FocusOffset, FocusSpeed));
+    else if (currency == CurrencyType::Coin)
+        glide.emplace(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _coinTitleRectTransform, FocusOffset, FocusSpeed));
+    if (!glide) co_return;
+    while (self && !scroll->IsCancellationRequested() && glide->MoveNext()) co_await engine::NextFrame();
+}
+
+void UINavigationPage_Shop::OnDestroy() {
+    if (_scroll) _scroll->Cancel();
+    if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>()) return;
+    for (const engine::Template* prefab : {_coinItemPrefab, _gemItemPrefab})
+        if (prefab) Core::ScenePool().Clear(prefab, true);
+}
+
+IRewardTarget* UINavigationPage_Shop::GetRewardTarget(CurrencyType type) {
+    if (type == CurrencyType::Coin) return _coinCurrency;
+    if (type == CurrencyType::Gem) return _gemCurrency;
+    return nullptr;
+}
+
+// ---- The pager's template ----
+
+namespace {
+
+engine::RectTransform* Page(engine::RectTransform* content, const std::string& name, int index) {
+    engine::RectTransform* page = T::Stretched(content, name);
+    page->SetAnchoredPosition({PagerLayout::PageWidth * static_cast<float>(index), 0.0f});
+    return page;
+}
+
+}  // namespace
+
+UINavigation* BuildPager(engine::RectTransform* parent) {
+    engine::RectTransform* root = T::Stretched(parent, "_navigation");
+    auto* navigation = root->gameObject()->AddComponent<UINavigation>();
+    engine::RectTransform* viewport = T::Stretched(root, "_scrollSnap");
+    navigation->_scrollSnap = viewport->gameObject()->AddComponent<engine::ScrollSnap>();
+    navigation->_scrollSnap->SetPageWidth(PagerLayout::PageWidth);
+    engine::RectTransform* content = T::Stretched(viewport, "Content");
+    navigation->_scrollSnap->SetContent(content);
+
+    // Shop, home and skins, home in the middle.
+    engine::RectTransform* shopRect = Page(content, "Page_Shop", 0);
+    auto* shop = shopRect->gameObject()->AddComponent<UINavigationPage_Shop>();
+    T::Text(T::Rect(shopRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Shop");
+    shop->_coinCurrency = UICurrency::Create(shopRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
+    shop->_gemCurrency = UICurrency::Create(shopRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
+    engine::RectTransform* scrollView = T::Rect(shopRect, "_scrollRect", {0.5f, 0.47f}, {1000.0f, 1300.0f});
+    shop->_scrollRect = scrollView->gameObject()->AddComponent<engine::ScrollRect>();
+    shop->_scrollRect->SetHorizontal(false);
+    engine::RectTransform* list = T::Rect(scrollView, "Content", {0.5f, 1.0f}, {1000.0f, 2400.0f});
+    list->SetPivot({0.5f, 1.0f});
+    shop->_scrollRect->SetContent(list);
+    shop->_coinTitleRectTransform = T::Rect(list, "_coinTitleRectTransform", {0.5f, 0.95f}, {900.0f, 120.0f});
+    T::Text(shop->_coinTitleRectTransform, "Coins");
+    shop->_coinContainer = T::Rect(list, "_coinContainer", {0.5f, 0.75f}, {900.0f, 800.0f});
+    shop->_gemTitleRectTransform = T::Rect(list, "_gemTitleRectTransform", {0.5f, 0.45f}, {900.0f, 120.0f});
+    T::Text(shop->_gemTitleRectTransform, "Gems");
+    shop->_gemContainer = T::Rect(list, "_gemContainer", {0.5f, 0.25f}, {900.0f, 800.0f});
+
+    engine::RectTransform* mainRect = Page(content, "Page_Main", 1);
+    auto* main = mainRect->gameObject()->AddComponent<UINavigationPage_Main>();
+    main->_coinCurrency = UICurrency::Create(mainRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
+    main->_gemCurrency = UICurrency::Create(mainRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
+    main->_settingButton = T::Button<NiceButton>(T::Rect(mainRect, "_settingButton", {0.9f, 0.88f}, {130.0f, 130.0f}), "UI/Button/Settings", "");
+    main->_battleButton = T::Button<NiceButton>(T::Rect(mainRect, "_battleButton", {0.5f, 0.22f}, {560.0f, 200.0f}), "UI/Button/Green", "Play");
+    main->_battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
+
+    engine::RectTransform* skinRect = Page(content, "Page_Skin", 2);
+    auto* skin = skinRect->gameObject()->AddComponent<UINavigationPage_Skin>();
+    T::Text(T::Rect(skinRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Skins");
+
+    navigation->_pages = {shop, main, skin};
+    navigation->_definitions = {{"Shop", "Shop", "UI/Icon/Shop"}, {"Home", "Home", "UI/Icon/Home"}, {"Skin", "Skin", "UI/Icon/Skin"}};
+
+    engine::RectTransform* barRect = T::Rect(root, "_navigationBar", {0.5f, 0.0f}, {PagerLayout::PageWidth, PagerLayout::BarHeight});
+    barRect->SetPivot({0.5f, 0.0f});
+    T::Image(barRect, "UI/Navigation/Bar", {0.15f, 0.2f, 0.3f, 1.0f});
+    auto* bar = barRect->gameObject()->AddComponent<UINavigationBar>();
+    bar->_buttonPrefab = engine::Resources::LoadTemplate(PagerLayout::TabTemplatePath);
+    bar->_selectionRectTransform = T::Rect(barRect, "_selectionRectTransform", {0.5f, 0.5f}, {360.0f, PagerLayout::BarHeight});
+    T::Image(bar->_selectionRectTransform, "UI/Navigation/Selection", {1.0f, 1.0f, 1.0f, 0.35f})->SetRaycastTarget(false);
+    navigation->_navigationBar = bar;
+    return navigation;
+}
+
+void RegisterPagerTemplates() { engine::Resources::RegisterTemplate(PagerLayout::TabTemplatePath, &UINavigationButton::BuildTemplate); }
+
+}  // namespace Kestro::UI::Navigation

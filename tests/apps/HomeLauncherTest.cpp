@@ -1,0 +1,128 @@
+// The home scene as the launcher runs it: the home screen from a save, the play button into the
+// level, and the flower's petals going into the building after a won level.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/data/DataService.h"
+#include "framework/data/GameData.h"
+#include "framework/serialization/Json.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SaveDatabase.h"
+#include "support/Launch.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class HomeLauncherTest : public ::testing::Test {
+protected:
+    testing_support::LaunchResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--headless", "--data-dir", data.string(), "--seed", "3"});
+        return testing_support::Launch(args);
+    }
+    std::string Script(const std::string& name, const std::string& text) {
+        const std::string path = (dir.Path() / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    Kestro::Json::Value Dump(const std::string& name) {
+        std::ifstream in(dir.Path() / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return Kestro::Json::Value::parse(text.str());
+    }
+    static const Kestro::Json::Value* Panel(const Kestro::Json::Value& dump, const std::string& id) {
+        for (const auto& panel : dump["panels"])
+            if (panel["id"] == id) return &panel;
+        return nullptr;
+    }
+    static std::string TextOf(const Kestro::Json::Value& panel, const std::string& pathEnd) {
+        for (const auto& object : panel["objects"]) {
+            const std::string path = object["path"].get<std::string>();
+            if (path.size() >= pathEnd.size() && path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0 &&
+                object.contains("text"))
+                return object["text"].get<std::string>();
+        }
+        return "(none)";
+    }
+    GameData Saved() {
+        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
+        engine::ReadResult read = store.Get(DataService::SaveKey);
+        return read.status == engine::ReadStatus::Found ? GameData::FromText(read.value) : GameData{};
+    }
+    Kestro::Json::Value Record(const std::string& key) {
+        GameData saved = Saved();
+        const SaveDataContainer* container = saved.data.Find(key);
+        return container && container->_json ? Kestro::Json::Value::parse(*container->_json) : Kestro::Json::Value{};
+    }
+    // Rewrites one saved record's member.
+    void Edit(const std::string& key, const std::string& member, const Kestro::Json::Value& value) {
+        GameData saved = Saved();
+        SaveDataContainer* container = saved.data.Find(key);
+        ASSERT_TRUE(container && container->_json) << key;
+        auto json = Kestro::Json::Value::parse(*container->_json);
+        json[member] = value;
+        container->_json = json.dump();
+        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
+        ASSERT_TRUE(store.Set(DataService::SaveKey, saved.ToText()).ok);
+    }
+
+    testing_support::TempDir dir;
+    std::filesystem::path data = dir.Path() / "data";
+};
+
+TEST_F(HomeLauncherTest, TheHomeScreenShowsTheSavedStateAndPlayStartsTheLevel) {
+    ASSERT_EQ(Run({"--scene", "Home", "--frames", "30"}).status, 0);
+    Edit("HomeBuildingData", "TotalCollectedPeta", 0);
+    Edit("CurrencyData", "_currencies", Kestro::Json::Value::parse(R"({"0":250,"1":7,"200":3,"110":5})"));
+    const std::string home = (dir.Path() / "home.json").string();
+    const std::string game = (dir.Path() / "game.json").string();
+    const auto run = Run({"--scene", "Home", "--clock", "2026-05-01T10:00:00", "--script",
+                          Script("home.txt", "wait 3\n"
+                                             "expect Home levelText Level 1\n"
+                                             "expect Home textDailyTargetStatus Unlock Lv.10\n"
+                                             "dump " + home + "\n"
+                                             "tap Home battleButton\n"
+                                             "wait 4\n"
+                                             "expect Game Level Level 1\n"
+                                             "dump " + game + "\n")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto before = Dump("home.json");
+    EXPECT_EQ(before["scene"], "Home");
+    const auto* screen = Panel(before, "Home");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(TextOf(*screen, "textStatus"), "Lucky Spin");
+    EXPECT_EQ(TextOf(*screen, "coinCurrency/_quantityText"), "250");
+    EXPECT_EQ(TextOf(*screen, "gemCurrency/_quantityText"), "7");
+    EXPECT_EQ(TextOf(*screen, "spinTicketCurrency/_quantityText"), "3");
+    const auto* bar = Panel(before, "UICurrencyHome");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(TextOf(*bar, "UICurrency_Live/_quantityText"), "FULL");
+    const auto after = Dump("game.json");
+    EXPECT_EQ(after["scene"], "Game");
+    EXPECT_EQ(after["gameState"], "PLAYING");
+}
+
+TEST_F(HomeLauncherTest, AfterAWonLevelTheFlowersPetalsGoIntoTheBuilding) {
+    const auto won = Run({"--scene", "Game", "--autoplay", "--levels", "1"});
+    ASSERT_EQ(won.status, 0) << won.output;
+    const std::string flower = (dir.Path() / "flower.json").string();
+    const auto run = Run({"--scene", "Home", "--verbose", "--script",
+                          Script("flower.txt", "wait 3\n"
+                                               "dump " + flower + "\n"
+                                               "touch HomePetal\n"
+                                               "wait 4\n")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Panel(Dump("flower.json"), "Home"), nullptr) << "the flower has the screen";
+    const auto record = Record("HomeBuildingData");
+    EXPECT_GT(record["Flower"].get<int>(), 0) << "the won level's flowers";
+    const int left = record["TotalCollectedPeta"].get<int>();
+    EXPECT_LT(left, 999);
+    EXPECT_EQ(record["FillStatus"][0]["0"]["Item1"].get<int>(), 999 - left) << record.dump();
+    EXPECT_GT(record["FillStatus"][0]["0"]["Item2"].get<float>(), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// The home scene's screens on the real UI service: the home panel list with the shipped home
+// templates, probe panels for the popups other screens own, the lives service and an ad
+// service whose rewarded video a test answers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/home/HomeScene.h"
+#include "features/lives/LiveService.h"
+#include "framework/core/Callbacks.h"
+#include "framework/neighbours/IAdService.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "framework/services/cache/CacheService.h"
+#include "support/UIWorld.h"
+
+namespace testing_support {
+
+class ScriptedAds : public Kestro::Services::IAdService {
+public:
+    bool loaded = true;
+    int shows = 0;
+    std::vector<SimpleBoolCallback> watchers;
+
+    // The video ends: every subscribed callback hears the result.
+    void Finish(bool watched) {
+        auto heard = watchers;
+        for (auto& callback : heard) callback(watched);
+    }
+
+    bool HasInitialized() const override { return true; }
+    void SubscribeAdCallbacks(Kestro::Services::IAdCallbackHandler*) override {}
+    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override { watchers.push_back(callback); }
+    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override {
+        std::erase(watchers, callback);
+    }
+    void RequestBanner(float) override {}
+    void HideBanner() override {}
+    void ShowAppOpenAd() override {}
+    bool IsAppOpenAdLoaded() override { return false; }
+    void ShowInterstitial() override {}
+    void RequestRewardedVideo() override {}
+    void ShowRewardedVideo() override { ++shows; }
+    bool IsRewardedVideoLoaded() override { return loaded; }
+    void HandleOnAdsClicked() override {}
+    void HandleOnClosedInterstitial() override {}
+    void HandleOnShowInterstitialFailed() override {}
+    void HandleOnWatchVideoReward(bool) override {}
+    void HandleInterstitialLoaded() override {}
+    void HandleInterstitialDisplayed() override {}
+    void HandleRewardedVideoLoaded() override {}
+    void HandleRewardedVideoDisplayed() override {}
+    void HandleBannerLoaded(bool) override {}
+    void HandleAppOpenAdLoaded() override {}
+    void HandleAppOpenAdDisplayed() override {}
+    void HandleOnClosedAppOpenAd() override {}
+};
+
+class HomeWorld : public UIWorld {
+protected:
+    // Popups of other screens the home screens open; probes stand in for them.
+    static constexpr const char* kProbed[] = {"DailyReward", "PopupVipAccessRewards", "Rating", "PopupNotEnoughCoin",
+                                              "PopupLuckySpin", "PopupDailyTarget", "Settings"};
+
+    void SetUp() override {
+        UIWorld::SetUp();
+        using namespace Kestro::Services;
+        ads = std::make_shared<ScriptedAds>();
+        ServiceContainer::RegisterServiceInstance<IAdService, ScriptedAds>(ads);
+        ServiceContainer::RegisterService<LiveService>();
+        ServiceContainer::RegisterService<ICacheService, CacheService>();
+        ServiceContainer::RegisterService<GlobalPrefabPoolService>();
+        ServiceContainer::RegisterService<ScenePrefabPoolService>();
+        Kestro::Home::HomeScene::RegisterTemplates();
+    }
+
+    // The home list as shipped, with probes for the others' popups; `home` is the template
+    // registered under "Home".
+    void LoadHome(const std::string& home = "UI/Panels/Home", std::vector<std::string> probed = {std::begin(kProbed), std::end(kProbed)}) {
+        auto lists = Kestro::UI::UIPrefabDefinitions();
+        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition")};
+        lists.Home = {Entry("Home", PanelLayer::Default, 1, home),
+                      Entry("UICurrencyHome", PanelLayer::Default, 5, "UI/Panels/UICurrencyHome"),
+                      Entry("PopupMoreLives", PanelLayer::Popup, 10, "UI/Popups/PopupMoreLives"),
+                      Entry("PopupMessage", PanelLayer::Popup, 20, "UI/Popups/PopupMessage")};
+        for (const auto& id : probed) lists.Home.push_back(Entry(id, PanelLayer::Popup, 30, "Test/A"));
+        ui->SetPanelLists(lists);
+        ui->LoadAdditional();
+        auto panels = ui->LoadPanelsAsync("Home", {});
+        ASSERT_GE(RunUntilDone(panels), 0);
+        StepFrames(2);
+    }
+    // Shows the panel as the game flow does, and lets it open.
+    void ShowHome() {
+        auto shown = ui->ShowPanelAsync("Home");
+        RunUntilDone(shown);
+        Settle();
+    }
+
+    std::shared_ptr<ScriptedAds> ads;
+};
+
+}  // namespace testing_support
