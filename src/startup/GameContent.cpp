@@ -9,6 +9,8 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "ui/panels/CommonPanels.h"
+#include "ui/rewards/UIPanelCongratulation.h"
+#include "features/shop/UIPanelShop.h"
 
 namespace startup {
 
@@ -29,6 +31,8 @@ void RegisterGameContent() {
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
     Kestro::UI::RegisterPanelTemplates();
+    Kestro::UI::RegisterRewardPanelTemplates();
+    Kestro::Shop::UI::RegisterShopTemplates();
 }
 
 }  // namespace startup
