@@ -11,6 +11,8 @@
 #include "platform/scene/SceneManager.h"
 #include "ui/flow/UIPanelLoading.h"
 #include "ui/panels/CommonPanels.h"
+#include "ui/rewards/UIPanelCongratulation.h"
+#include "features/shop/UIPanelShop.h"
 
 namespace startup {
 
@@ -36,6 +38,8 @@ void RegisterGameContent() {
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
     Kestro::UI::RegisterPanelTemplates();
     Kestro::Home::HomeScene::RegisterTemplates();
+    Kestro::UI::RegisterRewardPanelTemplates();
+    Kestro::Shop::UI::RegisterShopTemplates();
 }
 
 }  // namespace startup

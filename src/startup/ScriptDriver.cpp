@@ -165,6 +165,16 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
             Core::ShowPopup(id);
         };
     };
+    // The same for a screen shown as a panel (the shop, the skins screen): no shadow over it.
+    table["panel"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto words = Words(args);
+        if (words.size() != 1) throw ScriptError("panel needs a panel id");
+        return [id = words[0]](ScriptDriver&) {
+            UI::UIService* ui = Service();
+            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + id);
+            Core::ShowPanel(id);
+        };
+    };
     table["clock"] = [](const std::string& args) -> ScriptDriver::Step {
         if (!args.empty() && args[0] == '+') {
             const double seconds = Number(args.substr(1), 0, 100.0 * 365 * 24 * 3600, "clock +SECONDS needs a number of seconds");

@@ -106,7 +106,8 @@ std::vector<std::string> DefinitionSet::Problems() const {
     need(uiPrefabs.get(), "UI prefab definition");
     need(game.get(), "game definition");
     need(levelGroup.get(), "level group definition");
-    need(shop.get(), "shop definition");
+    if (need(shop.get(), "shop definition"))
+        for (std::string& problem : shop->Problems()) problems.push_back(std::move(problem));
     // The calendar reads the day at its index and wraps after the last.
     if (need(dailyReward.get(), "daily reward definition") && dailyReward->data.empty())
         problems.push_back("the daily reward definition has no days");

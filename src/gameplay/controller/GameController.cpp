@@ -230,6 +230,20 @@ std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLe
         fmt::format("No level from level {0} on can be loaded (last: {1})", first, lastReason));
 }
 
+namespace {
+// The garden theme the player equipped in the skins shop shows behind normal levels; hard levels
+// keep their own look.
+std::string BackgroundOf(bool hard, const Game::Definitions::ThemeAsset& theme) {
+    using Kestro::Services::ServiceContainer;
+    if (hard || !ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>() || !ServiceContainer::IsLoaded<DataService>())
+        return theme.sprBackground;
+    const auto* equipped =
+        Core::Definition().Skin().GetBackgroundDefinition(DataShortcut::SkinShop().GetSelectedId(SkinType::THEME));
+    return equipped && !equipped->backgroundAsset.ResourcePath.empty() ? equipped->backgroundAsset.ResourcePath
+                                                                        : theme.sprBackground;
+}
+}  // namespace
+
 void GameController::InitializeTheme() {
     const bool hard = m_LevelAsset->IsHard;
     if (!m_ThemeConfig)
@@ -240,7 +254,7 @@ void GameController::InitializeTheme() {
     const auto slotSprite = theme ? engine::RenderAssets::LoadSprite(theme->sprSlot) : nullptr;
     for (engine::Transform* slot : CollectSlots())
         if (auto* renderer = slot->GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(slotSprite);
-    if (m_Background) m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprBackground) : nullptr);
+    if (m_Background) m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(BackgroundOf(hard, *theme)) : nullptr);
     if (m_DummyPotMaterial)
         m_DummyPotMaterial->SetMainColor(hard ? *engine::ColorUtility::TryParseHtmlString("#DAC0FF")
                                               : engine::Color{1.0f, 1.0f, 1.0f, 1.0f});

@@ -6,6 +6,8 @@
 
 #include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
 #include "gameplay/levels/Const.h"
 #include "gameplay/levels/LevelResources.h"
@@ -343,6 +345,31 @@ TEST_F(GameControllerTest, AHardLevelPlaysWithTheDarkThemeAndItsWarning) {
     EXPECT_EQ(controller->Theme()->name, Game::Config::ThemeConfig::NormalThemePath);
     EXPECT_EQ(pot->SharedMaterial()->GetMainColor(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(ui->panel->framesHidden, 1);
+}
+
+TEST_F(GameControllerTest, TheGardenThemeEquippedInTheSkinsShopIsTheNextNormalLevelsBackground) {
+    auto background = [] {
+        for (auto* image : engine::SceneManager::FindObjectsOfType<engine::Image>())
+            if (image->gameObject()->Name() == "Background") return image->GetSprite() ? image->GetSprite()->path : std::string();
+        return std::string("<none>");
+    };
+    levels[1] = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    Load();
+    const auto& skins = Core::Definition().Skin();
+    EXPECT_EQ(background(), skins.GetBackgroundDefinition(skins.backgroundDefaultId)->backgroundAsset.ResourcePath);
+
+    DataShortcut::SkinShop().Use(SkinType::THEME, skins.themes.back().id);
+    EXPECT_NE(background(), skins.themes.back().backgroundAsset.ResourcePath) << "not in the level being played";
+    Reset();
+    EXPECT_EQ(background(), skins.themes.back().backgroundAsset.ResourcePath);
+
+    // Hard levels keep their own look.
+    auto hard = BandedLevel({OpenStage(3, 2)}, {32}, 2);
+    hard->IsHard = true;
+    levels[2] = hard;
+    DataShortcut::Level().SetLevel(1);
+    Reset();
+    EXPECT_EQ(background(), controller->Theme()->sprBackground);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "framework/data/RewardData.h"
 #include "framework/definitions/BaseDefinition.h"
 #include "framework/definitions/EconomyTypes.h"
+#include "framework/definitions/features/ShopDefinition.h"
 #include "framework/definitions/features/UIPrefabDefinitions.h"
 #include "framework/serialization/MemberTable.h"
 
@@ -53,18 +54,7 @@ struct DailyRewardDefinition {
 };
 }  // namespace Kestro::DailyReward::Definitions
 
-namespace Kestro::Definition {
-// Members come with the screens and features that read them.
-template <class Tag>
-struct PendingDefinition {
-    static const Json::MemberTable<PendingDefinition>& JsonMembers() {
-        static const Json::MemberTable<PendingDefinition> table;
-        return table;
-    }
-};
-}  // namespace Kestro::Definition
 
-struct ShopDefinition : Kestro::Definition::PendingDefinition<ShopDefinition> {};
 namespace Kestro::LuckyWheel::Definition {
 // One slot of the wheel.
 struct LuckyWheelItemData : Kestro::Definition::BaseDefinitionData<RewardType> {

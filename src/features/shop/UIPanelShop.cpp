@@ -1,0 +1,309 @@
+#include "features/shop/UIPanelShop.h"
+
+#include "features/shop/UIPanelSkins.h"
+
+#include <any>
+#include <functional>
+
+#include "framework/core/Callbacks.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/data/RecordEvents.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/ScrollViewExtensions.h"
+#include "framework/extensions/TweenExtensions.h"
+#include "framework/logging/QLogger.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/async/Awaitables.h"
+#include "platform/core/Transform.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/rewards/UIPanelCongratulation.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::Shop::UI {
+
+using engine::RectTransform;
+using engine::Vector2;
+using Kestro::Extensions::AnimatorExtension;
+using Kestro::Extensions::ScrollGlide;
+using Kestro::Extensions::ScrollViewExtensions;
+using Kestro::Extensions::TweenExtensions;
+namespace T = Kestro::UI::PanelTemplate;
+
+namespace {
+
+constexpr float ContentWidth = 1000.0f;
+constexpr float BundleHeight = 430.0f;
+constexpr float FreeCoinHeight = 260.0f;
+constexpr float TitleHeight = 100.0f;
+constexpr float Gap = 30.0f;
+constexpr Vector2 PackSize{310.0f, 400.0f};
+constexpr int PackColumns = 3;
+constexpr float PackSpacing = 30.0f;
+constexpr int BundleTiles = 3;
+constexpr int BundleLines = 5;
+
+// A rectangle hung from the top of its parent, its top edge `top` below the parent's.
+RectTransform* Row(engine::Transform* parent, const std::string& name, float top, Vector2 size) {
+    RectTransform* rect = T::Rect(parent, name, {0.5f, 1.0f}, size);
+    rect->SetAnchoredPosition({0.0f, -top - size.y * 0.5f});
+    return rect;
+}
+
+// The parts every offer tile has: a frame, the picture, the quantity and the buy button whose
+// label is the price.
+UIShopItem* OfferTile(RectTransform* tile, Vector2 iconAnchor, Vector2 iconSize, Vector2 buyAnchor) {
+    T::Image(tile, "UI/Shop/Tile");
+    auto* item = tile->gameObject()->AddComponent<UIShopItem>();
+    item->_iconImage = T::Image(T::Rect(tile, "_iconImage", iconAnchor, iconSize), "");
+    item->_iconImage->SetRaycastTarget(false);
+    item->_quantityText = T::Text(T::Rect(tile, "_quantityText", {iconAnchor.x, iconAnchor.y - 0.3f}, {280.0f, 70.0f}));
+    RectTransform* buy = T::Rect(tile, "_buyButton", buyAnchor, {260.0f, 110.0f});
+    T::Image(buy, "UI/Button/Green");
+    item->_buyButton = buy->gameObject()->AddComponent<Kestro::UI::NiceButton>();
+    item->_priceText = T::Text(T::Stretched(buy, "_priceText"));
+    return item;
+}
+
+UIShopItem* BundleTile(RectTransform* content, int index, float top) {
+    RectTransform* tile = Row(content, "Bundle" + std::to_string(index), top, {ContentWidth, BundleHeight});
+    UIShopItem* item = OfferTile(tile, {0.13f, 0.62f}, {200.0f, 200.0f}, {0.84f, 0.2f});
+    for (int k = 0; k < BundleLines; ++k) {
+        RectTransform* line = T::Rect(tile, "Reward" + std::to_string(k), {0.3f + 0.135f * static_cast<float>(k), 0.62f},
+                                      {120.0f, 180.0f});
+        auto* reward = line->gameObject()->AddComponent<UIReward>();
+        reward->_icon = T::Image(T::Rect(line, "_icon", {0.5f, 0.65f}, {110.0f, 110.0f}), "");
+        reward->_icon->SetRaycastTarget(false);
+        reward->_icon->SetEnabled(false);
+        reward->_quantity = T::Text(T::Rect(line, "_quantity", {0.5f, 0.12f}, {140.0f, 50.0f}));
+        item->_rewardItems.push_back(reward);
+    }
+    return item;
+}
+
+std::function<void()> NextPopup(const Kestro::UI::PanelArgs* args) {
+    if (args == nullptr || !args->data) return {};
+    const std::any* value = args->data->Find("next_popup");
+    if (value == nullptr) return {};
+    if (const auto* function = std::any_cast<std::function<void()>>(value)) return *function;
+    if (const auto* callback = std::any_cast<SimpleCallback>(value)) return [cb = *callback] { cb(); };
+    QLogger::LogError("[Shop] \"next_popup\" is not a callback; it is ignored");
+    return {};
+}
+
+}  // namespace
+
+void UIPanelShop::BuildPackTemplate(engine::GameObject& root) {
+    auto* rect = root.GetComponent<RectTransform>();
+    if (rect == nullptr) rect = root.AddComponent<RectTransform>();
+    rect->SetAnchorMin({0.0f, 1.0f});
+    rect->SetAnchorMax({0.0f, 1.0f});
+    rect->SetSizeDelta(PackSize);
+    OfferTile(rect, {0.5f, 0.68f}, {180.0f, 180.0f}, {0.5f, 0.15f});
+}
+
+void UIPanelShop::BuildTemplate(engine::GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPanelShop>();
+    panel->_animator = T::Animator(container->gameObject(), {{"PanelShop_FadeIn", ShowLength}});
+    T::Image(T::Stretched(container, "Background"), "UI/Shop/Backdrop", {0.99f, 0.95f, 0.86f, 1.0f});
+
+    RectTransform* header = T::Rect(container, "Header", {0.5f, 1.0f}, {1080.0f, 180.0f});
+    header->SetAnchoredPosition({0.0f, -90.0f});
+    T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
+    panel->_closeButton =
+        T::Button<Kestro::UI::NiceButton>(T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    RectTransform* coins = T::Rect(header, "_coinCurrency", {0.8f, 0.5f}, {320.0f, 100.0f});
+    T::Image(T::Rect(coins, "Icon", {0.12f, 0.5f}, {80.0f, 80.0f}), "Sprites/Currency/Coin")->SetRaycastTarget(false);
+    panel->_coinLabel = T::Text(T::Rect(coins, "_quantityText", {0.6f, 0.5f}, {220.0f, 90.0f}), "0");
+
+    RectTransform* view = T::Stretched(container, "_scrollRect");
+    view->SetAnchorMax({1.0f, 1.0f});
+    view->SetSizeDelta({0.0f, -180.0f});
+    view->SetAnchoredPosition({0.0f, -90.0f});
+    RectTransform* content = T::Rect(view, "Content", {0.5f, 1.0f}, {ContentWidth, 0.0f});
+    content->SetAnchorMin({0.0f, 1.0f});
+    content->SetAnchorMax({1.0f, 1.0f});
+    content->SetPivot({0.5f, 1.0f});
+    panel->_scrollRect = view->gameObject()->AddComponent<engine::ScrollRect>();
+    panel->_scrollRect->SetContent(content);
+    panel->_scrollRect->SetHorizontal(false);
+
+    float top = Gap;
+    T::Text(Row(content, "BundlesTitle", top, {ContentWidth, TitleHeight}), "Special Offers");
+    top += TitleHeight;
+    for (int k = 0; k < BundleTiles; ++k) {
+        panel->_bundleItems.push_back(BundleTile(content, k, top));
+        top += BundleHeight + Gap;
+    }
+    RectTransform* free = Row(content, "FreeCoin", top, {ContentWidth, FreeCoinHeight});
+    panel->_itemFreeCoin = OfferTile(free, {0.15f, 0.6f}, {170.0f, 170.0f}, {0.84f, 0.5f});
+    T::Text(T::Rect(free, "Caption", {0.47f, 0.5f}, {440.0f, 90.0f}), "Watch a video for free coins");
+    top += FreeCoinHeight + Gap;
+
+    panel->_coinTitleRectTransform = Row(content, "_coinTitleRectTransform", top, {ContentWidth, TitleHeight});
+    T::Text(panel->_coinTitleRectTransform, "Coins");
+    top += TitleHeight;
+    const float packRows = 1.0f;
+    const float coinHeight = packRows * PackSize.y;
+    panel->_coinContainer = Row(content, "_coinContainer", top, {ContentWidth, coinHeight});
+    top += coinHeight + Gap;
+    panel->_coinItemPrefab = engine::Resources::LoadTemplate(CoinItemPath);
+
+    // The gem section is kept for the navigation page's layout; this panel fills none of it.
+    RectTransform* gems = Row(content, "Gems", top, {ContentWidth, TitleHeight + PackSize.y});
+    panel->_gemTitleRectTransform = Row(gems, "_gemTitleRectTransform", 0.0f, {ContentWidth, TitleHeight});
+    T::Text(panel->_gemTitleRectTransform, "Gems");
+    panel->_gemContainer = Row(gems, "_gemContainer", TitleHeight, {ContentWidth, PackSize.y});
+    panel->_gemItemPrefab = engine::Resources::LoadTemplate(GemItemPath);
+    gems->gameObject()->SetActive(false);
+    content->SetSizeDelta({0.0f, top});
+}
+
+void UIPanelShop::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    _shopDefinition = &Core::Definition().Shop();
+    SetupBundles();
+    SetupCoins();
+    if (_itemFreeCoin) {
+        _itemFreeCoin->Init(_shopDefinition->freeCoinPack);
+        Subscribe(_itemFreeCoin);
+    }
+    if (_closeButton)
+        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelShop::OnClickedButtonClose>(this));
+    Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<CurrencyChangedEvent>(
+        this, Kestro::Services::EventAction<CurrencyChangedEvent>([this](CurrencyChangedEvent e) {
+            if (e.isInstant) RefreshCoins();
+        }));
+}
+
+void UIPanelShop::Subscribe(UIShopItem* item) {
+    item->onPurchasedSuccessfully = [this](const ShopItemData& data) { return OnItemPurchasedSuccessfully(data); };
+}
+
+void UIPanelShop::SetupBundles() {
+    const auto& bundles = _shopDefinition->bundles;
+    if (bundles.size() > _bundleItems.size())
+        QLogger::LogError("[Shop] " + std::to_string(bundles.size()) + " bundles, but only " +
+                          std::to_string(_bundleItems.size()) + " tiles; the rest are not shown");
+    for (size_t k = 0; k < bundles.size() && k < _bundleItems.size(); ++k) {
+        _bundleItems[k]->Init(bundles[k]);
+        Subscribe(_bundleItems[k]);
+    }
+}
+
+std::vector<UIShopItem*> UIPanelShop::SpawnPacks(const std::vector<ShopItemData>& packs, const engine::Template* prefab,
+                                                 RectTransform* container) {
+    std::vector<UIShopItem*> items;
+    if (prefab == nullptr || container == nullptr) return items;
+    const float rowWidth = PackColumns * PackSize.x + (PackColumns - 1) * PackSpacing;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIShopItem>(Core::GlobalPool(), prefab, container);
+        if (item == nullptr) continue;
+        const int column = static_cast<int>(i % PackColumns), row = static_cast<int>(i / PackColumns);
+        if (auto* rect = dynamic_cast<RectTransform*>(item->transform())) {
+            rect->SetAnchorMin({0.5f, 1.0f});
+            rect->SetAnchorMax({0.5f, 1.0f});
+            rect->SetAnchoredPosition({-rowWidth * 0.5f + PackSize.x * 0.5f + static_cast<float>(column) * (PackSize.x + PackSpacing),
+                                       -PackSize.y * 0.5f - static_cast<float>(row) * (PackSize.y + PackSpacing)});
+        }
+        item->Init(packs[i]);
+        Subscribe(item);
+        items.push_back(item);
+    }
+    return items;
+}
+
+void UIPanelShop::SetupCoins() { coinItems_ = SpawnPacks(_shopDefinition->goldPacks, _coinItemPrefab, _coinContainer); }
+
+void UIPanelShop::SetupGems() {
+    const auto items = SpawnPacks(_shopDefinition->gemPacks, _gemItemPrefab, _gemContainer);
+    if (_gemContainer == nullptr) return;
+    const int rows = static_cast<int>((items.size() + PackColumns - 1) / PackColumns);
+    const Vector2 size = _gemContainer->SizeDelta();
+    _gemContainer->SetSizeDelta({size.x, rows == 0 ? 0.0f : rows * PackSize.y + static_cast<float>(rows - 1) * PackSpacing});
+}
+
+void UIPanelShop::RefreshCoins() {
+    if (_coinLabel) _coinLabel->SetText(std::to_string(DataShortcut::Currency().GetCurrency(CurrencyType::Coin)));
+}
+
+void UIPanelShop::Glide(ScrollGlide glide) {
+    const std::uint64_t ticket = ++glides_;
+    engine::Ref<UIPanelShop> self(this);
+    [](engine::Ref<UIPanelShop> owner, std::uint64_t mine, ScrollGlide run) -> engine::Task<> {
+        while (owner && owner->glides_ == mine && run.MoveNext()) {
+            auto frame = engine::NextFrame();
+            co_await frame;
+        }
+    }(self, ticket, std::move(glide))
+                                                    .Forget();
+}
+
+void UIPanelShop::OnBeforeFocus() {
+    UIBasePanel::OnBeforeFocus();
+    RefreshCoins();
+    CurrencyType currency = CurrencyType::Coin;
+    if (pArgs() && pArgs()->TryGetData("currency", currency))
+        OnCurrencySelected(currency);
+    else if (_scrollRect)
+        Glide(ScrollViewExtensions::FocusAtNormalizedPositionCoroutine(_scrollRect, {0.0f, 1.0f}, GlideSpeed));
+}
+
+void UIPanelShop::OnCurrencySelected(CurrencyType type) {
+    RectTransform* title = type == CurrencyType::Gem    ? _gemTitleRectTransform
+                           : type == CurrencyType::Coin ? _coinTitleRectTransform
+                                                        : nullptr;
+    if (title == nullptr || _scrollRect == nullptr) return;
+    Glide(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, title, TitleOffset, GlideSpeed));
+}
+
+void UIPanelShop::OnBeforeLostFocus() {
+    UIBasePanel::OnBeforeLostFocus();
+    if (auto next = NextPopup(pArgs().get())) next();
+}
+
+void UIPanelShop::OnClickedButtonClose() { Close(); }
+
+bool UIPanelShop::OnItemPurchasedSuccessfully(const ShopItemData& data) {
+    // The tile's own rewards, credited now, with the price just taken; the congratulation panel
+    // only shows them.
+    DataShortcut::ClaimRewards(data.rewards, true);
+    auto args = Kestro::UI::PanelArgs::Default();
+    args->AddData(Kestro::UI::UIPanelCongratulation::RewardDataKey, data.rewards);
+    args->AddData(Kestro::UI::UIPanelCongratulation::ClaimedKey, true);
+    Core::UI().ShowPanel(Kestro::UI::UIPanelCongratulation::Id, args);
+    return true;
+}
+
+engine::Task<> UIPanelShop::TransitionInAsync(engine::CancellationToken token) {
+    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, ShowLength, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    co_await played;
+}
+
+engine::Task<> UIPanelShop::TransitionOutAsync(engine::CancellationToken token) {
+    engine::Tween tween = AnimatorExtension::PlayReverse(_animator, _showAnimation, HideLength, 0.0f, 1);
+    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    co_await played;
+}
+
+void UIPanelShop::OnDestroy() {
+    ++glides_;
+    if (_closeButton) _closeButton->onClick().RemoveAllListeners();
+}
+
+void RegisterShopTemplates() {
+    engine::Resources::RegisterTemplate(UIPanelShop::CoinItemPath, &UIPanelShop::BuildPackTemplate);
+    engine::Resources::RegisterTemplate(UIPanelShop::GemItemPath, &UIPanelShop::BuildPackTemplate);
+    engine::Resources::RegisterTemplate(UIPanelShop::TemplatePath, &UIPanelShop::BuildTemplate);
+    RegisterSkinTemplates();
+}
+
+}  // namespace Kestro::Shop::UI

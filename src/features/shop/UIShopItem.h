@@ -1,0 +1,60 @@
+#pragma once
+// An offer tile of the shop and its reward lines: shows one offer and takes its payment. Once
+// paid, the tile hands the offer to its owner, which grants it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/definitions/features/ShopDefinition.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace Kestro::Shop::UI {
+
+using Definition::ShopItemData;
+
+class UIReward final : public engine::Behaviour {
+public:
+    engine::Image* _icon = nullptr;
+    engine::Text* _quantity = nullptr;
+
+    void Init(const std::string& icon, const std::string& message);
+};
+
+class UIShopItem final : public engine::Behaviour {
+public:
+    // The owner grants the offer's rewards and says whether they were granted; a tile whose owner
+    // does not (or fails) gives its coins back.
+    using OnPurchasedSuccessfully = std::function<bool(const ShopItemData&)>;
+
+    OnPurchasedSuccessfully onPurchasedSuccessfully;
+    engine::Image* _iconImage = nullptr;
+    engine::Text* _quantityText = nullptr;
+    engine::Button* _buyButton = nullptr;
+    engine::Text* _priceText = nullptr;
+    std::vector<UIReward*> _rewardItems;
+
+    // Fills the tile; the owner subscribes afterwards.
+    void Init(const ShopItemData& data);
+    void OnClickedBuy();
+    void OnWatchRewardedVideo(bool succeed);
+    const ShopItemData& Data() const { return _data; }
+
+    void OnDestroy() override;
+
+private:
+    // Hands the offer to the owner; false when nobody took it.
+    bool Deliver();
+
+    ShopItemData _data;
+    bool _isInitialized = false;
+    bool _videoPending = false;
+    engine::Ref<engine::Button> buyButtonRef_;
+};
+
+}  // namespace Kestro::Shop::UI

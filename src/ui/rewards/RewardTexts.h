@@ -1,0 +1,19 @@
+#pragma once
+// How reward quantities read on the shop tiles and the congratulation panel.
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace Kestro::UI::RewardTexts {
+
+// Seconds of infinite lives: the whole days as "{0}d" from one day on, else the hours as "{0}h".
+inline std::string Duration(std::int64_t seconds) {
+    const std::int64_t days = seconds / 86400;
+    if (days >= 1) return fmt::format("{0}d", days);
+    return fmt::format("{0}h", (seconds / 3600) % 24);
+}
+
+inline std::string Times(int quantity) { return fmt::format("x{0}", quantity); }
+
+}  // namespace Kestro::UI::RewardTexts

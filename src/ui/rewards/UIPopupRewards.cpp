@@ -1,0 +1,307 @@
+#include "ui/rewards/UIPopupRewards.h"
+
+#include <any>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "platform/async/Awaitables.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/timeline/KSTimelineBuilder.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::UI {
+
+using engine::RectTransform;
+using engine::Vector3;
+using KSTimeline::ClipCanvasGroup;
+using KSTimeline::ClipTransformScale;
+using KSTimeline::KSAnimatorPlayer;
+using KSTimeline::KSTimelineBuilder;
+namespace T = PanelTemplate;
+
+namespace {
+
+constexpr float RowWidth = 190.0f;
+
+std::map<std::string, UIPopupRewards::HandOn>& HandOns() {
+    static std::map<std::string, UIPopupRewards::HandOn> table;
+    return table;
+}
+
+KSAnimatorPlayer* Player(engine::Transform* parent, const std::string& name) {
+    return T::Rect(parent, name, {0.5f, 0.5f}, {0.0f, 0.0f})->gameObject()->AddComponent<KSAnimatorPlayer>();
+}
+
+engine::CanvasGroup* Group(RectTransform* rect) { return rect->gameObject()->AddComponent<engine::CanvasGroup>(); }
+
+std::string IconOf(const RewardData& reward) {
+    const auto* definition = Core::GetRewardDefinition(reward);
+    return definition ? definition->icon : std::string();
+}
+
+SimpleBoolCallback VideoCallback(UIPopupRewards* popup) {
+    return SimpleBoolCallback::Bind<&UIPopupRewards::OnAdsShowSuccess>(popup);
+}
+
+}  // namespace
+
+// ---- One row ----
+
+void UIPopupReward_Item::Init(const std::string& icon, int amount) {
+    if (_iconImage) _iconImage->SetSprite(engine::RenderAssets::LoadSprite(icon));
+    if (_quantityText) _quantityText->SetText(fmt::format("X{0}", amount));
+    if (_showAnimation) _showAnimation->Reset();
+}
+
+void UIPopupReward_Item::PlayAnimation() {
+    if (_showAnimation) _showAnimation->Play();
+}
+
+void UIPopupRewards::BuildItemTemplate(engine::GameObject& root) {
+    auto* rect = root.GetComponent<RectTransform>();
+    if (rect == nullptr) rect = root.AddComponent<RectTransform>();
+    rect->SetSizeDelta({RowWidth - 20.0f, 200.0f});
+    auto* item = root.AddComponent<UIPopupReward_Item>();
+    RectTransform* body = T::Rect(rect, "Body", {0.5f, 0.5f}, {RowWidth - 20.0f, 200.0f});
+    item->_iconImage = T::Image(T::Rect(body, "_iconImage", {0.5f, 0.62f}, {130.0f, 130.0f}), "");
+    item->_iconImage->SetRaycastTarget(false);
+    item->_quantityText = T::Text(T::Rect(body, "_quantityText", {0.5f, 0.1f}, {170.0f, 50.0f}));
+    item->_showAnimation = Player(rect, "_showAnimation");
+    KSTimelineBuilder(*item->_showAnimation)
+        .FullDuration(0.3f)
+        .Add<ClipTransformScale>(body)
+        .At(0.0f, 0.3f)
+        .Initial(Vector3::zero())
+        .From(Vector3::zero())
+        .To(Vector3::one())
+        .Ease(KSEase::EaseType::OutBack);
+}
+
+// ---- The popup ----
+
+void UIPopupRewards::RegisterHandOn(const std::string& screen, HandOn handOn) { HandOns()[screen] = std::move(handOn); }
+void UIPopupRewards::ClearHandOns() { HandOns().clear(); }
+
+void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPopupRewards>();
+    T::Backdrop(container, 0.0f);
+    RectTransform* window = T::Rect(container, "Window", {0.5f, 0.52f}, {960.0f, 1100.0f});
+    engine::CanvasGroup* windowGroup = Group(window);
+    T::Image(window, "UI/Popup/Frame");
+    T::Text(T::Rect(window, "Title", {0.5f, 0.92f}, {800.0f, 110.0f}), "You got");
+    panel->_mainRewardShineIcon = T::Image(T::Rect(window, "_mainRewardShineIcon", {0.5f, 0.68f}, {380.0f, 380.0f}), "",
+                                           {1.0f, 1.0f, 1.0f, 0.35f});
+    panel->_mainRewardShineIcon->SetRaycastTarget(false);
+    panel->_mainRewardIcon = T::Image(T::Rect(window, "_mainRewardIcon", {0.5f, 0.68f}, {260.0f, 260.0f}), "");
+    panel->_mainRewardIcon->SetRaycastTarget(false);
+    panel->_mainRewardQuantity = T::Text(T::Rect(window, "_mainRewardQuantity", {0.5f, 0.5f}, {400.0f, 90.0f}));
+    panel->_mainRewardQuantity->SetFontSize(60.0f);
+    RectTransform* bonus = T::Rect(window, "BonusTitle", {0.5f, 0.42f}, {700.0f, 70.0f});
+    engine::CanvasGroup* bonusGroup = Group(bonus);
+    T::Text(bonus, "Bonus");
+    panel->_rewardContainer = T::Rect(window, "_rewardContainer", {0.5f, 0.3f}, {900.0f, 200.0f});
+    panel->_rewardItemPrefab = engine::Resources::LoadTemplate(ItemPath);
+    RectTransform* buttons = T::Rect(window, "Buttons", {0.5f, 0.1f}, {900.0f, 160.0f});
+    engine::CanvasGroup* buttonsGroup = Group(buttons);
+    panel->_claimX2Button =
+        T::Button<NiceButton>(T::Rect(buttons, "_claimX2Button", {0.27f, 0.5f}, {400.0f, 140.0f}), "UI/Button/Video", "x2");
+    panel->_closeButton =
+        T::Button<NiceButton>(T::Rect(buttons, "_closeButton", {0.73f, 0.5f}, {400.0f, 140.0f}), "UI/Button/Green", "Continue");
+
+    panel->_showAnimation = Player(container, "_showAnimation");
+    KSTimelineBuilder(*panel->_showAnimation)
+        .FullDuration(0.5f)
+        .Add<ClipCanvasGroup>(windowGroup)
+        .At(0.0f, 0.3f)
+        .Initial(0.0f)
+        .From(0.0f)
+        .To(1.0f)
+        .Add<ClipTransformScale>(window)
+        .At(0.0f, 0.45f)
+        .From(Vector3::one() * 0.6f)
+        .To(Vector3::one())
+        .Ease(KSEase::EaseType::OutBack);
+    panel->_bonusTitleAnimation = Player(container, "_bonusTitleAnimation");
+    KSTimelineBuilder(*panel->_bonusTitleAnimation).FullDuration(0.4f).Add<ClipCanvasGroup>(bonusGroup).At(0.0f, 0.3f).Initial(0.0f).From(0.0f).To(1.0f);
+    panel->_continueButtonAnimation = Player(container, "_continueButtonAnimation");
+    KSTimelineBuilder(*panel->_continueButtonAnimation)
+        .FullDuration(0.3f)
+        .Add<ClipCanvasGroup>(buttonsGroup)
+        .At(0.0f, 0.3f)
+        .Initial(0.0f)
+        .From(0.0f)
+        .To(1.0f);
+    panel->_closeAnimation = Player(container, "_closeAnimation");
+    KSTimelineBuilder(*panel->_closeAnimation).FullDuration(0.25f).Add<ClipCanvasGroup>(windowGroup).At(0.0f, 0.25f).From(1.0f).To(0.0f);
+}
+
+void UIPopupRewards::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    if (_rewardItemPrefab) Core::GlobalPool().WarmupCapacity(_rewardItemPrefab, WarmRows);
+}
+
+std::vector<RewardData>* UIPopupRewards::Rewards() const {
+    if (!pArgs() || !pArgs()->data) return nullptr;
+    std::any* value = pArgs()->data->Find("rewards");
+    return value ? std::any_cast<std::vector<RewardData>>(value) : nullptr;
+}
+
+void UIPopupRewards::SetupItems() {
+    for (UIPopupReward_Item* item : _items)
+        if (item) Core::GlobalPool().Recycle(item->gameObject());
+    _items.clear();
+    std::vector<RewardData>* list = Rewards();
+    if (list == nullptr || list->empty()) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const RewardData& reward = (*list)[i];
+        if (reward.RewardType == RewardType::Currency && reward.CurrencyType() == CurrencyType::Gem) {
+            std::swap((*list)[0], (*list)[i]);
+            break;
+        }
+    }
+    const RewardData& main = list->front();
+    const auto icon = engine::RenderAssets::LoadSprite(IconOf(main));
+    if (_mainRewardIcon) _mainRewardIcon->SetSprite(icon);
+    if (_mainRewardShineIcon) _mainRewardShineIcon->SetSprite(icon);
+    if (_mainRewardQuantity) _mainRewardQuantity->SetText(fmt::format("X{0}", main.Quantity));
+    if (_rewardItemPrefab == nullptr || _rewardContainer == nullptr) return;
+    const float further = static_cast<float>(list->size() - 1);
+    for (size_t i = 1; i < list->size(); ++i) {
+        auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIPopupReward_Item>(Core::GlobalPool(),
+                                                                                                _rewardItemPrefab, _rewardContainer);
+        if (item == nullptr) continue;
+        if (auto* rect = dynamic_cast<RectTransform*>(item->transform()))
+            rect->SetAnchoredPosition({(static_cast<float>(i - 1) - (further - 1.0f) * 0.5f) * RowWidth, 0.0f});
+        item->Init(IconOf((*list)[i]), (*list)[i].Quantity);
+        _items.push_back(item);
+    }
+}
+
+void UIPopupRewards::OnBeforeFocus() {
+    UIBasePanel::OnBeforeFocus();
+    StopWaitingForVideo();
+    handedOn_ = false;
+    SetupItems();
+}
+
+void UIPopupRewards::OnAfterFocus() {
+    UIBasePanel::OnAfterFocus();
+    if (_closeButton)
+        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
+    if (_claimX2Button)
+        _claimX2Button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
+}
+
+void UIPopupRewards::OnBeforeLostFocus() {
+    UIBasePanel::OnBeforeLostFocus();
+    if (_closeButton)
+        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
+    if (_claimX2Button)
+        _claimX2Button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
+    // A video still running when the popup closes pays nothing more.
+    StopWaitingForVideo();
+}
+
+void UIPopupRewards::StopWaitingForVideo() {
+    if (!_adsOnce) return;
+    _adsOnce = false;
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(VideoCallback(this));
+}
+
+engine::Task<> UIPopupRewards::TransitionInAsync(engine::CancellationToken token) {
+    engine::Ref<UIPopupRewards> self(this);
+    if (_continueButtonAnimation) _continueButtonAnimation->Reset();
+    if (_bonusTitleAnimation) _bonusTitleAnimation->Reset();
+    if (_showAnimation) {
+        _showAnimation->Play();
+        auto shown = engine::Delay(_showAnimation->FullDuration(), engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+        co_await shown;
+    }
+    if (!self) co_return;
+    if (!_items.empty()) {
+        if (_bonusTitleAnimation) {
+            _bonusTitleAnimation->Play();
+            auto half = engine::Delay(_bonusTitleAnimation->FullDuration() * 0.5f, engine::DelayType::DeltaTime,
+                                      engine::LoopTiming::Frame, token);
+            co_await half;
+        }
+        const std::vector<UIPopupReward_Item*> rows = _items;
+        for (UIPopupReward_Item* row : rows) {
+            if (!self) co_return;
+            if (row && row->_showAnimation) row->_showAnimation->Play();
+            auto next = engine::Delay(RowInterval, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+            co_await next;
+        }
+    }
+    if (self && _continueButtonAnimation) _continueButtonAnimation->Play();
+}
+
+engine::Task<> UIPopupRewards::TransitionOutAsync(engine::CancellationToken) {
+    if (_closeAnimation == nullptr) co_return;
+    _closeAnimation->Play();
+    engine::Task<> done = _closeAnimation->WaitForComplete();
+    co_await done;
+}
+
+void UIPopupRewards::ClaimX2ButtonClicked() {
+    if (_adsOnce || handedOn_) return;
+    auto& ads = Core::Ads();
+    if (!ads.IsRewardedVideoLoaded()) {
+        Core::ShowNoAdsAvailable();
+        return;
+    }
+    _adsOnce = true;
+    ads.SubscribeRewardedVideoWatchedCallback(VideoCallback(this));
+    ads.ShowRewardedVideo();
+}
+
+void UIPopupRewards::OnAdsShowSuccess(bool succeed) {
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(VideoCallback(this));
+    const bool waiting = _adsOnce;
+    _adsOnce = false;
+    if (!succeed || !waiting || handedOn_) return;
+    Close();
+    if (std::vector<RewardData>* list = Rewards())
+        for (RewardData& reward : *list)
+            if (reward.RewardType == RewardType::Currency || reward.RewardType == RewardType::Booster) reward.Quantity *= 2;
+    HandOnRewards();
+}
+
+void UIPopupRewards::OnCloseButtonClicked() {
+    if (handedOn_) return;
+    Close();
+    HandOnRewards();
+}
+
+void UIPopupRewards::HandOnRewards() {
+    if (handedOn_) return;
+    handedOn_ = true;
+    std::vector<RewardData>* list = Rewards();
+    if (list == nullptr || list->empty()) return;
+    std::string screen;
+    if (pArgs()) pArgs()->TryGetData("screen", screen);
+    const auto found = HandOns().find(screen);
+    if (found != HandOns().end() && found->second && found->second(*list)) return;
+    // No screen to fly to: the rewards are credited all the same.
+    DataShortcut::ClaimRewards(*list, true);
+}
+
+void UIPopupRewards::RegisterTemplates() {
+    engine::Resources::RegisterTemplate(ItemPath, &UIPopupRewards::BuildItemTemplate);
+    engine::Resources::RegisterTemplate(TemplatePath, &UIPopupRewards::BuildTemplate);
+}
+
+}  // namespace Kestro::UI
