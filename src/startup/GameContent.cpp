@@ -1,5 +1,6 @@
 #include "startup/GameContent.h"
 
+#include "features/popups/MetaPopups.h"
 #include "framework/audio/AudioService.h"
 #include "framework/data/DataService.h"
 #include "framework/definitions/DefinitionService.h"
@@ -29,6 +30,7 @@ void RegisterGameContent() {
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();
     Kestro::UI::RegisterPanelTemplates();
+    Kestro::Popups::RegisterMetaPopupTemplates();
 }
 
 }  // namespace startup

@@ -14,11 +14,16 @@ struct KSBuildSettings {
     std::string lastBuildTime;
     // Shown by the settings and pause popups.
     std::string buildVersion;
+    // The store's page of this application: the address, to which the identifier is appended.
+    std::string storePageUrl = "https://play.google.com/store/apps/details?id=";
+    std::string applicationIdentifier = "com.kestro.petalpaint";
 
     static const Json::MemberTable<KSBuildSettings>& JsonMembers() {
         static const auto table = Json::MemberTable<KSBuildSettings>()
                                       .Field("lastBuildTime", &KSBuildSettings::lastBuildTime)
-                                      .Field("buildVersion", &KSBuildSettings::buildVersion);
+                                      .Field("buildVersion", &KSBuildSettings::buildVersion)
+                                      .Field("storePageUrl", &KSBuildSettings::storePageUrl)
+                                      .Field("applicationIdentifier", &KSBuildSettings::applicationIdentifier);
         return table;
     }
 };

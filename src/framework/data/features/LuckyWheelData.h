@@ -4,10 +4,27 @@
 #include "framework/serialization/MemberTable.h"
 #include "platform/core/DateTime.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace Kestro::LuckyWheel {
 
 // One spin of the wheel; the daily targets count it.
 struct LuckyWheelSpinEvent {};
+
+// The home screen opened (true) or the wheel popup closed (false) the lucky wheel.
+struct OnOpenLuckySpin {
+    bool State = false;
+};
+
+// The home currency bar answers the wheel's opening with its counters' icons; flying spin
+// tickets go to the ticket counter's.
+struct OnLuckyWheelOpened {
+    engine::Transform* AttractorCoin = nullptr;
+    engine::Transform* AttractorGem = nullptr;
+    engine::Transform* AttractorSpinTicket = nullptr;
+};
 
 class LuckyWheelData : public ISaveData, public IVersionedData {
 public:
