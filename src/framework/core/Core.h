@@ -32,6 +32,9 @@ namespace Kestro::Audio {
 class AudioService;
 }
 class GameController;
+namespace Kestro::UI {
+class UIObtainRewardPanel;
+}
 
 class Core {
 public:
@@ -89,15 +92,22 @@ public:
     static engine::Task<> ShowTransitionAsync();
     static engine::Task<> CloseTransitionAsync();
 
-    // The reward fly-in aimed at the screen T; Panel is the fly-in panel class of the UI layer.
-    template <class T, class Panel>
+    // The reward fly-in aimed at the screen T (a panel class that names reward targets): credits
+    // the rewards and flies them to T's widgets; ends once the overlay has closed. Panel is the
+    // overlay class of the UI layer; callers include ui/reward/UIObtainRewardPanel.h. Without a
+    // registered overlay the rewards are credited at once and an error is logged.
+    template <class T, class Panel = Kestro::UI::UIObtainRewardPanel>
     static engine::Task<> ShowObtainRewardPanelAsync(std::vector<RewardData> rewards) {
-        Panel* panel = UI().Get<Panel>();
-        if (panel == nullptr) throw engine::InvalidOperationException("No reward fly-in panel is registered");
+        Panel* panel = UI().template Get<Panel>();
+        if (panel == nullptr) {
+            Panel::ClaimWithoutOverlay(rewards);
+            co_return;
+        }
         panel->Show(nullptr);
-        co_await panel->template PlayAsync<T>(std::move(rewards));
+        engine::Task<> run = panel->template PlayAsync<T>(std::move(rewards));
+        co_await run;
     }
-    template <class T, class Panel>
+    template <class T, class Panel = Kestro::UI::UIObtainRewardPanel>
     static void ShowObtainRewardPanel(std::vector<RewardData> rewards) {
         ShowObtainRewardPanelAsync<T, Panel>(std::move(rewards)).Forget();
     }

@@ -98,6 +98,7 @@ void ParticleSystem::AddParticle(const EmitParams& params) {
     Particle p;
     const Transform* t = transform();
     p.position = params.position ? *params.position : (t ? t->Position() : Vector3::zero());
+    p.origin = p.position;
     p.velocity = params.velocity ? *params.velocity : (t ? t->Up() : Vector3::up()) * main.startSpeed;
     p.startColor = params.startColor ? *params.startColor : main.startColor;
     p.startSize = params.startSize ? *params.startSize : main.startSize;
@@ -130,11 +131,18 @@ void ParticleSystem::EmitOver(float from, float to) {
 
 void ParticleSystem::Step(float seconds) {
     if (!(seconds > 0.0f)) seconds = 0.0f;
+    const Transform* target = attractor.target.Get();
     for (Particle& p : particles_) {
         p.age += seconds;
-        p.position += p.velocity * seconds;
+        if (target != nullptr) {
+            float f = p.lifetime > 0.0f ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
+            float eased = 1.0f - (1.0f - f) * (1.0f - f);
+            p.position = p.origin + (target->Position() - p.origin) * eased;
+        } else {
+            p.position += p.velocity * seconds;
+        }
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    const auto finished = static_cast<int>(std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; }));
 
     if (emitting_) {
         float from = time_;
@@ -160,10 +168,14 @@ void ParticleSystem::Step(float seconds) {
         }
     }
 
-    if (playing_ && !emitting_ && particles_.empty()) {
-        playing_ = false;
-        OnStopped();
+    const bool stopped = playing_ && !emitting_ && particles_.empty();
+    if (stopped) playing_ = false;
+    if ((finished > 0 || stopped) && onParticlesFinished) {
+        // A copy: the listener may replace the hook.
+        auto told = onParticlesFinished;
+        told(finished);
     }
+    if (stopped) OnStopped();
 }
 
 void ParticleSystem::OnStopped() {

@@ -8,11 +8,13 @@
 //   ps->emission.bursts = {{0.0f, 12}};
 //   ps->main.stopAction = ParticleSystemStopAction::Callback;  // listeners on the object are told
 //   ps->Play();
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Vector.h"
 
 namespace engine {
@@ -88,7 +90,14 @@ public:
         std::optional<float> startSize;
         std::optional<float> startLifetime;
     };
+    // With a live target, each particle glides from where it was born to the target's position
+    // over its lifetime (eased out), so it ends its life on the target; without one particles
+    // move by their velocity.
+    struct AttractorModule {
+        Ref<Transform> target;
+    };
     struct Particle {
+        Vector3 origin;  // where it was born
         Vector3 position;
         Vector3 velocity;
         Color startColor;
@@ -100,6 +109,11 @@ public:
     MainModule main;
     EmissionModule emission;
     ColorOverLifetimeModule colorOverLifetime;
+    AttractorModule attractor;
+    // Told after a step in which particles ended their lives (not those cleared), with how many,
+    // or in which the system stopped (then perhaps with 0); the system already reads stopped
+    // when that was its last particle.
+    std::function<void(int finished)> onParticlesFinished;
 
     // Starts emitting from the start of a cycle; a system that is emitting already goes on.
     // Systems on inactive objects do not play.

@@ -71,6 +71,12 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return -1;
 }
 
+std::string SceneManager::SceneNameAt(int buildIndex) {
+    const auto& registry = TheWorld().registry;
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= registry.size()) return {};
+    return registry[static_cast<size_t>(buildIndex)].name;
+}
+
 void SceneManager::ClearRegisteredScenes() { TheWorld().registry.clear(); }
 
 Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {

@@ -28,6 +28,8 @@ public:
     static int SceneCountInBuildSettings();
     // The build index of a registered scene, or -1.
     static int BuildIndexOf(const std::string& name);
+    // The name of the scene at a build index; empty when there is none.
+    static std::string SceneNameAt(int buildIndex);
     // Forgets every registered scene.
     static void ClearRegisteredScenes();
 

@@ -19,8 +19,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "ui/flow/UIPanelLoading.h"
 #include "ui/panels/GamePanels.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -304,6 +306,8 @@ void RegisterPanelTemplates() {
     engine::Resources::RegisterTemplate(UIPanelWarning::TemplatePath, &UIPanelWarning::BuildTemplate);
     engine::Resources::RegisterTemplate(UIPanelTutorial::TemplatePath, &UIPanelTutorial::BuildTemplate);
     engine::Resources::RegisterTemplate(UIPanelBannerAds::TemplatePath, &UIPanelBannerAds::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIObtainRewardPanel::TemplatePath, &UIObtainRewardPanel::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIPanelLoading::TemplatePath, &UIPanelLoading::BuildTemplate);
     GamePanels::RegisterTemplates();
 }
 

@@ -154,7 +154,10 @@ engine::Task<IPanel*> UIService::ShowPanelAsync(const std::string& id, std::shar
 engine::Task<IPanel*> UIService::ShowAsync(std::string id, std::shared_ptr<PanelArgs> args) {
     if (!args) args = PanelArgs::Default();
     IPanel* panel = FindPanel(id);
-    if (panel == nullptr) co_return nullptr;
+    if (panel == nullptr) {
+        QLogger::Log("[UIService] No panel " + id + " is loaded; nothing shows");
+        co_return nullptr;
+    }
     switch (args->mode) {
         case ShowMode::PERSISTENT: break;
         case ShowMode::NON_PERSISTENT: {

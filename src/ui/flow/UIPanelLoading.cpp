@@ -1,0 +1,118 @@
+#include "ui/flow/UIPanelLoading.h"
+
+#include <limits>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/neighbours/IRemoteService.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "platform/anim/SkeletonGraphic.h"
+#include "platform/async/Awaitables.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/loop/Time.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/services/UIService.h"
+#include "ui/widgets/UISlider.h"
+
+namespace Kestro::UI {
+
+namespace T = PanelTemplate;
+
+void UIPanelLoading::BuildTemplate(engine::GameObject& root) {
+    engine::RectTransform* container = T::Root(root);
+    T::Image(T::Stretched(container, "Background"), "UI/Loading/Background");
+    engine::RectTransform* title = T::Rect(container, "_titleAnimation", {0.5f, 0.7f}, {900.0f, 500.0f});
+    auto* skeleton = title->gameObject()->AddComponent<engine::SkeletonGraphic>();
+    UISlider* slider = UISlider::Create(container, "_slider", {0.5f, 0.15f}, {800.0f, 60.0f});
+    auto* panel = root.AddComponent<UIPanelLoading>();
+    skeleton->AddAnimation(panel->_showTitleAnimation, TitleShowLength);
+    skeleton->AddAnimation(panel->_idleTitleAnimation, TitleIdleLength);
+    panel->_titleAnimation = skeleton;
+    panel->_slider = slider;
+}
+
+void UIPanelLoading::Start() {
+    auto* ui = dynamic_cast<UIService*>(&Core::UI());
+    if (ui == nullptr) return;
+    ui->RegisterLazyPanel(Id, this, PanelLayer::Default, SortingOrder);
+    Core::ShowPanel(Id, nullptr);
+}
+
+void UIPanelLoading::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    if (_slider) _slider->Init();
+}
+
+std::string UIPanelLoading::pAttachedSceneId() const { return engine::SceneManager::SceneNameAt(0); }
+
+engine::Task<> UIPanelLoading::TransitionInAsync(engine::CancellationToken) {
+    if (_titleAnimation) {
+        _titleAnimation->SetAnimation(0, _showTitleAnimation, false);
+        _titleAnimation->AddAnimation(0, _idleTitleAnimation, true, 0.0f);
+    }
+    co_return;
+}
+
+engine::Task<> UIPanelLoading::TransitionOutAsync(engine::CancellationToken) { co_return; }
+
+void UIPanelLoading::OnAfterFocus() { HandleLoading().Forget(); }
+
+engine::Task<> UIPanelLoading::HandleLoading() {
+    using engine::DelayType;
+    using engine::LoopTiming;
+    engine::Ref<UIPanelLoading> self(this);
+    const engine::CancellationToken panelToken = _cancellationToken;
+    engine::Task<> first = engine::ToTask(engine::Delay(FirstDelay, DelayType::UnscaledDeltaTime));
+    co_await first;
+    if (!self) co_return;
+    QLogger::Log("Loading game....");
+    _progressCts = std::make_shared<engine::CancellationTokenSource>();
+    const engine::CancellationToken progress = _progressCts->Token();
+    if (_slider) {
+        _slider->SetTimeIndependent(true);
+        _slider->ProcessAsync(100.0f, SlowFill, progress).Forget();
+    }
+    if (auto* ui = dynamic_cast<UIService*>(&Core::UI())) ui->LoadAdditional();
+
+    const float t0 = engine::Time::UnscaledTime();
+    auto timeUp = [t0] { return engine::Time::UnscaledTime() - t0 >= WaitLimit; };
+    auto& remote = Kestro::Services::ServiceContainer::Get<Kestro::Services::IRemoteService>();
+    engine::Task<> services = engine::ToTask(engine::WaitUntil(
+        [&remote, timeUp] { return (remote.HasFetched() && Core::Ads().HasInitialized()) || timeUp(); },
+        LoopTiming::Frame, progress));
+    co_await services;
+    if (!self) co_return;
+
+    const auto& ads = DataShortcut::Ads();
+    const bool enableAppOpenAds = ads.enableAOAForOpenGame && !ads.isAdsRemoved && ads.enableAds;
+    const bool firstOpen = DataShortcut::User().openedGameTime == 0;
+    engine::Task<> appOpen = engine::ToTask(engine::WaitUntil(
+        [firstOpen, enableAppOpenAds, timeUp] {
+            return firstOpen || !enableAppOpenAds || Core::Ads().IsAppOpenAdLoaded() || timeUp();
+        },
+        LoopTiming::Frame, panelToken));
+    co_await appOpen;
+    if (!self) co_return;
+
+    if (_slider) {
+        engine::Task<> filled = _slider->ProcessAsync(100.0f, FastFill, progress);
+        co_await filled;
+        if (!self) co_return;
+    }
+    QLogger::Log("### Finished loading game....");
+    auto& user = DataShortcut::User();
+    if (ads.enableAOAForOpenGame && (user.openedGameTime > 1 || ads.enableAppOpenAdsOnFirstOpen)) Core::Ads().ShowAppOpenAd();
+    Core::Ads().RequestBanner(0.0f);
+    engine::Task<> settle = engine::ToTask(engine::Delay(EndDelay, DelayType::UnscaledDeltaTime, LoopTiming::Frame, progress));
+    co_await settle;
+    if (!self) co_return;
+    if (user.openedGameTime < std::numeric_limits<int>::max()) user.openedGameTime += 1;
+    QLogger::CrashReportSetKey("opened_time", std::to_string(user.openedGameTime));
+    QLogger::CrashReportSetUserId(engine::SystemInfo::DeviceUniqueIdentifier());
+    Core::Game();
+}
+
+}  // namespace Kestro::UI

@@ -1,0 +1,10 @@
+#pragma once
+// Numbers as the screens show them: "N0" is thousands separated by commas and no decimals,
+// rounded half away from zero (2500000 -> "2,500,000", 57.5 -> "58").
+#include <string>
+
+namespace Kestro::UI {
+
+std::string FormatN0(double value);
+
+}  // namespace Kestro::UI

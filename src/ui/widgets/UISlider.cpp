@@ -1,0 +1,70 @@
+#include "ui/widgets/UISlider.h"
+
+#include "framework/extensions/TweenExtensions.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/widgets/NumberFormat.h"
+
+namespace Kestro::UI {
+
+namespace T = PanelTemplate;
+
+UISlider* UISlider::Create(engine::RectTransform* parent, const std::string& name, engine::Vector2 anchor,
+                           engine::Vector2 size) {
+    engine::RectTransform* rect = T::Rect(parent, name, anchor, size);
+    T::Image(rect, "UI/Slider/Background")->SetRaycastTarget(false);
+    T::Image(T::Stretched(rect, "Fill"), "UI/Slider/Fill")->SetRaycastTarget(false);
+    T::Text(T::Stretched(rect, "Value"), "0%");
+    rect->gameObject()->AddComponent<engine::Slider>();
+    auto* slider = rect->gameObject()->AddComponent<UISlider>();
+    // Its Awake ran before the parts were added; take them now.
+    slider->Init();
+    return slider;
+}
+
+void UISlider::Init() {
+    _slider = GetComponent<engine::Slider>();
+    if (_slider != nullptr) {
+        _slider->SetMaxValue(MaxValue);
+        _slider->SetValue(0.0f);
+        _slider->SetInteractable(false);
+    }
+    _valueText = nullptr;
+    if (engine::Transform* value = transform()->Find("Value")) _valueText = value->gameObject()->GetComponent<engine::Text>();
+}
+
+float UISlider::Value() const { return _slider != nullptr ? _slider->Value() : 0.0f; }
+
+void UISlider::Show(float value) {
+    if (_slider != nullptr) _slider->SetValue(value);
+    if (_valueText != nullptr) _valueText->SetText(FormatN0(value) + "%");
+}
+
+void UISlider::Proceed(float progressPercentage, float duration) {
+    engine::Ref<UISlider> self(this);
+    engine::Tweens::Float(Value(), progressPercentage, duration, [self](float value) {
+        UISlider* slider = self.Get();
+        if (slider == nullptr) return;
+        slider->Show(value);
+        if (slider->_onValueChanged) slider->_onValueChanged(slider->Value());
+    }).SetTarget(this).SetIgnoreTimeScale(_timeIndependent);
+}
+
+engine::Task<> UISlider::ProcessAsync(float progressPercentage, float duration, engine::CancellationToken token) {
+    _tween.Kill();
+    engine::Ref<UISlider> self(this);
+    _tween = engine::Tweens::Float(Value(), progressPercentage, duration, [self](float value) {
+        UISlider* slider = self.Get();
+        if (slider == nullptr) return;
+        slider->Show(value);
+        if (slider->_onValueChanged) slider->_onValueChanged(value);
+    });
+    _tween.SetTarget(this).SetIgnoreTimeScale(_timeIndependent);
+    engine::Task<> done = Kestro::Extensions::TweenExtensions::ToTask(_tween, token);
+    co_await done;
+}
+
+}  // namespace Kestro::UI
