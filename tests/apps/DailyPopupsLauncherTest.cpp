@@ -42,7 +42,8 @@ protected:
         engine::KeyValueStore store(engine::SaveDatabase::Open(data.Path()));
         engine::ReadResult read = store.Get(DataService::SaveKey);
         if (read.status != engine::ReadStatus::Found) return Value();
-        const SaveDataContainer* container = GameData::FromText(read.value).data.Find(key);
+        const GameData saved = GameData::FromText(read.value);
+        const SaveDataContainer* container = saved.data.Find(key);
         return container != nullptr && container->_json ? Value::parse(*container->_json) : Value();
     }
     static int Amount(const Value& record, const char* field, int key) {

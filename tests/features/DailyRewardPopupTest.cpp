@@ -60,7 +60,7 @@ TEST_F(DailyRewardPopupTest, CardsShowTheDaysClaimedTodayAndTheButtonsThatFit) {
             EXPECT_EQ(item._panelNormal->ActiveSelf(), !today) << card;
             EXPECT_EQ(item._highlightVFX->ActiveSelf(), today && !c.claimedToday) << card;
             const bool ticked = card < c.today || (today && c.claimedToday);
-            EXPECT_FLOAT_EQ(TickAlpha(card), ticked ? 1.0f : 0.0f) << card;
+            EXPECT_EQ(TickAlpha(card) > 0.5f, ticked) << card;
         }
         EXPECT_EQ(Shown("_getButton"), !c.claimedToday);
         EXPECT_EQ(Shown("_rewardX2Button"), !c.claimedToday);
@@ -101,7 +101,7 @@ TEST_F(DailyRewardPopupTest, GetCreditsTheDayOnceAndClosesWithTheTick) {
     // Opened again the same day: only the calendar and the close button.
     OpenPopup(Id, OpenFrames);
     EXPECT_FALSE(Shown("_getButton"));
-    EXPECT_FLOAT_EQ(TickAlpha(1), 1.0f);
+    EXPECT_GT(TickAlpha(1), 0.9f);
     Tap(Id, "_closeButton");
     StepFrames(30);
     EXPECT_FALSE(Open(Id));

@@ -147,7 +147,8 @@ TEST_F(DailyTargetPopupTest, FillingTheBarOpensTheChestAndItsPrizeShows) {
     EXPECT_EQ(Chest(), "open loop");
     EXPECT_TRUE(Popup()->IsTreasureOpened());
     EXPECT_TRUE(rewardsShown.empty());
-    StepFrames(20);
+    // 1.25 s after the check, over the popup it closes (HISTORY).
+    StepFrames(40);
     ASSERT_EQ(rewardsShown.size(), 1u);
     ASSERT_EQ(rewardsShown[0].size(), 1u);
     EXPECT_EQ(rewardsShown[0][0].Quantity, Core::Definition().DailyTarget().dataTrophies[0].rewards[0].rewardAmount);
@@ -206,6 +207,6 @@ TEST_F(DailyTargetPopupTest, TheTimerShowsWhatIsLeftOfTheDay) {
     EXPECT_EQ(Label(Id, "timerText"), "5h:7m");
     engine::WallClock::SetFixed(engine::DateTime(2025, 3, 14, 23, 58, 0));
     StepFrames(61 * 50);
-    EXPECT_EQ(Label(Id, "timerText"), "0h:1m") << "once a minute";
+    EXPECT_EQ(Label(Id, "timerText"), "0h:0m") << "once a minute";
     EXPECT_EQ(UIPopupDailyTarget::TimeLeftInDay(engine::DateTime(2025, 3, 14, 0, 0, 0)), "23h:59m");
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/Random.h"
 #include "support/EventRecorder.h"
+#include "ui/widgets/UICurrency.h"
 #include "support/MetaPopupWorld.h"
 
 using namespace testing_support;
@@ -87,6 +88,8 @@ void LuckyWheelPopupTest::SpinOnce(bool withRewardsPopup) {
     OpenPopup(Id, 40);
     Recorder<LuckyWheelSpinEvent> spins;
     const int coins = Coins();
+    const int boosters[] = {Boosters(BoosterType::UNDO), Boosters(BoosterType::MORE_SLOTS), Boosters(BoosterType::SHUFFLE),
+                            Boosters(BoosterType::MAGNET)};
     Tap(Id, "btnSpin");
     ASSERT_NE(Popup()->Drawn(), nullptr);
     EXPECT_EQ(Tickets(), 0);
@@ -104,6 +107,8 @@ void LuckyWheelPopupTest::SpinOnce(bool withRewardsPopup) {
     const auto index = static_cast<int>(Popup()->Drawn() - slots.data());
     EXPECT_NEAR(WheelAngle(), UILuckyWheelPopup::SettleAngle(index), 0.01f);
     const auto& slot = slots[static_cast<size_t>(index)];
+    // The rewards popup comes over the wheel once the wheel has stepped back (HISTORY).
+    StepFrames(15);
     if (withRewardsPopup) {
         ASSERT_EQ(rewardsShown.size(), 1u);
         ASSERT_EQ(rewardsShown[0].size(), 1u);
@@ -113,13 +118,18 @@ void LuckyWheelPopupTest::SpinOnce(bool withRewardsPopup) {
     } else if (slot.type == RewardType::Currency && slot.currencyType == CurrencyType::Coin) {
         EXPECT_EQ(Coins() - coins, slot.rewardAmount);
     } else if (slot.type == RewardType::Booster) {
-        EXPECT_EQ(Boosters(slot.boosterType), slot.rewardAmount);
+        EXPECT_EQ(Boosters(slot.boosterType) - boosters[static_cast<int>(slot.boosterType)], slot.rewardAmount);
     } else if (slot.type == RewardType::InfiniteLive) {
         EXPECT_TRUE(DataShortcut::Live().IsInfinite());
     }
     EXPECT_TRUE(Popup()->IsSpinning()) << "a second after the result";
-    StepFrames(55);
+    StepFrames(40);
     EXPECT_FALSE(Popup()->IsSpinning());
+    if (withRewardsPopup) {
+        Tap("Rewards", "_closeButton");
+        StepFrames(30);
+        ASSERT_TRUE(Open(Id)) << "back after the rewards popup";
+    }
     Tap(Id, "btnClose");
     StepFrames(20);
     EXPECT_FALSE(Open(Id));
@@ -229,7 +239,8 @@ TEST_F(LuckyWheelPopupTest, BoughtTicketsCountAtOnceAndPushTheNextFreeOne) {
         DataShortcut::Currency().SetCurrency(CurrencyType::SpinTicket, 0);
         ads->loaded = c.videoLoaded;
         OpenPopup(Id, 40);
-        Popup()->AddMoreClick();
+        // The ticket counter's add button opens the add-ticket panel.
+        Core::Event().Fire(OnClickAddCurrencyButton{CurrencyType::SpinTicket, nullptr});
         StepFrames(20);
         Tap(Id, c.button);
         if (c.videoLoaded && std::string(c.button) == "btnAddByAds") ads->Finish(true);

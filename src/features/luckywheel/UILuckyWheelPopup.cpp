@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/widgets/NiceButton.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace Kestro::LuckyWheel {
 
@@ -104,6 +105,8 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
     panel->btnClaimFreeTicket =
         MakeButton(frame, "btnClaimFreeTicket", {0.85f, 0.08f}, {200.0f, 100.0f}, "UI/Button/Green", "CLAIM");
     panel->collectParticle = dynamic_cast<RectTransform*>(panel->btnClaimFreeTicket->transform());
+    // Shown once a free ticket is due.
+    panel->btnClaimFreeTicket->gameObject()->SetActive(false);
 
     panel->btnClose = MakeButton(frame, "btnClose", {0.95f, 0.97f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
 
@@ -188,8 +191,14 @@ void UILuckyWheelPopup::OnBeforeFocus() {
     if (sliderCountDown) sliderCountDown->SetMaxValue(static_cast<float>(SecondsPerTicket));
     using Kestro::Services::BehaviourEventBusExtensions;
     using Kestro::Services::EventAction;
-    BehaviourEventBusExtensions::EventSubscribe<OnLuckyWheelOpened>(
-        this, EventAction<OnLuckyWheelOpened>::Bind<&UILuckyWheelPopup::OnLuckyWheelOpenedHandle>(this));
+    // Once: the subscriptions stay while the popup lives, also while it is closed.
+    if (!_subscribed) {
+        _subscribed = true;
+        BehaviourEventBusExtensions::EventSubscribe<::OnClickAddCurrencyButton>(
+            this, EventAction<::OnClickAddCurrencyButton>::Bind<&UILuckyWheelPopup::OnClickAddCurrencyButtonHandle>(this));
+        BehaviourEventBusExtensions::EventSubscribe<OnLuckyWheelOpened>(
+            this, EventAction<OnLuckyWheelOpened>::Bind<&UILuckyWheelPopup::OnLuckyWheelOpenedHandle>(this));
+    }
     UpdateUI();
 }
 
@@ -221,6 +230,12 @@ void UILuckyWheelPopup::OnClickClose() {
 }
 
 void UILuckyWheelPopup::OnLuckyWheelOpenedHandle(OnLuckyWheelOpened e) { _ticketAttractorTf = e.AttractorSpinTicket; }
+
+void UILuckyWheelPopup::OnClickAddCurrencyButtonHandle(::OnClickAddCurrencyButton e) {
+    if (e.Type != CurrencyType::SpinTicket) return;
+    AddMoreClick();
+    _ticketAttractorTf = e.TargetAtractor;
+}
 
 void UILuckyWheelPopup::AddMoreClick() {
     if (_isSpinning || animMore == nullptr) return;

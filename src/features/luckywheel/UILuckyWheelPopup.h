@@ -24,6 +24,8 @@ class Image;
 class Text;
 }  // namespace engine
 
+struct OnClickAddCurrencyButton;
+
 namespace Kestro::LuckyWheel {
 
 class UILuckyWheelPopup final : public Kestro::UI::UIBasePanel {
@@ -84,6 +86,7 @@ public:
 
     void OnClickClose();
     void OnLuckyWheelOpenedHandle(OnLuckyWheelOpened e);
+    void OnClickAddCurrencyButtonHandle(::OnClickAddCurrencyButton e);
     void AddMoreClick();
     void CloseAddMoreClick();
     void OnAddByTicketClick();
@@ -142,6 +145,7 @@ private:
     bool _readyToClaimFreeTicket = false;
     bool _firstTicketOnTheWay = false;
     bool _countdownRunning = false;
+    bool _subscribed = false;
     std::vector<engine::Graphic*> _graphics;
     std::string _material;
     engine::Sequence _pendulumSequence;

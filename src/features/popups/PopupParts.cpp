@@ -1,6 +1,7 @@
 #include "features/popups/PopupParts.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
@@ -12,7 +13,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/panels/GamePanels.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/reward/IRewardTarget.h"
+#include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/services/UIService.h"
 
 namespace Kestro::Popups {
@@ -123,6 +127,21 @@ void ShowRewardsPopup(std::vector<RewardData> rewards) {
 
 namespace Kestro::Popups {
 
-void FlyToGameScreen(std::vector<RewardData> rewards) { DataShortcut::ClaimRewards(rewards, false); }
+namespace {
+
+// Stands for the in-game screen until that screen names reward targets: never registered, so the
+// rewards are credited and fly without a target, as they do in the home scene anyway.
+class NoRewardTargets final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
+protected:
+    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
+    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
+};
+
+using GameScreen = std::conditional_t<std::is_base_of_v<Kestro::UI::IContainRewardTarget, Kestro::UI::UIPanelGame>,
+                                      Kestro::UI::UIPanelGame, NoRewardTargets>;
+
+}  // namespace
+
+void FlyToGameScreen(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<GameScreen>(std::move(rewards)); }
 
 }  // namespace Kestro::Popups
