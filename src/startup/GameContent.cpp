@@ -1,5 +1,6 @@
 #include "startup/GameContent.h"
 
+#include "features/popups/MetaPopups.h"
 #include "framework/audio/AudioService.h"
 #include "framework/data/DataService.h"
 #include "framework/definitions/DefinitionService.h"
@@ -40,6 +41,7 @@ void RegisterGameContent() {
     Kestro::Home::HomeScene::RegisterTemplates();
     Kestro::UI::RegisterRewardPanelTemplates();
     Kestro::Shop::UI::RegisterShopTemplates();
+    Kestro::Popups::RegisterMetaPopupTemplates();
 }
 
 }  // namespace startup

@@ -17,14 +17,17 @@ struct KSBuildSettings {
     // The pages outside the game the popups open: fixed https addresses of the build, never
     // taken from anything the player or a server sends.
     std::string privacyPolicyUrl;
-    std::string storePageUrl;
+    // The store's page of this application: the address, to which the identifier is appended.
+    std::string storePageUrl = "https://play.google.com/store/apps/details?id=";
+    std::string applicationIdentifier = "com.kestro.petalpaint";
 
     static const Json::MemberTable<KSBuildSettings>& JsonMembers() {
         static const auto table = Json::MemberTable<KSBuildSettings>()
                                       .Field("lastBuildTime", &KSBuildSettings::lastBuildTime)
                                       .Field("buildVersion", &KSBuildSettings::buildVersion)
                                       .Field("privacyPolicyUrl", &KSBuildSettings::privacyPolicyUrl)
-                                      .Field("storePageUrl", &KSBuildSettings::storePageUrl);
+                                      .Field("storePageUrl", &KSBuildSettings::storePageUrl)
+                                      .Field("applicationIdentifier", &KSBuildSettings::applicationIdentifier);
         return table;
     }
 };

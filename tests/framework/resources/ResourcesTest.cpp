@@ -41,7 +41,8 @@ TEST(BuildSettingsTest, TheShippedAssetCarriesAVersionAndNoSecrets) {
     // A text from an older build that still holds them is read without them.
     auto old = Kestro::Json::Parse(R"({"buildVersion":"1","keystorePass":"hunter2"})");
     EXPECT_EQ(Kestro::Json::Dump(Kestro::Json::Encode(Kestro::Json::Decode<Kestro::KSBuildSettings>(old))),
-              R"({"lastBuildTime":"","buildVersion":"1","privacyPolicyUrl":"","storePageUrl":""})");
+              R"({"lastBuildTime":"","buildVersion":"1","privacyPolicyUrl":"","storePageUrl":"https://play.google.com/store/apps/details?id=",)"
+              R"("applicationIdentifier":"com.kestro.petalpaint"})");
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ struct DailyTargetDefinition {
     static constexpr int LOW_LEVEL_LIMIT = 20;
     static constexpr int LOW_LEVEL_MAX_TROPHY = 10;
 
+    // Template path of one mission row of the popup.
+    std::string itemPrefab = "DailyTarget/MissionRow";
     std::vector<Datum> entries;
     std::vector<TrophyData> dataTrophies;
 
@@ -122,6 +124,7 @@ struct DailyTargetDefinition {
 
     static const Json::MemberTable<DailyTargetDefinition>& JsonMembers() {
         static const auto table = Json::MemberTable<DailyTargetDefinition>()
+                                      .Field("itemPrefab", &DailyTargetDefinition::itemPrefab)
                                       .ArrayField("entries", &DailyTargetDefinition::entries)
                                       .ArrayField("dataTrophies", &DailyTargetDefinition::dataTrophies);
         return table;

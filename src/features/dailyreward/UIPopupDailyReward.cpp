@@ -1,0 +1,305 @@
+#include "features/dailyreward/UIPopupDailyReward.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "features/popups/PopupParts.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/TransformExtensions.h"
+#include "framework/extensions/TweenExtensions.h"
+#include "framework/logging/QLogger.h"
+#include "platform/async/Awaitables.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::DailyReward::UI {
+
+using engine::GameObject;
+using engine::RectTransform;
+using Kestro::Extensions::AnimatorExtension;
+using Kestro::Extensions::TransformExtensions;
+namespace T = Kestro::UI::PanelTemplate;
+
+namespace {
+
+constexpr int Columns = 4;
+constexpr engine::Vector2 CardSize{200.0f, 250.0f};
+constexpr float RewardSpacing = 86.0f;
+
+int CardCount() {
+    if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>()) return 7;
+    const auto count = static_cast<int>(Core::Definition().DailyReward().data.size());
+    return std::clamp(count, 1, UIPopupDailyReward::MaxCards);
+}
+
+// Lays the reward views of a card side by side, centred.
+void LayOutRewards(engine::Transform* container) {
+    const int n = container->ChildCount();
+    for (int k = 0; k < n; ++k)
+        if (auto* rect = dynamic_cast<RectTransform*>(container->GetChild(k)))
+            rect->SetAnchoredPosition({(static_cast<float>(k) - static_cast<float>(n - 1) * 0.5f) * RewardSpacing, 0.0f});
+}
+
+void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
+    RectTransform* card = T::Rect(parent, fmt::format("Item_{0}", index), {0.5f, 0.5f}, CardSize);
+    card->SetAnchoredPosition(position);
+    auto* group = card->gameObject()->AddComponent<engine::CanvasGroup>();
+    engine::Animator* fade = T::Animator(card->gameObject(), {{"PopupDailyReward_Item_FadeIn", UIPopupDailyReward::ItemFadeInLength}});
+    Kestro::Popups::FadeWithPose(fade, group);
+
+    RectTransform* glow = T::Rect(card, "HighlightVFX", {0.5f, 0.5f}, CardSize + engine::Vector2{40.0f, 40.0f});
+    T::Image(glow, "UI/DailyReward/Glow", {1.0f, 0.86f, 0.3f, 0.8f})->SetRaycastTarget(false);
+    RectTransform* normal = T::Stretched(card, "PanelNormal");
+    T::Image(normal, "UI/DailyReward/Card", {0.93f, 0.82f, 0.64f, 1.0f})->SetRaycastTarget(false);
+    RectTransform* active = T::Stretched(card, "PanelActive");
+    T::Image(active, "UI/DailyReward/CardToday", {0.55f, 0.8f, 0.45f, 1.0f})->SetRaycastTarget(false);
+    for (RectTransform* look : {normal, active}) {
+        RectTransform* day = T::Rect(look, "TextDay", {0.5f, 1.0f}, {180.0f, 60.0f});
+        day->SetAnchoredPosition({0.0f, -36.0f});
+        T::Text(day)->SetFontSize(34.0f);
+    }
+    RectTransform* rewards = T::Rect(card, "Rewards", {0.5f, 0.42f}, {CardSize.x, 120.0f});
+    UIPopupDailyReward::BuildRewardView(rewards, "Reward");
+    RectTransform* tick = T::Rect(card, "PanelCheck", {0.5f, 0.5f}, {120.0f, 120.0f});
+    auto* tickGroup = tick->gameObject()->AddComponent<engine::CanvasGroup>();
+    T::Image(tick, "UI/DailyReward/Check", {0.2f, 0.7f, 0.3f, 1.0f})->SetRaycastTarget(false);
+    engine::Animator* check =
+        T::Animator(tick->gameObject(), {{"PopupDailyReward_Item_Checkmark_FadeIn", UIPopupDailyReward::CheckmarkLength}});
+    Kestro::Popups::FadeWithPose(check, tickGroup);
+}
+
+}  // namespace
+
+// ---- Template ----
+
+GameObject* UIPopupDailyReward::BuildRewardView(engine::Transform* parent, const std::string& name) {
+    RectTransform* view = T::Rect(parent, name, {0.5f, 0.5f}, {80.0f, 110.0f});
+    T::Image(T::Rect(view, "Icon", {0.5f, 0.65f}, {72.0f, 72.0f}), "UI/Icon")->SetRaycastTarget(false);
+    T::Text(T::Rect(view, "TextQuantity", {0.5f, 0.1f}, {90.0f, 40.0f}))->SetFontSize(28.0f);
+    return view->gameObject();
+}
+
+void UIPopupDailyReward::BuildTemplate(GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPopupDailyReward>();
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {980.0f, 1300.0f}, "Daily Reward",
+                                                               "PopupDailyReward_FadeIn", "PopupDailyReward_FadeOut");
+    panel->_animator = window.animator;
+    RectTransform* items = T::Rect(window.frame, "_itemsContainer", {0.5f, 0.58f}, {900.0f, 600.0f});
+    panel->_itemsContainer = items;
+    const int cards = CardCount();
+    const int rows = (cards + Columns - 1) / Columns;
+    for (int i = 0; i < cards; ++i) {
+        const int row = i / Columns;
+        const int inRow = std::min(Columns, cards - row * Columns);
+        const float x = (static_cast<float>(i % Columns) - static_cast<float>(inRow - 1) * 0.5f) * (CardSize.x + 16.0f);
+        const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * (CardSize.y + 20.0f);
+        BuildCard(items, i, {x, y});
+    }
+    panel->_getButton = T::Button<Kestro::UI::NiceButton>(T::Rect(window.frame, "_getButton", {0.3f, 0.12f}, {340.0f, 140.0f}),
+                                                          "UI/Button/Green", "GET");
+    panel->_rewardX2Button = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(window.frame, "_rewardX2Button", {0.7f, 0.12f}, {340.0f, 140.0f}), "UI/Button/Video", "x2");
+    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(window.frame, "_closeButton", {0.95f, 0.96f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+}
+
+// ---- One reward of a card ----
+
+UIPopupDailyReward::UIReward::UIReward(GameObject* view, const RewardData& reward) {
+    engine::Transform* root = view->transform();
+    _iconImage = TransformExtensions::FindDeep<engine::Image>(root, "Icon");
+    _quantityText = TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity");
+    if (const auto* definition = Core::GetRewardDefinition(reward); definition && _iconImage)
+        Kestro::Popups::ShowSprite(_iconImage->gameObject(), definition->icon);
+    if (_quantityText) _quantityText->SetText(fmt::format("X{0}", reward.Quantity));
+}
+
+// ---- One day's card ----
+
+UIPopupDailyReward::UIItem::UIItem(GameObject* card, int day, const std::vector<RewardData>& rewards) : _day(day - 1) {
+    engine::Transform* root = card->transform();
+    _animator = card->GetComponent<engine::Animator>();
+    if (auto* t = TransformExtensions::FindDeep(root, "PanelNormal")) _panelNormal = t->gameObject();
+    if (auto* t = TransformExtensions::FindDeep(root, "PanelActive")) _panelActive = t->gameObject();
+    _checkmarkAnimator = TransformExtensions::FindDeep<engine::Animator>(root, "PanelCheck");
+    if (auto* t = TransformExtensions::FindDeep(root, "HighlightVFX")) _highlightVFX = t->gameObject();
+    if (_panelNormal) _dayText = TransformExtensions::FindDeep<engine::Text>(_panelNormal->transform(), "TextDay");
+    if (GameObject* rewardsObject = card->FindChild("Rewards")) _rewardContainer = rewardsObject->transform();
+    if (_rewardContainer && _rewardContainer->ChildCount() > 0) _rewardItemPrefab = _rewardContainer->GetChild(0);
+
+    const std::string dayLabel = fmt::format("DAY {0}", day);
+    if (_dayText) _dayText->SetText(dayLabel);
+    // Today's look carries the same day label.
+    if (_panelActive)
+        if (auto* label = TransformExtensions::FindDeep<engine::Text>(_panelActive->transform(), "TextDay")) label->SetText(dayLabel);
+    if (_rewardItemPrefab == nullptr) return;
+    for (size_t k = 0; k < rewards.size(); ++k) {
+        GameObject* view = k == 0 ? _rewardItemPrefab->gameObject()
+                                  : UIPopupDailyReward::BuildRewardView(_rewardContainer, _rewardItemPrefab->gameObject()->Name());
+        _rewards.emplace_back(view, rewards[k]);
+    }
+    if (rewards.empty()) _rewardItemPrefab->gameObject()->SetActive(false);
+    LayOutRewards(_rewardContainer);
+}
+
+void UIPopupDailyReward::UIItem::UpdateState(int currentDay, bool claimedCurrentDay) {
+    const bool today = _day == currentDay;
+    if (_panelNormal) _panelNormal->SetActive(!today);
+    if (_panelActive) _panelActive->SetActive(today);
+    if (_highlightVFX) _highlightVFX->SetActive(today && !claimedCurrentDay);
+    const bool ticked = _day < currentDay || (today && claimedCurrentDay);
+    // Posed at the end of its fade-in when ticked, at its start otherwise.
+    if (_checkmarkAnimator) AnimatorExtension::SetState(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, ticked);
+}
+
+void UIPopupDailyReward::UIItem::SetBeforeFadeInState() {
+    if (_animator) AnimatorExtension::SetState(_animator, ANIMATION_FADE_IN);
+}
+
+engine::Tween UIPopupDailyReward::UIItem::PlayFadeIn() {
+    return _animator ? AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f) : engine::Tween{};
+}
+
+engine::Tween UIPopupDailyReward::UIItem::PlayCheckAnimation() {
+    return _checkmarkAnimator ? AnimatorExtension::PlayManual(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, -1.0f)
+                              : engine::Tween{};
+}
+
+// ---- The popup ----
+
+void UIPopupDailyReward::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    _definition = &Core::Definition().DailyReward();
+    if (_rewardX2Button)
+        _rewardX2Button->onClick().AddListener(
+            engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
+    if (_getButton)
+        _getButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnGetButtonClicked>(this));
+    SetupItems();
+}
+
+void UIPopupDailyReward::SetupItems() {
+    if (_definition == nullptr || _itemsContainer == nullptr) return;
+    _items.clear();
+    for (size_t i = 0; i < _definition->data.size(); ++i) {
+        const std::string name = fmt::format("Item_{0}", i);
+        GameObject* card = _itemsContainer->gameObject()->FindChild(name);
+        if (card == nullptr) {
+            QLogger::LogError(fmt::format("The daily reward popup has no card {0} for day {1}", name, i + 1));
+            break;
+        }
+        const auto& datum = _definition->data[i];
+        _items.push_back(std::make_unique<UIItem>(card, datum.day, datum.rewards));
+    }
+}
+
+void UIPopupDailyReward::OnBeforeFocus() {
+    UIBasePanel::OnBeforeFocus();
+    const auto& record = DataShortcut::DailyReward();
+    const int today = record.CurrentDay();
+    const bool claimed = record.IsClaimed();
+    for (auto& item : _items) {
+        item->UpdateState(today, claimed);
+        item->SetBeforeFadeInState();
+    }
+    if (_getButton) _getButton->gameObject()->SetActive(!claimed);
+    if (_rewardX2Button) _rewardX2Button->gameObject()->SetActive(!claimed);
+    if (_closeButton) _closeButton->gameObject()->SetActive(claimed);
+}
+
+void UIPopupDailyReward::OnAfterFocus() {
+    UIBasePanel::OnAfterFocus();
+    if (_closeButton)
+        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+}
+
+void UIPopupDailyReward::OnBeforeLostFocus() {
+    UIBasePanel::OnBeforeLostFocus();
+    if (_closeButton)
+        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+}
+
+engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken token) {
+    if (_animator) AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f);
+    engine::Ref<UIPopupDailyReward> self(this);
+    co_await engine::Delay(FirstItemDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    for (size_t i = 0; self && i < _items.size(); ++i) {
+        _items[i]->PlayFadeIn();
+        co_await engine::Delay(ItemDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    }
+}
+
+engine::Task<> UIPopupDailyReward::TransitionOutAsync(engine::CancellationToken token) {
+    engine::Task<> played = Kestro::Popups::PlayState(_animator, ANIMATION_FADE_OUT, token);
+    co_await played;
+}
+
+void UIPopupDailyReward::OnCloseButtonClicked() { Close(); }
+
+void UIPopupDailyReward::OnGetButtonClicked() { ClaimAsync(1).Forget(); }
+
+void UIPopupDailyReward::OnRewardX2ButtonClicked() {
+    if (IsBusy()) return;
+    auto& ads = Core::Ads();
+    if (!ads.IsRewardedVideoLoaded()) {
+        ads.RequestRewardedVideo();
+        Core::ShowNoAdsAvailable();
+        return;
+    }
+    _videoPending = true;
+    ads.SubscribeRewardedVideoWatchedCallback(
+        SimpleBoolCallback::Bind<&UIPopupDailyReward::HandleOnWatchVideoReward>(this));
+    ads.ShowRewardedVideo();
+    Core::Analytic().LogEvent("rv_daily_reward_x2",
+                              std::vector<Kestro::Services::AnalyticParameter>{
+                                  {"level", static_cast<std::int64_t>(DataShortcut::Level().Current()) + 1}});
+}
+
+void UIPopupDailyReward::HandleOnWatchVideoReward(bool succeed) {
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
+        SimpleBoolCallback::Bind<&UIPopupDailyReward::HandleOnWatchVideoReward>(this));
+    _videoPending = false;
+    if (succeed) ClaimAsync(2).Forget();
+}
+
+engine::Task<> UIPopupDailyReward::ClaimAsync(int factor) {
+    // One claim a day, whatever the taps and videos that arrive meanwhile.
+    if (IsBusy() || _definition == nullptr || DataShortcut::DailyReward().IsClaimed()) co_return;
+    const int day = DataShortcut::DailyReward().CurrentDay();
+    if (day < 0 || day >= static_cast<int>(_definition->data.size())) co_return;
+    _claiming = true;
+    if (pRaycaster()) pRaycaster()->SetEnabled(false);
+    std::vector<RewardData> claim;
+    for (const RewardData& reward : _definition->data[static_cast<size_t>(day)].rewards) {
+        RewardData doubled(reward.RewardType, reward.BoosterType(), static_cast<int>(std::min<std::int64_t>(
+                                                                        static_cast<std::int64_t>(reward.Quantity) * factor, INT32_MAX)));
+        doubled.SetCurrencyType(reward.CurrencyType());
+        claim.push_back(std::move(doubled));
+    }
+    engine::Ref<UIPopupDailyReward> self(this);
+    if (day < static_cast<int>(_items.size())) {
+        engine::Tween tick = _items[static_cast<size_t>(day)]->PlayCheckAnimation();
+        engine::Task<> ticked = Kestro::Extensions::TweenExtensions::ToTask(tick, _cancellationToken);
+        co_await ticked;
+    }
+    if (!self) co_return;
+    Close();
+    // Claimed before the fly-in credits and saves, so the saved game never holds the rewards
+    // without the claim.
+    DataShortcut::DailyReward().Claim();
+    Kestro::Popups::FlyToGameScreen(std::move(claim));
+    _claiming = false;
+}
+
+}  // namespace Kestro::DailyReward::UI

@@ -1,0 +1,147 @@
+#include "features/popups/PopupParts.h"
+
+#include <memory>
+#include <type_traits>
+
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/extensions/AnimatorExtension.h"
+#include "framework/extensions/TweenExtensions.h"
+#include "framework/logging/QLogger.h"
+#include "platform/core/Object.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/GamePanels.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/reward/IRewardTarget.h"
+#include "ui/reward/UIObtainRewardPanel.h"
+#include "ui/services/UIService.h"
+
+namespace Kestro::Popups {
+
+namespace T = Kestro::UI::PanelTemplate;
+using Kestro::Extensions::AnimatorExtension;
+
+namespace {
+
+// How far through its clip the animator's current state is, 0 to 1.
+float Progress(const engine::Animator* animator, float poseTime) {
+    const float length = animator->GetCurrentAnimatorStateInfo(0).length;
+    if (length <= 0.0f) return 1.0f;
+    const float t = poseTime / length;
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+
+}  // namespace
+
+void UIBar::SetMaxValue(float value) {
+    maxValue_ = value > 0.0f ? value : 1.0f;
+    Refresh();
+}
+
+void UIBar::SetValue(float value) {
+    value_ = value < 0.0f ? 0.0f : (value > maxValue_ ? maxValue_ : value);
+    Refresh();
+}
+
+void UIBar::Refresh() {
+    if (fill) fill->SetAnchorMax({value_ / maxValue_, 1.0f});
+}
+
+UIBar* UIBar::Make(engine::Transform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
+                   engine::Color fillColour) {
+    engine::RectTransform* back = T::Rect(parent, name, anchor, size);
+    T::Image(back, "UI/Bar/Back", {0.35f, 0.25f, 0.2f, 1.0f})->SetRaycastTarget(false);
+    auto* bar = back->gameObject()->AddComponent<UIBar>();
+    bar->fill = T::Stretched(back, "Fill");
+    T::Image(bar->fill, "UI/Bar/Fill", fillColour)->SetRaycastTarget(false);
+    bar->Refresh();
+    return bar;
+}
+
+Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const std::string& title,
+                  const char* showState, const char* hideState) {
+    Window window;
+    T::Backdrop(container, 0.0f);
+    window.frame = T::Rect(container, "Window", {0.5f, 0.5f}, size);
+    T::Image(window.frame, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
+    engine::RectTransform* titleRect = T::Rect(window.frame, "Title", {0.5f, 1.0f}, {size.x - 200.0f, 110.0f});
+    titleRect->SetAnchoredPosition({0.0f, -70.0f});
+    engine::Text* heading = T::Text(titleRect, title);
+    heading->SetFontSize(56.0f);
+    heading->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
+    window.animator = T::Animator(container->gameObject(), {{showState, ShowLength}, {hideState, HideLength}});
+    const int show = engine::Animator::StringToHash(showState);
+    engine::Ref<engine::RectTransform> frame(window.frame);
+    engine::Animator* animator = window.animator;
+    // Grows into place as it shows, shrinks away as it hides.
+    animator->onPose.Add(engine::Delegate<void(int, float)>([frame, animator, show](int state, float time) {
+        if (!frame) return;
+        const float t = Progress(animator, time);
+        const float scale = state == show ? 0.8f + 0.2f * t : 1.0f - 0.2f * t;
+        frame->SetLocalScale({scale, scale, 1.0f});
+    }));
+    return window;
+}
+
+void FadeWithPose(engine::Animator* animator, engine::CanvasGroup* group) {
+    if (animator == nullptr || group == nullptr) return;
+    engine::Ref<engine::CanvasGroup> target(group);
+    animator->onPose.Add(engine::Delegate<void(int, float)>([target, animator](int, float time) {
+        if (!target) return;
+        target->SetAlpha(Progress(animator, time));
+    }));
+}
+
+engine::Task<> PlayState(engine::Animator* animator, int stateHash, engine::CancellationToken token) {
+    if (animator == nullptr) co_return;
+    engine::Tween tween = AnimatorExtension::PlayManual(animator, stateHash, -1.0f, 0.0f, 1);
+    engine::Task<> played = Kestro::Extensions::TweenExtensions::ToTask(tween, token);
+    co_await played;
+}
+
+void ShowSprite(engine::GameObject* imageObject, const std::string& path) {
+    auto* image = imageObject ? imageObject->GetComponent<engine::Image>() : nullptr;
+    if (image == nullptr || path.empty()) return;
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = path;
+    image->SetSprite(std::move(sprite));
+    image->SetPreserveAspect(true);
+}
+
+void ShowRewardsPopup(std::vector<RewardData> rewards) {
+    auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI());
+    if (ui == nullptr || ui->FindPanel("Rewards") == nullptr) {
+        QLogger::LogError("No rewards popup to show the prize: credited at once");
+        DataShortcut::ClaimRewards(rewards, true);
+        return;
+    }
+    auto args = Kestro::UI::PanelArgs::Popup();
+    args->WithMode(Kestro::UI::ShowMode::HISTORY).AddData("rewards", std::move(rewards));
+    Core::ShowPopup("Rewards", args);
+}
+
+}  // namespace Kestro::Popups
+
+namespace Kestro::Popups {
+
+namespace {
+
+// Stands for the in-game screen until that screen names reward targets: never registered, so the
+// rewards are credited and fly without a target, as they do in the home scene anyway.
+class NoRewardTargets final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
+protected:
+    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
+    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
+};
+
+using GameScreen = std::conditional_t<std::is_base_of_v<Kestro::UI::IContainRewardTarget, Kestro::UI::UIPanelGame>,
+                                      Kestro::UI::UIPanelGame, NoRewardTargets>;
+
+}  // namespace
+
+void FlyToGameScreen(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<GameScreen>(std::move(rewards)); }
+
+}  // namespace Kestro::Popups

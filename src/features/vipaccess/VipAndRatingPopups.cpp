@@ -1,0 +1,171 @@
+#include "features/vipaccess/VipAndRatingPopups.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "features/popups/PopupParts.h"
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
+#include "framework/neighbours/NativeScreen.h"
+#include "framework/resources/BuildSettings.h"
+#include "framework/serialization/Json.h"
+#include "platform/assets/DataAssets.h"
+#include "platform/loop/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/panels/PanelTemplate.h"
+#include "ui/widgets/NiceButton.h"
+
+namespace Kestro::UI {
+
+using engine::RectTransform;
+namespace T = PanelTemplate;
+
+// ---- VIP rewards ----
+
+void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPopupVipAccessRewards>();
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 900.0f}, "VIP Rewards");
+    panel->_animator = window.animator;
+    // The pictures and quantities agree with the VIP definition's daily rewards.
+    struct Shown {
+        const char* name;
+        const char* sprite;
+        const char* quantity;
+    };
+    const Shown shown[] = {{"RewardCoin", "Sprites/Currency/Coin", "x200"},
+                           {"RewardUndo", "Sprites/Boosters/Undo", "x1"},
+                           {"RewardShuffle", "Sprites/Boosters/Shuffle", "x1"},
+                           {"RewardInfiniteLive", "Sprites/Rewards/InfiniteLive", "1h"}};
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* item = T::Rect(window.frame, shown[i].name, {0.2f + 0.2f * static_cast<float>(i), 0.55f}, {160.0f, 160.0f});
+        T::Image(item, shown[i].sprite)->SetRaycastTarget(false);
+        engine::Text* label = T::Text(T::Rect(item, "Quantity", {0.5f, 0.0f}, {160.0f, 60.0f}), shown[i].quantity);
+        label->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
+        if (i == 1) panel->_labelUndoQuantity = label;
+        if (i == 2) panel->_labelMoreBoltQuantity = label;
+    }
+    panel->_claimButton = T::Button<NiceButton>(T::Rect(window.frame, "_claimButton", {0.5f, 0.15f}, {380.0f, 140.0f}),
+                                                "UI/Button/Green", "CLAIM");
+}
+
+void UIPopupVipAccessRewards::OnAfterFocus() {
+    UIBasePanel::OnAfterFocus();
+    if (_claimButton)
+        _claimButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+}
+
+void UIPopupVipAccessRewards::OnBeforeLostFocus() {
+    UIBasePanel::OnBeforeLostFocus();
+    if (_claimButton)
+        _claimButton->onClick().RemoveListener(
+            engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+}
+
+void UIPopupVipAccessRewards::OnClaimButtonClicked() {
+    // A copy: the definition's list stays as authored.
+    std::vector<RewardData> rewards = Core::Definition().VipAccess().dailyRewards;
+    // The claim is recorded before the fly-in credits and saves.
+    DataShortcut::VipAccess().Claim();
+    Kestro::Popups::FlyToGameScreen(std::move(rewards));
+    Close();
+}
+
+engine::Task<> UIPopupVipAccessRewards::TransitionInAsync(engine::CancellationToken token) {
+    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
+    co_await played;
+}
+
+engine::Task<> UIPopupVipAccessRewards::TransitionOutAsync(engine::CancellationToken token) {
+    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
+    co_await played;
+}
+
+// ---- Rating ----
+
+void UIPopupRating::BuildTemplate(engine::GameObject& root) {
+    RectTransform* container = T::Root(root);
+    auto* panel = root.AddComponent<UIPopupRating>();
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 800.0f}, "Enjoying the game?");
+    panel->_animator = window.animator;
+    T::Text(T::Rect(window.frame, "Message", {0.5f, 0.6f}, {760.0f, 200.0f}), "Tell us what you think in the store!")
+        ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
+    panel->_rateButton = T::Button<NiceButton>(T::Rect(window.frame, "_rateButton", {0.5f, 0.3f}, {420.0f, 140.0f}),
+                                               "UI/Button/Green", "RATE");
+    panel->_closeButton = T::Button<NiceButton>(T::Rect(window.frame, "_closeButton", {0.5f, 0.1f}, {420.0f, 100.0f}),
+                                                "UI/Button/Grey", "No, thanks");
+    RectTransform* vip = T::Rect(window.frame, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
+    T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
+    panel->_vipIcon = vip->gameObject();
+}
+
+std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsText) {
+    KSBuildSettings settings;
+    try {
+        Json::DecodeText(settingsText, settings);
+    } catch (const std::exception& e) {
+        QLogger::LogError(std::string("The build settings cannot be read: ") + e.what());
+        return std::nullopt;
+    }
+    const std::string& address = settings.storePageUrl;
+    const std::string& id = settings.applicationIdentifier;
+    const bool secure = address.rfind("https://", 0) == 0 && address.size() > 8 &&
+                        std::none_of(address.begin(), address.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+    const bool plainId = !id.empty() && id.size() <= MaxIdentifierLength &&
+                         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+    if (!secure || !plainId) {
+        QLogger::LogError("The build settings' store page is not an https address with a plain application identifier");
+        return std::nullopt;
+    }
+    return address + id;
+}
+
+void UIPopupRating::OnBeforeFocus() {
+    UIBasePanel::OnBeforeFocus();
+    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+}
+
+void UIPopupRating::OnAfterFocus() {
+    UIBasePanel::OnAfterFocus();
+    if (_rateButton) _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
+    if (_closeButton) _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+}
+
+void UIPopupRating::OnBeforeLostFocus() {
+    UIBasePanel::OnBeforeLostFocus();
+    if (_rateButton)
+        _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
+    if (_closeButton)
+        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+}
+
+void UIPopupRating::OnRateButtonClicked() {
+    const std::optional<std::string> text = engine::DataAssets::LoadText(KSBuildSettings::ResourcePath);
+    const std::optional<std::string> page = text ? StorePage(*text) : std::nullopt;
+    if (!text) QLogger::LogError("No build settings: the store page cannot be opened");
+    if (page) {
+        Kestro::Ads::NativeScreen::SetCurrentScreen(Kestro::Ads::NativeScreenTypes::RATING);
+        engine::Application::OpenURL(*page);
+        // Rated only when the page could be opened.
+        DataShortcut::Rating().alreadyRated = true;
+        DataShortcut::Save();
+    }
+    Close();
+}
+
+void UIPopupRating::OnNoButtonClicked() { Close(); }
+
+engine::Task<> UIPopupRating::TransitionInAsync(engine::CancellationToken token) {
+    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
+    co_await played;
+}
+
+engine::Task<> UIPopupRating::TransitionOutAsync(engine::CancellationToken token) {
+    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
+    co_await played;
+}
+
+}  // namespace Kestro::UI
