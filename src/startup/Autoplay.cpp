@@ -315,6 +315,10 @@ void AutoplayBot::Play() {
         }
     }
 
+    // A merge under way frees its pots only when it lands: a flower that would fill the tray before
+    // then can end the attempt, so wait for the merge.
+    if (best != nullptr && !bestCompletes && free <= 1 && seen.merging > 0) return;
+
     const bool tight = !bestCompletes && seen.merging == 0 && (best == nullptr || bestScore < 5000.0) && free <= 2;
     if ((best == nullptr || tight) && TryBooster(seen)) return;
     if (best == nullptr) {

@@ -14,8 +14,35 @@
 #include "ui/panels/CommonPanels.h"
 #include "ui/rewards/UIPanelCongratulation.h"
 #include "features/shop/UIPanelShop.h"
+#include "features/shop/UIPanelSkins.h"
+#include "ui/navigation/UINavigationPages.h"
+#include "ui/panels/RewardFlyIn.h"
+#include "ui/reward/UIObtainRewardPanel.h"
+#include "ui/rewards/UIPopupRewards.h"
 
 namespace startup {
+
+namespace {
+
+// Where rewards granted on the screens of the upper layers fly: the skins screen's counter for the
+// not-enough-coins popup, the pager's pages for the rewards popup. The fly-in credits them even
+// when the screen is not open.
+void RegisterRewardScreens() {
+    using Kestro::UI::UIPopupRewards;
+    Kestro::UI::RewardFlyIn::Register(Kestro::Shop::UI::UIPanelSkins::Id, [](std::vector<RewardData> rewards) {
+        ::Core::ShowObtainRewardPanel<Kestro::Shop::UI::UIPanelSkins>(std::move(rewards));
+    });
+    UIPopupRewards::RegisterHandOn("Shop", [](const std::vector<RewardData>& rewards) {
+        ::Core::ShowObtainRewardPanel<Kestro::UI::Navigation::UINavigationPage_Shop>(rewards);
+        return true;
+    });
+    UIPopupRewards::RegisterHandOn("Home", [](const std::vector<RewardData>& rewards) {
+        ::Core::ShowObtainRewardPanel<Kestro::UI::Navigation::UINavigationPage_Main>(rewards);
+        return true;
+    });
+}
+
+}  // namespace
 
 void RegisterGameContent() {
     // The start scene holds the loading screen, which registers and shows itself.
@@ -41,6 +68,7 @@ void RegisterGameContent() {
     Kestro::Home::HomeScene::RegisterTemplates();
     Kestro::UI::RegisterRewardPanelTemplates();
     Kestro::Shop::UI::RegisterShopTemplates();
+    RegisterRewardScreens();
     Kestro::Popups::RegisterMetaPopupTemplates();
 }
 

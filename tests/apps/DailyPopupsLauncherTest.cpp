@@ -101,7 +101,10 @@ TEST_F(DailyPopupsLauncherTest, ASpinWithOneTicketSpendsItAndCreditsOneSlotsPriz
                    "popup PopupLuckySpin\n"
                    "wait 1\n"
                    "tap PopupLuckySpin btnSpin\n"
-                   "wait 12\n");
+                   "wait 12\n"
+                   // The prize is shown on the rewards popup and credited when it is closed.
+                   "tap Rewards _closeButton\n"
+                   "wait 2\n");
     ASSERT_EQ(run.status, 0) << run.output;
     const Value currency = Saved("CurrencyData");
     const Value boosters = Saved("BoosterData");

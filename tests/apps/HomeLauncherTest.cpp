@@ -87,7 +87,7 @@ TEST_F(HomeLauncherTest, TheHomeScreenShowsTheSavedStateAndPlayStartsTheLevel) {
                                              "dump " + home + "\n"
                                              "tap Home battleButton\n"
                                              "wait 4\n"
-                                             "expect Game Level Level 1\n"
+                                             "expect Game m_LblLevel Level 1\n"
                                              "dump " + game + "\n")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto before = Dump("home.json");

@@ -12,7 +12,7 @@
 namespace testing_support {
 
 // A rewarded video the test has in hand: loaded or not, and answered when the test says.
-class VideoAds : public Kestro::Services::IAdService {
+class PopupVideoAds : public Kestro::Services::IAdService {
 public:
     bool loaded = true;
     int requests = 0;
@@ -83,8 +83,8 @@ protected:
     void SetUp() override {
         UIWorld::SetUp();
         using namespace Kestro::Services;
-        ads = std::make_shared<VideoAds>();
-        ServiceContainer::RegisterServiceInstance<IAdService, VideoAds>(ads);
+        ads = std::make_shared<PopupVideoAds>();
+        ServiceContainer::RegisterServiceInstance<IAdService, PopupVideoAds>(ads);
         Kestro::Popups::RegisterMetaPopupTemplates();
         RewardsProbe::shown = &rewardsShown;
         engine::Resources::RegisterTemplate("Test/Rewards", &RewardsProbe::Build);
@@ -130,7 +130,7 @@ protected:
     int Tickets() const { return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket); }
     int Boosters(BoosterType type) const { return DataShortcut::Booster().GetBooster(type); }
 
-    std::shared_ptr<VideoAds> ads;
+    std::shared_ptr<PopupVideoAds> ads;
     std::vector<std::vector<RewardData>> rewardsShown;
 };
 

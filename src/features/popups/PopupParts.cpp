@@ -1,7 +1,6 @@
 #include "features/popups/PopupParts.h"
 
 #include <memory>
-#include <type_traits>
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
@@ -13,7 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/panels/GamePanels.h"
+#include "ui/panels/RewardFlyIn.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/reward/IRewardTarget.h"
 #include "ui/reward/UIObtainRewardPanel.h"
@@ -127,21 +126,6 @@ void ShowRewardsPopup(std::vector<RewardData> rewards) {
 
 namespace Kestro::Popups {
 
-namespace {
-
-// Stands for the in-game screen until that screen names reward targets: never registered, so the
-// rewards are credited and fly without a target, as they do in the home scene anyway.
-class NoRewardTargets final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
-protected:
-    engine::Task<> TransitionInAsync(engine::CancellationToken) override { co_return; }
-    engine::Task<> TransitionOutAsync(engine::CancellationToken) override { co_return; }
-};
-
-using GameScreen = std::conditional_t<std::is_base_of_v<Kestro::UI::IContainRewardTarget, Kestro::UI::UIPanelGame>,
-                                      Kestro::UI::UIPanelGame, NoRewardTargets>;
-
-}  // namespace
-
-void FlyToGameScreen(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<GameScreen>(std::move(rewards)); }
+void FlyToGameScreen(std::vector<RewardData> rewards) { Kestro::UI::RewardFlyIn::ToGame(std::move(rewards)); }
 
 }  // namespace Kestro::Popups

@@ -119,9 +119,9 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
     panel->_closeButton =
         T::Button<Kestro::UI::NiceButton>(T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
-    RectTransform* coins = T::Rect(header, "_coinCurrency", {0.8f, 0.5f}, {320.0f, 100.0f});
-    T::Image(T::Rect(coins, "Icon", {0.12f, 0.5f}, {80.0f, 80.0f}), "Sprites/Currency/Coin")->SetRaycastTarget(false);
-    panel->_coinLabel = T::Text(T::Rect(coins, "_quantityText", {0.6f, 0.5f}, {220.0f, 90.0f}), "0");
+    panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
+    // The add button of the shop's own counter scrolls to its section.
+    panel->_coinCurrency->onClick = [panel](CurrencyType type) { panel->OnCurrencySelected(type); };
 
     RectTransform* view = T::Stretched(container, "_scrollRect");
     view->SetAnchorMax({1.0f, 1.0f});
@@ -231,7 +231,11 @@ void UIPanelShop::SetupGems() {
 }
 
 void UIPanelShop::RefreshCoins() {
-    if (_coinLabel) _coinLabel->SetText(std::to_string(DataShortcut::Currency().GetCurrency(CurrencyType::Coin)));
+    if (_coinCurrency) _coinCurrency->Init();
+}
+
+Kestro::UI::IRewardTarget* UIPanelShop::GetRewardTarget(CurrencyType type) {
+    return type == CurrencyType::Coin ? _coinCurrency : nullptr;
 }
 
 void UIPanelShop::Glide(ScrollGlide glide) {

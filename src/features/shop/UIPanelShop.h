@@ -9,6 +9,8 @@
 #include "framework/definitions/EconomyTypes.h"
 #include "platform/anim/Animator.h"
 #include "ui/panels/UIBasePanel.h"
+#include "ui/reward/IRewardTarget.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace engine {
 class ScrollRect;
@@ -21,7 +23,7 @@ class ScrollGlide;
 
 namespace Kestro::Shop::UI {
 
-class UIPanelShop final : public Kestro::UI::UIBasePanel {
+class UIPanelShop final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
 public:
     static constexpr const char* Id = "Shop";
     static constexpr const char* TemplatePath = "UI/Panels/Shop";
@@ -46,8 +48,11 @@ public:
     const engine::Template* _coinItemPrefab = nullptr;
     engine::RectTransform* _coinTitleRectTransform = nullptr;
     engine::Button* _closeButton = nullptr;
-    // The coins shown at the top.
-    engine::Text* _coinLabel = nullptr;
+    // The coins shown at the top; purchases fly to it.
+    Kestro::UI::UICurrency* _coinCurrency = nullptr;
+
+    using IContainRewardTarget::GetRewardTarget;
+    Kestro::UI::IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
     static void BuildTemplate(engine::GameObject& root);
     // The tile of a coin or gem pack.

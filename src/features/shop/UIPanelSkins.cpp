@@ -272,9 +272,7 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
     T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Skins");
     panel->_backButton =
         T::Button<Kestro::UI::NiceButton>(T::Rect(header, "_backButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<");
-    RectTransform* coins = T::Rect(header, "_coinCurrency", {0.8f, 0.5f}, {320.0f, 100.0f});
-    T::Image(T::Rect(coins, "Icon", {0.12f, 0.5f}, {80.0f, 80.0f}), "Sprites/Currency/Coin")->SetRaycastTarget(false);
-    panel->_coinLabel = T::Text(T::Rect(coins, "_quantityText", {0.6f, 0.5f}, {220.0f, 90.0f}), "0");
+    panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
 
     RectTransform* tabBar = T::Rect(main, "TabBar", {0.5f, 0.52f}, {1080.0f, 130.0f});
     for (int k = 0; k < 3; ++k) {
@@ -507,7 +505,11 @@ void UIPanelSkins::OnSkinShopNotifyChanged(::OnSkinShopNotifyChanged e) {
 }
 
 void UIPanelSkins::RefreshCoins() {
-    if (_coinLabel) _coinLabel->SetText(std::to_string(DataShortcut::Currency().GetCurrency(CurrencyType::Coin)));
+    if (_coinCurrency) _coinCurrency->Init();
+}
+
+Kestro::UI::IRewardTarget* UIPanelSkins::GetRewardTarget(CurrencyType type) {
+    return type == CurrencyType::Coin ? _coinCurrency : nullptr;
 }
 
 void UIPanelSkins::OnClickedButtonBack() { Close(); }

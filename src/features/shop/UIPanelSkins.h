@@ -14,6 +14,8 @@
 #include "framework/definitions/EconomyTypes.h"
 #include "platform/anim/Animator.h"
 #include "ui/panels/UIBasePanel.h"
+#include "ui/reward/IRewardTarget.h"
+#include "ui/widgets/UICurrency.h"
 
 namespace engine {
 class Image;
@@ -87,7 +89,7 @@ private:
     ::SkinType _skinType;
 };
 
-class UIPanelSkins final : public Kestro::UI::UIBasePanel {
+class UIPanelSkins final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
 public:
     static constexpr const char* Id = "Skin";
     static constexpr const char* TemplatePath = "UI/Panels/Skin";
@@ -119,7 +121,10 @@ public:
     std::vector<engine::Animator*> _tabAnimators;
     std::vector<engine::GameObject*> _tabNotices;
     std::array<engine::ScrollRect*, 3> _scrollViews{};
-    engine::Text* _coinLabel = nullptr;
+    Kestro::UI::UICurrency* _coinCurrency = nullptr;
+
+    using IContainRewardTarget::GetRewardTarget;
+    Kestro::UI::IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
     static void BuildTemplate(engine::GameObject& root);
     static void BuildItemTemplate(engine::GameObject& root);
