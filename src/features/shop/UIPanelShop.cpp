@@ -299,8 +299,8 @@ engine::Task<> UIPanelShop::TransitionOutAsync(engine::CancellationToken token) 
 }
 
 void UIPanelShop::OnDestroy() {
+    // The buttons are children: they are gone by now and take their listeners with them.
     ++glides_;
-    if (_closeButton) _closeButton->onClick().RemoveAllListeners();
 }
 
 void RegisterShopTemplates() {

@@ -114,11 +114,6 @@ void UINavigationBar::OnChildSelected(int index) {
     if (!OnPageSelected.Empty()) OnPageSelected.Invoke(index);
 }
 
-void UINavigationBar::OnDestroy() {
-    for (UINavigationButton* button : _buttons)
-        if (button && !button->IsDestroyed()) button->OnClick.RemoveAll();
-}
-
 // ---- UINavigationPage ----
 
 engine::GameObject* UINavigationPage::pSceneObject() {
@@ -202,13 +197,6 @@ void UINavigation::OnPanelCentered(int currentPageIndex, int lastPageIndex) {
 void UINavigation::OnPageSelected(int index) {
     if (index == _currentIndex || index < 0 || static_cast<std::size_t>(index) >= _definitions.size()) return;
     Core::ShowPanel(_definitions[static_cast<std::size_t>(index)].pageId, nullptr);
-}
-
-void UINavigation::OnDestroy() {
-    if (_scrollSnap && !_scrollSnap->IsDestroyed())
-        _scrollSnap->onPanelCentered.Remove(engine::Delegate<void(int, int)>::Bind<&UINavigation::OnPanelCentered>(this));
-    if (_navigationBar && !_navigationBar->IsDestroyed())
-        _navigationBar->OnPageSelected.Remove(SimpleIntCallback::Bind<&UINavigation::OnPageSelected>(this));
 }
 
 }  // namespace Kestro::UI::Navigation

@@ -72,7 +72,6 @@ public:
     void InitButtons(const std::vector<Definition>& definitions);
     void SelectTab(int index);
     void OnChildSelected(int index);
-    void OnDestroy() override;
 };
 
 class UINavigationPage : public engine::Behaviour, public IPanel, public IRelativePanel {
@@ -131,7 +130,6 @@ public:
     void NavigateDefaultPage() { Navigate(_defaultPageId, false); }
     void OnPanelCentered(int currentPageIndex, int lastPageIndex);
     void OnPageSelected(int index);
-    void OnDestroy() override;
 
     UINavigationPage* CurrentPage() const { return _currentPage; }
     int CurrentIndex() const { return _currentIndex; }
