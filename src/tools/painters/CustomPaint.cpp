@@ -170,6 +170,8 @@ void CustomPaint::PaintByColor() {
             _currentSubGroupIndex = 0;
             continue;
         }
+        // The next slice's points land where the board will be once it has moved up: wait for it.
+        if (_currentFillSlice > _currentSlice) return;
         PaintByColor(_currentFillSlice, _currentColorGroupIndex, _currentSubGroupIndex);
         ++_currentSubGroupIndex;
         ++_paintedCount;
@@ -190,6 +192,7 @@ void CustomPaint::PaintByColor(int key, int idGroup, int idSubGroup) {
 engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
     auto start = engine::Delay(0.5f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
                                engine::GetCancellationTokenOnDestroy(this));
+    ++_runningFills;
     co_await start;
     for (Vector3 point : subGroup.worldPositions) {
         if (std::find(_visitedPositions.begin(), _visitedPositions.end(), point) != _visitedPositions.end()) continue;
@@ -197,9 +200,13 @@ engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
                                   engine::GetCancellationTokenOnDestroy(this));
         co_await wait;
         _visitedPositions.push_back(point);
-        point.y += HeightPerSlice() * static_cast<float>(_currentSlice);
+        // The board has moved up by a slice height in the world a slice; Draw doubles board units
+        // into the world, so the point follows it by half that.
+        point.y += HeightPerSlice() * static_cast<float>(_currentSlice) / 2.0f;
         Stamp(point, newColor);
     }
+    // Only the last run to end moves the board or wins: a run still stamping would land shifted.
+    if (--_runningFills > 0) co_return;
     if (_readyToMoveUp) {
         _readyToMoveUp = false;
         UpdatePicturePosition();
