@@ -180,13 +180,33 @@ void CustomPaint::PaintByColor() {
     }
 }
 
-void CustomPaint::PaintByColor(int key, int idGroup, int idSubGroup) {
+std::vector<SubColorGroup> CustomPaint::DrawByColorIndex(int colorIndex) {
+    if (_sliceColorGroups.empty()) GroupColorsBySlice();
+    const auto& colors = levelAsset->PictureAsset->Colors;
+    if (colorIndex < 0 || colorIndex >= static_cast<int>(colors.size())) return {};
+    auto found = _sliceColorGroups.find(_currentSlice);
+    if (found == _sliceColorGroups.end()) return {};
+    auto& groups = found->second;
+    const Color color = colors[static_cast<size_t>(colorIndex)];
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const ColorGroup& g) { return g.color == color; });
+    // Every sub-group of the colour already painted: a further merge has nothing left to show.
+    if (group == groups.end() || group->currentFill >= static_cast<int>(group->subGroups.size())) return {};
+    auto parts = PaintByColor(_currentSlice, static_cast<int>(group - groups.begin()), group->currentFill);
+    ++group->currentFill;
+    ++_paintedCount;
+    CheckToUpdatePicturePosition();
+    return parts;
+}
+
+std::vector<SubColorGroup> CustomPaint::PaintByColor(int key, int idGroup, int idSubGroup) {
     const auto& group = _sliceColorGroups.at(key).at(static_cast<size_t>(idGroup));
     paintDecal2D.color = group.color;
     _visitedPositions.clear();
     const auto& subGroup = group.subGroups.at(static_cast<size_t>(idSubGroup));
-    if (subGroup.worldPositions.empty()) return;
-    for (const auto& part : SplitSubGroupToSmallerSubgroup(subGroup)) FloodFill(group.color, part).Forget();
+    if (subGroup.worldPositions.empty()) return {};
+    auto parts = SplitSubGroupToSmallerSubgroup(subGroup);
+    for (const auto& part : parts) FloodFill(group.color, part).Forget();
+    return parts;
 }
 
 engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
