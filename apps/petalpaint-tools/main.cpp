@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "startup/AuthoringHooks.h"
 #include "tools/cli/ToolsCommand.h"
 
 int main(int argc, char** argv) {
+    Startup::InstallAuthoringHooks();
     return Tools::RunToolsCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

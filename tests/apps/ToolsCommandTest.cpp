@@ -209,6 +209,19 @@ TEST(ToolsCommandTest, SplitAndPaintWriteThePicturesRows) {
             for (int x = 0; x < 32; ++x) ASSERT_EQ(At(image, x, row), PictureAt(x, row)) << name << " " << x << "," << row;
     }
     EXPECT_EQ(At(ReadBack(dir.Path() / "paint" / "Board_Empty.png"), 3, 3), Color32(255, 255, 255, 255));
+
+    // Slice by slice: the first frame holds the top slice's 12 rows where they belong and nothing
+    // below; the last holds the whole picture.
+    const auto first = ReadBack(dir.Path() / "paint" / "SlicePainter_Slice_1.png");
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x) {
+            if (row < 12) ASSERT_EQ(At(first, x, row), PictureAt(x, row)) << x << "," << row;
+            else ASSERT_EQ(At(first, x, row).a, 0) << "not yet painted: " << x << "," << row;
+        }
+    const auto last = ReadBack(dir.Path() / "paint" / "SlicePainter_Slice_2.png");
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(At(last, x, row), PictureAt(x, row)) << x << "," << row;
+    EXPECT_FALSE(fs::exists(dir.Path() / "paint" / "SlicePainter_Slice_3.png"));
 }
 
 TEST(ToolsCommandTest, TheFloodNeverCrossesABlackTile) {

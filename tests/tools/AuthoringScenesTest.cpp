@@ -1,6 +1,7 @@
 // The authoring tools' components, each in its authoring scene as the tools command loads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gameplay/utilities/GameUtility.h"
@@ -292,4 +293,33 @@ TEST_F(AuthoringScenesTest, TheSlicePainterPaintsOnlyWhilePlayingAndWinsAfterThe
     int coloured = 0;
     for (const auto& c : painted->GetPixels()) coloured += c.a > 0 ? 1 : 0;
     EXPECT_GT(coloured, 0);
+}
+
+TEST_F(AuthoringScenesTest, TheSlicePainterPaintsAColoursNextSubGroupAndMovesUpWhenTheSliceIsDone) {
+    Tools::Input().level = testing_support::ToolsLevel();
+    Open(Tools::SlicePainterScene);
+    auto* painter = engine::SceneManager::FindObjectOfType<CustomPaint>();
+    painter->fillDelay = testing_support::kFrameStep;
+    painter->win = [] {};
+    painter->Initialize();
+    EXPECT_TRUE(painter->DrawByColorIndex(-1).empty());
+    EXPECT_TRUE(painter->DrawByColorIndex(4).empty()) << "past the palette";
+    EXPECT_EQ(painter->paintedCount(), 0);
+    for (int colour = 0; colour < 4; ++colour) {
+        const auto& groups = painter->sliceColorGroups().at(0);
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const ColorGroup& g) {
+            return g.color == painter->levelAsset->PictureAsset->Colors[static_cast<size_t>(colour)];
+        });
+        const size_t subGroups = group == groups.end() ? 0 : group->subGroups.size();
+        for (size_t i = 0; i < subGroups; ++i) {
+            size_t points = 0;
+            for (const auto& part : painter->DrawByColorIndex(colour)) points += part.worldPositions.size();
+            EXPECT_EQ(points, group->subGroups[i].worldPositions.size()) << colour << " " << i;
+        }
+        EXPECT_TRUE(painter->DrawByColorIndex(colour).empty()) << "colour " << colour << " is used up in this slice";
+    }
+    EXPECT_EQ(painter->currentSlice(), 0);
+    for (int frame = 0; frame < 5000 && painter->currentSlice() == 0; ++frame) StepFrame();
+    EXPECT_EQ(painter->currentSlice(), 1) << "the slice's last run ended and the board moved up";
+    EXPECT_FALSE(painter->isMovingBoard());
 }

@@ -41,6 +41,7 @@ namespace {
 // Source images for colour limiting: a pass costs pixels x colours distances.
 constexpr int MaxSourceSide = 512;
 constexpr int MaxFloodSide = 64;
+constexpr float SliceFrameStep = 0.05f;
 
 // Bad input: one line, status 2.
 class UsageError : public engine::Exception {
@@ -75,7 +76,8 @@ const std::map<std::string, std::string, std::less<>> kHelp = {
      "usage: petalpaint-tools paint LEVEL -o DIR [--seed N] [--resources DIR] [--force]\n"
      "Writes the petal board before and after it is filled (Board_Empty.png, Board_Filled.png), the\n"
      "picture texture it loads (Texture.png) and the slice painter's texture after it has painted the\n"
-     "whole picture at once (SlicePainter_Whole.png), one pixel a cell.\n"},
+     "whole picture at once (SlicePainter_Whole.png), one pixel a cell; then the slice painter paints\n"
+     "it slice by slice as a level plays and writes SlicePainter_Slice_N.png as each slice is done.\n"},
     {"floodfill",
      "usage: petalpaint-tools floodfill --seed N -o DIR [--size WxH] [--force]\n"
      "Lays out a board (16 x 16 unless told, at most 64 a side) with about a fifth of its tiles black,\n"
@@ -294,6 +296,45 @@ int Paint(const Arguments& a, std::ostream& out) {
     painter->Initialize();
     painter->PaintNormal();
     WritePng(dir / names[3], *painter->paintableSpriteTexture->GetReadableCopy(), a.force, out);
+    CloseScene();
+
+    // Slice by slice, as a level plays: one frame each time the board moves up, and the last at the win.
+    Input().level = LoadLevel(a.positional[0], a);
+    SeedFrom(a);
+    OpenScene(SlicePainterScene);
+    engine::Engine::UseFixedFrameStep(SliceFrameStep);
+    painter = engine::SceneManager::FindObjectOfType<CustomPaint>();
+    painter->fillDelay = SliceFrameStep;
+    painter->isPlaying = [] { return true; };
+    bool won = false;
+    painter->win = [&won] { won = true; };
+    painter->Initialize();
+    const int slices = static_cast<int>(painter->levelAsset->Slices->size());
+    int written = 0;
+    auto writeSlice = [&] {
+        WritePng(dir / fmt::format("SlicePainter_Slice_{0}.png", ++written),
+                 *painter->paintableSpriteTexture->GetReadableCopy(), a.force, out);
+    };
+    // Every point waits one fill delay at most after its run's start; a slice move takes a second.
+    const int maxFrames = (CustomPaint::BoardSize * CustomPaint::BoardSize + 60 * (slices + 1)) * 4;
+    int subGroups = -1;
+    for (int frame = 0; frame < maxFrames && !won; ++frame) {
+        // Each sub-group once; past the last one the painter would start over at the first slice.
+        if (!painter->isMovingBoard() && painter->paintedCount() != subGroups) painter->PaintByColor();
+        if (subGroups < 0) {
+            subGroups = 0;
+            for (const auto& [slice, groups] : painter->sliceColorGroups())
+                for (const auto& group : groups) subGroups += static_cast<int>(group.subGroups.size());
+        }
+        const int before = painter->currentSlice();
+        engine::Engine::Step();
+        if (painter->currentSlice() != before) writeSlice();
+    }
+    if (!won)
+        throw std::runtime_error(
+            fmt::format("the slice painter stopped at slice {0} of {1}", painter->currentSlice() + 1, slices));
+    writeSlice();
+    out << "paint: " << written << " slices painted one after another\n";
     return 0;
 }
 

@@ -170,6 +170,8 @@ void CustomPaint::PaintByColor() {
             _currentSubGroupIndex = 0;
             continue;
         }
+        // The next slice's points land where the board will be once it has moved up: wait for it.
+        if (_currentFillSlice > _currentSlice) return;
         PaintByColor(_currentFillSlice, _currentColorGroupIndex, _currentSubGroupIndex);
         ++_currentSubGroupIndex;
         ++_paintedCount;
@@ -178,18 +180,39 @@ void CustomPaint::PaintByColor() {
     }
 }
 
-void CustomPaint::PaintByColor(int key, int idGroup, int idSubGroup) {
+std::vector<SubColorGroup> CustomPaint::DrawByColorIndex(int colorIndex) {
+    if (_sliceColorGroups.empty()) GroupColorsBySlice();
+    const auto& colors = levelAsset->PictureAsset->Colors;
+    if (colorIndex < 0 || colorIndex >= static_cast<int>(colors.size())) return {};
+    auto found = _sliceColorGroups.find(_currentSlice);
+    if (found == _sliceColorGroups.end()) return {};
+    auto& groups = found->second;
+    const Color color = colors[static_cast<size_t>(colorIndex)];
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const ColorGroup& g) { return g.color == color; });
+    // Every sub-group of the colour already painted: a further merge has nothing left to show.
+    if (group == groups.end() || group->currentFill >= static_cast<int>(group->subGroups.size())) return {};
+    auto parts = PaintByColor(_currentSlice, static_cast<int>(group - groups.begin()), group->currentFill);
+    ++group->currentFill;
+    ++_paintedCount;
+    CheckToUpdatePicturePosition();
+    return parts;
+}
+
+std::vector<SubColorGroup> CustomPaint::PaintByColor(int key, int idGroup, int idSubGroup) {
     const auto& group = _sliceColorGroups.at(key).at(static_cast<size_t>(idGroup));
     paintDecal2D.color = group.color;
     _visitedPositions.clear();
     const auto& subGroup = group.subGroups.at(static_cast<size_t>(idSubGroup));
-    if (subGroup.worldPositions.empty()) return;
-    for (const auto& part : SplitSubGroupToSmallerSubgroup(subGroup)) FloodFill(group.color, part).Forget();
+    if (subGroup.worldPositions.empty()) return {};
+    auto parts = SplitSubGroupToSmallerSubgroup(subGroup);
+    for (const auto& part : parts) FloodFill(group.color, part).Forget();
+    return parts;
 }
 
 engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
     auto start = engine::Delay(0.5f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
                                engine::GetCancellationTokenOnDestroy(this));
+    ++_runningFills;
     co_await start;
     for (Vector3 point : subGroup.worldPositions) {
         if (std::find(_visitedPositions.begin(), _visitedPositions.end(), point) != _visitedPositions.end()) continue;
@@ -197,9 +220,13 @@ engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
                                   engine::GetCancellationTokenOnDestroy(this));
         co_await wait;
         _visitedPositions.push_back(point);
-        point.y += HeightPerSlice() * static_cast<float>(_currentSlice);
+        // The board has moved up by a slice height in the world a slice; Draw doubles board units
+        // into the world, so the point follows it by half that.
+        point.y += HeightPerSlice() * static_cast<float>(_currentSlice) / 2.0f;
         Stamp(point, newColor);
     }
+    // Only the last run to end moves the board or wins: a run still stamping would land shifted.
+    if (--_runningFills > 0) co_return;
     if (_readyToMoveUp) {
         _readyToMoveUp = false;
         UpdatePicturePosition();

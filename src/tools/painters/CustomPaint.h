@@ -63,6 +63,9 @@ public:
 
     void Initialize();
     void PaintByColor();
+    // Paints the next sub-group of palette colour colorIndex in the slice shown, as a merge of that
+    // colour does; answers the parts being filled (none when the slice has no more of it).
+    std::vector<SubColorGroup> DrawByColorIndex(int colorIndex);
     void ClearPicture();
     // The whole picture at once, in a shuffled order, without slice offsets or delays.
     void PaintNormal();
@@ -91,7 +94,7 @@ private:
     void GroupColorsBySlice();
     std::vector<SubColorGroup> SplitIntoSubGroups(int indexSlice, const std::vector<engine::Vector3>& points,
                                                   const engine::Color& color);
-    void PaintByColor(int key, int idGroup, int idSubGroup);
+    std::vector<SubColorGroup> PaintByColor(int key, int idGroup, int idSubGroup);
     engine::Task<> FloodFill(engine::Color newColor, SubColorGroup subGroup);
     void Stamp(engine::Vector3 position, const engine::Color& color);
     void CheckToUpdatePicturePosition();
@@ -105,6 +108,7 @@ private:
     int _currentFillSlice = 0, _currentColorGroupIndex = 0, _currentSubGroupIndex = 0;
     int _fillCount = 0;
     int _paintedCount = 0;
+    int _runningFills = 0;
     std::vector<engine::Vector3> _visitedPositions;
     engine::HitCache _hitCache;
     bool _readyToMoveUp = false, _readyWin = false, _isMovingBoard = false;

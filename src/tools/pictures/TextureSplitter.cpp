@@ -129,6 +129,18 @@ void FitCameraToSprite::FitCamera() {
     renderCamera->transform()->SetPosition({centre.x, centre.y, -10.0f});
 }
 
+std::function<void(engine::GameObject&)>& CreatEmptyParentExts::AddColourComponent() {
+    static std::function<void(engine::GameObject&)> add;
+    return add;
+}
+
+void CreatEmptyParentExts::AddMaterialBlock() {
+    if (!AddColourComponent()) throw engine::InvalidOperationException("No colour component to add here");
+    engine::Transform* self = transform();
+    for (int i = 0; i < self->ChildCount(); ++i)
+        if (self->GetChild(i)->ChildCount() == 0) AddColourComponent()(*self->GetChild(i)->gameObject());
+}
+
 void CreatEmptyParentExts::GroupChildTransforms() {
     engine::Transform* self = transform();
     std::vector<engine::Transform*> snapshot;

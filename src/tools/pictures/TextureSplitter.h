@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Aids for preparing pictures and scenes: previews of how a picture divides into its stage slices
 // (one plane per slice), framing a camera on a sprite, regrouping children and stripping colliders.
 #include <memory>
@@ -84,6 +85,10 @@ public:
     // Each direct child that has children of its own moves, with them, under a new "<name>_Group"
     // object that takes its local pose; world poses stay.
     void GroupChildTransforms();
+    // Each direct child without children gets the home buildings' colour component, added by
+    // AddColourComponent (the tools sit below the home scene; the app that has both sets it).
+    void AddMaterialBlock();
+    static std::function<void(engine::GameObject&)>& AddColourComponent();
 };
 
 class RemoveComponentExtentions : public engine::Behaviour {
