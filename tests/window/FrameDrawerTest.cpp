@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "framework/core/Core.h"
 #include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
+#include "gameplay/controller/GameController.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
 #include "platform/paint/Paint2D.h"
@@ -17,7 +19,10 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/Screenshot.h"
 #include "startup/Autoplay.h"
@@ -181,6 +186,86 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
     EXPECT_GE(compared, 40);
     // The in-game panel's texts lie over a strip of it, under the shade too.
     EXPECT_GE(matched * 10, compared * 9) << "texels seen/painted:" << misses;
+}
+
+// Once the win panel's picture has faded in, each spot of its rectangle on the phone's screen shows the
+// texel of the painted picture under it: the panel's frame scales the texture over its whole rectangle.
+TEST_F(FrameDrawerTest, TheWinPanelsPictureShowsThePaintedTextureScaledOverItsRectangle) {
+    startup::AutoplayOptions play;
+    play.levels = 1;
+    startup::AutoplayBot bot(play);  // done with the win panel up, before any claim
+    for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
+        StepFrame();
+        bot.Tick();
+    }
+    ASSERT_TRUE(bot.Done());
+    auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI());
+    auto* win = dynamic_cast<Kestro::UI::UIPanelWin*>(ui->FindPanel(Kestro::UI::UIPanelWin::Id));
+    ASSERT_TRUE(win != nullptr && win->pIsOpen());
+    engine::RawImage* shown = win->_pictureImage;
+    engine::RectTransform* frameRect = win->_pictureRectTransform;
+    ASSERT_TRUE(shown != nullptr && frameRect != nullptr);
+    for (int frame = 0; frame < 600 && (shown->GetColor().a < 1.0f || engine::TweenRunner::IsTweening(frameRect)); ++frame)
+        StepFrame();
+    ASSERT_GE(shown->GetColor().a, 1.0f) << "the picture fades in";
+    ASSERT_FALSE(engine::TweenRunner::IsTweening(frameRect));
+    auto* controller = Core::GameController();
+    ASSERT_TRUE(controller != nullptr && controller->PicturePainter() != nullptr);
+    // The painter hands out a copy of what it painted: the texels are read from one of its own.
+    const std::shared_ptr<engine::Texture2D> painted = controller->PicturePainter()->OutputTexture();
+    ASSERT_TRUE(painted != nullptr && shown->GetTexture() != nullptr);
+    const engine::Texture2D& picture = *painted;
+    ASSERT_EQ(shown->GetTexture()->width(), picture.width());
+    const engine::Color tint = shown->GetColor();
+
+    engine::Offscreen off(1080, 1920);
+    const engine::FrameImage& frame = off.Capture();
+    // The panels' canvas lies over the screen: its world points are screen pixels.
+    engine::Vector3 corners[4];
+    frameRect->GetWorldCorners(corners);
+    EXPECT_NEAR((corners[0].x + corners[2].x) / 2.0f, 540.0f, 2.0f) << "the picture sits at the centre";
+    EXPECT_GT(corners[2].x - corners[0].x, 300.0f);
+    const engine::Rect r = frameRect->LocalRect();
+    const auto same = [&](int x, int y, engine::Color32 c) {
+        x = std::clamp(x, 0, picture.width() - 1);
+        y = std::clamp(y, 0, picture.height() - 1);
+        return Near(engine::Color32(picture.GetPixel(x, y)), c, 0);
+    };
+    int sampled = 0, matched = 0;
+    std::string misses;
+    const auto check = [&](float u, float v, int tx, int ty, int tolerance) {
+        const engine::Vector3 world = frameRect->TransformPoint({r.x + u * r.width, r.y + v * r.height, 0.0f});
+        ASSERT_TRUE(world.x >= 0 && world.y >= 0 && world.x < 1080 && world.y < 1920) << u << "," << v;
+        const engine::Color texel = picture.GetPixel(tx, ty);
+        const engine::Color32 expected(engine::Color{texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, 1.0f});
+        const engine::Color32 seen = frame.AtScreen(static_cast<int>(world.x), static_cast<int>(world.y));
+        ++sampled;
+        if (Near(seen, expected, tolerance)) ++matched;
+        else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
+    };
+    const float w = static_cast<float>(picture.width()), h = static_cast<float>(picture.height());
+    // Every texel's centre shows that texel; the screen pixel there lies up to half a pixel off the
+    // centre, so smoothing may lend it that share of a neighbour.
+    const int nearCentre = 4 + static_cast<int>(std::ceil(0.5f * w / (corners[2].x - corners[0].x) * 255.0f));
+    for (int ty = 0; ty < picture.height(); ++ty)
+        for (int tx = 0; tx < picture.width(); ++tx)
+            check((static_cast<float>(tx) + 0.5f) / w, (static_cast<float>(ty) + 0.5f) / h, tx, ty, nearCentre);
+    // Spots off the texel grid show the texel they fall in, where its neighbours share its colour (the
+    // drawer smooths between unlike texels, as a scaled texture does).
+    for (float v = 0.03f; v < 0.97f; v += 0.07f) {
+        for (float u = 0.02f; u < 0.97f; u += 0.07f) {
+            const int tx = std::min(picture.width() - 1, static_cast<int>(u * w));
+            const int ty = std::min(picture.height() - 1, static_cast<int>(v * h));
+            const engine::Color32 own(picture.GetPixel(tx, ty));
+            bool alike = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) alike = alike && same(tx + dx, ty + dy, own);
+            if (alike) check(u, v, tx, ty, 4);
+        }
+    }
+    EXPECT_GE(sampled, picture.width() * picture.height() + 40);
+    // Confetti may fall over a few spots.
+    EXPECT_GE(matched * 20, sampled * 19) << "seen/texel:" << misses;
 }
 
 }  // namespace

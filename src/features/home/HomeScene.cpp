@@ -72,6 +72,14 @@ void BuildBuilding(GameObject& root, const BuildingLook& look, int folder) {
         Mesh(*fill, "Meshes/Tube");
         auto* block = fill->AddComponent<MaterialBlockColor>();
         auto* particles = Child(*part, "FillCompleteParticle")->AddComponent<engine::ParticleSystem>();
+        // A short puff when the part fills, not a stream from the start.
+        particles->main.playOnAwake = false;
+        particles->main.loop = false;
+        particles->main.duration = 0.5f;
+        particles->main.startLifetime = 0.6f;
+        particles->main.startSize = 0.3f;
+        particles->emission.rateOverTime = 0.0f;
+        particles->emission.bursts = {{0.0f, 12}};
         Kestro::Building::PartData data;
         data.partID = k;
         data.totalPetalRequired = HomeScene::PetalsPerPart;
