@@ -69,6 +69,8 @@ private:
 
 class UIPopupDailyTarget final : public Kestro::UI::UIBasePanel {
 public:
+    // The panel's own Init(id) stays callable beside the popup's parameterless one.
+    using Kestro::UI::UIBasePanel::Init;
     static constexpr const char* Id = "PopupDailyTarget";
     static constexpr const char* TemplatePath = "UI/Popups/PopupDailyTarget";
     static constexpr int Rows = DailyTargetData::MISSIONS_PER_DAY;
