@@ -200,10 +200,18 @@ TEST_F(ScriptWalkTest, ActiveInHierarchyFollowsEveryChangeOfTheParentChain) {
 }
 
 namespace {
+// Hiding the hook is the point of this class.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 class Overloaded : public Behaviour {
 public:
     void Update(int) {}  // a different Update: the class cannot be told apart, so it is walked
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 class LateOnly : public Behaviour {
 public:
     void LateUpdate() override {}
