@@ -12,7 +12,7 @@
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/eventbus/IEventBusService.h"
-#include "framework/tessara/TweenExtra/AnimatorExtension.h"
+#include "framework/tessara/tweenextra/AnimatorExtension.h"
 #include "gameplay/levels/Const.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Random.h"

@@ -4,7 +4,7 @@
 // sub-group it reserved, and each arrival is announced on the event bus.
 #include <array>
 
-#include "framework/tessara/Utilities/CallbackWrapper.h"
+#include "framework/tessara/utilities/CallbackWrapper.h"
 #include "gameplay/board/Petals.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Color.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/core/BaseController.h"
-#include "framework/tessara/Utilities/UndoService.h"
+#include "framework/tessara/utilities/UndoService.h"
 #include "gameplay/board/BoardHost.h"
 #include "gameplay/board/GridController.h"
 #include "gameplay/board/GridItem.h"

@@ -1,7 +1,7 @@
 #include "ui/tutorial/TutorialManager.h"
 
 #include "framework/data/DataShortcut.h"
-#include "framework/tessara/Tutorial/BaseTutorial.h"
+#include "framework/tessara/tutorial/BaseTutorial.h"
 
 namespace Kestro::UI {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/tessara/TweenExtra/AnimatorExtension.h"
-#include "framework/tessara/TweenExtra/TweenAutomatic.h"
+#include "framework/tessara/tweenextra/AnimatorExtension.h"
+#include "framework/tessara/tweenextra/TweenAutomatic.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TweenWorld.h"
 

@@ -3,7 +3,7 @@
 #include "framework/pools/KTObjectPool.h"
 #include "framework/pools/KTObjectPoolManager.h"
 #include "framework/pools/KTUpdaterRuntime.h"
-#include "framework/tessara/Pooling/SimplePool.h"
+#include "framework/tessara/pooling/SimplePool.h"
 #include "platform/core/Exceptions.h"
 #include "platform/scene/SceneManager.h"
 #include "support/EngineWorld.h"

@@ -1,5 +1,5 @@
 // The guide overlay on its own canvas over a screen with one button, touched through the pointer path.
-#include "framework/tessara/Tutorial/BaseTutorial.h"
+#include "framework/tessara/tutorial/BaseTutorial.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/tessara/UI/Runtime/BaseButton.h"
-#include "framework/tessara/UI/Runtime/BaseTextLabel.h"
-#include "framework/tessara/UI/Runtime/ScrollRectExtender.h"
+#include "framework/tessara/ui/runtime/BaseButton.h"
+#include "framework/tessara/ui/runtime/BaseTextLabel.h"
+#include "framework/tessara/ui/runtime/ScrollRectExtender.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TweenWorld.h"
 

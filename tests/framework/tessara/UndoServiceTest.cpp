@@ -1,11 +1,11 @@
-#include "framework/tessara/Utilities/UndoService.h"
+#include "framework/tessara/utilities/UndoService.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "framework/tessara/Utilities/CallbackWrapper.h"
+#include "framework/tessara/utilities/CallbackWrapper.h"
 
 using Tessara::Utilities::CallbackWrapper;
 using Tessara::Utilities::UndoService;

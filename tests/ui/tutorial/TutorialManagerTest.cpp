@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/tessara/Tutorial/BaseTutorial.h"
+#include "framework/tessara/tutorial/BaseTutorial.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"

@@ -2,7 +2,7 @@
 // A scroll view whose dragging can be switched off and that reports its drags to callbacks.
 #include <any>
 
-#include "framework/tessara/Utilities/CallbackWrapper.h"
+#include "framework/tessara/utilities/CallbackWrapper.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace Tessara::UI::Runtime {

@@ -1,4 +1,4 @@
-#include "framework/tessara/TweenExtra/AnimatorExtension.h"
+#include "framework/tessara/tweenextra/AnimatorExtension.h"
 
 #include "platform/core/Exceptions.h"
 

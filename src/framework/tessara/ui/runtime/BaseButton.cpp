@@ -1,4 +1,4 @@
-#include "framework/tessara/UI/Runtime/BaseButton.h"
+#include "framework/tessara/ui/runtime/BaseButton.h"
 
 namespace Tessara::UI::Runtime {
 

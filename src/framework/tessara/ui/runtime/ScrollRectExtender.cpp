@@ -1,4 +1,4 @@
-#include "framework/tessara/UI/Runtime/ScrollRectExtender.h"
+#include "framework/tessara/ui/runtime/ScrollRectExtender.h"
 
 namespace Tessara::UI::Runtime {
 

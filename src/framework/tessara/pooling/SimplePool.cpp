@@ -1,4 +1,4 @@
-#include "framework/tessara/Pooling/SimplePool.h"
+#include "framework/tessara/pooling/SimplePool.h"
 
 #include "platform/loop/Console.h"
 

@@ -1,4 +1,4 @@
-#include "framework/tessara/Utilities/UndoService.h"
+#include "framework/tessara/utilities/UndoService.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <any>
 #include <cstdint>
 
-#include "framework/tessara/Utilities/CallbackWrapper.h"
+#include "framework/tessara/utilities/CallbackWrapper.h"
 #include "platform/core/Signal.h"
 #include "platform/ui/Button.h"
 

@@ -1,4 +1,4 @@
-#include "framework/tessara/Utilities/SceneOperator.h"
+#include "framework/tessara/utilities/SceneOperator.h"
 
 #include "platform/async/Awaitables.h"
 #include "platform/async/Cancellation.h"

@@ -1,4 +1,4 @@
-#include "framework/tessara/TweenExtra/TweenAutomatic.h"
+#include "framework/tessara/tweenextra/TweenAutomatic.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/RectTransform.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "framework/extensions/TransformExtensions.h"
-#include "framework/tessara/UI/Runtime/BaseButton.h"
+#include "framework/tessara/ui/runtime/BaseButton.h"
 #include "platform/anim/Animator.h"
 #include "platform/async/Task.h"
 #include "platform/audio/AudioSource.h"

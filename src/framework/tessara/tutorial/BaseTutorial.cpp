@@ -1,4 +1,4 @@
-#include "framework/tessara/Tutorial/BaseTutorial.h"
+#include "framework/tessara/tutorial/BaseTutorial.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "framework/tessara/Utilities/ParticleSystemCallback.h"
+#include "framework/tessara/utilities/ParticleSystemCallback.h"
 
-#include "framework/tessara/Pooling/SimplePool.h"
+#include "framework/tessara/pooling/SimplePool.h"
 
 namespace Tessara::Utilities {
 
