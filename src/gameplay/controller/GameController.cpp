@@ -28,31 +28,6 @@ using Main::Scripts::Gameplay::BoardEvents;
 using Main::Scripts::Gameplay::BoardRuntime;
 using Main::Scripts::Gameplay::GameHooks;
 using Main::Scripts::Structures::LevelMap::LevelResources;
-namespace HandleDifficult = Game::Structures::HandleDifficult;
-
-namespace {
-
-// The saved table of the record in the level code's own type (the two share one JSON form).
-std::shared_ptr<const HandleDifficult::ShuffleInformation> FromRecord(const Game::Config::ShuffleInformation& saved) {
-    auto stage = [](const Game::Config::ShuffleInformation::StageShuffleInformation& s) {
-        HandleDifficult::ShuffleInformation::StageShuffleInformation out;
-        out.ShuffleType = static_cast<HandleDifficult::ShuffleInformation::ShuffleType>(s.ShuffleType);
-        out.PercentLevelShuffle = s.PercentLevelShuffle;
-        out.RatioShuffle = s.RatioShuffle;
-        return out;
-    };
-    auto table = std::make_shared<HandleDifficult::ShuffleInformation>();
-    for (const auto& s : saved.Default) table->Default.push_back(stage(s));
-    for (const auto& level : saved.Data) {
-        HandleDifficult::ShuffleInformation::LevelShuffleInformation entry;
-        entry.Level = level.Level;
-        for (const auto& s : level.Stages) entry.Stages.push_back(stage(s));
-        table->Data.push_back(std::move(entry));
-    }
-    return table;
-}
-
-}  // namespace
 
 // ---- Stage notches ----
 
@@ -175,7 +150,7 @@ void GameController::Initialize() {
     m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
 
     const auto& saved = DataShortcut::LevelShuffleData().shuffleInformation;
-    m_ScriptableShuffle = saved ? FromRecord(*saved) : shuffle_();
+    m_ScriptableShuffle = saved ? std::make_shared<const ShuffleInformation>(*saved) : shuffle_();
     if (!m_ScriptableShuffle) m_ScriptableShuffle = std::make_shared<ShuffleInformation>();
 
     InitializeTheme();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/core/BaseController.h"
+#include "framework/data/features/ShuffleInformation.h"
 #include "framework/tessara/utilities/UndoService.h"
 #include "gameplay/board/BoardHost.h"
 #include "gameplay/board/GridController.h"
@@ -21,7 +22,6 @@
 #include "gameplay/board/ItemController.h"
 #include "gameplay/board/ItemStack.h"
 #include "gameplay/levels/LevelAsset.h"
-#include "gameplay/levels/ShuffleInformation.h"
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/render/Sprite.h"

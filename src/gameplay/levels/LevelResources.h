@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "framework/data/features/ShuffleInformation.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/LevelJson.h"
-#include "gameplay/levels/ShuffleInformation.h"
 #include "gameplay/levels/ThemeAsset.h"
 
 namespace Main::Scripts::Structures::LevelMap {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/data/features/ShuffleInformation.h"
 #include "gameplay/levels/LevelAsset.h"
-#include "gameplay/levels/ShuffleInformation.h"
 #include "platform/core/OrderedMap.h"
 
 struct MatchingColor {

@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "framework/data/features/ShuffleInformation.h"
 #include "gameplay/levels/ClearingCheck.h"
 #include "gameplay/levels/Const.h"
 #include "gameplay/levels/LevelJson.h"
 #include "gameplay/levels/LevelRandom.h"
 #include "gameplay/levels/LevelResources.h"
-#include "gameplay/levels/ShuffleInformation.h"
 #include "gameplay/levels/StageColoring.h"
 #include "tools/levelgen/Pictures.h"
 #include "tools/pictures/PictureAuthoring.h"

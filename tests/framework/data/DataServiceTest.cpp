@@ -185,11 +185,14 @@ TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept
     };
     // Refused either as it is read or by the table's own check; the line names the key and the member.
     const Case cases[] = {
-        {R"({"Default":[{"ShuffleType":9,"PercentLevelShuffle":10,"RatioShuffle":1}]})", "Default[0].ShuffleType"},
+        {R"({"Default":[{"ShuffleType":9,"PercentLevelShuffle":10,"RatioShuffle":1}]})",
+         "key level_shuffle_data: Default[0].ShuffleType is 9, not 0 to 3"},
         {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":100000,"RatioShuffle":1}]})", "Default[0].PercentLevelShuffle"},
         {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}]})", "Default[0].PercentLevelShuffle"},
         {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":10,"RatioShuffle":3.5}]})", "Default[0].RatioShuffle"},
         {R"({"Default":[],"Data":[{"Level":-3,"Stages":[]}]})", "Data[0].Level"},
+        // The shipped table's reader: a stage lacking a member is no table.
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":10}]})", "Default[0].RatioShuffle is missing"},
         {R"({"Default":[],"Data":[{"Level":4,"Stages":[{"ShuffleType":0,"PercentLevelShuffle":101,"RatioShuffle":0}]}]})",
          "Data[0].Stages[0].PercentLevelShuffle"},
     };
@@ -209,6 +212,13 @@ TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept
         Pause();
         EXPECT_EQ(SavedText("LevelShuffleData"), saved);
     }
+
+    // An empty value is no value: the saved table stays.
+    NextRun();
+    remote->values = {{"level_shuffle_data", ""}};
+    remote->fetched = true;
+    ASSERT_TRUE(DataShortcut::LevelShuffleData().shuffleInformation.has_value());
+    EXPECT_EQ(DataShortcut::LevelShuffleData().shuffleInformation->Default.at(0).PercentLevelShuffle, 40);
 
     // A table in range replaces the saved one, and null clears it.
     NextRun();

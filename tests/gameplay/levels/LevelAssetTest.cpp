@@ -5,9 +5,9 @@
 #include <functional>
 #include <random>
 
-#include "gameplay/levels/LevelResources.h"
+#include "framework/data/features/ShuffleInformation.h"
 #include "framework/screen/MultipleResolutionCamera.h"
-#include "gameplay/levels/ShuffleInformation.h"
+#include "gameplay/levels/LevelResources.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "support/World.h"
 
@@ -360,26 +360,21 @@ TEST(ShuffleTable, InvalidTablesSayWhy) {
     }
 }
 
-class RemoteShuffle : public testing_support::WorldTest {};
+class ShuffleTableText : public testing_support::WorldTest {};
 
-TEST_F(RemoteShuffle, AnInvalidRemoteValueKeepsThePreviousTable) {
-    std::optional<ShuffleInformation> saved;
-    EXPECT_TRUE(ShuffleJson::ApplyRemoteValue(saved, kTable));
-    ASSERT_TRUE(saved);
-    const ShuffleInformation before = *saved;
-    EXPECT_FALSE(ShuffleJson::ApplyRemoteValue(saved, R"({"Default":[{"ShuffleType":9,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]})"));
-    EXPECT_EQ(*saved, before);
-    EXPECT_TRUE(console->Contains("Remote value for key level_shuffle_data ignored: Default[0].ShuffleType is 9, not 0 to 3"));
-    EXPECT_FALSE(ShuffleJson::ApplyRemoteValue(saved, ""));
-    EXPECT_EQ(*saved, before);
-
+// Saved and remote tables go through the same reader (DataServiceTest takes them the game's way).
+TEST_F(ShuffleTableText, ACopiedTextReplacesTheListsOnlyWhenItIsATable) {
+    std::string reason;
+    const auto before = ShuffleJson::Parse(std::string_view(kTable), reason);
+    ASSERT_TRUE(before) << reason;
     ShuffleInformation table;
     table.CopyFromJson("");
     EXPECT_TRUE(table.Default.empty());
     table.CopyFromJson(kTable);
-    EXPECT_EQ(table, before);
+    EXPECT_EQ(table, *before);
     table.CopyFromJson("[]");
-    EXPECT_EQ(table, before) << "a text that is not a table changes nothing";
+    EXPECT_EQ(table, *before) << "a text that is not a table changes nothing";
+    EXPECT_TRUE(console->Contains("Shuffle table not copied: the table is not a JSON object"));
     EXPECT_NE(table.ConvertToJson().find("\"PercentLevelShuffle\": 30"), std::string::npos);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The difficulty table: how many value ids of a stage the shuffle moves, and how. The resource
-// "LevelShuffleInformation" and the remote value "level_shuffle_data" share one JSON form.
-#include <nlohmann/json.hpp>
-
+// "LevelShuffleInformation", the saved override and the remote value "level_shuffle_data" are
+// one JSON form, read by one reader.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "framework/serialization/Json.h"
 
 namespace Game::Structures::HandleDifficult {
 
@@ -28,7 +29,7 @@ public:
     };
 
     struct LevelShuffleInformation {
-        int Level = 0;  // the zero-based index of the level being played
+        int Level = 0;  // the zero-based index of the level being played (LevelData.Current)
         std::vector<StageShuffleInformation> Stages;
         bool operator==(const LevelShuffleInformation&) const = default;
     };
@@ -51,21 +52,33 @@ public:
 
 namespace ShuffleJson {
 
-using Json = nlohmann::ordered_json;
+using Json = Kestro::Json::Value;
 
-// The remote-configuration key the saved override is bound to.
-inline constexpr const char* RemoteKey = "level_shuffle_data";
-
-// Decodes and checks a table: types 0 to 3, percentages 0 to 100 (integers), ratios 0 to 3. On a
-// fault gives nothing and says why in `reason`.
+// Reads and checks a table: "Default" and every stage's three members are required, "Data" may be
+// left out (no level of its own); types 0 to 3, percentages 0 to 100 (integers), ratios 0 to 3,
+// levels from 0. A fault is a Kestro::Json::DecodeError such as
+// "Default[0].PercentLevelShuffle is 500, not 0 to 100".
+ShuffleInformation Read(const Json& json);
+// The same, giving nothing on a fault and saying why in `reason`.
 std::optional<ShuffleInformation> Parse(const Json& json, std::string& reason);
 std::optional<ShuffleInformation> Parse(std::string_view text, std::string& reason);
 
 Json ToJson(const ShuffleInformation& table);
 
-// Applies the remote "level_shuffle_data" value to the saved override. A value that is not a valid
-// table keeps the previous one and logs the key and the reason; returns whether it was taken.
-bool ApplyRemoteValue(std::optional<ShuffleInformation>& target, std::string_view text);
-
 }  // namespace ShuffleJson
 }  // namespace Game::Structures::HandleDifficult
+
+namespace Kestro::Json {
+
+// Saved and remote copies go through the same reader and writer.
+template <>
+struct Codec<Game::Structures::HandleDifficult::ShuffleInformation> {
+    static Value Encode(const Game::Structures::HandleDifficult::ShuffleInformation& table) {
+        return Game::Structures::HandleDifficult::ShuffleJson::ToJson(table);
+    }
+    static void Decode(const Value& json, Game::Structures::HandleDifficult::ShuffleInformation& out) {
+        out = Game::Structures::HandleDifficult::ShuffleJson::Read(json);
+    }
+};
+
+}  // namespace Kestro::Json

@@ -1,8 +1,7 @@
-#include "gameplay/levels/ShuffleInformation.h"
+#include "framework/data/features/ShuffleInformation.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
 #include "framework/logging/QLogger.h"
 #include "platform/core/JsonText.h"
@@ -42,24 +41,24 @@ void ShuffleInformation::CopyFromJson(std::string_view json) {
 namespace ShuffleJson {
 namespace {
 
-struct Fault {
-    std::string reason;
-};
+using Kestro::Json::DecodeError;
+
+[[noreturn]] void Fail(const std::string& reason) { throw DecodeError(reason); }
 
 const Json& Require(const Json& object, const char* member, const std::string& where) {
-    if (!object.is_object()) throw Fault{where + " is not a JSON object"};
+    if (!object.is_object()) Fail(where + " is not a JSON object");
     auto it = object.find(member);
-    if (it == object.end()) throw Fault{where + "." + member + " is missing"};
+    if (it == object.end()) Fail(where + "." + member + " is missing");
     return *it;
 }
 
 int IntIn(const Json& value, int lo, int hi, const std::string& where) {
-    if (!value.is_number_integer()) throw Fault{where + " is not an integer"};
+    if (!value.is_number_integer()) Fail(where + " is not an integer");
     if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(hi))
-        throw Fault{where + " is " + value.dump() + ", not " + std::to_string(lo) + " to " + std::to_string(hi)};
+        Fail(where + " is " + value.dump() + ", not " + std::to_string(lo) + " to " + std::to_string(hi));
     const auto wide = value.get<std::int64_t>();
     if (wide < lo || wide > hi)
-        throw Fault{where + " is " + std::to_string(wide) + ", not " + std::to_string(lo) + " to " + std::to_string(hi)};
+        Fail(where + " is " + std::to_string(wide) + ", not " + std::to_string(lo) + " to " + std::to_string(hi));
     return static_cast<int>(wide);
 }
 
@@ -69,16 +68,15 @@ ShuffleInformation::StageShuffleInformation ReadStage(const Json& json, const st
         IntIn(Require(json, "ShuffleType", where), 0, 3, where + ".ShuffleType"));
     stage.PercentLevelShuffle = IntIn(Require(json, "PercentLevelShuffle", where), 0, 100, where + ".PercentLevelShuffle");
     const Json& ratio = Require(json, "RatioShuffle", where);
-    if (!ratio.is_number()) throw Fault{where + ".RatioShuffle is not a number"};
+    if (!ratio.is_number()) Fail(where + ".RatioShuffle is not a number");
     const double value = ratio.get<double>();
-    if (!std::isfinite(value) || value < 0 || value > 3)
-        throw Fault{where + ".RatioShuffle is " + ratio.dump() + ", not 0 to 3"};
+    if (!std::isfinite(value) || value < 0 || value > 3) Fail(where + ".RatioShuffle is " + ratio.dump() + ", not 0 to 3");
     stage.RatioShuffle = static_cast<float>(value);
     return stage;
 }
 
 std::vector<ShuffleInformation::StageShuffleInformation> ReadStages(const Json& json, const std::string& where) {
-    if (!json.is_array()) throw Fault{where + " is not a list"};
+    if (!json.is_array()) Fail(where + " is not a list");
     std::vector<ShuffleInformation::StageShuffleInformation> stages;
     for (size_t i = 0; i < json.size(); ++i) stages.push_back(ReadStage(json[i], where + "[" + std::to_string(i) + "]"));
     return stages;
@@ -86,23 +84,29 @@ std::vector<ShuffleInformation::StageShuffleInformation> ReadStages(const Json& 
 
 }  // namespace
 
+ShuffleInformation Read(const Json& json) {
+    ShuffleInformation table;
+    table.Default = ReadStages(Require(json, "Default", "the table"), "Default");
+    const auto data = json.find("Data");
+    if (data == json.end()) return table;
+    if (!data->is_array()) Fail("Data is not a list");
+    for (size_t i = 0; i < data->size(); ++i) {
+        const std::string where = "Data[" + std::to_string(i) + "]";
+        ShuffleInformation::LevelShuffleInformation level;
+        level.Level = IntIn(Require((*data)[i], "Level", where), 0, INT32_MAX, where + ".Level");
+        level.Stages = ReadStages(Require((*data)[i], "Stages", where), where + ".Stages");
+        table.Data.push_back(std::move(level));
+    }
+    return table;
+}
+
 std::optional<ShuffleInformation> Parse(const Json& json, std::string& reason) {
     try {
-        ShuffleInformation table;
-        table.Default = ReadStages(Require(json, "Default", "the table"), "Default");
-        const Json& data = Require(json, "Data", "the table");
-        if (!data.is_array()) throw Fault{"Data is not a list"};
-        for (size_t i = 0; i < data.size(); ++i) {
-            const std::string where = "Data[" + std::to_string(i) + "]";
-            ShuffleInformation::LevelShuffleInformation level;
-            level.Level = IntIn(Require(data[i], "Level", where), 0, INT32_MAX, where + ".Level");
-            level.Stages = ReadStages(Require(data[i], "Stages", where), where + ".Stages");
-            table.Data.push_back(std::move(level));
-        }
+        ShuffleInformation table = Read(json);
         reason.clear();
         return table;
-    } catch (const Fault& fault) {
-        reason = fault.reason;
+    } catch (const Kestro::Json::DecodeError& fault) {
+        reason = fault.what();
         return std::nullopt;
     }
 }
@@ -116,40 +120,18 @@ std::optional<ShuffleInformation> Parse(std::string_view text, std::string& reas
     return Parse(*json, reason);
 }
 
-namespace {
-// The float's shortest text read back as a double, so 1.2 is written as 1.2.
-double Shortest(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
-}
-}  // namespace
-
 Json ToJson(const ShuffleInformation& table) {
     auto stages = [](const std::vector<ShuffleInformation::StageShuffleInformation>& list) {
         Json out = Json::array();
         for (const auto& stage : list)
             out.push_back(Json{{"ShuffleType", static_cast<int>(stage.ShuffleType)},
                                {"PercentLevelShuffle", stage.PercentLevelShuffle},
-                               {"RatioShuffle", Shortest(stage.RatioShuffle)}});
+                               {"RatioShuffle", Kestro::Json::Encode(stage.RatioShuffle)}});
         return out;
     };
     Json data = Json::array();
     for (const auto& level : table.Data) data.push_back(Json{{"Level", level.Level}, {"Stages", stages(level.Stages)}});
     return Json{{"Default", stages(table.Default)}, {"Data", std::move(data)}};
-}
-
-bool ApplyRemoteValue(std::optional<ShuffleInformation>& target, std::string_view text) {
-    std::string reason;
-    auto parsed = text.empty() ? std::nullopt : Parse(text, reason);
-    if (text.empty()) reason = "the value is empty";
-    if (!parsed) {
-        QLogger::LogError(std::string("Remote value for key ") + RemoteKey + " ignored: " + reason);
-        return false;
-    }
-    target = std::move(*parsed);
-    return true;
 }
 
 }  // namespace ShuffleJson
