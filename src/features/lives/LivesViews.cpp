@@ -29,19 +29,6 @@ using Kestro::Services::BehaviourEventBusExtensions;
 using Kestro::Services::EventAction;
 namespace T = Kestro::UI::PanelTemplate;
 
-namespace {
-
-// The lives service is registered under the flow's interface as well and bound under its own
-// class on first use, so either key being loaded means it is there.
-Kestro::Services::LiveService* LoadedLiveService() {
-    using Kestro::Services::ServiceContainer;
-    if (!ServiceContainer::IsLoaded<Kestro::Services::LiveService>() && !ServiceContainer::IsLoaded<Kestro::Services::ILiveService>())
-        return nullptr;
-    return &Core::Get<Kestro::Services::LiveService>();
-}
-
-}  // namespace
-
 std::string FormatLiveTime(engine::TimeSpan span) {
     return fmt::format("{:02}m:{:02}s", std::abs(span.Minutes()), std::abs(span.Seconds()));
 }
@@ -49,7 +36,7 @@ std::string FormatLiveTime(engine::TimeSpan span) {
 // ---- The widget ----
 
 void UICurrency_Live::Awake() {
-    _service = LoadedLiveService();
+    _service = Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
     BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UICurrency_Live::OnLiveChanged>(this));
     UpdateLiveChange();
@@ -128,7 +115,7 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
 
 void UIPopupMoreLives::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    _service = LoadedLiveService();
+    _service = Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }
 
 int UIPopupMoreLives::MissingLives() const {

@@ -180,6 +180,9 @@ TEST_F(ServiceContainerTest, AComponentServiceDestroyedEarlyIsNeitherResolvedNor
 
 TEST_F(ServiceContainerTest, AServiceUnderItsInterfaceAndItsClassIsOneInstanceLoadedAndUnloadedOnce) {
     IGreeter& byInterface = ServiceContainer::RegisterServiceUnderBoth<IGreeter, Greeter>();
+    // The class's key answers before anything has asked for it (screens look before they Get).
+    EXPECT_TRUE(ServiceContainer::IsLoaded<IGreeter>());
+    EXPECT_TRUE(ServiceContainer::IsLoaded<Greeter>());
     Greeter& byClass = ServiceContainer::Get<Greeter>();
     EXPECT_EQ(static_cast<IGreeter*>(&byClass), &byInterface);
     EXPECT_EQ(&ServiceContainer::Get<Greeter>(), &byClass);

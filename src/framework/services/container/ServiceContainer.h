@@ -112,7 +112,7 @@ public:
     }
 
     // One instance found under its interface R and under its own class I; it is loaded and
-    // unloaded once, through R.
+    // unloaded once, through R. Both keys answer as loaded from here on.
     template <class R, class I>
     static R& RegisterServiceUnderBoth(const std::string& id = DEFAULT_ID) {
         static_assert(!std::is_same_v<R, I>, "a service under one key needs RegisterService");
@@ -125,7 +125,9 @@ public:
         detail::ServiceEntry second = MakeEntry<I, I>(detail::Unowned(raw), raw);
         second.resolveFirstKey = [id] { Get<R>(id); };
         RegisterEntry<I, I>(id, std::move(second));
-        return Get<R>(id);
+        R& service = Get<R>(id);
+        Get<I>(id);
+        return service;
     }
 
     template <class R, class I>
