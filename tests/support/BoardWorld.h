@@ -263,10 +263,6 @@ protected:
     void SetUp() override {
         HeadlessFixture<ServiceTest>::SetUp();
         engine::Engine::UseFixedFrameStep(kBoardFrame);
-        engine::TweenRunner::Reset();
-        engine::Screen::Reset();
-        engine::PointerEvents::Reset();
-        engine::RenderAssets::Clear();
         using namespace Kestro::Services;
         ServiceContainer::RegisterService<ICacheService, CacheService>();
         ServiceContainer::RegisterService<GlobalPrefabPoolService>();

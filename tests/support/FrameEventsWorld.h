@@ -8,7 +8,6 @@
 #include "platform/loop/PlayerLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
-#include "support/DeviceWorld.h"
 #include "support/EngineWorld.h"
 
 namespace testing_support {
@@ -31,12 +30,7 @@ class FrameEventsFixture : public HeadlessFixture<Base> {
 protected:
     void SetUp() override {
         HeadlessFixture<Base>::SetUp();
-        ResetDevices();
         InstallFrameEvents();
-    }
-    void TearDown() override {
-        HeadlessFixture<Base>::TearDown();
-        ResetDevices();
     }
 };
 

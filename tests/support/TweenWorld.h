@@ -1,5 +1,5 @@
 #pragma once
-// A clean world plus no tweens, the default screen, frame 0 and a fixed random seed.
+// A clean world (no tweens, the default screen, frame 0) with a fixed random seed.
 #include "platform/core/Random.h"
 #include "platform/loop/FrameStamp.h"
 #include "platform/tween/Tween.h"
@@ -8,21 +8,14 @@
 
 namespace testing_support {
 
-inline void ResetTweenWorld() {
-    engine::TweenRunner::Reset();
-    engine::Screen::Reset();
-    engine::FrameStamp::Reset();
-    engine::Random::InitState(12345);
-}
-
 class TweenTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ResetTweenWorld();
+        engine::Random::InitState(12345);
     }
     void TearDown() override {
-        ResetTweenWorld();
+        engine::Random::InitState(12345);
         WorldTest::TearDown();
     }
     // One frame of dt seconds: the frame stamp moves on, then the tweens step.

@@ -6,6 +6,7 @@
 #include "framework/audio/AudioService.h"
 #include "framework/core/CoreServices.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/StaticResets.h"
 #include "platform/tween/Tween.h"
 
 namespace Kestro::Audio {
@@ -104,6 +105,10 @@ void AudioPooler::Clear() {
     for (const auto& audio : ThePools().made) audio->pMyPool._inactive->clear();
     ThePools() = Pools{};
 }
+
+namespace {
+const engine::StaticReset kAudioPoolerReset("AudioPooler", engine::ResetStage::Process, &AudioPooler::Clear);
+}  // namespace
 
 // ---- AudioInstance ----
 

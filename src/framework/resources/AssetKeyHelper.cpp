@@ -3,6 +3,7 @@
 #include "framework/logging/QLogger.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/StaticResets.h"
 
 namespace Kestro::AssetKey {
 
@@ -31,6 +32,10 @@ engine::Task<const engine::Template*> AssetKeyHelper::LoadAsync(Kestro::Data::As
 }
 
 void AssetKeyHelper::Clear() { _handles().clear(); }
+
+namespace {
+const engine::StaticReset kAssetKeyHelperReset("AssetKeyHelper", engine::ResetStage::Process, &AssetKeyHelper::Clear);
+}  // namespace
 
 }  // namespace Kestro::AssetKey
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/async/Awaitables.h"
+#include "platform/core/StaticResets.h"
 
 namespace engine {
 
@@ -29,5 +30,9 @@ void AssetLoader::Clear() {
     g_keys.clear();
     g_loads.clear();
 }
+
+namespace {
+const StaticReset kAssetLoaderReset("AssetLoader", ResetStage::Process, &AssetLoader::Clear);
+}  // namespace
 
 }  // namespace engine

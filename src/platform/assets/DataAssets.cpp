@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -23,6 +25,10 @@ void DataAssets::SetRoot(std::optional<std::filesystem::path> root) {
     if (root && root->empty()) root.reset();
     g_root = std::move(root);
 }
+
+namespace {
+const StaticReset kDataAssetsReset("DataAssets", ResetStage::Process, [] { DataAssets::SetRoot(std::nullopt); });
+}  // namespace
 
 bool DataAssets::IsValidPath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.back() == '/' || path.find('\\') != std::string::npos ||

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
 
 namespace engine {
@@ -51,5 +52,9 @@ void MainThreadQueue::Clear() {
     std::lock_guard lock(TheQueue().mutex);
     dropped.swap(TheQueue().posted);
 }
+
+namespace {
+const StaticReset kMainThreadQueueReset("MainThreadQueue", ResetStage::Queues, &MainThreadQueue::Clear);
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
 
 namespace engine {
@@ -101,5 +102,9 @@ void TaskRunner::Reset() {
     }
     if (PendingCount() > 0) Console::LogWarning("Tasks kept waiting after the task runner was emptied");
 }
+
+namespace {
+const StaticReset kTaskRunnerReset("TaskRunner", ResetStage::Tasks, &TaskRunner::Reset);
+}  // namespace
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/assets/DataAssets.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/StaticResets.h"
 
 namespace engine {
 
@@ -68,5 +69,9 @@ void AudioClips::Reset() {
     TheLibrary().clips.clear();
     TheLibrary().table.reset();
 }
+
+namespace {
+const StaticReset kAudioClipsReset("AudioClips", ResetStage::Process, &AudioClips::Reset);
+}  // namespace
 
 }  // namespace engine

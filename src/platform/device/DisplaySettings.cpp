@@ -1,5 +1,6 @@
 #include "platform/device/DisplaySettings.h"
 
+#include "platform/core/StaticResets.h"
 #include "platform/ui/Screen.h"
 
 namespace engine {
@@ -45,5 +46,9 @@ int DisplaySettings::MsaaSampleCount() { return TheSettings().msaa; }
 void DisplaySettings::SetMsaaSampleCount(int samples) { TheSettings().msaa = samples; }
 
 void DisplaySettings::Reset() { TheSettings() = Settings{}; }
+
+namespace {
+const StaticReset kDisplaySettingsReset("DisplaySettings", ResetStage::Process, &DisplaySettings::Reset);
+}  // namespace
 
 }  // namespace engine

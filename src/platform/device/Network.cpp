@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -12,5 +14,9 @@ NetworkReachability Network::InternetReachability() { return g_reachability.load
 void Network::SetInternetReachability(NetworkReachability reachability) {
     g_reachability.store(reachability, std::memory_order_release);
 }
+
+namespace {
+const StaticReset kNetworkReset("Network", ResetStage::Process, &Network::Reset);
+}  // namespace
 
 }  // namespace engine

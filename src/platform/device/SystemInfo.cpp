@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -33,5 +35,9 @@ SystemInfoValues SystemInfo::Machine() {
 SystemInfoValues SystemInfo::Current() { return g_override ? *g_override : Machine(); }
 
 void SystemInfo::Override(std::optional<SystemInfoValues> values) { g_override = values; }
+
+namespace {
+const StaticReset kSystemInfoReset("SystemInfo", ResetStage::Process, &SystemInfo::Reset);
+}  // namespace
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/StaticResets.h"
 
 namespace engine {
 
@@ -43,5 +44,9 @@ void Input::SetJoystickNames(std::vector<std::string> names) { TheDevices().joys
 void Input::SetAxisRaw(const std::string& axisName, float value) { TheDevices().axes[axisName] = value; }
 
 void Input::Reset() { TheDevices() = Devices{}; }
+
+namespace {
+const StaticReset kInputReset("Input", ResetStage::Process, &Input::Reset);
+}  // namespace
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/AppStateNotifier.h"
 
 namespace engine {
@@ -115,5 +116,10 @@ void Application::Reset() {
     App() = AppState{};
     App().development = development;
 }
+
+namespace {
+const StaticReset kApplicationReset("Application", ResetStage::Run, &Application::Reset);
+const StaticReset kApplicationDevelopmentReset("Application development", ResetStage::Process, [] { Application::SetDevelopment(false); });
+}  // namespace
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/core/StaticResets.h"
 #include "platform/loop/RichText.h"
 
 namespace engine {
@@ -172,5 +173,12 @@ void Console::RemoveAllSinks() {
     std::lock_guard lock(State().mutex);
     State().sinks.clear();
 }
+
+namespace {
+const StaticReset kConsoleReset("Console", ResetStage::Process, [] {
+    Console::RemoveAllSinks();
+    Console::SetFilter(ConsoleFilter::All);
+});
+}  // namespace
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/async/TaskRunner.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/FrameStamp.h"
@@ -237,23 +238,17 @@ void Engine::RemoveSystem(SystemId id) {
 
 bool Engine::FixedStepDue() { return Time::NextFixedStep(); }
 
-void Engine::Reset() {
-    // Waits end first: the tasks unwinding may still look at the objects they hold.
-    TaskRunner::Reset();
-    MainThreadQueue::Clear();
-    SceneManager::ResetAll();
-    SceneManager::ClearRegisteredScenes();
-    Resources::Clear();
-    Application::Reset();
-    Time::Reset();
-    TweenRunner::Reset();
-    FrameStamp::Reset();
+void Engine::Reset() { StaticResets::ResetThrough(ResetStage::Run); }
+
+namespace {
+const StaticReset kEngineReset("Engine", ResetStage::Run, [] {
     EngineState& s = State();
     s.loop.reset();
     s.fixedStep = true;
     s.frameStep = 1.0f / 60.0f;
     s.stallNanos = 0;
     s.running = false;
-}
+});
+}  // namespace
 
 }  // namespace engine

@@ -48,8 +48,9 @@ public:
     // The fixed phase's loop condition: takes the next due fixed step, false when none is due.
     static bool FixedStepDue();
 
-    // A fresh world for tests: waits ended, queue emptied, scenes, templates and registrations
-    // dropped, clocks and application state reset, the default loop back, fixed frame step 1/60 s.
+    // A fresh run: every static reset registered up to the Run stage (waits ended, queue
+    // emptied, scenes, templates and registrations dropped, clocks and application state reset,
+    // the default loop back, fixed frame step 1/60 s). Tests reset the later stages as well.
     static void Reset();
 };
 

@@ -1,3 +1,4 @@
+#include "platform/core/StaticResets.h"
 #include "platform/loop/FrameStamp.h"
 
 namespace engine {
@@ -24,5 +25,9 @@ void FrameStamp::Advance(float deltaTime, float unscaledDeltaTime) {
 }
 
 void FrameStamp::Reset() { g_stamp = {}; }
+
+namespace {
+const StaticReset kFrameStampReset("FrameStamp", ResetStage::Run, &FrameStamp::Reset);
+}  // namespace
 
 }  // namespace engine

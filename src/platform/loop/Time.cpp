@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -121,6 +123,8 @@ bool Time::NextFixedStep() {
 
 void Time::MarkLevelLoaded() { TheClock().levelLoadTime = TheClock().time; }
 
-void Time::Reset() { TheClock() = Clock{}; }
+namespace {
+const StaticReset kTimeReset("Time", ResetStage::Run, [] { TheClock() = Clock{}; });
+}  // namespace
 
 }  // namespace engine

@@ -53,7 +53,6 @@ private:
     // fixed phase is over for this frame).
     static bool NextFixedStep();
     static void MarkLevelLoaded();
-    static void Reset();
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -35,6 +37,10 @@ void WallClock::SetFixed(std::optional<DateTime> fixed) {
     g_fixed = fixed;
     if (!fixed) g_fixedOffset = TimeSpan();
 }
+
+namespace {
+const StaticReset kWallClockReset("WallClock", ResetStage::Process, [] { WallClock::SetFixed(std::nullopt); });
+}  // namespace
 
 void WallClock::SetFixedUtcOffset(TimeSpan offset) { g_fixedOffset = offset; }
 

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -38,5 +40,9 @@ void RenderAssets::Clear() {
     TheCache().sprites.clear();
     TheCache().tiles.clear();
 }
+
+namespace {
+const StaticReset kRenderAssetsReset("RenderAssets", ResetStage::Process, &RenderAssets::Clear);
+}  // namespace
 
 }  // namespace engine

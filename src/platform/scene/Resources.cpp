@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/StaticResets.h"
 #include "platform/scene/SceneManager.h"
 
 namespace engine {
@@ -47,6 +48,10 @@ void Resources::Clear() {
     TheStore().templates.clear();
     TheStore().unloadRequests = 0;
 }
+
+namespace {
+const StaticReset kResourcesReset("Resources", ResetStage::Run, &Resources::Clear);
+}  // namespace
 
 GameObject* Instantiate(const Template& source, GameObject* parent) {
     Ref<GameObject> root = GameObject::Create(source.Name() + "(Clone)");

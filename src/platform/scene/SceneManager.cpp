@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Time.h"
 
@@ -193,5 +194,12 @@ void SceneManager::ResetAll() {
     w.kept.reset();
     Object::ProcessPendingDestroys();
 }
+
+namespace {
+const StaticReset kSceneManagerReset("SceneManager", ResetStage::Scenes, [] {
+    SceneManager::ResetAll();
+    SceneManager::ClearRegisteredScenes();
+});
+}  // namespace
 
 }  // namespace engine

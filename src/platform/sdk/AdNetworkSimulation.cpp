@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -25,5 +27,9 @@ void AdNetworkSimulation::Reset() {
     SetFill(true);
     SetLoadDelaySeconds(DefaultLoadDelaySeconds);
 }
+
+namespace {
+const engine::StaticReset kAdNetworkSimulationReset("AdNetworkSimulation", engine::ResetStage::Process, &AdNetworkSimulation::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/SimulatedNetwork.h"
 
@@ -54,6 +55,10 @@ void MobileAds::Reset() {
     g_loads = 0;
     g_banners = 0;
 }
+
+namespace {
+const engine::StaticReset kMobileAdsReset("MobileAds", engine::ResetStage::Process, &MobileAds::Reset);
+}  // namespace
 
 FullScreenAd::FullScreenAd(std::string unitId) : unitId_(std::move(unitId)) {
     Behaviour b = MobileAds::CurrentBehaviour();

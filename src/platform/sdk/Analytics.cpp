@@ -1,3 +1,4 @@
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/Analytics.h"
 
 namespace engine::sdk {
@@ -51,5 +52,9 @@ void Analytics::Reset() {
     g_analytics.clear();
     g_consent.clear();
 }
+
+namespace {
+const engine::StaticReset kAnalyticsReset("Analytics", engine::ResetStage::Process, &Analytics::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -39,5 +41,9 @@ void AppStateNotifier::Reset() {
     std::lock_guard lock(g_mutex);
     g_handlers.clear();
 }
+
+namespace {
+const engine::StaticReset kAppStateNotifierReset("AppStateNotifier", engine::ResetStage::Process, &AppStateNotifier::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/AdNetworkSimulation.h"
 #include "platform/sdk/SimulatedNetwork.h"
 
@@ -245,5 +246,9 @@ void MaxSdk::Reset() {
     s.lastBannerParameters.clear();
     s.lastBannerBackground = {};
 }
+
+namespace {
+const engine::StaticReset kMaxSdkReset("MaxSdk", engine::ResetStage::Process, &MaxSdk::Reset);
+}  // namespace
 
 }  // namespace engine::sdk::applovin

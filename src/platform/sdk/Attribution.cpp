@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/SdkEventLog.h"
 
 namespace engine::sdk {
@@ -81,5 +82,9 @@ void Attribution::Reset() {
     g_revenues.clear();
     g_host.clear();
 }
+
+namespace {
+const engine::StaticReset kAttributionReset("Attribution", engine::ResetStage::Process, &Attribution::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine::sdk {
 
 namespace {
@@ -83,5 +85,9 @@ void Consent::Reset() {
     g_lastParameters.reset();
     g_held.clear();
 }
+
+namespace {
+const engine::StaticReset kConsentReset("Consent", engine::ResetStage::Process, &Consent::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

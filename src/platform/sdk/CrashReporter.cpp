@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/StaticResets.h"
 #include "platform/sdk/SdkEventLog.h"
 
 namespace engine::sdk {
@@ -163,5 +164,12 @@ void CrashReportMetadata::Clear() {
     std::lock_guard lock(State().mutex);
     State().metadata.clear();
 }
+
+namespace {
+const engine::StaticReset kCrashReporterReset("CrashReporter", engine::ResetStage::Process, [] {
+    CrashReporter::Reset();
+    CrashReportMetadata::Clear();
+});
+}  // namespace
 
 }  // namespace engine::sdk

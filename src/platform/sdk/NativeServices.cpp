@@ -4,6 +4,7 @@
 
 #include "platform/async/Awaitables.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/StaticResets.h"
 
 namespace engine::sdk {
 
@@ -37,6 +38,10 @@ void PlayServices::Reset() {
     g_answer = 0;
     g_failure.reset();
 }
+
+namespace {
+const engine::StaticReset kPlayServicesReset("PlayServices", engine::ResetStage::Process, &PlayServices::Reset);
+}  // namespace
 
 const char* ToString(DependencyStatus status) {
     switch (status) {
@@ -90,5 +95,9 @@ void FirebaseApp::Reset() {
     g_checkDelay = 0.0f;
     g_defaultInstance = false;
 }
+
+namespace {
+const engine::StaticReset kFirebaseAppReset("FirebaseApp", engine::ResetStage::Process, &FirebaseApp::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

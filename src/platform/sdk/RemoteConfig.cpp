@@ -6,8 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/JsonText.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/StaticResets.h"
 #include "platform/loop/WallClock.h"
 
 namespace engine::sdk {
@@ -188,5 +189,9 @@ void RemoteConfig::Reset() {
     s.info = ConfigInfo{};
     s.fetchCount = 0;
 }
+
+namespace {
+const engine::StaticReset kRemoteConfigReset("RemoteConfig", engine::ResetStage::Process, &RemoteConfig::Reset);
+}  // namespace
 
 }  // namespace engine::sdk

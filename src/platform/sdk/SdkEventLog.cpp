@@ -5,6 +5,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
 
 namespace engine::sdk {
@@ -21,6 +22,10 @@ void SdkEventLog::SetFile(const std::string& path) {
     g_path = path;
     g_warned = false;
 }
+
+namespace {
+const engine::StaticReset kSdkEventLogReset("SdkEventLog", engine::ResetStage::Process, [] { SdkEventLog::SetFile({}); });
+}  // namespace
 
 std::string SdkEventLog::File() {
     std::lock_guard lock(g_mutex);

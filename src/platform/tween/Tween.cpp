@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/StaticResets.h"
+
 namespace engine {
 
 namespace {
@@ -545,5 +547,9 @@ void TweenRunner::Reset() {
     r.delta = r.unscaledDelta = 0.0f;
     r.updating = false;
 }
+
+namespace {
+const StaticReset kTweenRunnerReset("TweenRunner", ResetStage::Run, &TweenRunner::Reset);
+}  // namespace
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/InstanceList.h"
+#include "platform/core/StaticResets.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/HierarchyOrder.h"
@@ -219,5 +220,9 @@ GameObject* PointerEvents::Tap(Vector2 screen, int pointerId) {
 }
 
 void PointerEvents::Reset() { PressedTouches().clear(); }
+
+namespace {
+const StaticReset kPointerEventsReset("PointerEvents", ResetStage::Process, &PointerEvents::Reset);
+}  // namespace
 
 }  // namespace engine

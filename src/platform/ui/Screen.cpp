@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StaticResets.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -56,5 +57,9 @@ void Screen::RemoveResizeListener(int id) {
 void Screen::SetSafeArea(const Rect& area) { g_screen.safeArea = area; }
 void Screen::ClearSafeArea() { g_screen.safeArea.reset(); }
 void Screen::Reset() { g_screen = {}; }
+
+namespace {
+const StaticReset kScreenReset("Screen", ResetStage::Process, &Screen::Reset);
+}  // namespace
 
 }  // namespace engine

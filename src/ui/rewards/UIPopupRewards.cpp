@@ -10,6 +10,7 @@
 #include "framework/logging/QLogger.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/StaticResets.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/Resources.h"
@@ -93,6 +94,10 @@ void UIPopupRewards::BuildItemTemplate(engine::GameObject& root) {
 
 void UIPopupRewards::RegisterHandOn(const std::string& screen, HandOn handOn) { HandOns()[screen] = std::move(handOn); }
 void UIPopupRewards::ClearHandOns() { HandOns().clear(); }
+
+namespace {
+const engine::StaticReset kUIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", engine::ResetStage::Process, &UIPopupRewards::ClearHandOns);
+}  // namespace
 
 void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);

@@ -8,24 +8,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Exceptions.h"
 #include "platform/loop/Time.h"
-#include "support/DeviceWorld.h"
 #include "support/EngineWorld.h"
 #include "support/TempDir.h"
 
 using namespace engine;
 
 namespace {
+// The engine world resets the sound clips and the content root on both sides of every test.
 class AudioTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        testing_support::EngineTest::SetUp();
-        testing_support::ResetDevices();
-    }
-    void TearDown() override {
-        DataAssets::SetRoot(std::nullopt);
-        testing_support::ResetDevices();
-        testing_support::EngineTest::TearDown();
-    }
     // Content of our own with one asset in it.
     void UseAsset(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((folder.Path() / path).parent_path());

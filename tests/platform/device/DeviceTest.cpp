@@ -10,24 +10,14 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveDatabase.h"
 #include "platform/ui/Screen.h"
-#include "support/DeviceWorld.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 
 using namespace engine;
 
 namespace {
-class DeviceTest : public testing_support::WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        testing_support::ResetDevices();
-    }
-    void TearDown() override {
-        testing_support::ResetDevices();
-        WorldTest::TearDown();
-    }
-};
+// The world resets input, system values, display settings and the screen on both sides.
+class DeviceTest : public testing_support::WorldTest {};
 }  // namespace
 
 TEST_F(DeviceTest, ProcessorsAndMemoryComeFromTheMachineUntilOverridden) {
