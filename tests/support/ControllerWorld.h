@@ -2,6 +2,7 @@
 // The game scene with the real level controller, over fixture levels: the data service and the
 // definitions, the scene pool and the effects, the game state, a UI service that records which
 // popups were asked for and holds an in-game panel stand-in, and the board's recording runtime.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/controller/GameScene.h"
 #include "gameplay/controller/IGamePanel.h"
+#include "gameplay/levels/Const.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Random.h"
 #include "platform/tween/Tween.h"
@@ -28,6 +30,19 @@
 #include "support/DataWorld.h"
 
 namespace testing_support {
+
+// A picture of `colours` bands of rows, band k from row 32 / colours * k up: one colour per value id.
+inline std::shared_ptr<LevelMap> BandedLevel(std::vector<StageData> stages, std::vector<int> slices, int colours) {
+    std::vector<engine::Color> palette;
+    for (int k = 0; k < colours; ++k)
+        palette.push_back(Main::Scripts::Definitions::Const::BASE_COLORS[static_cast<size_t>(k)]);
+    return MakeLevel(std::move(stages), std::move(slices), palette,
+                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
+}
+// One stage of these rows over the whole banded picture.
+inline std::shared_ptr<LevelMap> BandedLevel(std::vector<std::string> rows, int colours) {
+    return BandedLevel({ParseStage(rows)}, {32}, colours);
+}
 
 // The in-game panel's stand-in: counts what the controller asks of it.
 class FakeGamePanel : public Kestro::UI::IPanel, public Main::Scripts::Gameplay::IGamePanel {
@@ -100,10 +115,7 @@ protected:
     void SetUp() override {
         HeadlessFixture<DataWorld>::SetUp();
         engine::Engine::UseFixedFrameStep(kBoardFrame);
-        engine::TweenRunner::Reset();
         SizeScreen();
-        engine::PointerEvents::Reset();
-        engine::RenderAssets::Clear();
         engine::Random::InitState(7);
         using namespace Kestro::Services;
         // The scene first: loading it would take the data service's object with the old one.
@@ -160,6 +172,18 @@ protected:
         auto task = controller->LoadAsync();
         ASSERT_GE(RunUntilDone(task), 0);
         controller->Activate();
+    }
+    // Level 1 as a top row of n open flowers over `colours` bands, loaded.
+    void LoadOpenRow(size_t n, int colours) {
+        std::string row;
+        for (size_t i = 0; i < n; ++i) row += i == 0 ? "0" : " 0";
+        levels[1] = BandedLevel({row}, colours);
+        Load();
+    }
+    // The same with the values given on its flowers (one colour per value).
+    void LoadRow(const std::vector<int>& values, int colours) {
+        LoadOpenRow(values.size(), colours);
+        for (size_t i = 0; i < values.size(); ++i) Arrange(Cell(0, static_cast<int>(i)), values[i]);
     }
     void Reset() {
         auto task = controller->ResetAsync();

@@ -67,7 +67,8 @@ protected:
         using namespace Kestro::Services;
         ads = std::make_shared<ScriptedAds>();
         ServiceContainer::RegisterServiceInstance<IAdService, ScriptedAds>(ads);
-        ServiceContainer::RegisterService<LiveService>();
+        // Under both keys, as start-up registers it.
+        ServiceContainer::RegisterServiceUnderBoth<ILiveService, LiveService>();
         ServiceContainer::RegisterService<ICacheService, CacheService>();
         ServiceContainer::RegisterService<GlobalPrefabPoolService>();
         ServiceContainer::RegisterService<ScenePrefabPoolService>();
@@ -78,17 +79,13 @@ protected:
     // registered under "Home".
     void LoadHome(const std::string& home = "UI/Panels/Home", std::vector<std::string> probed = {std::begin(kProbed), std::end(kProbed)}) {
         auto lists = Kestro::UI::UIPrefabDefinitions();
-        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition")};
+        lists.Global = {TransitionEntry()};
         lists.Home = {Entry("Home", PanelLayer::Default, 1, home),
                       Entry("UICurrencyHome", PanelLayer::Default, 5, "UI/Panels/UICurrencyHome"),
                       Entry("PopupMoreLives", PanelLayer::Popup, 10, "UI/Popups/PopupMoreLives"),
                       Entry("PopupMessage", PanelLayer::Popup, 20, "UI/Popups/PopupMessage")};
         for (const auto& id : probed) lists.Home.push_back(Entry(id, PanelLayer::Popup, 30, "Test/A"));
-        ui->SetPanelLists(lists);
-        ui->LoadAdditional();
-        auto panels = ui->LoadPanelsAsync("Home", {});
-        ASSERT_GE(RunUntilDone(panels), 0);
-        StepFrames(2);
+        LoadScenePanels(lists, "Home");
     }
     // Shows the panel as the game flow does, and lets it open.
     void ShowHome() {

@@ -97,7 +97,7 @@ protected:
     void LoadPopups(bool withRewards = true) {
         using Kestro::UI::PanelLayer;
         Kestro::UI::UIPrefabDefinitions lists;
-        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition")};
+        lists.Global = {TransitionEntry()};
         lists.Home = {Entry("DailyReward", PanelLayer::Popup, 6, "UI/Popups/DailyReward"),
                       Entry("PopupLuckySpin", PanelLayer::Popup, 7, "UI/Popups/PopupLuckySpin"),
                       Entry("PopupDailyTarget", PanelLayer::Popup, 8, "UI/Popups/PopupDailyTarget"),
@@ -105,11 +105,7 @@ protected:
                       Entry("Rating", PanelLayer::Popup, 10, "UI/Popups/Rating"),
                       Entry("PopupMessage", PanelLayer::Popup, 20, "UI/Popups/PopupMessage")};
         if (withRewards) lists.Home.push_back(Entry("Rewards", PanelLayer::Popup, 12, "Test/Rewards"));
-        ui->SetPanelLists(lists);
-        ui->LoadAdditional();
-        auto panels = ui->LoadPanelsAsync("Home", {});
-        ASSERT_GE(RunUntilDone(panels), 0);
-        StepFrames(2);
+        LoadScenePanels(lists, "Home");
     }
     // Opens the popup as the home screen does, and runs frames until it takes taps.
     void OpenPopup(const std::string& id, int frames = 80) {
@@ -126,7 +122,6 @@ protected:
         auto* text = widget->GetComponent<engine::Text>();
         return text ? text->GetText() : "<no text>";
     }
-    int Coins() const { return DataShortcut::Currency().GetCurrency(CurrencyType::Coin); }
     int Tickets() const { return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket); }
     int Boosters(BoosterType type) const { return DataShortcut::Booster().GetBooster(type); }
 

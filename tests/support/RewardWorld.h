@@ -93,7 +93,7 @@ protected:
         RewardLog::lines = &lines;
         engine::Resources::RegisterTemplate("Test/RewardScreen", &RewardScreen::Build);
         Kestro::UI::UIPrefabDefinitions lists;
-        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition"),
+        lists.Global = {TransitionEntry(),
                         Entry(Kestro::UI::UIObtainRewardPanel::Id, PanelLayer::Overlay, 5,
                               Kestro::UI::UIObtainRewardPanel::TemplatePath)};
         lists.Game = {Entry("RewardScreen", PanelLayer::Default, 1, "Test/RewardScreen"),

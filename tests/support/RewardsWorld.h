@@ -14,6 +14,13 @@
 
 namespace testing_support {
 
+inline RewardData Reward(RewardType type, int quantity, BoosterType booster = BoosterType::UNDO,
+                         CurrencyType currency = CurrencyType::Coin) {
+    RewardData reward(type, booster, quantity);
+    reward.SetCurrencyType(currency);
+    return reward;
+}
+
 class RewardsWorld : public UIWorld {
 protected:
     void SetUp() override {
@@ -23,17 +30,9 @@ protected:
         ads = std::make_shared<VideoAds>();
         ServiceContainer::RegisterServiceInstance<IAdService, VideoAds>(ads);
         Kestro::UI::UIPrefabDefinitions lists;
-        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition")};
+        lists.Global = {TransitionEntry()};
         RegisterScreens(lists);
-        ui->SetPanelLists(lists);
-        ui->LoadAdditional();
-        auto panels = ui->LoadPanelsAsync("Home", {});
-        ASSERT_GE(RunUntilDone(panels), 0);
-        StepFrames(2);
-    }
-    void TearDown() override {
-        Kestro::UI::UIPopupRewards::ClearHandOns();
-        UIWorld::TearDown();
+        LoadScenePanels(lists, "Home");
     }
     virtual void RegisterScreens(Kestro::UI::UIPrefabDefinitions& lists) {
         Kestro::UI::RegisterRewardPanelTemplates();
@@ -43,8 +42,6 @@ protected:
                       Entry("PopupNotEnoughCoin", PanelLayer::Popup, 21, "Test/A")};
     }
 
-    static void SetCoins(int coins) { DataShortcut::Currency().SetCurrency(CurrencyType::Coin, coins); }
-    static int Coins() { return DataShortcut::Currency().GetCurrency(CurrencyType::Coin); }
     // A touch at the centre of the object, or of its descendant of that name.
     static void TapAt(engine::Component* under, const std::string& widget = {}) {
         engine::GameObject* target = under->gameObject();

@@ -78,9 +78,6 @@ protected:
 
     void SetUp() override {
         HeadlessFixture<DataWorld>::SetUp();
-        engine::TweenRunner::Reset();
-        engine::PointerEvents::Reset();
-        engine::Screen::Reset();
         ProbePanel::log = &log;
         ProbePanel::transitionFrames = 10;
         using namespace Kestro::Services;
@@ -92,7 +89,7 @@ protected:
         ui = dynamic_cast<Kestro::UI::UIService*>(
             &ServiceContainer::RegisterService<Kestro::UI::IUIService, Kestro::UI::UIService>());
         Kestro::UI::UIPrefabDefinitions lists;
-        lists.Global = {Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition")};
+        lists.Global = {TransitionEntry()};
         lists.Game = {Entry("A", PanelLayer::Popup, 1, "Test/A"),
                       Entry("B", PanelLayer::Popup, 2, "Test/B"),
                       Entry("Missing", PanelLayer::Popup, 5, "Test/Nowhere"),
@@ -109,13 +106,22 @@ protected:
         HeadlessFixture<DataWorld>::TearDown();
     }
 
-    // The shadow and the Global list, then the game scene's list.
-    void LoadAll() {
+    // The Global list's transition overlay, which every scene's lists go with.
+    static Datum TransitionEntry() { return Entry("Transition", PanelLayer::Overlay, 10, "UI/Panels/Transition"); }
+    // The lists as a scene loads them: the shadow and the Global list, then the scene's own list.
+    void LoadScenePanels(const std::string& scene) {
         ui->LoadAdditional();
-        auto panels = ui->LoadPanelsAsync("Game", {});
+        auto panels = ui->LoadPanelsAsync(scene, {});
         ASSERT_GE(RunUntilDone(panels), 0);
         StepFrames(2);
     }
+    void LoadScenePanels(const Kestro::UI::UIPrefabDefinitions& lists, const std::string& scene) {
+        ui->SetPanelLists(lists);
+        LoadScenePanels(scene);
+    }
+    void LoadAll() { LoadScenePanels("Game"); }
+    static void SetCoins(int coins) { DataShortcut::Currency().SetCurrency(CurrencyType::Coin, coins); }
+    static int Coins() { return DataShortcut::Currency().GetCurrency(CurrencyType::Coin); }
     template <class P = ProbePanel>
     P* Panel(const std::string& id) const {
         return dynamic_cast<P*>(ui->FindPanel(id));

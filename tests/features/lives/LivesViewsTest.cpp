@@ -27,8 +27,6 @@ protected:
     }
     static Kestro::Services::LiveService& Lives() { return Core::Live(); }
     static void SetLives(int count) { DataShortcut::Currency().SetCurrency(CurrencyType::Live, count); }
-    static void SetCoins(int count) { DataShortcut::Currency().SetCurrency(CurrencyType::Coin, count); }
-    static int Coins() { return DataShortcut::Currency().GetCurrency(CurrencyType::Coin); }
     static void StartRefill() {
         SetLives(5);
         Lives().LostLive();

@@ -22,13 +22,6 @@ namespace UI = Kestro::UI;
 
 namespace {
 
-RewardData Reward(RewardType type, int quantity, BoosterType booster = BoosterType::UNDO,
-                  CurrencyType currency = CurrencyType::Coin) {
-    RewardData reward(type, booster, quantity);
-    reward.SetCurrencyType(currency);
-    return reward;
-}
-
 ShopItemData Offer(const std::string& productId, int price = 0) {
     ShopItemData offer;
     offer.productId = productId;

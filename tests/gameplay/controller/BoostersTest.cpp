@@ -14,29 +14,12 @@ using Main::Scripts::Definitions::GridItemState;
 
 namespace {
 
-std::shared_ptr<LevelMap> Level(std::vector<std::string> rows, int colours) {
-    std::vector<engine::Color> palette;
-    for (int k = 0; k < colours; ++k) palette.push_back(Const::BASE_COLORS[static_cast<size_t>(k)]);
-    return MakeLevel({ParseStage(rows)}, {32}, palette,
-                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
-}
-
 class BoostersTest : public ControllerTest {
 protected:
     // A top row of flowers painted in the colours given.
     void LoadColours(const std::vector<int>& colourIds, int colours) {
-        std::string row;
-        for (size_t i = 0; i < colourIds.size(); ++i) row += i == 0 ? "0" : " 0";
-        levels[1] = Level({row}, colours);
-        Load();
+        LoadOpenRow(colourIds.size(), colours);
         for (size_t i = 0; i < colourIds.size(); ++i) ArrangeColour(Cell(0, static_cast<int>(i)), colourIds[i]);
-    }
-    void LoadRow(const std::vector<int>& values, int colours) {
-        std::string row;
-        for (size_t i = 0; i < values.size(); ++i) row += i == 0 ? "0" : " 0";
-        levels[1] = Level({row}, colours);
-        Load();
-        for (size_t i = 0; i < values.size(); ++i) Arrange(Cell(0, static_cast<int>(i)), values[i]);
     }
     std::vector<board::GridItem*> TopRow() const {
         std::vector<board::GridItem*> row;
@@ -108,7 +91,7 @@ TEST_F(BoostersTest, AResetReturnsTheExtraSlotsAtOnce) {
 }
 
 TEST_F(BoostersTest, ShuffleDealsTheValuesAnewWithStaggeredDelaysAndTheLockedFlowerAtOnce) {
-    levels[1] = Level({"0 0 0 0 L0 0"}, 2);
+    levels[1] = BandedLevel({"0 0 0 0 L0 0"}, 2);
     Load();
     const auto row = TopRow();
     std::vector<int> before;

@@ -29,14 +29,6 @@ StageData OpenStage(int columnsOfFlowers, int rows) {
     return ParseStage(text);
 }
 
-// A picture of `colours` bands of rows, band k from row 32 / colours * k up.
-std::shared_ptr<LevelMap> BandedLevel(std::vector<StageData> stages, std::vector<int> slices, int colours) {
-    std::vector<engine::Color> palette;
-    for (int k = 0; k < colours; ++k) palette.push_back(Const::BASE_COLORS[static_cast<size_t>(k)]);
-    return MakeLevel(std::move(stages), std::move(slices), palette,
-                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
-}
-
 class GameControllerTest : public ControllerTest {
 protected:
     // Taps every available flower of one colour, one per frame, until the colour is gone.

@@ -13,24 +13,8 @@ using Main::Scripts::Definitions::GridItemState;
 
 namespace {
 
-// One colour per value id: a picture of `colours` bands.
-std::shared_ptr<LevelMap> Level(std::vector<std::string> rows, int colours) {
-    std::vector<engine::Color> palette;
-    for (int k = 0; k < colours; ++k) palette.push_back(Const::BASE_COLORS[static_cast<size_t>(k)]);
-    return MakeLevel({ParseStage(rows)}, {32}, palette,
-                     [colours](int, int y) { return std::min(y * colours / 32, colours - 1); });
-}
-
 class TrayTest : public ControllerTest {
 protected:
-    // A top row of flowers, all open, with the values given (one colour per value).
-    void LoadRow(const std::vector<int>& values, int colours) {
-        std::string row;
-        for (size_t i = 0; i < values.size(); ++i) row += i == 0 ? "0" : " 0";
-        levels[1] = Level({row}, colours);
-        Load();
-        for (size_t i = 0; i < values.size(); ++i) Arrange(Cell(0, static_cast<int>(i)), values[i]);
-    }
     int ColourOfValue(int value) const {
         return controller->itemController()->GetColorByValue(0, value).colorId;
     }
@@ -111,7 +95,7 @@ TEST_F(TrayTest, APotBesideATripleWaitingToMergeIsRecordedAndClosesUpAfterTheMer
 }
 
 TEST_F(TrayTest, ACollectionBreaksTheLocksNextToItAndUndoLeavesThemBroken) {
-    levels[1] = Level({"0 L0 0 0 0 0"}, 2);
+    levels[1] = BandedLevel({"0 L0 0 0 0 0"}, 2);
     Load();
     board::Item* locked = FlowerOn(0, 1);
     ASSERT_TRUE(locked->IsLocked());
@@ -127,7 +111,7 @@ TEST_F(TrayTest, ACollectionBreaksTheLocksNextToItAndUndoLeavesThemBroken) {
 }
 
 TEST_F(TrayTest, UndoPutsATubesNextFlowerBackAndTheCollectedOneOnItsCell) {
-    levels[1] = Level({"T>2,2,1 0 0 0 0 0 0"}, 3);
+    levels[1] = BandedLevel({"T>2,2,1 0 0 0 0 0 0"}, 3);
     Load();
     board::ItemStack* tube = Cell(0, 0)->itemStackListener()->handler();
     Arrange(tube, {2, 2, 1});
@@ -149,7 +133,7 @@ TEST_F(TrayTest, UndoPutsATubesNextFlowerBackAndTheCollectedOneOnItsCell) {
 // The tube takes back the flower its cell gives up, not the one it gave: here the flower it gave
 // has since been merged, and the cell holds the tube's next one.
 TEST_F(TrayTest, UndoAfterTheTubesFlowerWasMergedNeitherLosesNorDuplicatesAFlower) {
-    levels[1] = Level({"T>2,2,1 0 0 0 0 0 0"}, 3);
+    levels[1] = BandedLevel({"T>2,2,1 0 0 0 0 0 0"}, 3);
     Load();
     board::ItemStack* tube = Cell(0, 0)->itemStackListener()->handler();
     Arrange(tube, {2, 2, 1});
@@ -176,7 +160,7 @@ TEST_F(TrayTest, UndoAfterTheTubesFlowerWasMergedNeitherLosesNorDuplicatesAFlowe
 }
 
 TEST_F(TrayTest, UndoAfterAShuffleKeepsEveryColour) {
-    levels[1] = Level({"T>2,2,1 0 0 0 0 0 0"}, 3);
+    levels[1] = BandedLevel({"T>2,2,1 0 0 0 0 0 0"}, 3);
     Load();
     board::ItemStack* tube = Cell(0, 0)->itemStackListener()->handler();
     Frames(FrameAt(0.7f));

@@ -92,9 +92,7 @@ protected:
         ASSERT_GE(RunUntilDone(panels), 0);
         std::string row = "0";
         for (int i = 1; i < 9; ++i) row += " 0";
-        auto level = MakeLevel({ParseStage({row})}, {32},
-                               {Const::BASE_COLORS[0], Const::BASE_COLORS[1], Const::BASE_COLORS[2]},
-                               [](int, int y) { return y * 3 / 32; });
+        auto level = BandedLevel({row}, 3);
         level->CoinsReward = 10;
         for (int n = 1; n <= 10; ++n) levels[n] = level;
         Load();

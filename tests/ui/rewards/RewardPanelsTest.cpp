@@ -12,13 +12,6 @@ namespace UI = Kestro::UI;
 
 namespace {
 
-RewardData Reward(RewardType type, int quantity, BoosterType booster = BoosterType::UNDO,
-                  CurrencyType currency = CurrencyType::Coin) {
-    RewardData reward(type, booster, quantity);
-    reward.SetCurrencyType(currency);
-    return reward;
-}
-
 // Kind, sub-type and quantity (a reward's id keeps what its constructor made).
 std::string Describe(const RewardData& reward) {
     std::string sub = reward.RewardType == RewardType::Currency  ? EnumName(reward.CurrencyType())
