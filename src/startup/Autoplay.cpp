@@ -230,7 +230,7 @@ void AutoplayBot::Play() {
     Seen seen;
     seen.slots = controller->SlotCount();
     seen.pots = static_cast<int>(controller->ItemsCollected().size());
-    for (auto* pot : controller->ItemsCollected()) {
+    for (const auto& pot : controller->ItemsCollected()) {
         if (controller->IsInQueue(pot))
             ++seen.merging;
         else

@@ -261,6 +261,23 @@ TEST_F(GameFlowTest, StartingInTheGameSceneLoadsItsPanelsButNotTheSceneAgain) {
     EXPECT_TRUE(Open("Game")) << "the Game list was loaded and its screen shown";
 }
 
+TEST_F(GameFlowTest, AskingForTheGameAgainWhilePlayingReloadsTheLevelOnTheSameSceneEveryTime) {
+    Start("Game");
+    ASSERT_GE(FramesUntil(GameState::PLAYING, 400), 0);
+    auto* controller = engine::SceneManager::FindObjectOfType<BaseController>();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Asked for at once and after the level has been running a little.
+        StepFrames(round * 7);
+        Core::State().ChangeState(GameState::GAME);
+        ASSERT_GE(FramesUntil(GameState::PLAYING, 400), 0);
+        StepFrames(30);
+        EXPECT_EQ(Core::Controller(), controller);
+        EXPECT_TRUE(Open("Game"));
+    }
+    EXPECT_EQ(Count("start_level_001"), 5);
+}
+
 TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife) {
     struct Case {
         int petals;

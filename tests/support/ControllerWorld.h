@@ -238,7 +238,7 @@ protected:
     }
     std::vector<int> TrayColours() const {
         std::vector<int> colours;
-        for (auto* pot : controller->ItemsCollected()) colours.push_back(pot->colorID());
+        for (const auto& pot : controller->ItemsCollected()) colours.push_back(pot->colorID());
         return colours;
     }
     template <class F>

@@ -6,9 +6,11 @@ namespace Kestro::Utilities {
 
 void ParticleEmitter::Awake() {
     _particleSystems.clear();
-    if (auto* own = GetComponent<engine::ParticleSystem>()) _particleSystems.emplace_back(own);
+    // The effect's own systems, held through every spawn of a pooled copy.
+    using Held = engine::Ref<engine::ParticleSystem>;
+    if (auto* own = GetComponent<engine::ParticleSystem>()) _particleSystems.push_back(Held::Lasting(own));
     for (engine::ParticleSystem* system : gameObject()->GetComponentsInChildren<engine::ParticleSystem>()) {
-        engine::Ref<engine::ParticleSystem> ref = system;
+        auto ref = Held::Lasting(system);
         if (std::find(_particleSystems.begin(), _particleSystems.end(), ref) == _particleSystems.end())
             _particleSystems.push_back(ref);
     }

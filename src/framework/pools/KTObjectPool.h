@@ -42,7 +42,7 @@ public:
           _useIPool(useIPool),
           _maxCapacity(maxCapacity) {
         if (!_createObjFunc) throw engine::ArgumentNullException("Create Function is nullcreateObjFunc");
-        for (int i = 0; i < preload; ++i) _list.emplace_back(Create());
+        for (int i = 0; i < preload; ++i) _list.push_back(Held(Create()));
     }
 
     // Raises InvalidOperationException when nothing is idle, nothing is out and no object may
@@ -59,23 +59,27 @@ public:
             obj = _spawned.front().Get();
             _spawned.erase(_spawned.begin());
             if (auto* aware = Aware(obj)) aware->OnDespawn();
+            engine::Object::MarkRecycled(obj);
         } else {
             throw engine::InvalidOperationException("The pool is empty and may make no object: its maximum capacity is " +
                                                     std::to_string(_maxCapacity));
         }
         if (_onSpawn) _onSpawn(obj);
         if (auto* aware = Aware(obj)) aware->OnSpawn(*this);
-        _spawned.emplace_back(obj);
+        _spawned.push_back(Held(obj));
         return obj;
     }
 
-    // Takes an object back. One that is idle already is left as it is.
+    // Takes an object back (handles taken to it so far turn false). One that is idle already is
+    // left as it is.
     void Despawn(T* obj) {
         if (obj == nullptr || obj->IsDestroyed()) return;
         if (std::find(_list.begin(), _list.end(), engine::Ref<T>(obj)) != _list.end()) return;
         if (_onDespawnObj) _onDespawnObj(obj);
         if (auto* aware = Aware(obj)) aware->OnDespawn();
-        _list.emplace_back(obj);
+        // Handles to this spawn turn false; the pool's lists hold the object through every spawn.
+        engine::Object::MarkRecycled(obj);
+        _list.push_back(Held(obj));
         auto it = std::find(_spawned.begin(), _spawned.end(), engine::Ref<T>(obj));
         if (it != _spawned.end()) _spawned.erase(it);
     }
@@ -89,6 +93,7 @@ private:
         if (obj == nullptr) throw engine::InvalidOperationException("The pool's create function made no object");
         return obj;
     }
+    static engine::Ref<T> Held(T* obj) { return engine::Ref<T>::Lasting(obj); }
     IKTObjectPool<T>* Aware(T* obj) const { return _useIPool ? dynamic_cast<IKTObjectPool<T>*>(obj) : nullptr; }
     // Objects destroyed behind the pool's back are never handed out again.
     void DropDead() {

@@ -37,7 +37,7 @@ GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* 
         }
     if (!copy) {
         // At the active scene's root: an active template starts up here and now.
-        copy = engine::Instantiate(*prefab);
+        copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab));
         // The template's own start-up may have spawned from this pool: look the list up again.
         if (copy) pools_[prefab].push_back(copy);
     }
@@ -70,6 +70,8 @@ void PrefabPoolService::Recycle(GameObject* target) {
         return;
     }
     target->SetActive(false);
+    // Handles to this spawn of the copy turn false; the pool's own lists hold it through every spawn.
+    engine::Object::MarkRecycled(target);
     if (GameObject* holder = container_.Get()) target->transform()->SetParent(holder->transform(), false);
 }
 
@@ -89,7 +91,7 @@ void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
     DropDead(pools_[prefab]);
     while (static_cast<int>(pools_[prefab].size()) < capacity) {
         // Under the inactive holder the copy does not start up.
-        Ref<GameObject> copy = engine::Instantiate(*prefab, container_.Get());
+        auto copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab, container_.Get()));
         if (!copy) break;
         copy->SetActive(false);
         pools_[prefab].push_back(copy);

@@ -28,7 +28,8 @@ public:
     virtual engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent,
                                       engine::Vector3 position, const engine::Quaternion& rotation) = 0;
     virtual engine::GameObject* Spawn(const engine::Template* prefab) = 0;
-    // Back to the pool when one of its lists holds the object; destroyed otherwise.
+    // Back to the pool when one of its lists holds the object (handles taken to it so far turn
+    // false); destroyed otherwise.
     virtual void Recycle(engine::GameObject* target) = 0;
     // Every copy that is active itself goes back; copies their users deactivated stay where they are.
     virtual void RecycleAll() = 0;
@@ -40,7 +41,7 @@ public:
 
 class PrefabPoolService : public IPrefabPoolService, public IServiceLoad, public IServiceUnload {
 public:
-    // The template's copies, in the order they were made.
+    // The template's copies, in the order they were made, held through every spawn.
     struct GameObjectList : std::vector<engine::Ref<engine::GameObject>> {};
     struct PrefabPools : Util::SerializableDictionary<const engine::Template*, GameObjectList> {};
 

@@ -177,7 +177,7 @@ void GridItem::OnPointerDown(const engine::PointerEventData&) { HandleTap(); }
 
 void GridItem::ReleaseFlower() {
     Unsubscribe();
-    Interfaces::IItemHandler<Item>* flower = m_ItemListener;
+    Interfaces::IItemHandler<Item>* flower = m_ItemListener.Get();
     m_ItemListener = nullptr;
     if (flower) flower->Release();
 }

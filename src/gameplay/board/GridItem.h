@@ -2,6 +2,7 @@
 // One cell of the board: its collider takes the player's taps, its floor tile shows the theme's
 // cell sprite, and it links to the flower on it, the tube that feeds it and the pins tied to it.
 // After every change of the board each subscribed cell decides whether its flower can escape.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,26 @@ namespace Main::Scripts::Gameplay {
 
 class Item;
 class ItemStack;
+
+// A listener held through its object's handle: it reads as none once the object is destroyed or
+// its pool took it back, so a cell never reaches a flower or tube that left it that way.
+template <class I>
+class HeldListener {
+public:
+    HeldListener& operator=(I* listener) {
+        listener_ = listener;
+        owner_ = dynamic_cast<engine::Object*>(listener);
+        return *this;
+    }
+    I* Get() const { return owner_ ? listener_ : nullptr; }
+    I* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    friend bool operator==(const HeldListener& held, std::nullptr_t) { return !held; }
+
+private:
+    I* listener_ = nullptr;
+    engine::Ref<engine::Object> owner_;
+};
 
 class GridItem : public engine::Behaviour, public engine::IPointerDownHandler {
 public:
@@ -47,8 +68,8 @@ public:
     Position GetCoordinate() const { return m_Coordinate; }
     GridItem* SetCoordinate(Position coordinate);
 
-    Interfaces::IItemHandler<Item>* itemListener() const { return m_ItemListener; }
-    Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return m_ItemStackListener; }
+    Interfaces::IItemHandler<Item>* itemListener() const { return m_ItemListener.Get(); }
+    Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return m_ItemStackListener.Get(); }
     // The pins tied to the cell; none until the first SetPin (none and empty differ).
     const std::optional<std::vector<Interfaces::IItemPinHandler*>>& pinListeners() const { return m_ItemPinListeners; }
     bool IsSubscribed() const;
@@ -90,8 +111,8 @@ private:
     GridItemState m_State = GridItemState::NONE;
     CellType m_Type = CellType::Empty;
     std::optional<std::vector<Interfaces::IItemPinHandler*>> m_ItemPinListeners;
-    Interfaces::IItemHandler<Item>* m_ItemListener = nullptr;
-    Interfaces::IItemStackHandler<ItemStack>* m_ItemStackListener = nullptr;
+    HeldListener<Interfaces::IItemHandler<Item>> m_ItemListener;
+    HeldListener<Interfaces::IItemStackHandler<ItemStack>> m_ItemStackListener;
     engine::Tween m_DelayAvailableTween;
 };
 

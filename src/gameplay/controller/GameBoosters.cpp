@@ -32,7 +32,7 @@ struct MagnetPull {
     int count = 0;
     std::vector<engine::Ref<GameController::GridItem>> cells;
     size_t next = 0;
-    int attempt = 0;
+    engine::CancellationToken attempt;
     int stage = 0;
 };
 
@@ -169,7 +169,7 @@ std::vector<GameController::GridItem*> GameController::FlowerCells() const {
 bool GameController::BoosterMagnet() {
     if (resetting_) return false;
     const auto choice = GameUtility::ChooseMagnetTargets(
-        m_ListItemCollected, [](ItemCollected* pot) { return pot->colorID(); }, FlowerCells(),
+        m_ListItemCollected, [](const PotRef& pot) { return pot->colorID(); }, FlowerCells(),
         [](GridItem* cell) { return cell->itemListener()->handler()->colorID(); });
     if (choice.colorId < 0) {
         GameHooks::Toast(kNotEnoughFlowers);
@@ -184,12 +184,12 @@ bool GameController::BoosterMagnet() {
     pull->colorId = choice.colorId;
     pull->count = choice.collectCount;
     for (GridItem* cell : choice.candidates) pull->cells.emplace_back(cell);
-    pull->attempt = attempt_;
+    pull->attempt = AttemptToken();
     pull->stage = m_StageIndex;
 
-    const engine::Vector3 v = m_View ? m_View->Position() : engine::Vector3{};
-    const float o = m_MainCamera ? m_MainCamera->OrthographicSize() : 0.0f;
-    const float a = m_MainCamera ? m_MainCamera->Aspect() : 1.0f;
+    const engine::Vector3 v = m_View->Position();
+    const float o = m_MainCamera->OrthographicSize();
+    const float a = m_MainCamera->Aspect();
     // The blower's template stands unturned.
     auto* blower = BoardRuntime::Spawn<AirBlowerController>(m_PfbAirBlower, m_AnimationHolder,
                                                             {v.x + o * a - 1.0f, v.y + 1.0f, v.z - 0.8f * o});
@@ -205,10 +205,10 @@ bool GameController::BoosterMagnet() {
 }
 
 void GameController::PullMagnet(std::shared_ptr<MagnetPull> pull) {
-    if (pull->attempt != attempt_ || pull->stage != m_StageIndex) return;
+    if (pull->attempt.IsCancellationRequested() || pull->stage != m_StageIndex) return;
     engine::Ref<GameController> self(this);
     auto pullOne = [self, pull] {
-        if (!self || pull->attempt != self->attempt_ || pull->stage != self->m_StageIndex) return;
+        if (!self || pull->attempt.IsCancellationRequested() || pull->stage != self->m_StageIndex) return;
         const auto& grid = self->m_GridController->gridMap();
         // A cell that lost its flower, or whose flower changed colour, since the choice is passed over.
         while (pull->next < pull->cells.size()) {
@@ -227,5 +227,5 @@ void GameController::PullMagnet(std::shared_ptr<MagnetPull> pull) {
     if (pull->count == 1) return;
     engine::Sequence pulls = engine::Sequence::Create();
     for (int i = 1; i < pull->count; ++i) pulls.InsertCallback(0.1f * static_cast<float>(i), pullOne);
-    pulls.SetTarget(this);
+    pulls.SetTarget(this).SetCancellation(pull->attempt);
 }

@@ -20,6 +20,7 @@
 #include "platform/async/DestroyToken.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Console.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/tween/Tween.h"
@@ -40,7 +41,7 @@ void GameController::StageSymbol::Enable(bool value) {
     if (transform) transform->gameObject()->SetActive(value);
 }
 
-void GameController::StageSymbol::ActiveSmooth(float duration) {
+void GameController::StageSymbol::ActiveSmooth(float duration, const engine::CancellationToken& attempt) {
     if (activeRenderer == nullptr) return;
     activeRenderer->gameObject()->SetActive(true);
     m_CurrentSize = activeRenderer->Size();
@@ -48,7 +49,9 @@ void GameController::StageSymbol::ActiveSmooth(float duration) {
     const float height = m_CurrentSize.y;
     engine::Tweens::Float(0.0f, 0.3f, duration, [light, height](float value) {
         if (light) light->SetSize({value, height});
-    }).SetTarget(activeRenderer);
+    })
+        .SetTarget(activeRenderer)
+        .SetCancellation(attempt);
     m_CurrentSize.x = 0.3f;
 }
 
@@ -71,30 +74,29 @@ void GameController::EventExecution::InvokeStateChanged(bool firstTime) {
 // ---- Set-up ----
 
 void GameController::Setup(const SceneParts& parts) {
-    m_View = parts.view;
-    m_PicturePainter = parts.picturePainter;
-    m_MainCamera = parts.mainCamera;
+    using engine::RequireWired;
+    m_View = RequireWired(this, parts.view, "view");
+    m_PicturePainter = RequireWired(this, parts.picturePainter, "picturePainter");
+    m_MainCamera = RequireWired(this, parts.mainCamera, "mainCamera");
     m_Background = parts.background;
-    m_GridController = parts.gridController;
-    m_ItemController = parts.itemController;
-    m_AnimationHolder = parts.animationHolder;
-    m_FxHolder = parts.fxHolder;
-    m_PfbItemCollected = parts.itemCollected;
-    m_PfbDummyPot = parts.dummyPot;
-    m_PfbAirBlower = parts.airBlower;
-    m_PfbCollectSlot = parts.collectSlot;
+    m_GridController = RequireWired(this, parts.gridController, "gridController");
+    m_ItemController = RequireWired(this, parts.itemController, "itemController");
+    m_AnimationHolder = RequireWired(this, parts.animationHolder, "animationHolder");
+    m_FxHolder = RequireWired(this, parts.fxHolder, "fxHolder");
+    m_PfbItemCollected = RequireWired(this, parts.itemCollected, "itemCollected");
+    m_PfbDummyPot = RequireWired(this, parts.dummyPot, "dummyPot");
+    m_PfbAirBlower = RequireWired(this, parts.airBlower, "airBlower");
+    m_PfbCollectSlot = RequireWired(this, parts.collectSlot, "collectSlot");
     m_CollectSlots.clear();
     for (engine::Transform* slot : parts.collectSlots) m_CollectSlots.emplace_back(slot);
     m_StageSymbols.clear();
     for (engine::Transform* notch : parts.stageNotches) m_StageSymbols.emplace_back(notch);
     // The template's material, shared by every copy: a copy made now tells which one it is.
     m_DummyPotMaterial.reset();
-    if (m_PfbDummyPot) {
-        engine::GameObject* probe = engine::Instantiate(*m_PfbDummyPot);
-        if (engine::GameObject* pot = probe->FindChild("Pot"))
-            if (auto* renderer = pot->GetComponent<engine::Renderer>()) m_DummyPotMaterial = renderer->SharedMaterial();
-        engine::Object::DestroyImmediate(probe);
-    }
+    engine::GameObject* probe = engine::Instantiate(*m_PfbDummyPot);
+    if (engine::GameObject* pot = probe->FindChild("Pot"))
+        if (auto* renderer = pot->GetComponent<engine::Renderer>()) m_DummyPotMaterial = renderer->SharedMaterial();
+    engine::Object::DestroyImmediate(probe);
 }
 
 void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes) {
@@ -128,8 +130,8 @@ std::vector<engine::Transform*> GameController::CollectSlots() const {
 
 bool GameController::IsInQueue(const ItemCollected* pot) const {
     for (const auto& triple : m_QueueCollectible)
-        for (const ItemCollected* member : triple)
-            if (member == pot) return true;
+        for (const PotRef& member : triple)
+            if (member.Get() == pot) return true;
     return false;
 }
 
@@ -256,7 +258,8 @@ engine::Task<> GameController::LoadAsync() {
     // A second load of the same scene starts the level afresh.
     if (loaded_) {
         EndAttempt();
-        if (m_View) m_View->SetLocalPosition(engine::Vector3::zero());
+        resetting_ = false;  // a reset it cut short never gets to say so
+        m_View->SetLocalPosition(engine::Vector3::zero());
         m_GridController->Reset();
     }
     loaded_ = true;
@@ -270,22 +273,32 @@ engine::Task<> GameController::LoadAsync() {
     co_await engine::NextFrame(engine::LoopTiming::Frame, engine::GetCancellationTokenOnDestroy(this));
 }
 
-engine::Task<> GameController::UnloadAsync() { co_return; }
+engine::Task<> GameController::UnloadAsync() {
+    // Leaving the scene, or loading it again, ends the attempt, and the board lets go of its cells
+    // while they live: the game flow clears the scene pool next, which destroys them.
+    if (loaded_) {
+        EndAttempt();
+        m_GridController->Reset();
+    }
+    co_return;
+}
 
 engine::Task<> GameController::ResetAsync() {
     EndAttempt();
     resetting_ = true;
-    const int attempt = attempt_;
-    engine::Ref<GameController> self(this);
-    auto wait = engine::Delay(ResetDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
-                              engine::GetCancellationTokenOnDestroy(this));
-    co_await wait;
-    // A later reset has taken over.
-    if (!self || attempt_ != attempt) co_return;
+    // The wait belongs to the new attempt: a later reset, a reload or the controller going ends it.
+    auto wait = engine::Delay(ResetDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, AttemptToken());
+    bool ended = false;
+    try {
+        co_await wait;
+    } catch (const engine::OperationCanceledException&) {
+        ended = true;  // the one that ended it carries on (a controller going leaves nothing to do)
+    }
+    if (ended) co_return;
     resetting_ = false;
     // Whatever the wait let start belongs to no attempt.
     EndAttempt();
-    if (m_View) m_View->SetLocalPosition(engine::Vector3::zero());
+    m_View->SetLocalPosition(engine::Vector3::zero());
     m_GridController->Reset();
     if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
         Core::ScenePool().RecycleAll();
@@ -303,7 +316,9 @@ void GameController::Activate() {
 }
 
 void GameController::EndAttempt() {
-    ++attempt_;
+    // One cancel ends the attempt's tweens, waits and tasks; the next attempt gets a fresh source.
+    auto ended = std::exchange(attempt_, std::make_unique<engine::CancellationTokenSource>());
+    ended->Cancel();
     m_QueueCollectible.clear();
     m_UndoService.Dispose();
     m_TotalOffset = 0;
@@ -311,7 +326,6 @@ void GameController::EndAttempt() {
     m_TotalFlowers = 0;
     m_ListItemCollected.clear();
     m_OnStateChanged.Clear();
-    if (m_PicturePainter) m_PicturePainter->StopPainting();
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
     std::vector<engine::Ref<engine::GameObject>> roots;
@@ -389,7 +403,7 @@ void GameController::NextStage() {
         m_GridController->Clean();
         ++m_StageIndex;
         if (static_cast<size_t>(m_StageIndex) < m_StageSymbols.size())
-            m_StageSymbols[static_cast<size_t>(m_StageIndex)].ActiveSmooth(StageMoveDuration);
+            m_StageSymbols[static_cast<size_t>(m_StageIndex)].ActiveSmooth(StageMoveDuration, AttemptToken());
         m_StageData = &m_LevelAsset->Stages[static_cast<size_t>(m_StageIndex)];
         ShuffleData(m_StageIndex, m_StageData->Data);
         const int w = m_GridController->TotalWidth();
@@ -409,13 +423,12 @@ void GameController::NextStage() {
 }
 
 void GameController::MoveView(float dx) {
-    if (m_View == nullptr) return;
     const engine::Vector3 to = m_View->Position() + engine::Vector3{dx, 0.0f, 0.0f};
-    engine::Tweens::Move(m_View, to, StageMoveDuration).SetEase(engine::Ease::InOutSine);
+    engine::Tweens::Move(m_View, to, StageMoveDuration).SetEase(engine::Ease::InOutSine).SetCancellation(AttemptToken());
 }
 
 void GameController::HandleOnPetalFilled(OnPetalFilled e) {
-    if (m_PicturePainter) m_PicturePainter->PaintSubGroupByColor(e.colorIndex, e.reservedId);
+    m_PicturePainter->PaintSubGroupByColor(e.colorIndex, e.reservedId, AttemptToken());
 }
 
 void GameController::ResizeCollectSlots(float smoothDuration) {
@@ -478,7 +491,7 @@ void GameController::GetCurrentState() {
 }
 
 void GameController::OnDestroy() {
-    ++attempt_;
+    attempt_->Cancel();
     m_QueueCollectible.clear();
     m_ListItemCollected.clear();
 }

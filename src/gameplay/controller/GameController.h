@@ -5,7 +5,9 @@
 // history and the four boosters.
 //
 // Every piece of work a level attempt starts (tweens, timers, merges, painting, magnet pulls)
-// belongs to that attempt: a reset ends all of it before the next attempt begins.
+// belongs to that attempt and takes its cancellation token: ending the attempt (a retry, a reload,
+// the scene going) is one cancel. The tray holds its pots through handles, so a pot the pool took
+// back is never reached through the tray again.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
+#include "platform/async/Cancellation.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Camera.h"
@@ -60,7 +63,7 @@ public:
         explicit StageSymbol(engine::Transform* notch);
         void Enable(bool value);
         // Lights the notch: the light grows from nothing to 0.3 units wide, its height kept.
-        void ActiveSmooth(float duration);
+        void ActiveSmooth(float duration, const engine::CancellationToken& attempt);
 
         engine::Vector2 m_CurrentSize;
         engine::Transform* transform = nullptr;
@@ -144,7 +147,8 @@ public:
     // The tray.
     void SortingItemCollected();
     void MergeGroupCollectible();
-    void FillToPicture(std::vector<ItemCollected*> group);
+    using PotRef = engine::Ref<ItemCollected>;
+    void FillToPicture(std::vector<PotRef> group);
     void HandleRewound(ItemCollected* item);
 
     // The boosters; false (and a toast) when the booster could not be used.
@@ -175,20 +179,21 @@ public:
     // The slot markers (live ones), the pots in the tray in slot order, the triples waiting.
     std::vector<engine::Transform*> CollectSlots() const;
     int SlotCount() const { return static_cast<int>(m_CollectSlots.size()); }
-    const std::vector<ItemCollected*>& ItemsCollected() const { return m_ListItemCollected; }
-    const std::deque<std::vector<ItemCollected*>>& QueueCollectible() const { return m_QueueCollectible; }
+    const std::vector<PotRef>& ItemsCollected() const { return m_ListItemCollected; }
+    const std::deque<std::vector<PotRef>>& QueueCollectible() const { return m_QueueCollectible; }
     bool IsInQueue(const ItemCollected* pot) const;
+    bool IsInQueue(const PotRef& pot) const { return IsInQueue(pot.Get()); }
     const Tessara::Utilities::UndoService& undoService() const { return m_UndoService; }
     const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
-    // Which attempt of the level is running; a reset starts a new one.
-    int Attempt() const { return attempt_; }
+    // The token of the attempt under way: cancelled when the attempt ends, with all work that took it.
+    engine::CancellationToken AttemptToken() const { return attempt_->Token(); }
     bool IsResetting() const { return resetting_; }
 
     void OnDestroy() override;
 
 private:
     struct TubeReturn {
-        GridItem* cell = nullptr;
+        engine::Ref<GridItem> cell;
     };
 
     void Initialize();
@@ -197,6 +202,8 @@ private:
     void InitializeTheme();
     // Ends every piece of work of the attempt under way and forgets the level's run state.
     void EndAttempt();
+    // The callback runs only while the controller lives and the attempt it was made in goes on.
+    std::function<void()> InAttempt(std::function<void(GameController&)> callback);
     void KillWorkOf(engine::GameObject* root, bool& blowerStopped);
     void RecycleSlot(engine::Transform* slot);
     void MoveView(float dx);
@@ -226,8 +233,8 @@ private:
     int m_TotalFlowers = 0;
     int m_StageIndex = 0;
     StageData* m_StageData = nullptr;
-    std::vector<ItemCollected*> m_ListItemCollected;
-    std::deque<std::vector<ItemCollected*>> m_QueueCollectible;
+    std::vector<PotRef> m_ListItemCollected;
+    std::deque<std::vector<PotRef>> m_QueueCollectible;
     std::unique_ptr<Game::Config::ThemeConfig> m_ThemeConfig;
     std::shared_ptr<const ShuffleInformation> m_ScriptableShuffle;
     int m_TotalOffset = 0;
@@ -238,7 +245,7 @@ private:
     std::vector<SkippedLevel> skipped_;
     ShuffleSource shuffle_;
     ThemeSource themes_;
-    int attempt_ = 0;
+    std::unique_ptr<engine::CancellationTokenSource> attempt_ = std::make_unique<engine::CancellationTokenSource>();
     // Between a reset's start and the new attempt's board: taps and boosters are refused.
     bool resetting_ = false;
     bool loaded_ = false;

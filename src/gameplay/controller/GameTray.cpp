@@ -37,6 +37,7 @@ engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::
 
 bool GameController::CollectItem(GridItem* gridItem) {
     if (resetting_ || gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
+    std::erase_if(m_ListItemCollected, [](const PotRef& pot) { return !pot; });
     const size_t slotCount = m_CollectSlots.size();
     if (m_ListItemCollected.size() >= slotCount) return false;
     ++m_TotalFlowers;
@@ -69,44 +70,44 @@ bool GameController::CollectItem(GridItem* gridItem) {
         if (neighbour->itemListener() != nullptr)
             if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock();
 
-    std::vector<ItemCollected*> same;
-    for (ItemCollected* member : m_ListItemCollected)
+    std::vector<PotRef> same;
+    for (const PotRef& member : m_ListItemCollected)
         if (member->colorID() == entry.colorId && !IsInQueue(member)) same.push_back(member);
 
-    engine::Ref<GameController> self(this);
-    const int attempt = attempt_;
+    // The undo records hold the pots, cells and tubes through handles: a record whose part the
+    // pool took back restores nothing.
+    using ControllerRef = engine::Ref<GameController>;
     if (same.size() == 3) {
-        m_UndoService.Extrude<GameController*, ItemCollected*>(
-            [&same](GameController* const&, ItemCollected* const& member) {
-                return std::find(same.begin(), same.end(), member) != same.end();
-            });
+        m_UndoService.Extrude<ControllerRef, PotRef>([&same](const ControllerRef&, const PotRef& member) {
+            return std::find(same.begin(), same.end(), member) != same.end();
+        });
         m_QueueCollectible.push_back(same);
+        auto merge = InAttempt([](GameController& controller) { controller.MergeGroupCollectible(); });
         pot->PlayCollecting<GameController>(flower, this,
-                                            engine::Delegate<void(GameController*)>([self, attempt](GameController*) {
-                                                if (self && self->attempt_ == attempt) self->MergeGroupCollectible();
-                                            }));
+                                            engine::Delegate<void(GameController*)>([merge](GameController*) { merge(); }));
         return true;
     }
 
-    m_UndoService.Record<GameController*, ItemCollected*>(
-        this, pot, [](GameController* controller, ItemCollected* rewound) { controller->HandleRewound(rewound); });
-    m_UndoService.Record<GridItem*, GridItem::Recorded>(
-        gridItem, GridItem::Recorded(*gridItem),
-        [](GridItem* cell, GridItem::Recorded recorded) { cell->HandleRewound(recorded); });
+    m_UndoService.Record<ControllerRef, PotRef>(this, pot, [](ControllerRef controller, PotRef rewound) {
+        if (controller && rewound) controller->HandleRewound(rewound.Get());
+    });
+    m_UndoService.Record<engine::Ref<GridItem>, GridItem::Recorded>(
+        gridItem, GridItem::Recorded(*gridItem), [](engine::Ref<GridItem> cell, GridItem::Recorded recorded) {
+            if (cell) cell->HandleRewound(recorded);
+        });
     FlowerEntry next;
     if (auto* tube = gridItem->itemStackListener(); tube != nullptr && tube->handler()->TryPeek(next)) {
         // The tube takes back whatever flower the cell gives up when this is undone: a shuffle may
         // have recoloured it, or it may be a later flower of the tube once this one was merged.
-        m_UndoService.Record<ItemStack*, TubeReturn>(tube->handler(), TubeReturn{gridItem},
-                                                     [](ItemStack* stack, TubeReturn back) {
-                                                         auto* held = back.cell->itemListener();
-                                                         if (held != nullptr) stack->HandleRewound({held->GetColor()});
-                                                     });
+        m_UndoService.Record<engine::Ref<ItemStack>, TubeReturn>(
+            tube->handler(), TubeReturn{gridItem}, [](engine::Ref<ItemStack> stack, TubeReturn back) {
+                auto* held = back.cell ? back.cell->itemListener() : nullptr;
+                if (stack && held != nullptr) stack->HandleRewound({held->GetColor()});
+            });
     }
+    auto sort = InAttempt([](GameController& controller) { controller.SortingItemCollected(); });
     pot->PlayCollecting<GameController>(flower, this,
-                                        engine::Delegate<void(GameController*)>([self, attempt](GameController*) {
-                                            if (self && self->attempt_ == attempt) self->SortingItemCollected();
-                                        }));
+                                        engine::Delegate<void(GameController*)>([sort](GameController*) { sort(); }));
 
     if (!m_QueueCollectible.empty()) return true;
     if (m_ListItemCollected.size() >= m_CollectSlots.size())
@@ -114,16 +115,24 @@ bool GameController::CollectItem(GridItem* gridItem) {
     return true;
 }
 
+std::function<void()> GameController::InAttempt(std::function<void(GameController&)> callback) {
+    return [self = engine::Ref<GameController>(this), token = AttemptToken(), callback = std::move(callback)] {
+        if (self && !token.IsCancellationRequested()) callback(*self);
+    };
+}
+
 void GameController::SortingItemCollected() {
+    std::erase_if(m_ListItemCollected, [](const PotRef& pot) { return !pot; });
+    const engine::CancellationToken attempt = AttemptToken();
     for (size_t i = 0; i < m_ListItemCollected.size() && i < m_CollectSlots.size(); ++i) {
-        ItemCollected* pot = m_ListItemCollected[i];
+        ItemCollected* pot = m_ListItemCollected[i].Get();
         engine::Transform* slot = m_CollectSlots[i].Get();
         if (slot == nullptr) continue;
         const engine::Vector3 target = slot->Position();
         if (Kestro::Extensions::VectorExtension::Approx(pot->transform()->Position(), target, 0.5f)) continue;
         engine::Transform* inner = pot->original();
         const engine::Vector3 e = inner ? inner->LocalEulerAngles() : engine::Vector3{};
-        engine::Tweens::Move(pot->transform(), target, 0.5f).SetEase(engine::Ease::OutCubic);
+        engine::Tweens::Move(pot->transform(), target, 0.5f).SetEase(engine::Ease::OutCubic).SetCancellation(attempt);
         if (pot->UpdatePosition(target + engine::Vector3{0.0f, 0.6f, 0.0f})) continue;
         pot->TurnOnSpringBones();
         engine::Ref<engine::Transform> innerRef(inner);
@@ -138,23 +147,27 @@ void GameController::SortingItemCollected() {
             .AppendCallback([potRef] {
                 if (potRef) potRef->TurnOffSpringBones();
             })
-            .SetTarget(pot);
+            .SetTarget(pot)
+            .SetCancellation(attempt);
     }
 }
 
 void GameController::MergeGroupCollectible() {
     if (m_QueueCollectible.empty()) return;
-    std::vector<ItemCollected*> triple = m_QueueCollectible.front();
+    std::vector<PotRef> queued = m_QueueCollectible.front();
     m_QueueCollectible.pop_front();
+    std::vector<ItemCollected*> triple;
+    for (const PotRef& pot : queued) {
+        std::erase(m_ListItemCollected, pot);
+        if (pot) triple.push_back(pot.Get());
+    }
     std::vector<engine::Vector3> raised;
     for (ItemCollected* pot : triple) {
         pot->TurnOnSpringBones();
-        std::erase(m_ListItemCollected, pot);
         raised.push_back(pot->transform()->Position() + engine::Vector3{0.0f, 1.0f, 0.5f});
     }
 
-    engine::Ref<GameController> self(this);
-    const int attempt = attempt_;
+    const engine::CancellationToken attempt = AttemptToken();
     engine::Sequence main = engine::Sequence::Create();
     for (size_t k = 0; k < triple.size(); ++k)
         main.Insert(0.0f, engine::Tweens::Move(triple[k]->transform(), raised[k], 0.2f).SetEase(engine::Ease::OutBack));
@@ -162,10 +175,8 @@ void GameController::MergeGroupCollectible() {
         main.Insert(0.2f, engine::Tweens::Move(triple[0]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
         main.Insert(0.2f, engine::Tweens::Move(triple[2]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
     }
-    main.OnComplete([self, attempt, triple] {
-            if (self && self->attempt_ == attempt) self->FillToPicture(triple);
-        })
-        .SetTarget(this);
+    auto fill = InAttempt([queued](GameController& controller) { controller.FillToPicture(queued); });
+    main.OnComplete(fill).SetTarget(this).SetCancellation(attempt);
 
     for (ItemCollected* pot : triple) {
         engine::Ref<engine::Transform> t(pot->transform());
@@ -175,17 +186,19 @@ void GameController::MergeGroupCollectible() {
                                   if (t) t->SetLocalEulerAngles({start.x, start.y + turn, start.z});
                               })
             .SetEase(engine::Ease::Linear)
-            .SetTarget(pot->transform());
+            .SetTarget(pot->transform())
+            .SetCancellation(attempt);
     }
     SortingItemCollected();
 }
 
-void GameController::FillToPicture(std::vector<ItemCollected*> group) {
-    if (group.size() != 3) return;
-    ItemCollected* middle = group[1];
+void GameController::FillToPicture(std::vector<PotRef> group) {
+    // A pot the pool took back on the way has nothing left to fill.
+    if (group.size() != 3 || !group[0] || !group[1] || !group[2]) return;
+    ItemCollected* middle = group[1].Get();
     SpawnCollectEffect(middle->transform()->Position() + engine::Vector3::up() * 0.5f, 1.2f, m_AnimationHolder,
                        middle->color());
-    for (ItemCollected* outer : {group[0], group[2]}) {
+    for (ItemCollected* outer : {group[0].Get(), group[2].Get()}) {
         engine::TweenRunner::Kill(outer->transform());
         BoardRuntime::Recycle(outer->gameObject());
     }
@@ -202,6 +215,7 @@ void GameController::CloneDummyPot(engine::Vector3 position, const engine::Quate
         BoardRuntime::Recycle(copy);
         return;
     }
+    // Not the attempt's work: the copy goes back to the pool however the attempt ends.
     Kestro::Extensions::AnimatorExtension::PlayManual(animator, kPotHide, 1.0f / 3.0f, 0.25f, 1).OnComplete([ref] {
         if (ref) BoardRuntime::Recycle(ref.Get());
     });
@@ -212,7 +226,7 @@ void GameController::HandleRewound(ItemCollected* item) {
     engine::TweenRunner::Kill(item->transform());
     engine::TweenRunner::Kill(item);
     BoardRuntime::Recycle(item->gameObject());
-    std::erase(m_ListItemCollected, item);
+    std::erase(m_ListItemCollected, PotRef(item));
     SortingItemCollected();
     --m_TotalFlowers;
     EventExecution::InvokeStateChanged(false);

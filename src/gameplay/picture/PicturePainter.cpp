@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -66,7 +67,7 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
     _reversedIdByColor.Clear();
     _paintOrderByColor.Clear();
     if (stage == 0) {
-        ++_generation;
+        std::exchange(_run, std::make_unique<engine::CancellationTokenSource>())->Cancel();
         if (_paintableSpriteTexture) _paintableSpriteTexture->ClearTexture();
     }
 
@@ -250,13 +251,13 @@ ReversedPaintDatum PicturePainter::ReservePaintSubGroup(int colorIndex) {
     return {id, PixelPointToWorldPosition({target.x, target.y + _currentStageY})};
 }
 
-void PicturePainter::PaintSubGroupByColor(int colorIndex, int reservedId) {
+void PicturePainter::PaintSubGroupByColor(int colorIndex, int reservedId, const engine::CancellationToken& attempt) {
     const auto* subGroups = _subGroupsByColor.Find(colorIndex);
     if (subGroups == nullptr || reservedId < 0 || static_cast<size_t>(reservedId) >= subGroups->size()) {
         QLogger::LogError(fmt::format("Color {0}: no sub-group {1} to paint", colorIndex, reservedId));
         return;
     }
-    PaintRoutine(colorIndex, (*subGroups)[static_cast<size_t>(reservedId)], _currentStageY, _generation).Forget();
+    PaintRoutine(colorIndex, (*subGroups)[static_cast<size_t>(reservedId)], _currentStageY, attempt).Forget();
 }
 
 void PicturePainter::PaintPixel(const engine::Color& color, Point wholePicturePoint) {
@@ -273,9 +274,13 @@ void PicturePainter::PaintPixel(const engine::Color& color, Point wholePicturePo
                     _paintableSpriteTexture->transform()->Rotation(), false, 0, 50.0f);
 }
 
-engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, int stageY, int generation) {
+engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, int stageY,
+                                            engine::CancellationToken attempt) {
     engine::Ref<PicturePainter> self(this);
-    const engine::CancellationToken token = engine::GetCancellationTokenOnDestroy(this);
+    // Ends with the painter, with its run (a new level) and with the attempt.
+    const auto stop = engine::CancellationTokenSource::CreateLinkedTokenSource(
+        {engine::GetCancellationTokenOnDestroy(this), _run->Token(), attempt});
+    const engine::CancellationToken token = stop->Token();
     const auto& colors = _levelAsset->PictureAsset->Colors;
     const engine::Color color = colors.at(static_cast<size_t>(colorIndex));
     // The pacing is counted from the landing, so frames that overrun a step do not add up.
@@ -289,11 +294,11 @@ engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, i
     };
     int counter = 0;
     for (const Point& p : subGroup.points) {
-        if (!self || self->_generation != generation) co_return;
+        if (!self || token.IsCancellationRequested()) co_return;
         const Point whole{p.x, p.y + stageY};
         self->PaintPixel(color, whole);
         if (counter % 2 == 0) co_await waitFor(PixelStep);
-        if (!self || self->_generation != generation) co_return;
+        if (!self || token.IsCancellationRequested()) co_return;
         ++counter;
         const engine::Vector3 world = self->PixelPointToWorldPosition(whole);
         if (engine::GameObject* fx = self->PaintFxOf(colorIndex))
@@ -301,7 +306,7 @@ engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, i
         BoardRuntime::Current().PlayPetalPaint();
     }
     co_await waitFor(FinishDelay);
-    if (!self || self->_generation != generation) co_return;
+    if (!self || token.IsCancellationRequested()) co_return;
     self->OnFinishPaintingSubGroup(colorIndex);
 }
 
@@ -326,7 +331,7 @@ void PicturePainter::PaintAllSubGroups() {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [color, count] : order)
         for (size_t id = 0; id < count; ++id)
-            PaintRoutine(color, (*_subGroupsByColor.Find(color))[id], _currentStageY, _generation).Forget();
+            PaintRoutine(color, (*_subGroupsByColor.Find(color))[id], _currentStageY, {}).Forget();
 }
 
 void PicturePainter::PaintAllSubGroupsByColor(int colorIndex) {

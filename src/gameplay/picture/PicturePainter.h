@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gameplay/levels/LevelAsset.h"
+#include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/core/Random.h"
@@ -59,11 +60,10 @@ public:
     void InitializeBoard(std::shared_ptr<const LevelAsset> levelAsset, int stage,
                          const engine::OrderedMap<int, int>& numberOfSubGroupsByColor);
     ReversedPaintDatum ReservePaintSubGroup(int colorIndex);
-    // Starts painting the reserved sub-group; several paint at once.
-    void PaintSubGroupByColor(int colorIndex, int reservedId);
+    // Starts painting the reserved sub-group; several paint at once. The painting stops at its
+    // next step, reporting nothing, when the token is cancelled (the level attempt ended).
+    void PaintSubGroupByColor(int colorIndex, int reservedId, const engine::CancellationToken& attempt = {});
     void OnFinishPaintingSubGroup(int colorIndex);
-    // Routines painting now stop at their next step and report nothing (a level reset).
-    void StopPainting() { ++_generation; }
 
     // A readable copy of what has been painted.
     std::shared_ptr<engine::Texture2D> OutputTexture() const;
@@ -98,7 +98,7 @@ public:
     engine::GameObject* PaintFxOf(int colorIndex) const;
 
 private:
-    engine::Task<> PaintRoutine(int colorIndex, SubGroup subGroup, int stageY, int generation);
+    engine::Task<> PaintRoutine(int colorIndex, SubGroup subGroup, int stageY, engine::CancellationToken attempt);
     void SetupPaintEffects();
     void PaintPixel(const engine::Color& color, Point wholePicturePoint);
 
@@ -122,7 +122,7 @@ private:
     engine::PaintableSpriteTexture* _paintableSpriteTexture = nullptr;
     engine::HitCache _hitCache;
     // A level's first stage starts a new run; routines of an earlier run stop at their next step.
-    int _generation = 0;
+    std::unique_ptr<engine::CancellationTokenSource> _run = std::make_unique<engine::CancellationTokenSource>();
 };
 
 }  // namespace Kestro::Picture

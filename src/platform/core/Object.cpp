@@ -113,7 +113,7 @@ void Object::MarkDead() {
 void Object::Destroy(Object* object) {
     if (object == nullptr || object->IsDestroyed() || object->destroyPending_) return;
     object->destroyPending_ = true;
-    PendingDestroys().emplace_back(object);
+    PendingDestroys().push_back(Ref<Object>::Lasting(object));
 }
 
 void Object::DestroyImmediate(Object* object) {
@@ -135,6 +135,23 @@ void Object::ProcessPendingDestroys() {
 bool Object::HasPendingDestroys() { return !PendingDestroys().empty(); }
 
 void Object::DestroyNow() { MarkDead(); }
+
+void Object::MarkRecycled(Object* object) {
+    if (object == nullptr || object->IsDestroyed()) return;
+    auto bump = [](Object& o) {
+        auto& spawn = o.lifeline_->spawn;
+        spawn = spawn + 1 == detail::kEverySpawn ? 0 : spawn + 1;
+    };
+    GameObject* go = dynamic_cast<GameObject*>(object);
+    if (go == nullptr)
+        if (auto* component = dynamic_cast<Component*>(object)) go = component->gameObject();
+    if (go == nullptr) {
+        bump(*object);
+        return;
+    }
+    bump(*go);
+    for (const auto& c : go->Components()) bump(*c);
+}
 
 // ---- Component ----
 

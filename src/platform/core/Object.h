@@ -28,12 +28,16 @@ struct DeathWatch {
     virtual ~DeathWatch() = default;
     virtual void OnDeath() noexcept = 0;
 };
-// Shared between an object and every handle to it; outlives the object.
+// Shared between an object and every handle to it; outlives the object. The spawn counts the
+// times a pool took the object back, so a handle can tell the spawn it was taken from.
 struct Lifeline {
     Object* object = nullptr;
     bool alive = true;
+    std::uint32_t spawn = 0;
     std::shared_ptr<DeathWatch> watch;
 };
+// The spawn of a handle that holds its object through every spawn.
+inline constexpr std::uint32_t kEverySpawn = 0xFFFFFFFFu;
 }  // namespace detail
 
 // Base of scene objects, components and assets.
@@ -58,6 +62,14 @@ public:
     static bool HasPendingDestroys();
 
     const std::shared_ptr<detail::Lifeline>& Lifeline() const { return lifeline_; }
+    // How many times a pool has taken the object back.
+    std::uint32_t Spawn() const { return lifeline_->spawn; }
+
+    // A pool took the object back for a later spawn: every handle taken so far turns false, as
+    // for a destroyed object, while the object lives on. For a scene object this is the object
+    // and the components on it (its children are its own parts and keep their handles); for a
+    // component, its scene object.
+    static void MarkRecycled(Object* object);
 
 protected:
     // Runs the object's own teardown; the base only marks it dead.
@@ -72,7 +84,8 @@ private:
     std::shared_ptr<detail::Lifeline> lifeline_;
 };
 
-// Weak handle: false once its object is destroyed, like the engine's null test.
+// Weak handle: false once its object is destroyed, like the engine's null test, and once a pool
+// takes the object back, so a handle to a recycled copy never reaches the copy's next use.
 template <class T>
 class Ref {
 public:
@@ -82,18 +95,30 @@ public:
         if (object != nullptr) {
             life_ = static_cast<const Object*>(object)->Lifeline();
             ptr_ = object;
+            spawn_ = life_->spawn;
         }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
+    Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_), spawn_(other.spawn_) {}
 
-    T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+    // A handle true for as long as the object lives, through every spawn: for a pool's own lists
+    // and an object's handles to its own parts.
+    static Ref Lasting(T* object) {
+        Ref ref(object);
+        if (ref.life_) ref.spawn_ = detail::kEverySpawn;
+        return ref;
+    }
+
+    T* Get() const {
+        return (life_ && life_->alive && (spawn_ == life_->spawn || spawn_ == detail::kEverySpawn)) ? ptr_ : nullptr;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     // True for a handle that once held an object, whether or not it is alive now.
     bool WasSet() const { return life_ != nullptr; }
 
+    // The same object, whichever spawn each was taken from.
     friend bool operator==(const Ref& a, const Ref& b) { return a.life_ == b.life_; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
@@ -102,6 +127,7 @@ private:
     friend class Ref;
     std::shared_ptr<detail::Lifeline> life_;
     T* ptr_ = nullptr;
+    std::uint32_t spawn_ = 0;
 };
 
 class Component : public Object {

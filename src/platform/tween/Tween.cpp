@@ -58,6 +58,7 @@ void TweenCore::Kill() {
     if (killed) return;
     killed = true;
     playing = false;
+    cancelLink.Dispose();
     if (auto* seq = dynamic_cast<SequenceCore*>(this))
         for (auto& item : seq->items)
             if (item.tween) item.tween->Kill();
@@ -280,6 +281,15 @@ Tween& Tween::SetTarget(const void* key) {
         core_->targetRef = nullptr;
         core_->hasObjectTarget = false;
     }
+    return *this;
+}
+Tween& Tween::SetCancellation(const CancellationToken& token) {
+    if (!core_ || core_->killed || !token.CanBeCanceled()) return *this;
+    core_->cancelLink.Dispose();
+    std::weak_ptr<detail::TweenCore> weak = core_;
+    core_->cancelLink = token.Register([weak] {
+        if (auto core = weak.lock()) core->Kill();
+    });
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> cb) {

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/async/Cancellation.h"
 #include "platform/core/Color.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
@@ -58,6 +59,7 @@ public:
     Ref<Object> targetRef;
     bool hasObjectTarget = false;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    CancellationTokenRegistration cancelLink;
 
     // State.
     bool killed = false;
@@ -185,6 +187,9 @@ public:
     Tween& SetRelative(bool relative = true);
     Tween& SetTarget(const Object* target);
     Tween& SetTarget(const void* key);
+    // Kills the tween (OnKill runs, OnComplete does not) when the token is cancelled, at once when
+    // it is already; for a tween or sequence of its own, not one inside a sequence.
+    Tween& SetCancellation(const CancellationToken& token);
     Tween& OnStart(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnStepComplete(std::function<void()> callback);
@@ -249,6 +254,7 @@ public:
     Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
     Sequence& SetTarget(const Object* target) { Tween::SetTarget(target); return *this; }
     Sequence& SetTarget(const void* key) { Tween::SetTarget(key); return *this; }
+    Sequence& SetCancellation(const CancellationToken& token) { Tween::SetCancellation(token); return *this; }
     Sequence& OnStart(std::function<void()> cb) { Tween::OnStart(std::move(cb)); return *this; }
     Sequence& OnUpdate(std::function<void()> cb) { Tween::OnUpdate(std::move(cb)); return *this; }
     Sequence& OnStepComplete(std::function<void()> cb) { Tween::OnStepComplete(std::move(cb)); return *this; }

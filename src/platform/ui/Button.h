@@ -54,7 +54,7 @@ class Selectable : public Behaviour {
 public:
     // The graphic that shows the selectable (a button's image); null when none is set.
     Graphic* TargetGraphic() const { return targetGraphic_.Get(); }
-    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
+    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = Ref<Graphic>::Lasting(graphic); }  // a wired part
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }

@@ -174,3 +174,26 @@ TEST_F(KeyedPoolsTest, SimplePoolTakesBackItsMembersAndDestroysStrangers) {
     EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Log),
               std::vector<std::string>{"Object 'Stray' wasn't spawned from a pool. Destroying it instead."});
 }
+
+TEST_F(KeyedPoolsTest, HandlesToWhatAPoolTakesBackTurnFalseAndTheNextSpawnsAreNew) {
+    auto pool = MakePool(1);
+    GameObject* item = pool.Spawn();
+    Ref<GameObject> first = item;
+    ASSERT_EQ(pool.Spawn(), item) << "past its capacity the pool takes the item back and hands it out again";
+    EXPECT_FALSE(first);
+    Ref<GameObject> second = item;
+    pool.Despawn(item);
+    EXPECT_FALSE(second);
+    ASSERT_EQ(pool.Spawn(), item);
+    EXPECT_TRUE(Ref<GameObject>(item));
+    EXPECT_FALSE(first || second);
+
+    auto simple = std::make_shared<Tessara::Pooling::SimplePool::Pool>();
+    GameObject* spark = GameObject::Create("Spark");
+    spark->AddComponent<Tessara::Pooling::SimplePool::PoolMember>()->myPool = simple;
+    Ref<GameObject> lit = spark;
+    Tessara::Pooling::SimplePool::DeSpawn(spark);
+    EXPECT_FALSE(lit);
+    ASSERT_EQ(simple->inactive.size(), 1u);
+    EXPECT_EQ(simple->inactive[0].Get(), spark) << "the pool's own stack holds it through every spawn";
+}

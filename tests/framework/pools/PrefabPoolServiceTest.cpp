@@ -6,6 +6,7 @@
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/core/Exceptions.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
 #include "support/ServiceEngineWorld.h"
 
 using namespace Kestro::Services;
@@ -207,4 +208,34 @@ TEST_F(PrefabPoolServiceTest, ComponentFormsHandBackTheCopysComponent) {
     EXPECT_TRUE(IsIdleUnderHolder(a->gameObject()));
     EXPECT_THROW(pool->Spawn(nullptr), engine::ArgumentNullException);
     EXPECT_THROW(pool->WarmupCapacity(nullptr, 1), engine::ArgumentNullException);
+}
+
+TEST_F(PrefabPoolServiceTest, AHandleTakenBeforeARecycleIsFalseAfterItWhateverIsSpawnedSince) {
+    GameObject* copy = pool->Spawn(cell);
+    GameObject* petal = GameObject::Create("Petal");
+    petal->SetParent(copy);
+    Ref<GameObject> before = copy;
+    Ref<Cell> script = copy->GetComponent<Cell>();
+    Ref<GameObject> part = petal;
+    auto lasting = Ref<GameObject>::Lasting(copy);
+    bool fired = false;
+    engine::Tween timer = engine::Tweens::DelayedCall(0.01f, [&] { fired = true; }).SetTarget(copy);
+
+    pool->Recycle(copy);
+    EXPECT_FALSE(copy->IsDestroyed());
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(script);
+    EXPECT_TRUE(part) << "the copy's own parts keep their handles";
+    EXPECT_TRUE(lasting);
+
+    ASSERT_EQ(pool->Spawn(cell), copy) << "the same copy is handed out again";
+    Ref<GameObject> after = copy;
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(script);
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(before == after) << "both name the one object";
+    StepFrame();
+    StepFrame();
+    EXPECT_FALSE(fired) << "a tween of the old spawn does not play on the new one";
+    EXPECT_FALSE(timer.IsActive());
 }

@@ -268,3 +268,13 @@ TEST_F(GridItemTest, ACellTypeOutsideTheTableIsRefused) {
     Build(OneStage({"0 ."}));
     EXPECT_THROW(Cell(0, 1)->SetType(static_cast<StageData::CellType>(10)), engine::ArgumentOutOfRangeException);
 }
+
+TEST_F(GridItemTest, ACellLetsGoOfAFlowerThePoolTookBack) {
+    Build(OneStage({"0 . 2"}));
+    board::Item* flower = FlowerOn(0, 0);
+    ASSERT_NE(flower, nullptr);
+    board::BoardRuntime::Recycle(flower->gameObject());
+    EXPECT_FALSE(flower->IsDestroyed());
+    EXPECT_EQ(Cell(0, 0)->itemListener(), nullptr) << "the flower's next use is not this cell's";
+    EXPECT_NE(Cell(0, 2)->itemListener(), nullptr);
+}

@@ -247,11 +247,12 @@ TEST_F(GameControllerTest, AReplayAfterALostAttemptStartsCleanWithSevenSlots) {
         Frames(1);
     }
     ASSERT_EQ(controller->QueueCollectible().size(), 1u);
-    const int attemptBefore = controller->Attempt();
+    const engine::CancellationToken attemptBefore = controller->AttemptToken();
     const size_t painted = runtime->paints.size();
 
     Reset();
-    EXPECT_GT(controller->Attempt(), attemptBefore);
+    EXPECT_TRUE(attemptBefore.IsCancellationRequested());
+    EXPECT_FALSE(controller->AttemptToken().IsCancellationRequested());
     EXPECT_EQ(controller->SlotCount(), GameController::BaseSlots);
     EXPECT_TRUE(controller->ItemsCollected().empty());
     EXPECT_TRUE(controller->QueueCollectible().empty());
@@ -275,6 +276,32 @@ TEST_F(GameControllerTest, AReplayAfterALostAttemptStartsCleanWithSevenSlots) {
     size_t later = 0;
     for (int colour : BoardColours()) later += CellsOf(colour).size();
     EXPECT_EQ(later, 24u);
+}
+
+TEST_F(GameControllerTest, ARetryEndsTheOldAttemptsWorkAtOnceAndASecondRetryEndsTheFirstsWait) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    for (auto* cell : CellsOf(ColourList()[0])) {
+        TapCell(cell);
+        Frames(1);
+    }
+    // The triple's merge is under way: its lift plays on the controller.
+    ASSERT_GE(FramesUntil([&] { return controller->QueueCollectible().empty(); }), 0);
+    ASSERT_TRUE(engine::TweenRunner::IsTweening(controller));
+
+    auto first = controller->ResetAsync();
+    EXPECT_FALSE(engine::TweenRunner::IsTweening(controller)) << "ended by the retry itself, not at a later step";
+    Frames(5);
+    ASSERT_FALSE(first.IsCompleted());
+    auto second = controller->ResetAsync();
+    Frames(2);
+    EXPECT_TRUE(first.IsCompletedSuccessfully()) << "the first retry's wait ends with its attempt, quietly";
+    EXPECT_TRUE(controller->IsResetting());
+    ASSERT_GE(RunUntilDone(second), 0);
+    EXPECT_FALSE(controller->IsResetting());
+    EXPECT_TRUE(controller->ItemsCollected().empty());
+    TapCell(CellsOf(ColourList()[0])[0]);
+    EXPECT_EQ(controller->ItemsCollected().size(), 1u) << "the board takes taps again";
 }
 
 TEST_F(GameControllerTest, OnTheFirstLevelWithATutorialTheTopLeftFlowerShakes) {

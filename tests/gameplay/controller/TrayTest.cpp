@@ -53,7 +53,9 @@ TEST_F(TrayTest, TheThirdOfAColourLeavesTheHistoryAndMergesWhenItsCollectionComp
     Tap(0, 2);
     EXPECT_EQ(controller->undoService().Count(), 0u);
     ASSERT_EQ(controller->QueueCollectible().size(), 1u);
-    auto triple = controller->QueueCollectible().front();
+    const auto queued = controller->QueueCollectible().front();
+    std::vector<Main::Scripts::Gameplay::ItemCollected*> triple;
+    for (const auto& pot : queued) triple.push_back(pot.Get());
     EXPECT_FALSE(controller->BoosterUndo()) << "nothing of the three to undo";
 
     // The merge starts 1.1166667 s after the third collection began.
@@ -68,6 +70,8 @@ TEST_F(TrayTest, TheThirdOfAColourLeavesTheHistoryAndMergesWhenItsCollectionComp
     EXPECT_FALSE(triple[0]->gameObject()->ActiveSelf());
     EXPECT_FALSE(triple[2]->gameObject()->ActiveSelf());
     EXPECT_TRUE(triple[1]->gameObject()->ActiveSelf());
+    EXPECT_FALSE(queued[0] || queued[2]) << "the queue's handles to pots back in the pool are false";
+    EXPECT_TRUE(queued[1]);
     ASSERT_EQ(runtime->EffectsOf(Kestro::FxKeys::Game::FlorelCollected).size(), before + 1);
     const auto merge = runtime->EffectsOf(Kestro::FxKeys::Game::FlorelCollected).back();
     ASSERT_NE(merge.copy, nullptr);

@@ -349,3 +349,28 @@ TEST_F(TweenFixture, ASequencesOwnTimeScaleSpeedsAllItHoldsAndMayChangeMidway) {
     EXPECT_TRUE(done);
     EXPECT_FLOAT_EQ(b, 1.0f);
 }
+
+TEST_F(TweenFixture, ACancelledTokenKillsItsTweensAndSequencesAtOnceWithoutCompleting) {
+    CancellationTokenSource attempt;
+    std::vector<std::string> trace;
+    Tween single = ValueTo(1.0f, 1.0f).OnComplete([&] { trace.push_back("complete"); }).OnKill([&] {
+        trace.push_back("kill");
+    });
+    single.SetCancellation(attempt.Token());
+    Sequence sequence = Sequence::Create();
+    sequence.AppendInterval(0.5f).AppendCallback([&] { trace.push_back("callback"); }).SetCancellation(attempt.Token());
+    Tween other = ValueTo(2.0f, 1.0f);
+    Frame(0.25f);
+
+    attempt.Cancel();
+    EXPECT_FALSE(single.IsActive());
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_TRUE(other.IsActive()) << "a tween without the token plays on";
+    EXPECT_EQ(trace, std::vector<std::string>{"kill"});
+    Frames(60, 1.0f / 60.0f);
+    EXPECT_EQ(trace, std::vector<std::string>{"kill"});
+
+    CancellationTokenSource ended;
+    ended.Cancel();
+    EXPECT_FALSE(ValueTo(3.0f, 1.0f).SetCancellation(ended.Token()).IsActive()) << "an ended attempt starts nothing";
+}

@@ -6,7 +6,8 @@ namespace Tessara::Pooling {
 
 void SimplePool::Pool::DeSpawn(engine::GameObject* obj) {
     obj->SetActive(false);
-    inactive.emplace_back(obj);
+    engine::Object::MarkRecycled(obj);
+    inactive.push_back(engine::Ref<engine::GameObject>::Lasting(obj));
 }
 
 void SimplePool::DeSpawn(engine::GameObject* obj) {

@@ -14,7 +14,7 @@ engine::ParticleSystemStopAction ParticleSystemCallback::GetStopAction() const {
     return system != nullptr ? system->main.stopAction : engine::ParticleSystemStopAction::None;
 }
 
-void ParticleSystemCallback::SetRootObject() { rootObject = gameObject(); }
+void ParticleSystemCallback::SetRootObject() { rootObject = engine::Ref<engine::GameObject>::Lasting(gameObject()); }
 
 void ParticleSystemCallback::OnParticleSystemStopped() {
     if (actionCallback) actionCallback();
