@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Screenshot.h"
 #include "startup/AuthoringHooks.h"
 #include "tools/cli/ToolsCommand.h"
 
 int main(int argc, char** argv) {
     Startup::InstallAuthoringHooks();
+    Tools::SetFrameWriter([](const std::filesystem::path& file, int width, int height, std::string* error) {
+        return engine::Screenshot::Save(file, width, height, error);
+    });
     return Tools::RunToolsCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -111,3 +111,28 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
     EXPECT_NE(ObjectIn(*reopened, "Container/Window/m_TglMusicRow/m_TglMusic/Off"), nullptr);
     EXPECT_EQ(ObjectIn(*reopened, "Container/Window/m_TglMusicRow/m_TglMusic/On"), nullptr);
 }
+
+// The rating popup is one of the game scene's panels: shown over a level and closed by its own
+// button, the level goes on underneath.
+TEST(InGameScript, TheRatingPopupOpensAndClosesOverALevel) {
+    testing_support::TempDir dir;
+    const auto at = [&](const char* name) { return (dir.Path() / name).string(); };
+    const std::string script = Write(dir, "rating.txt",
+                                     "frames 150\n"
+                                     "popup Rating\n"
+                                     "wait 0.6\n"
+                                     "dump " + at("open.json") + "\n"
+                                     "tap Rating _closeButton\n"
+                                     "wait 0.6\n"
+                                     "dump " + at("closed.json") + "\n");
+    const auto run = RunScript(dir, script);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Json open = Read(dir, "open.json");
+    const Json* rating = PanelIn(open, "Rating");
+    ASSERT_NE(rating, nullptr) << "registered in the game scene";
+    EXPECT_EQ((*rating)["state"], "Opened");
+    EXPECT_EQ(open["gameState"], "PLAYING");
+    const Json closed = Read(dir, "closed.json");
+    EXPECT_EQ(PanelIn(closed, "Rating"), nullptr);
+    EXPECT_EQ(closed["gameState"], "PLAYING");
+}

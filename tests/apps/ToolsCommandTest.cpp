@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <fstream>
 
@@ -125,16 +126,18 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
         {"floodfill", "--seed", "1", "-o", out, "--size", "65x4"},
         {"level", "dump", (dir.Path() / "none.json").string()},
         {"split", "1", "-o", out, "--bogus", "1"},
+        {"wineffect", "1", "-o", out, "--at", "10001"},
+        {"wineffect", "1", "-o", out, "--size", "8x960"},
     };
     for (const auto& args : cases) {
         const auto run = Tools(args);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         EXPECT_EQ(run.status, 2) << shown << run.output;
-        EXPECT_EQ(Lines(run.output), args.empty() ? 7 : 1) << shown << run.output;
+        EXPECT_EQ(Lines(run.output), args.empty() ? 8 : 1) << shown << run.output;
     }
     EXPECT_FALSE(fs::exists(out));
-    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill"}) {
+    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill", "wineffect"}) {
         const auto help = Tools({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.output.find(std::string("petalpaint-tools ") + command), std::string::npos) << help.output;
@@ -253,4 +256,43 @@ TEST(ToolsCommandTest, TheFloodNeverCrossesABlackTile) {
             }
         EXPECT_LE(blackToRed, 1) << "only the start tile may go from black to red";
     }
+}
+
+// 540 x 960: the board shows the picture 288 pixels wide, centred 192 pixels above the middle; the
+// pop ends with it 245 pixels wide (490 of the canvas's 1080) at the middle.
+TEST(ToolsCommandTest, TheWinEffectPopsThePictureFromTheBoardToTheMiddle) {
+    TempDir dir;
+    const auto level = testing_support::WriteToolsLevel(dir.Path()).string();
+    const auto start = dir.Path() / "start.png", end = dir.Path() / "end.png";
+    ASSERT_EQ(Tools({"wineffect", level, "-o", start.string(), "--at", "0"}).status, 0);
+    const auto run = Tools({"wineffect", level, "-o", end.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto first = ReadBack(start), last = ReadBack(end);
+    const Color32 background = At(first, 270, 700);
+    // The drawing filters when it scales: a sample is taken as the nearest of the palette and the
+    // background.
+    auto seen = [&, palette = testing_support::ToolsPicture()->Colors](Color32 c) {
+        auto distance = [&](Color32 o) { return std::abs(c.r - o.r) + std::abs(c.g - o.g) + std::abs(c.b - o.b); };
+        Color32 best = background;
+        for (const auto& colour : palette)
+            if (distance(Color32(colour)) < distance(best)) best = Color32(colour);
+        return best;
+    };
+    // The centre of picture cell (x, row) in a square of `side` pixels whose top-left is (left, top).
+    auto cell = [](const engine::PngImage& image, float left, float top, float side, int x, int row) {
+        const float step = side / 32.0f;
+        return At(image, static_cast<int>(left + (static_cast<float>(x) + 0.5f) * step),
+                  static_cast<int>(top + (static_cast<float>(row) + 0.5f) * step));
+    };
+    for (int row : {5, 12, 25})
+        for (int x : {0, 7, 20, 31}) {
+            SCOPED_TRACE(testing::Message() << x << "," << row);
+            EXPECT_EQ(seen(cell(first, 126.0f, 144.0f, 288.0f, x, row)), PictureAt(x, row)) << "on the board";
+            EXPECT_EQ(seen(cell(last, 147.5f, 357.5f, 245.0f, x, row)), PictureAt(x, row)) << "popped";
+            // Below the board's picture, where the pop ends, nothing shows yet.
+            if (row >= 12) {
+                EXPECT_EQ(seen(cell(first, 147.5f, 357.5f, 245.0f, x, row)), background) << "not popped yet";
+            }
+        }
+    EXPECT_EQ(seen(At(last, 140, 480)), background) << "no wider than 245 pixels";
 }

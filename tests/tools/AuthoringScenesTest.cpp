@@ -10,13 +10,19 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/paint/Paint2D.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "support/EngineWorld.h"
 #include "support/ToolsLevel.h"
 #include "tools/floodfill/FloodFill.h"
 #include "tools/levels/ToolBuildLevel.h"
 #include "tools/painters/CustomPaint.h"
+#include "tools/painters/GameWinEffect.h"
 #include "tools/painters/PetalBoards.h"
 #include "tools/pictures/TextureSplitter.h"
 #include "tools/scenes/AuthoringScenes.h"
@@ -322,4 +328,85 @@ TEST_F(AuthoringScenesTest, TheSlicePainterPaintsAColoursNextSubGroupAndMovesUpW
     for (int frame = 0; frame < 5000 && painter->currentSlice() == 0; ++frame) StepFrame();
     EXPECT_EQ(painter->currentSlice(), 1) << "the slice's last run ended and the board moved up";
     EXPECT_FALSE(painter->isMovingBoard());
+}
+
+// The win effect's scene at 540 x 960: 96 pixels a world unit (orthographic size 5) and half a
+// pixel a canvas unit (the canvas is scaled to 1080 wide), so a world unit is 192 canvas units.
+class WinEffectTest : public AuthoringScenesTest {
+protected:
+    static constexpr float CanvasUnitsPerWorldUnit = 192.0f;
+
+    void SetUp() override {
+        AuthoringScenesTest::SetUp();
+        engine::Screen::SetSize(540, 960);
+        Tools::Input().level = testing_support::ToolsLevel();
+        Open(Tools::WinEffectScene);
+        effect = engine::SceneManager::FindObjectOfType<GameWinEffect>();
+        paintable = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
+        camera = engine::SceneManager::FindObjectOfType<engine::Camera>();
+        image = effect->winImage->gameObject()->GetComponent<engine::RectTransform>();
+    }
+    void TearDown() override {
+        engine::Screen::Reset();
+        AuthoringScenesTest::TearDown();
+    }
+    void Win() {
+        captured = paintable->GetReadableCopy();
+        effect->OnGameWin(paintable->GetComponent<engine::SpriteRenderer>(), captured);
+    }
+
+    GameWinEffect* effect = nullptr;
+    engine::PaintableSpriteTexture* paintable = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::RectTransform* image = nullptr;
+    std::shared_ptr<engine::Texture2D> captured;
+};
+
+TEST_F(WinEffectTest, WithoutAMainCameraItOnlyKeepsWhatItWasGiven) {
+    camera->SetMainCamera(false);
+    const auto before = image->AnchoredPosition();
+    const auto size = image->SizeDelta();
+    Win();
+    EXPECT_EQ(effect->_capturedTexture, captured);
+    EXPECT_EQ(effect->_pictureSpriteRenderer.Get(), paintable->GetComponent<engine::SpriteRenderer>());
+    EXPECT_EQ(effect->_pictureRectTransform, image);
+    StepFrames(60);
+    EXPECT_EQ(effect->winImage->GetTexture(), nullptr);
+    EXPECT_EQ(image->AnchoredPosition(), before);
+    EXPECT_EQ(image->SizeDelta(), size);
+    EXPECT_FLOAT_EQ(effect->winImage->GetColor().a, 0.0f);
+}
+
+TEST_F(WinEffectTest, ThePictureRisesFromWhereTheBoardShowsItAndSettlesAtTheCentre) {
+    // With the camera away from the origin a size read as a point would come out short.
+    for (const engine::Vector3 cameraAt : {engine::Vector3{0.0f, 0.0f, -10.0f}, engine::Vector3{1.0f, -1.0f, -10.0f}}) {
+        SCOPED_TRACE(testing::Message() << "camera at " << cameraAt.x << "," << cameraAt.y);
+        camera->transform()->SetPosition(cameraAt);
+        Win();
+        const engine::Vector3 sprite = Tools::WinEffectPicturePosition;
+        EXPECT_NEAR(image->AnchoredPosition().x, (sprite.x - cameraAt.x) * CanvasUnitsPerWorldUnit, 0.01f);
+        EXPECT_NEAR(image->AnchoredPosition().y, (sprite.y - cameraAt.y) * CanvasUnitsPerWorldUnit, 0.01f);
+        EXPECT_NEAR(image->SizeDelta().x, Tools::WinEffectPictureSide * CanvasUnitsPerWorldUnit, 0.01f);
+        EXPECT_NEAR(image->SizeDelta().y, Tools::WinEffectPictureSide * CanvasUnitsPerWorldUnit, 0.01f);
+        EXPECT_EQ(effect->winImage->GetTexture(), captured);
+
+        // The pop: lower, wider and turned by the first phase's end, then back.
+        float lowest = 1e9f, widest = 0.0f, turned = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            StepFrame();
+            lowest = std::min(lowest, image->AnchoredPosition().y);
+            widest = std::max(widest, image->SizeDelta().x);
+            float z = image->LocalEulerAngles().z;
+            turned = std::max(turned, z > 180.0f ? z - 360.0f : z);
+        }
+        EXPECT_NEAR(lowest, GameWinEffect::PopPosition.y, 0.5f);
+        EXPECT_NEAR(widest, GameWinEffect::PopSize.x, 0.5f);
+        EXPECT_NEAR(turned, GameWinEffect::PopTurn, 0.1f);
+        EXPECT_NEAR(image->AnchoredPosition().x, 0.0f, 1e-3f);
+        EXPECT_NEAR(image->AnchoredPosition().y, 0.0f, 1e-3f);
+        EXPECT_NEAR(image->SizeDelta().x, 490.0f, 1e-3f);
+        EXPECT_NEAR(image->SizeDelta().y, 490.0f, 1e-3f);
+        EXPECT_NEAR(image->LocalEulerAngles().z, 0.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(effect->winImage->GetColor().a, 1.0f);
+    }
 }

@@ -17,14 +17,17 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
+#include "platform/paint/Paint2D.h"
 #include "platform/render/Png.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Screen.h"
 #include "tools/colors/ColorLimiter.h"
 #include "tools/colors/KMeansClustering.h"
 #include "tools/files/OutputFiles.h"
 #include "tools/floodfill/FloodFill.h"
 #include "tools/levels/ToolBuildLevel.h"
 #include "tools/painters/CustomPaint.h"
+#include "tools/painters/GameWinEffect.h"
 #include "tools/painters/PetalBoards.h"
 #include "tools/pictures/TextureSplitter.h"
 #include "tools/scenes/AuthoringScenes.h"
@@ -42,6 +45,14 @@ namespace {
 constexpr int MaxSourceSide = 512;
 constexpr int MaxFloodSide = 64;
 constexpr float SliceFrameStep = 0.05f;
+constexpr int MaxShotSide = 8192;
+// The win effect's pop ends after two phases.
+constexpr int WinEffectEndMs = static_cast<int>(GameWinEffect::PhaseDuration * 2000.0f + 0.5f);
+
+FrameWriter& InstalledFrameWriter() {
+    static FrameWriter writer;
+    return writer;
+}
 
 // Bad input: one line, status 2.
 class UsageError : public engine::Exception {
@@ -56,7 +67,8 @@ constexpr const char* kUsage =
     "  level dump LEVEL                    each stage grid as text, the exit row first\n"
     "  level validate LEVEL                every check the game makes when it loads the level\n"
     "  paint LEVEL -o DIR                  the petal-board prototypes' frames as PNGs\n"
-    "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n";
+    "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n"
+    "  wineffect LEVEL -o OUT.png          the win effect's pop of the level picture, as a screenshot\n";
 
 const std::map<std::string, std::string, std::less<>> kHelp = {
     {"colorlimit",
@@ -82,6 +94,11 @@ const std::map<std::string, std::string, std::less<>> kHelp = {
      "usage: petalpaint-tools floodfill --seed N -o DIR [--size WxH] [--force]\n"
      "Lays out a board (16 x 16 unless told, at most 64 a side) with about a fifth of its tiles black,\n"
      "presses F and writes DIR/Frame_000.png (the board) and one frame per step of the red wave.\n"},
+    {"wineffect",
+     "usage: petalpaint-tools wineffect LEVEL -o OUT.png [--at MS] [--size WxH] [--resources DIR] [--force]\n"
+     "Shows the level's picture on the board, runs the win effect that pops it up onto the screen and\n"
+     "writes the screen MS milliseconds into it (0 to 10000; 900, the end of the pop, unless told) as\n"
+     "OUT.png, 540 x 960 unless --size says (16 to 8192 a side).\n"},
 };
 
 const char* kLevelNote =
@@ -338,17 +355,22 @@ int Paint(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+// --size WxH, each side from min to max; the defaults without it.
+std::pair<int, int> SizeFrom(const Arguments& a, int width, int height, int min, int max) {
+    if (auto it = a.values.find("--size"); it != a.values.end()) {
+        const auto x = it->second.find('x');
+        if (x == std::string::npos) throw UsageError("--size takes WxH, not \"" + it->second + "\"");
+        width = ToInt(it->second.substr(0, x), "--size's width", min, max);
+        height = ToInt(it->second.substr(x + 1), "--size's height", min, max);
+    }
+    return {width, height};
+}
+
 int Flood(const Arguments& a, std::ostream& out) {
     if (!a.positional.empty()) throw UsageError("floodfill takes no level or image");
     const int seed = ToInt(Required(a, "--seed"), "--seed", 0, 2147483647);
     const fs::path dir = Required(a, "-o");
-    int width = 16, height = 16;
-    if (auto it = a.values.find("--size"); it != a.values.end()) {
-        const auto x = it->second.find('x');
-        if (x == std::string::npos) throw UsageError("--size takes WxH, not \"" + it->second + "\"");
-        width = ToInt(it->second.substr(0, x), "--size's width", 1, MaxFloodSide);
-        height = ToInt(it->second.substr(x + 1), "--size's height", 1, MaxFloodSide);
-    }
+    const auto [width, height] = SizeFrom(a, 16, 16, 1, MaxFloodSide);
     CheckOutput(dir / "Frame_000.png", a.force);
     PrepareFolder(dir);
     engine::Random::InitState(seed);
@@ -382,7 +404,32 @@ int Flood(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+int WinEffect(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("wineffect takes one level");
+    const fs::path target = Required(a, "-o");
+    const auto [width, height] = SizeFrom(a, 540, 960, 16, MaxShotSide);
+    int at = WinEffectEndMs;
+    if (auto it = a.values.find("--at"); it != a.values.end()) at = ToInt(it->second, "--at", 0, 10'000);
+    if (!InstalledFrameWriter()) throw engine::InvalidOperationException("this program draws no frames");
+    CheckOutput(target, a.force);
+    Input().level = LoadLevel(a.positional[0], a);
+    OpenScene(WinEffectScene);
+    engine::Screen::SetSize(width, height);
+    constexpr int FramesPerSecond = 60;
+    engine::Engine::UseFixedFrameStep(1.0f / FramesPerSecond);
+    auto* picture = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
+    engine::SceneManager::FindObjectOfType<GameWinEffect>()->OnGameWin(
+        picture->GetComponent<engine::SpriteRenderer>(), picture->GetReadableCopy());
+    engine::Engine::StepFrames((at * FramesPerSecond + 999) / 1000);
+    std::string error;
+    if (!InstalledFrameWriter()(target, width, height, &error)) throw OutputException(error);
+    out << "wrote " << target.string() << "\n";
+    return 0;
+}
+
 }  // namespace
+
+void SetFrameWriter(FrameWriter writer) { InstalledFrameWriter() = std::move(writer); }
 
 int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
@@ -405,10 +452,11 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     };
     int status = 0;
     try {
-        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size"});
+        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at"});
         if (a.help) {
             out << help->second;
-            if (command == "split" || command == "level" || command == "paint") out << kLevelNote;
+            if (command == "split" || command == "level" || command == "paint" || command == "wineffect")
+                out << kLevelNote;
         } else if (command == "colorlimit") {
             status = ColorLimit(a, out);
         } else if (command == "split") {
@@ -417,6 +465,8 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = Level(a, out);
         } else if (command == "paint") {
             status = Paint(a, out);
+        } else if (command == "wineffect") {
+            status = WinEffect(a, out);
         } else {
             status = Flood(a, out);
         }

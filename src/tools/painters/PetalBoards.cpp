@@ -78,15 +78,16 @@ std::shared_ptr<engine::Texture2D> PetalBoard::Snapshot() const {
     return shot;
 }
 
-void DirectPentalPaint::FillLoad(int /*index*/) {
-    const auto& picture = PictureOf(levelAsset);
+std::shared_ptr<engine::Texture2D> PictureTexture(const PictureAsset& picture) {
     const int side = PictureSide(picture);
     auto texture = std::make_shared<engine::Texture2D>(side, side);
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) texture->SetPixel(j, side - 1 - i, PixelFromTop(picture, side, i, j));
     texture->Apply();
-    mainTexture_ = std::move(texture);
+    return texture;
 }
+
+void DirectPentalPaint::FillLoad(int /*index*/) { mainTexture_ = PictureTexture(PictureOf(levelAsset)); }
 
 void PictureLoader::Start() {
     _pictureSize = PictureSide(PictureOf(picturePath));

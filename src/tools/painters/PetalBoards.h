@@ -15,6 +15,8 @@
 int PictureSide(const Main::Scripts::Structures::LevelMap::PictureAsset& picture);
 // The palette colour of pixel (column j, row i) counted from the top, as the boards show it.
 engine::Color PixelFromTop(const Main::Scripts::Structures::LevelMap::PictureAsset& picture, int side, int i, int j);
+// The picture as a side x side texture, its top row on top.
+std::shared_ptr<engine::Texture2D> PictureTexture(const Main::Scripts::Structures::LevelMap::PictureAsset& picture);
 
 // The two petal boards differ only in the spread of the cells' random turn and size.
 class PetalBoard : public engine::Behaviour {

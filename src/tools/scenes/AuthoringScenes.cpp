@@ -5,11 +5,16 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/paint/Paint2D.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "tools/colors/ColorLimiter.h"
 #include "tools/floodfill/FloodFill.h"
 #include "tools/levels/ToolBuildLevel.h"
 #include "tools/painters/CustomPaint.h"
+#include "tools/painters/GameWinEffect.h"
 #include "tools/painters/PetalBoards.h"
 #include "tools/pictures/TextureSplitter.h"
 
@@ -85,6 +90,33 @@ void RegisterAuthoringScenes() {
         paintable->Setup(CustomPaint::BoardSize, CustomPaint::BoardSize,
                          {-half, painter->HeightPerSlice() / 2.0f - half, CustomPaint::BoardLength / 2.0f,
                           CustomPaint::BoardLength / 2.0f});
+    });
+    engine::SceneManager::RegisterScene(WinEffectScene, [](engine::Scene& scene) {
+        AddMainCamera(scene);
+        // The board's picture, painted whole, above the middle of the screen as a level shows it.
+        auto* picture = engine::GameObject::Create("Picture", &scene);
+        picture->transform()->SetPosition(WinEffectPicturePosition);
+        picture->AddComponent<engine::SpriteRenderer>();
+        if (Input().level && Input().level->PictureAsset) {
+            auto texture = PictureTexture(*Input().level->PictureAsset);
+            const float half = WinEffectPictureSide / 2.0f;
+            auto* paintable = picture->AddComponent<engine::PaintableSpriteTexture>();
+            paintable->Setup(texture->width(), texture->height(), {-half, -half, 2.0f * half, 2.0f * half});
+            paintable->Texture()->SetPixels(texture->GetPixels());
+            paintable->Texture()->Apply();
+        }
+        auto* root = engine::GameObject::Create("Canvas", &scene);
+        root->AddComponent<engine::RectTransform>();
+        auto* canvas = root->AddComponent<engine::Canvas>();
+        root->AddComponent<engine::CanvasScaler>();
+        auto* image = engine::GameObject::Create("winImage")->AddComponent<engine::RectTransform>();
+        image->SetParent(root->transform(), false);
+        auto* raw = image->gameObject()->AddComponent<engine::RawImage>();
+        raw->SetColor({1.0f, 1.0f, 1.0f, 0.0f});  // shown by the pop
+        raw->SetRaycastTarget(false);
+        auto* effect = root->AddComponent<GameWinEffect>();
+        effect->canvas = canvas;
+        effect->winImage = raw;
     });
     engine::SceneManager::RegisterScene(FloodFillScene, [](engine::Scene& scene) {
         auto* object = engine::GameObject::Create("Board", &scene);

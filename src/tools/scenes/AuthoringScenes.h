@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gameplay/levels/LevelAsset.h"
+#include "platform/core/Vector.h"
 #include "platform/render/Texture2D.h"
 
 namespace Tools {
@@ -24,6 +25,10 @@ inline constexpr const char* LevelBuilderScene = "LevelBuilder";
 inline constexpr const char* PetalBoardScene = "PetalBoard";
 inline constexpr const char* FloodFillScene = "FloodFill";
 inline constexpr const char* SlicePainterScene = "SlicePainter";
+inline constexpr const char* WinEffectScene = "WinEffect";
+// Where the win effect's scene shows the picture on the board, and its side, in world units.
+inline constexpr engine::Vector3 WinEffectPicturePosition{0.0f, 2.0f, 0.0f};
+inline constexpr float WinEffectPictureSide = 3.0f;
 // Templates the scenes instantiate.
 inline constexpr const char* PlaneTemplate = "Tools/Plane";
 inline constexpr const char* TileTemplate = "Tools/Tile";
