@@ -20,11 +20,11 @@
 #include "platform/async/DestroyToken.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Console.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/tween/Tween.h"
 
-using Main::Scripts::Gameplay::BoardEvents;
 using Main::Scripts::Gameplay::BoardRuntime;
 using Main::Scripts::Gameplay::GameHooks;
 using Main::Scripts::Structures::LevelMap::LevelResources;
@@ -77,34 +77,21 @@ void GameController::StageSymbol::ActiveSmooth(float duration) {
     m_CurrentSize.x = 0.3f;
 }
 
-// ---- Events ----
-
-void GameController::Event::AddStateChanged(StateChangedEvent::Handler handler) {
-    BoardEvents::SubscribeStateChanged(std::move(handler));
-}
-
-void GameController::Event::RemoveStateChanged(const StateChangedEvent::Handler& handler) {
-    BoardEvents::UnsubscribeStateChanged(handler);
-}
-
-void GameController::EventExecution::InvokeStateChanged(bool firstTime) {
-    auto* host = BoardEvents::TryHost();
-    if (host == nullptr || host->StateChanged().Count() == 0) return;
-    BoardEvents::InvokeStateChanged(firstTime);
-}
+GameController* GameController::Current() { return dynamic_cast<GameController*>(Core::Controller()); }
 
 // ---- Set-up ----
 
 void GameController::Setup(const SceneParts& parts) {
     m_View = parts.view;
-    m_PicturePainter = parts.picturePainter;
+    // What the board is served as its host must be there.
+    m_PicturePainter = engine::RequireWired(this, parts.picturePainter, "picture painter");
     m_MainCamera = parts.mainCamera;
     m_Background = parts.background;
-    m_GridController = parts.gridController;
-    m_ItemController = parts.itemController;
-    m_AnimationHolder = parts.animationHolder;
-    m_FxHolder = parts.fxHolder;
-    m_PfbItemCollected = parts.itemCollected;
+    m_GridController = engine::RequireWired(this, parts.gridController, "grid controller");
+    m_ItemController = engine::RequireWired(this, parts.itemController, "item controller");
+    m_AnimationHolder = engine::RequireWired(this, parts.animationHolder, "animation holder");
+    m_FxHolder = engine::RequireWired(this, parts.fxHolder, "effect holder");
+    m_PfbItemCollected = engine::RequireWired(this, parts.itemCollected, "pot template");
     m_PfbDummyPot = parts.dummyPot;
     m_PfbAirBlower = parts.airBlower;
     m_PfbCollectSlot = parts.collectSlot;
@@ -186,7 +173,7 @@ void GameController::Initialize() {
     m_ItemController->Generate(m_StageIndex, *m_StageData, *m_GridController);
     m_TotalOffset += offset;
     m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex, m_ItemController->GetColorCountPerStage(m_StageIndex));
-    EventExecution::InvokeStateChanged(true);
+    InvokeStateChanged(true);
 
     auto* panel = GameHooks::GamePanel();
     if (panel != nullptr && panel->ShowTutorial() && current == 0 && m_StageIndex == 0) {
@@ -335,8 +322,8 @@ void GameController::EndAttempt() {
     m_StageIndex = 0;
     m_TotalFlowers = 0;
     m_ListItemCollected.clear();
-    m_OnStateChanged.Clear();
-    if (m_PicturePainter) m_PicturePainter->StopPainting();
+    ClearStateChanged();
+    m_PicturePainter->StopPainting();
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
     std::vector<engine::Ref<engine::GameObject>> roots;
@@ -406,7 +393,7 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
 
 void GameController::NextStage() {
     m_UndoService.Dispose();
-    m_OnStateChanged.Clear();
+    ClearStateChanged();
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {
         ResizeCollectSlots(StageMoveDuration);
@@ -424,7 +411,7 @@ void GameController::NextStage() {
         m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex,
                                           m_ItemController->GetColorCountPerStage(m_StageIndex));
         m_TotalOffset += offset;
-        EventExecution::InvokeStateChanged(true);
+        InvokeStateChanged(true);
         MoveView(static_cast<float>(w) * 0.5f + static_cast<float>(offset) * 0.5f);
         if (auto* panel = GameHooks::GamePanel()) panel->ShowTutorial();
         return;
@@ -440,7 +427,7 @@ void GameController::MoveView(float dx) {
 }
 
 void GameController::HandleOnPetalFilled(OnPetalFilled e) {
-    if (m_PicturePainter) m_PicturePainter->PaintSubGroupByColor(e.colorIndex, e.reservedId);
+    m_PicturePainter->PaintSubGroupByColor(e.colorIndex, e.reservedId);
 }
 
 void GameController::ResizeCollectSlots(float smoothDuration) {
