@@ -13,6 +13,7 @@
 #include "gameplay/board/Item.h"
 #include "gameplay/board/ItemPin.h"
 #include "gameplay/board/ItemStack.h"
+#include "gameplay/controller/BoosterRule.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
@@ -28,6 +29,7 @@ namespace startup {
 
 using Kestro::Services::GameState;
 using Main::Scripts::Definitions::GridItemState;
+using Main::Scripts::Gameplay::BoosterRule;
 using Main::Scripts::Gameplay::GridItem;
 using Main::Scripts::Gameplay::Utilities::GameUtility;
 namespace UI = Kestro::UI;
@@ -56,14 +58,6 @@ UI::UIBasePanel* PanelOf(const std::string& id) {
     if (!Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>()) return nullptr;
     auto* ui = dynamic_cast<UI::UIService*>(&Core::UI());
     return ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
-}
-
-// Whether a player may use the booster now, going by the booster bar: unlocked, and held or paid for.
-bool CanUse(BoosterType type) {
-    const auto* definition = Core::Definition().Booster().GetDefinition(type);
-    if (definition == nullptr || DataShortcut::Level().Current() < definition->levelUnlock) return false;
-    return DataShortcut::Booster().GetBooster(type) > 0 ||
-           DataShortcut::Currency().GetCurrency(definition->price.type) >= definition->price.value;
 }
 
 int Wealth() {
@@ -132,7 +126,7 @@ void AutoplayBot::Fail(const std::string& line) {
 }
 
 bool AutoplayBot::SeesTrouble() {
-    auto* controller = Core::GameController();
+    auto* controller = GameController::Current();
     if (controller != nullptr) {
         const auto& skipped = controller->SkippedLevels();
         for (; skippedSeen_ < skipped.size(); ++skippedSeen_)
@@ -165,7 +159,7 @@ void AutoplayBot::Tick() {
     // Reported once the win screen is up: by then the level has moved on and been saved.
     if (state == GameState::WIN && playing_ && !winSeen_ && IsOpen(UI::UIPanelWin::Id)) {
         winSeen_ = true;
-        auto* controller = Core::GameController();
+        auto* controller = GameController::Current();
         if (!options_.picturesDir.empty() && controller && controller->PicturePainter())
             controller->PicturePainter()->SaveToFile(current_.level, options_.picturesDir);
         EndAttempt(true);
@@ -217,7 +211,7 @@ bool AutoplayBot::AnswerScreens() {
 }
 
 void AutoplayBot::Play() {
-    auto* controller = Core::GameController();
+    auto* controller = GameController::Current();
     if (controller == nullptr || controller->gridController() == nullptr) return;
     if (controller->GetTotalFlowers() != lastFlowers_) {
         lastFlowers_ = controller->GetTotalFlowers();
@@ -343,7 +337,7 @@ void AutoplayBot::Play() {
 bool AutoplayBot::TryBooster(const Seen& seen) {
     if (!IsOpen(UI::UIPanelGame::Id)) return false;
     auto use = [&](BoosterType type) {
-        if (!CanUse(type)) return false;
+        if (!BoosterRule::CanPay(BoosterRule::Payment(type))) return false;
         const int before = Wealth();
         TouchButton(UI::UIPanelGame::Id, UI::UIPanelGame::ButtonName(type));
         if (Wealth() >= before) return false;

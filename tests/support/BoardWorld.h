@@ -105,12 +105,14 @@ public:
         int frame = 0;
     };
 
+    // Tests drop the subscriptions as the controller does when it resets.
+    using IBoardHost::ClearStateChanged;
+
     engine::Task<> LoadAsync() override { co_return; }
     engine::Task<> UnloadAsync() override { co_return; }
     engine::Task<> ResetAsync() override { co_return; }
     void Activate() override {}
 
-    board::StateChangedEvent& StateChanged() override { return stateChanged; }
     board::GridController* gridController() override { return grid; }
     board::ItemController* itemController() override { return items; }
     Kestro::Picture::PicturePainter* PicturePainter() override { return painter; }
@@ -127,7 +129,7 @@ public:
         c.frame = engine::Time::FrameCount();
         // The controller breaks the locks next to a collected flower.
         for (board::GridItem* locked : grid->GetLockedNeighbors(cell->GetCoordinate().row, cell->GetCoordinate().column))
-            locked->itemListener()->handler()->BreakLock();
+            locked->itemListener()->handler()->BreakLock(animation);
         collected.push_back(c);
         // A test's stand-in for the tray: runs while the flower still stands on its cell.
         if (onCollect) onCollect(cell);
@@ -150,7 +152,7 @@ public:
             items->InitializeMatchingColors(*level);
             totalOffset = 0;
         } else {
-            stateChanged.Clear();
+            ClearStateChanged();
             grid->Clean();
         }
         int offset = 0;
@@ -158,14 +160,13 @@ public:
         items->Generate(stage, level->Stages[static_cast<size_t>(stage)], *grid);
         totalOffset += offset;
         painter->InitializeBoard(level, stage, items->GetColorCountPerStage(stage));
-        board::BoardEvents::InvokeStateChanged(true);
+        InvokeStateChanged(true);
     }
 
     struct Petal {
         int colorIndex, reservedId, frame;
     };
 
-    board::StateChangedEvent stateChanged;
     board::GridController* grid = nullptr;
     board::ItemController* items = nullptr;
     Kestro::Picture::PicturePainter* painter = nullptr;
@@ -290,11 +291,11 @@ protected:
         controller = root->AddComponent<FakeGameController>();
         controller->animation = engine::GameObject::Create("AnimationHolder")->transform();
         controller->fxParent = engine::GameObject::Create("FxHolder")->transform();
-        controller->grid = board::BoardContent::BuildGridController(root);
+        controller->grid = board::BoardContent::BuildGridController(root, *controller);
         controller->items = board::BoardContent::BuildItemController(root);
         engine::GameObject* frame = engine::GameObject::Create("PictureFrame");
         frame->transform()->SetPosition({0.0f, 0.0f, 8.0f});
-        controller->painter = board::BoardContent::BuildPicturePainter(frame);
+        controller->painter = board::BoardContent::BuildPicturePainter(frame, *controller);
         Core::SetController(controller);
         Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<OnPetalFilled>(
             controller, Kestro::Services::EventAction<OnPetalFilled>::Bind<&FakeGameController::HandleOnPetalFilled>(

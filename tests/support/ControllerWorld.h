@@ -59,15 +59,18 @@ public:
 
     bool ShowTutorial() override {
         ++tutorials;
-        auto* controller = Core::GameController();
+        auto* controller = GameController::Current();
         return controller && controller->GetCurrentStage() && !controller->GetCurrentStage()->Tutorial.empty();
     }
     void ShowWarningHardLevel() override { ++warnings; }
     void HideFrameDifficult() override { ++framesHidden; }
     void FadeOut() override { ++fadeOuts; }
     void FadeIn() override { ++fadeIns; }
+    void OnTrayFull(bool slotForSale) override { trayFull.push_back(slotForSale); }
 
     int tutorials = 0, warnings = 0, framesHidden = 0, fadeOuts = 0, fadeIns = 0;
+    // Each report of a full tray: whether a slot could still be bought.
+    std::vector<bool> trayFull;
 
 private:
     std::string id_ = "Game";

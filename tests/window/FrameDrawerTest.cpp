@@ -209,7 +209,7 @@ TEST_F(FrameDrawerTest, TheWinPanelsPictureShowsThePaintedTextureScaledOverItsRe
         StepFrame();
     ASSERT_GE(shown->GetColor().a, 1.0f) << "the picture fades in";
     ASSERT_FALSE(engine::TweenRunner::IsTweening(frameRect));
-    auto* controller = Core::GameController();
+    auto* controller = GameController::Current();
     ASSERT_TRUE(controller != nullptr && controller->PicturePainter() != nullptr);
     // The painter hands out a copy of what it painted: the texels are read from one of its own.
     const std::shared_ptr<engine::Texture2D> painted = controller->PicturePainter()->OutputTexture();

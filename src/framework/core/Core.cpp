@@ -2,6 +2,7 @@
 
 #include "framework/audio/AudioService.h"
 #include "framework/effects/EffectService.h"
+#include "framework/neighbours/PanelIds.h"
 #include "framework/performance/PerformanceService.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/cache/CacheService.h"
@@ -71,11 +72,11 @@ void Core::ShowPopupHistory(const std::string& popupKey) {
 void Core::ShowMessage(const std::string& title, const std::string& message, UI::ShowMode mode) {
     auto args = UI::PanelArgs::Popup();
     args->WithMode(mode).AddData("message", message).AddData("title", title);
-    UI().ShowPopup("PopupMessage", args);
+    UI().ShowPopup(UI::PanelIds::PopupMessage, args);
 }
 void Core::ShowNoAdsAvailable() {
     ShowMessage("No Ads Available", "We were unable to find any ads to show! Please try again shortly.",
                 UI::ShowMode::HISTORY);
 }
-engine::Task<> Core::ShowTransitionAsync() { co_await UI().ShowPanelAsync("Transition", nullptr); }
-engine::Task<> Core::CloseTransitionAsync() { co_await UI().CloseAsync("Transition"); }
+engine::Task<> Core::ShowTransitionAsync() { co_await UI().ShowPanelAsync(UI::PanelIds::Transition, nullptr); }
+engine::Task<> Core::CloseTransitionAsync() { co_await UI().CloseAsync(UI::PanelIds::Transition); }

@@ -3,8 +3,9 @@
 // the scene controller and the panels. Every getter resolves from the container on each call.
 //
 // Services of the layers above the framework are reached through the interfaces the framework
-// declares for them (IUIService, IAdService, IAnalyticService); the few getters that name an upper
-// class (Live, HomeController, GameController) are templates, resolved where that class is known.
+// declares for them (IUIService, IAdService, IAnalyticService); the few getters of an upper class
+// (Live, HomeController) are templates, resolved where that class is known. The game scene's
+// controller is GameController::Current(), in the gameplay layer.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +27,10 @@ class IPrefabPoolService;
 class PerformanceService;
 class EffectService;
 class LiveService;
-class HomeController;
 }  // namespace Kestro::Services
 namespace Kestro::Audio {
 class AudioService;
 }
-class GameController;
 namespace Kestro::UI {
 class UIObtainRewardPanel;
 }
@@ -70,12 +69,8 @@ public:
 
     static void SetController(BaseController* controller);
     static BaseController* Controller();
-    template <class T = Kestro::Services::HomeController>
+    template <class T>
     static T* HomeController() {
-        return dynamic_cast<T*>(Controller());
-    }
-    template <class T = ::GameController>
-    static T* GameController() {
         return dynamic_cast<T*>(Controller());
     }
 

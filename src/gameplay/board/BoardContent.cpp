@@ -162,14 +162,14 @@ void BoardContent::RegisterTemplates() {
     engine::Resources::RegisterTemplate(DummyPotPath, BuildDummyPot);
 }
 
-GridController* BoardContent::BuildGridController(GameObject* parent) {
+GridController* BoardContent::BuildGridController(GameObject* parent, IBoardHost& host) {
     GameObject* grid = GameObject::Create("Grid");
     if (parent) grid->transform()->SetParent(parent->transform(), false);
     GameObject* cells = Child(*grid, "Cells");
     auto* walls = Child(*grid, "Walls")->AddComponent<engine::Tilemap>();
     auto* shadows = Child(*grid, "Shadows", {0.0f, -0.05f, 0.0f})->AddComponent<engine::Tilemap>();
     auto* controller = grid->AddComponent<GridController>();
-    controller->Setup(cells->transform(), engine::Resources::LoadTemplate(GridItemPath), walls, shadows);
+    controller->Setup(host, cells->transform(), engine::Resources::LoadTemplate(GridItemPath), walls, shadows);
     return controller;
 }
 
@@ -185,7 +185,7 @@ ItemController* BoardContent::BuildItemController(GameObject* parent) {
     return controller;
 }
 
-Kestro::Picture::PicturePainter* BoardContent::BuildPicturePainter(GameObject* parent) {
+Kestro::Picture::PicturePainter* BoardContent::BuildPicturePainter(GameObject* parent, IBoardHost& host) {
     GameObject* painterObject = GameObject::Create("PicturePainter");
     if (parent) painterObject->transform()->SetParent(parent->transform(), false);
     // Lying flat: the picture's X-Y plane is the board's X-Z plane.
@@ -200,7 +200,7 @@ Kestro::Picture::PicturePainter* BoardContent::BuildPicturePainter(GameObject* p
     settings.renderer = sprite;
     settings.paintable = paintable;
     settings.baseTextures = {engine::PaintDecal2D::Dot()};
-    painter->Setup(settings);
+    painter->Setup(host, settings);
     return painter;
 }
 

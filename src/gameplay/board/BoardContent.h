@@ -11,6 +11,7 @@ class PicturePainter;
 namespace Main::Scripts::Gameplay {
 
 class GridController;
+class IBoardHost;
 class ItemController;
 
 struct BoardContent {
@@ -31,10 +32,11 @@ struct BoardContent {
     static void RegisterTemplates();
 
     // Scene objects under parent: "Grid" with its cells' holder and the wall and shadow maps;
-    // "Pieces"; "PicturePainter", lying flat, with the picture sprite it paints on.
-    static GridController* BuildGridController(engine::GameObject* parent);
+    // "Pieces"; "PicturePainter", lying flat, with the picture sprite it paints on. The grid and
+    // the painter serve the host.
+    static GridController* BuildGridController(engine::GameObject* parent, IBoardHost& host);
     static ItemController* BuildItemController(engine::GameObject* parent);
-    static Kestro::Picture::PicturePainter* BuildPicturePainter(engine::GameObject* parent);
+    static Kestro::Picture::PicturePainter* BuildPicturePainter(engine::GameObject* parent, IBoardHost& host);
 };
 
 }  // namespace Main::Scripts::Gameplay

@@ -1,9 +1,13 @@
 #pragma once
 // What the board, the pots and the picture painter need of the level controller. The game
-// scene's controller (GameController) implements IBoardHost; the pieces find it as the scene
-// controller (Core::Controller). GameController::Event and EventExecution forward to BoardEvents.
+// scene's controller (GameController) is the host; each piece is handed it where it is set up
+// (GridController::Setup and PicturePainter::Setup, and the grid and the controller give it to
+// the cells and pots they spawn).
+#include <type_traits>
+
 #include "gameplay/board/BoardTypes.h"
 #include "platform/core/Quaternion.h"
+#include "platform/core/Signal.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Vector.h"
 
@@ -29,11 +33,19 @@ class ItemController;
 
 class IBoardHost {
 public:
+    using StateChangedSignal = engine::Signal<bool, const GridMap&>;
+    static_assert(std::is_same_v<StateChangedSignal::Handler, StateChangedHandler>);
+
     virtual ~IBoardHost() = default;
 
-    // The board's state-changed event; the controller drops every subscription at once when a
-    // stage ends or the level is reset.
-    virtual StateChangedEvent& StateChanged() = 0;
+    // The board's state-changed event: pieces subscribe and unsubscribe; only the host drops
+    // subscriptions, every one at once, when a stage ends or the level is reset.
+    void SubscribeStateChanged(StateChangedHandler handler) { stateChanged_.Add(std::move(handler)); }
+    void UnsubscribeStateChanged(const StateChangedHandler& handler) { stateChanged_.Remove(handler); }
+    bool IsSubscribedStateChanged(const StateChangedHandler& handler) const { return stateChanged_.Contains(handler); }
+    // The board has changed: every subscribed cell decides again, with the current grid.
+    void InvokeStateChanged(bool firstTime);
+
     virtual GridController* gridController() = 0;
     virtual ItemController* itemController() = 0;
     virtual Kestro::Picture::PicturePainter* PicturePainter() = 0;
@@ -51,19 +63,12 @@ public:
     virtual void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) = 0;
     // The painter has painted the whole slice: the next stage or the win.
     virtual void NextStage() = 0;
-};
 
-class BoardEvents {
-public:
-    // The scene controller as the board's host; a NullReferenceException when there is none.
-    static IBoardHost& Host();
-    static IBoardHost* TryHost();
+protected:
+    void ClearStateChanged() { stateChanged_.RemoveAll(); }
 
-    // GameController.Event.onStateChanged add and remove.
-    static void SubscribeStateChanged(StateChangedEvent::Handler handler);
-    static void UnsubscribeStateChanged(const StateChangedEvent::Handler& handler);
-    // GameController.EventExecution.InvokeStateChanged: every subscribed cell with the grid.
-    static void InvokeStateChanged(bool firstTime);
+private:
+    StateChangedSignal stateChanged_;
 };
 
 }  // namespace Main::Scripts::Gameplay

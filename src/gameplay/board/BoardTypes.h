@@ -38,24 +38,8 @@ struct FlowerEntry {
 // The cells of the stage being played, [row, column], row 0 at the bottom.
 using GridMap = Utilities::Grid2D<GridItem*>;
 
-// The board's state-changed event. A raise reaches the handlers subscribed when it starts, in
-// the order they subscribed; a raise from inside a handler is delivered whole before the outer
-// one goes on; changes during a delivery count from the next raise.
-class StateChangedEvent {
-public:
-    using Handler = engine::Delegate<void(bool firstTime, const GridMap& gridMap)>;
-
-    void Add(Handler handler) { handlers_.push_back(std::move(handler)); }
-    // Removes the last subscription equal to the handler.
-    void Remove(const Handler& handler);
-    void Clear() { handlers_.clear(); }
-    size_t Count() const { return handlers_.size(); }
-    bool Contains(const Handler& handler) const;
-    void Invoke(bool firstTime, const GridMap& gridMap) const;
-
-private:
-    std::vector<Handler> handlers_;
-};
+// A subscriber to the board's state-changed event (IBoardHost::SubscribeStateChanged).
+using StateChangedHandler = engine::Delegate<void(bool firstTime, const GridMap& gridMap)>;
 
 }  // namespace Main::Scripts::Gameplay
 

@@ -8,23 +8,25 @@
 #include "gameplay/board/Item.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 
 namespace Main::Scripts::Gameplay {
 
-void GridController::Setup(engine::Transform* parent, const engine::Template* cellPrefab, engine::Tilemap* walls,
-                           engine::Tilemap* shadows) {
-    m_Transform = parent;
-    m_PfbItem = cellPrefab;
-    m_Tilemap = walls;
-    m_Shadowmap = shadows;
+void GridController::Setup(IBoardHost& host, engine::Transform* parent, const engine::Template* cellPrefab,
+                           engine::Tilemap* walls, engine::Tilemap* shadows) {
+    host_ = &host;
+    m_Transform = engine::RequireWired(this, parent, "cells' parent");
+    m_PfbItem = engine::RequireWired(this, cellPrefab, "cell template");
+    m_Tilemap = engine::RequireWired(this, walls, "wall tile map");
+    m_Shadowmap = engine::RequireWired(this, shadows, "shadow tile map");
 }
 
 void GridController::LayTile(int x, int y) {
-    const auto* theme = BoardEvents::Host().Theme();
+    const auto* theme = host_->Theme();
     const engine::Vector3Int at{x, y, 0};
-    if (m_Tilemap) m_Tilemap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->tileRule) : nullptr);
-    if (m_Shadowmap) m_Shadowmap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->shadowRule) : nullptr);
+    m_Tilemap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->tileRule) : nullptr);
+    m_Shadowmap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->shadowRule) : nullptr);
 }
 
 void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset,
@@ -51,7 +53,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
             const engine::Vector3 at{firstColumnX + static_cast<float>(c), 0.0f, baseZ + static_cast<float>(r)};
             auto* cell = BoardRuntime::Spawn<GridItem>(m_PfbItem, m_Transform, at);
             if (cell == nullptr) throw engine::InvalidOperationException("The cell template has no GridItem");
-            cell->SetCoordinate({r, c});
+            cell->SetHost(*host_)->SetCoordinate({r, c});
             const auto type = stage.Data[static_cast<size_t>(c + width * r)].Type;
             cell->SetType(type);
             gridMap_(r, c) = cell;
@@ -70,15 +72,10 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
 
     if (!m_OriginalPosition) m_OriginalPosition = engine::Vector3{firstColumnX, 0.0f, m_LowestZ};
     if (columnShift == 0) {
-        if (m_Tilemap) {
-            engine::Transform* t = m_Tilemap->transform();
-            t->SetPosition({m_OriginalPosition->x, t->Position().y, m_OriginalPosition->z});
-        }
-        if (m_Shadowmap && m_Tilemap) {
-            engine::Transform* t = m_Shadowmap->transform();
-            const engine::Vector3 walls = m_Tilemap->transform()->Position();
-            t->SetPosition({walls.x, t->Position().y, walls.z});
-        }
+        engine::Transform* wallMap = m_Tilemap->transform();
+        wallMap->SetPosition({m_OriginalPosition->x, wallMap->Position().y, m_OriginalPosition->z});
+        engine::Transform* shadowMap = m_Shadowmap->transform();
+        shadowMap->SetPosition({wallMap->Position().x, shadowMap->Position().y, wallMap->Position().z});
     }
 }
 
@@ -105,8 +102,8 @@ void GridController::Clean() {
 
 void GridController::Reset() {
     m_OriginalPosition.reset();
-    if (m_Tilemap) m_Tilemap->ClearAllTiles();
-    if (m_Shadowmap) m_Shadowmap->ClearAllTiles();
+    m_Tilemap->ClearAllTiles();
+    m_Shadowmap->ClearAllTiles();
     Clean();
 }
 

@@ -11,15 +11,18 @@
 
 namespace Main::Scripts::Gameplay {
 
+class IBoardHost;
+
 class GridController : public engine::Behaviour {
 public:
     using StageData = Structures::LevelMap::StageData;
 
     static constexpr float ITEM_SIZE = 1.0f;
 
-    // Scene wiring: the cells' parent, the cell template and the wall and shadow tile maps.
-    void Setup(engine::Transform* parent, const engine::Template* cellPrefab, engine::Tilemap* walls,
-               engine::Tilemap* shadows);
+    // Scene wiring, all required: the level controller it builds for, the cells' parent, the
+    // cell template and the wall and shadow tile maps.
+    void Setup(IBoardHost& host, engine::Transform* parent, const engine::Template* cellPrefab,
+               engine::Tilemap* walls, engine::Tilemap* shadows);
     engine::Tilemap* Tilemap() const { return m_Tilemap; }
     engine::Tilemap* Shadowmap() const { return m_Shadowmap; }
 
@@ -42,6 +45,7 @@ public:
 private:
     void LayTile(int x, int y);
 
+    IBoardHost* host_ = nullptr;
     engine::Transform* m_Transform = nullptr;
     const engine::Template* m_PfbItem = nullptr;
     engine::Tilemap* m_Tilemap = nullptr;

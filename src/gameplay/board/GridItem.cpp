@@ -8,6 +8,7 @@
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 
 namespace Main::Scripts::Gameplay {
@@ -15,15 +16,22 @@ namespace Main::Scripts::Gameplay {
 using Definitions::GridItemState;
 
 GridItem::Recorded::Recorded(GridItem& cell)
-    : state(cell.m_State), colliderEnabled(cell.m_Collider != nullptr && cell.m_Collider->Enabled()) {
+    : state(cell.m_State), colliderEnabled(cell.m_Collider->Enabled()) {
     if (cell.m_ItemListener == nullptr) throw engine::NullReferenceException("The cell holds no flower to record");
     itemValue = cell.m_ItemListener->GetColor();
 }
 
 void GridItem::SetParts(engine::BoxCollider* collider, engine::SpriteRenderer* tile) {
-    m_Collider = collider;
-    m_Tile = tile;
+    m_Collider = engine::RequireWired(this, collider, "collider");
+    m_Tile = engine::RequireWired(this, tile, "floor tile");
 }
+
+GridItem* GridItem::SetHost(IBoardHost& host) {
+    host_ = &host;
+    return this;
+}
+
+IBoardHost& GridItem::Host() const { return *engine::RequireWired(this, host_, "board host"); }
 
 engine::Vector3 GridItem::GetPosition() const { return transform()->Position(); }
 
@@ -32,21 +40,18 @@ GridItem* GridItem::SetCoordinate(Position coordinate) {
     return this;
 }
 
-StateChangedEvent::Handler GridItem::Handler() {
-    return StateChangedEvent::Handler::Bind<&GridItem::HandleStateChanged>(this);
-}
+StateChangedHandler GridItem::Handler() { return StateChangedHandler::Bind<&GridItem::HandleStateChanged>(this); }
 
 bool GridItem::IsSubscribed() const {
-    IBoardHost* host = BoardEvents::TryHost();
-    return host != nullptr && host->StateChanged().Contains(const_cast<GridItem*>(this)->Handler());
+    return host_ != nullptr && host_->IsSubscribedStateChanged(const_cast<GridItem*>(this)->Handler());
 }
 
 void GridItem::Subscribe() {
     Unsubscribe();
-    BoardEvents::SubscribeStateChanged(Handler());
+    Host().SubscribeStateChanged(Handler());
 }
 
-void GridItem::Unsubscribe() { BoardEvents::UnsubscribeStateChanged(Handler()); }
+void GridItem::Unsubscribe() { Host().UnsubscribeStateChanged(Handler()); }
 
 bool GridItem::IsOccupied() const {
     return m_State != GridItemState::NONE || m_ItemListener != nullptr ||
@@ -67,20 +72,18 @@ GridItem* GridItem::SetType(CellType type) {
         case CellType::CoilPair: break;
         default: throw engine::ArgumentOutOfRangeException("type", "Not a cell type");
     }
-    if (m_Tile != nullptr) {
-        const auto* theme = BoardEvents::Host().Theme();
-        m_Tile->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprTile) : nullptr);
-    }
+    const auto* theme = Host().Theme();
+    m_Tile->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprTile) : nullptr);
     m_Type = type;
     if (type == CellType::Empty) {
-        if (m_Tile) m_Tile->SetEnabled(true);
-        if (m_Collider) m_Collider->SetEnabled(false);
+        m_Tile->SetEnabled(true);
+        m_Collider->SetEnabled(false);
         m_State = GridItemState::NONE;
     } else if (type == CellType::Wall) {
-        if (m_Tile) m_Tile->SetEnabled(false);
-        if (m_Collider) m_Collider->SetEnabled(false);
+        m_Tile->SetEnabled(false);
+        m_Collider->SetEnabled(false);
         m_State = GridItemState::OCCUPIED;
-    } else if (m_Tile) {
+    } else {
         m_Tile->SetEnabled(true);
     }
     return this;
@@ -88,7 +91,7 @@ GridItem* GridItem::SetType(CellType type) {
 
 GridItem* GridItem::SetDefaultOccupied(bool isOccupied) {
     m_State = isOccupied ? GridItemState::OCCUPIED : GridItemState::NONE;
-    if (m_Collider) m_Collider->SetEnabled(false);
+    m_Collider->SetEnabled(false);
     return this;
 }
 
@@ -99,7 +102,7 @@ GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
 }
 
 GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* listener, bool registerStateEvent) {
-    if (m_Collider) m_Collider->SetEnabled(false);
+    m_Collider->SetEnabled(false);
     m_ItemStackListener = listener;
     if (registerStateEvent) Subscribe();
     return this;
@@ -124,8 +127,7 @@ GridItem* GridItem::DelayAvailable(float delayTime) {
 // left closed with no move able to wake it.
 void GridItem::OnPendingTimerEnded() {
     if (m_State != GridItemState::PENDING || m_ItemListener == nullptr) return;
-    IBoardHost* host = BoardEvents::TryHost();
-    GridController* grid = host ? host->gridController() : nullptr;
+    GridController* grid = Host().gridController();
     if (grid == nullptr || !grid->gridMap().Contains(m_Coordinate) || grid->gridMap()[m_Coordinate] != this) return;
     const bool escapable = Utilities::GameUtility::IsEscapable(
         grid->gridMap(), m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
@@ -143,9 +145,8 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
         FlowerEntry entry;
         if (m_ItemStackListener->TryGetItem(entry)) {
             m_Type = CellType::Coil;
-            BoardEvents::Host().itemController()->GenerateNextItem(this, entry,
-                                                                   m_ItemStackListener->handler()->GetDirection());
-            BoardEvents::InvokeStateChanged(false);
+            Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+            Host().InvokeStateChanged(false);
             return;
         }
     }
@@ -169,7 +170,7 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
         }
         open = false;
     }
-    if (m_Collider) m_Collider->SetEnabled(true);
+    m_Collider->SetEnabled(true);
     if (m_ItemListener) m_ItemListener->SetAvailable(firstTime, open);
 }
 
@@ -191,7 +192,7 @@ void GridItem::HandleTap() {
     if (m_ItemListener == nullptr) return;
     if (Item* flower = m_ItemListener->handler(); flower != nullptr && flower->IsLocked()) return;
 
-    IBoardHost& host = BoardEvents::Host();
+    IBoardHost& host = Host();
     if (!host.CollectItem(this)) {
         if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
         return;
@@ -209,18 +210,17 @@ void GridItem::HandleTap() {
         }
         m_ItemPinListeners.reset();
         m_State = GridItemState::NONE;
-        if (m_Collider) m_Collider->SetEnabled(false);
+        m_Collider->SetEnabled(false);
     }
-    BoardEvents::InvokeStateChanged(false);
+    host.InvokeStateChanged(false);
 }
 
 void GridItem::ReleasePin() {
     m_ItemPinListeners.reset();
     FlowerEntry entry;
     if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
-        BoardEvents::Host().itemController()->GenerateNextItem(this, entry,
-                                                               m_ItemStackListener->handler()->GetDirection());
-        BoardEvents::InvokeStateChanged(false);
+        Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+        Host().InvokeStateChanged(false);
     }
 }
 
@@ -243,8 +243,8 @@ void GridItem::Reset() {
 void GridItem::HandleRewound(Recorded tracked) {
     if (m_ItemListener != nullptr) ReleaseFlower();
     m_State = tracked.state;
-    if (m_Collider) m_Collider->SetEnabled(tracked.colliderEnabled);
-    BoardEvents::Host().itemController()->GenerateItem(this, tracked.itemValue);
+    m_Collider->SetEnabled(tracked.colliderEnabled);
+    Host().itemController()->GenerateItem(this, tracked.itemValue);
 }
 
 }  // namespace Main::Scripts::Gameplay

@@ -15,6 +15,7 @@
 
 namespace Main::Scripts::Gameplay {
 
+class IBoardHost;
 class Item;
 class ItemStack;
 
@@ -57,8 +58,10 @@ public:
     // The pending time of a flower coming out of a tube.
     static constexpr float PendingDuration = 0.6666667f;
 
-    // Scene wiring of the template: the collider and the floor tile.
+    // Scene wiring of the template: the collider and the floor tile, both required.
     void SetParts(engine::BoxCollider* collider, engine::SpriteRenderer* tile);
+    // The level controller the cell serves; the grid gives it to every cell it lays.
+    GridItem* SetHost(IBoardHost& host);
     engine::BoxCollider* Collider() const { return m_Collider; }
     engine::SpriteRenderer* TileRenderer() const { return m_Tile; }
 
@@ -103,8 +106,10 @@ private:
     void Unsubscribe();
     void OnPendingTimerEnded();
     void ReleaseFlower();
-    StateChangedEvent::Handler Handler();
+    IBoardHost& Host() const;
+    StateChangedHandler Handler();
 
+    IBoardHost* host_ = nullptr;
     engine::BoxCollider* m_Collider = nullptr;
     engine::SpriteRenderer* m_Tile = nullptr;
     Position m_Coordinate;

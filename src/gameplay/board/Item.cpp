@@ -4,12 +4,12 @@
 
 #include "framework/extensions/TransformExtensions.h"
 #include "framework/logging/QLogger.h"
-#include "gameplay/board/BoardHost.h"
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/FxNames.h"
 #include "gameplay/levels/Const.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Renderer.h"
 
 namespace Main::Scripts::Gameplay {
@@ -26,12 +26,12 @@ const int kBaseColor = engine::Shader::PropertyToID(Definitions::ShaderID::BaseC
 }  // namespace
 
 void Item::SetParts(const Parts& parts) {
-    m_MainRenderer = parts.mainRenderer;
-    m_PetalContainer = parts.petalContainer;
-    m_PetalsAnimator = parts.petalsAnimator;
-    m_Locked = parts.locked;
-    m_TextValue = parts.textValue;
-    m_Outline = parts.outline;
+    m_MainRenderer = engine::RequireWired(this, parts.mainRenderer, "body");
+    m_PetalContainer = engine::RequireWired(this, parts.petalContainer, "petal container");
+    m_PetalsAnimator = engine::RequireWired(this, parts.petalsAnimator, "petal animator");
+    m_Locked = engine::RequireWired(this, parts.locked, "lock");
+    m_TextValue = engine::RequireWired(this, parts.textValue, "value label");
+    m_Outline = engine::RequireWired(this, parts.outline, "outline");
     m_Petals = PreloadPetals();
 }
 
@@ -39,10 +39,8 @@ float Item::RestingYaw(int row, int column) { return (row % 2 == 0) == (column %
 
 Item* Item::SetValue(int v) {
     value_ = v;
-    if (m_TextValue) {
-        m_TextValue->SetText(std::to_string(v));
-        m_TextValue->SetEnabled(false);
-    }
+    m_TextValue->SetText(std::to_string(v));
+    m_TextValue->SetEnabled(false);
     return this;
 }
 
@@ -69,34 +67,27 @@ Item* Item::SetCoordinate(Utilities::Position coordinate) {
     return this;
 }
 
-bool Item::IsLocked() const { return m_Locked != nullptr && m_Locked->ActiveSelf(); }
+bool Item::IsLocked() const { return m_Locked->ActiveSelf(); }
 
-bool Item::IsBodyShown() const { return m_MainRenderer != nullptr && m_MainRenderer->gameObject()->ActiveSelf(); }
+bool Item::IsBodyShown() const { return m_MainRenderer->gameObject()->ActiveSelf(); }
 
 Item* Item::SetLock(bool isLocked) {
-    if (m_MainRenderer) m_MainRenderer->gameObject()->SetActive(!isLocked);
-    if (m_Locked) m_Locked->SetActive(isLocked);
-    if (isLocked && m_PetalContainer) m_PetalContainer->SetLocalRotation(engine::Quaternion::identity());
+    m_MainRenderer->gameObject()->SetActive(!isLocked);
+    m_Locked->SetActive(isLocked);
+    if (isLocked) m_PetalContainer->SetLocalRotation(engine::Quaternion::identity());
     return this;
 }
 
-void Item::BreakLock() {
+void Item::BreakLock(engine::Transform* effectParent) {
     SetLock(false);
-    BoardRuntime::Current().SpawnFx(FxNames::BlockedExplosion, transform()->Position(),
-                                    BoardEvents::Host().animationHolder(), true, true);
+    BoardRuntime::Current().SpawnFx(FxNames::BlockedExplosion, transform()->Position(), effectParent, true, true);
 }
 
-void Item::PosePetals(bool on) {
-    if (m_PetalsAnimator) m_PetalsAnimator->Play(on ? kPetalOn : kPetalOff, 0, 0.0f);
-}
+void Item::PosePetals(bool on) { m_PetalsAnimator->Play(on ? kPetalOn : kPetalOff, 0, 0.0f); }
 
-void Item::ResetOutline() {
-    if (m_Outline) m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
-}
+void Item::ResetOutline() { m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f}); }
 
-void Item::SetContainerYaw(float yaw) {
-    if (m_PetalContainer) m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f});
-}
+void Item::SetContainerYaw(float yaw) { m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f}); }
 
 void Item::TurnContainer(float fromYaw, float toYaw) {
     TurnOnSpringBones();
@@ -128,12 +119,12 @@ Item* Item::DelayAppear(Direction direction, float delayTime) {
     }
     m_MainRenderer->SetLocalPosition(m_MainRenderer->LocalPosition() + offset);
     TurnOnSpringBones();
-    if (m_Locked) m_Locked->SetActive(false);
+    m_Locked->SetActive(false);
     m_IsAvailable = true;
     PosePetals(false);
     SetContainerYaw(m_OriginalAngle.y);
     ResetOutline();
-    if (m_Outline) m_Outline->gameObject()->SetActive(false);
+    m_Outline->gameObject()->SetActive(false);
 
     engine::Ref<Item> self(this);
     m_SequenceDelayAppear = Sequence::Create();
@@ -153,7 +144,7 @@ Item* Item::DelayAppear(Direction direction, float delayTime) {
 void Item::SetAvailable(bool firstTime, bool v) {
     if (v) {
         if (IsLocked()) return;
-        if (m_MainRenderer) m_MainRenderer->gameObject()->SetActive(true);
+        m_MainRenderer->gameObject()->SetActive(true);
         if (m_SequenceDelayAppear.IsActive()) return;
         if (firstTime || m_IsAvailable) {
             SetContainerYaw(m_OriginalAngle.y);
@@ -288,7 +279,6 @@ void Item::TurnSkinnedMeshOnOff(bool on, bool canFlorel) {
 
 std::vector<Structures::PetalMain> Item::PreloadPetals() const {
     std::vector<Structures::PetalMain> petals;
-    if (m_PetalContainer == nullptr) return petals;
     using Kestro::Extensions::TransformExtensions;
     const int count = m_PetalContainer->ChildCount() - 2;
     for (int i = 0; i < count; ++i) {

@@ -18,7 +18,8 @@ class Item : public engine::Behaviour, public Interfaces::IItemHandler<Item> {
 public:
     using Direction = Structures::LevelMap::StageData::Direction;
 
-    // The template's parts: body, petal container, petal animator, lock, value label, outline.
+    // The template's parts, all required: body, petal container, petal animator, lock, value
+    // label, outline.
     struct Parts {
         engine::Transform* mainRenderer = nullptr;
         engine::Transform* petalContainer = nullptr;
@@ -40,7 +41,8 @@ public:
     Item* SetCoordinate(Utilities::Position coordinate);
     bool IsLocked() const;
     Item* SetLock(bool isLocked);
-    void BreakLock();
+    // Opens the lock with its burst, parented under effectParent.
+    void BreakLock(engine::Transform* effectParent);
     Item* DelayAppear(Direction direction, float delayTime);
     void OnShuffled(int colorId, const engine::Color& color, float eachItemDelay, float appearDelay);
     void FocusByVirateAnimation();

@@ -13,6 +13,7 @@
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Renderer.h"
 
 namespace Main::Scripts::Gameplay {
@@ -42,11 +43,18 @@ engine::Tween Spin(engine::Transform* petal) {
 }  // namespace
 
 void ItemCollected::SetParts(const Parts& parts) {
-    m_Animator = parts.animator;
-    m_PetalContainer = parts.petalContainer;
-    m_Original = parts.original;
+    m_Animator = engine::RequireWired(this, parts.animator, "animator");
+    m_PetalContainer = engine::RequireWired(this, parts.petalContainer, "petal container");
+    m_Original = engine::RequireWired(this, parts.original, "inner pot");
     m_Petals = PreloadPetals();
 }
+
+ItemCollected* ItemCollected::SetHost(IBoardHost& host) {
+    host_ = &host;
+    return this;
+}
+
+IBoardHost& ItemCollected::Host() const { return *engine::RequireWired(this, host_, "board host"); }
 
 std::vector<Structures::Petal> ItemCollected::PreloadPetals() const {
     std::vector<Structures::Petal> petals;
@@ -96,14 +104,14 @@ void ItemCollected::TurnOffSpringBones() {
 void ItemCollected::BeginCollecting(Item* item) {
     CheckPetals();
     if (item == nullptr) throw engine::ArgumentNullException("item");
-    if (m_Animator) AnimatorExtension::PlayManual(m_Animator, kPotAppear, 0.33333334f, 0.0f, 1);
+    AnimatorExtension::PlayManual(m_Animator, kPotAppear, 0.33333334f, 0.0f, 1);
     engine::Transform* container = m_PetalContainer.Get();
     engine::Transform* flowerPetals = item->petalContainer();
     container->SetParent(transform()->Parent(), true);
     container->SetPosition(flowerPetals->Position());
     container->SetRotation(item->orientation());
     engine::Transform* flowerBody = flowerPetals->Parent() ? flowerPetals->Parent() : flowerPetals;
-    BoardEvents::Host().CloneDummyPot(flowerBody->Position(), item->orientation());
+    Host().CloneDummyPot(flowerBody->Position(), item->orientation());
     if (m_Original) m_Original->SetRotation(item->orientation());
 }
 
@@ -169,9 +177,8 @@ void ItemCollected::ResetChildren() {
 
 void ItemCollected::PlayFillToPicture() {
     CheckPetals();
-    if (m_Animator) AnimatorExtension::PlayManual(m_Animator, kPotMerge, 0.5f, 0.0f, 1);
-    auto* painter = BoardEvents::Host().PicturePainter();
-    if (painter == nullptr) throw engine::NullReferenceException("There is no picture painter to fill");
+    AnimatorExtension::PlayManual(m_Animator, kPotMerge, 0.5f, 0.0f, 1);
+    auto* painter = Host().PicturePainter();
     for (auto& petal : m_Petals) {
         const auto datum = painter->ReservePaintSubGroup(m_ColorID);
         petal.ReservePainting(datum.reversedId, datum.targetWorldPosition);
@@ -190,7 +197,7 @@ void ItemCollected::PlayFillToPicture() {
         spin.InsertCallback(at, [] { BoardRuntime::Current().PlayPetalSwish(); });
     }
     flight.InsertCallback(0.5f, [self] {
-        if (self && self->m_Animator) AnimatorExtension::PlayManual(self->m_Animator, kPotHide, 0.25f, 0.0f, 1);
+        if (self) AnimatorExtension::PlayManual(self->m_Animator, kPotHide, 0.25f, 0.0f, 1);
     });
     flight.AppendCallback([self] {
         if (self) BoardRuntime::Recycle(self->gameObject());
@@ -202,7 +209,7 @@ void ItemCollected::PlayFillToPicture() {
 void ItemCollected::HandleEachPetalMoveDone(int indexPetal) {
     const auto& petal = m_Petals.at(static_cast<size_t>(indexPetal));
     const engine::Vector3 at = petal.transform ? petal.transform->Position() : transform()->Position();
-    BoardRuntime::Current().SpawnFx(FxNames::SmokeFillColor, at, BoardEvents::Host().fxHolder(), true, true);
+    BoardRuntime::Current().SpawnFx(FxNames::SmokeFillColor, at, Host().fxHolder(), true, true);
     Core::Event().Fire(OnPetalFilled{m_ColorID, petal.reservedPaintId});
 }
 

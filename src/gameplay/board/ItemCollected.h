@@ -12,6 +12,7 @@
 
 namespace Main::Scripts::Gameplay {
 
+class IBoardHost;
 class Item;
 
 class ItemCollected : public engine::Behaviour {
@@ -25,8 +26,10 @@ public:
         engine::Transform* petalContainer = nullptr;
         engine::Transform* original = nullptr;
     };
-    // Scene wiring; the petals are read from the container's children (PreloadPetals).
+    // Scene wiring, all required; the petals are read from the container's children (PreloadPetals).
     void SetParts(const Parts& parts);
+    // The level controller whose tray the pot is in; it spawns the pot and hands itself over.
+    ItemCollected* SetHost(IBoardHost& host);
 
     int colorID() const { return m_ColorID; }
     engine::Color color() const { return m_Color; }
@@ -65,7 +68,9 @@ private:
     void BeginCollecting(Item* item);
     void StartCollectingFlight();
     void CheckPetals() const;
+    IBoardHost& Host() const;
 
+    IBoardHost* host_ = nullptr;
     engine::Animator* m_Animator = nullptr;
     engine::Ref<engine::Transform> m_PetalContainer;
     engine::Ref<engine::Transform> m_Original;

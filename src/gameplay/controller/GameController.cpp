@@ -25,7 +25,6 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/tween/Tween.h"
 
-using Main::Scripts::Gameplay::BoardEvents;
 using Main::Scripts::Gameplay::BoardRuntime;
 using Main::Scripts::Gameplay::GameHooks;
 using Main::Scripts::Structures::LevelMap::LevelResources;
@@ -55,21 +54,7 @@ void GameController::StageSymbol::ActiveSmooth(float duration, const engine::Can
     m_CurrentSize.x = 0.3f;
 }
 
-// ---- Events ----
-
-void GameController::Event::AddStateChanged(StateChangedEvent::Handler handler) {
-    BoardEvents::SubscribeStateChanged(std::move(handler));
-}
-
-void GameController::Event::RemoveStateChanged(const StateChangedEvent::Handler& handler) {
-    BoardEvents::UnsubscribeStateChanged(handler);
-}
-
-void GameController::EventExecution::InvokeStateChanged(bool firstTime) {
-    auto* host = BoardEvents::TryHost();
-    if (host == nullptr || host->StateChanged().Count() == 0) return;
-    BoardEvents::InvokeStateChanged(firstTime);
-}
+GameController* GameController::Current() { return dynamic_cast<GameController*>(Core::Controller()); }
 
 // ---- Set-up ----
 
@@ -163,7 +148,7 @@ void GameController::Initialize() {
     m_ItemController->Generate(m_StageIndex, *m_StageData, *m_GridController);
     m_TotalOffset += offset;
     m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex, m_ItemController->GetColorCountPerStage(m_StageIndex));
-    EventExecution::InvokeStateChanged(true);
+    InvokeStateChanged(true);
 
     auto* panel = GameHooks::GamePanel();
     if (panel != nullptr && panel->ShowTutorial() && current == 0 && m_StageIndex == 0) {
@@ -325,7 +310,7 @@ void GameController::EndAttempt() {
     m_StageIndex = 0;
     m_TotalFlowers = 0;
     m_ListItemCollected.clear();
-    m_OnStateChanged.Clear();
+    ClearStateChanged();
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
     std::vector<engine::Ref<engine::GameObject>> roots;
@@ -395,7 +380,7 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
 
 void GameController::NextStage() {
     m_UndoService.Dispose();
-    m_OnStateChanged.Clear();
+    ClearStateChanged();
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {
         ResizeCollectSlots(StageMoveDuration);
@@ -413,7 +398,7 @@ void GameController::NextStage() {
         m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex,
                                           m_ItemController->GetColorCountPerStage(m_StageIndex));
         m_TotalOffset += offset;
-        EventExecution::InvokeStateChanged(true);
+        InvokeStateChanged(true);
         MoveView(static_cast<float>(w) * 0.5f + static_cast<float>(offset) * 0.5f);
         if (auto* panel = GameHooks::GamePanel()) panel->ShowTutorial();
         return;

@@ -49,7 +49,6 @@ public:
     using LevelAsset = Main::Scripts::Structures::LevelMap::LevelAsset;
     using StageData = Main::Scripts::Structures::LevelMap::StageData;
     using ShuffleInformation = Game::Structures::HandleDifficult::ShuffleInformation;
-    using StateChangedEvent = Main::Scripts::Gameplay::StateChangedEvent;
 
     static constexpr int BaseSlots = 7;
     static constexpr int MaxSlots = 14;
@@ -70,17 +69,8 @@ public:
         engine::SpriteRenderer* activeRenderer = nullptr;
     };
 
-    // GameController.Event: the board's state-changed event of the current controller, and the
-    // petal arrival on the bus.
-    struct Event {
-        using OnPetalFilled = ::OnPetalFilled;
-        static void AddStateChanged(StateChangedEvent::Handler handler);
-        static void RemoveStateChanged(const StateChangedEvent::Handler& handler);
-    };
-    struct EventExecution {
-        // Every subscribed cell with the board's grid; nothing without subscribers.
-        static void InvokeStateChanged(bool firstTime);
-    };
+    // The scene's controller when it is the game scene's; none elsewhere or between scenes.
+    static GameController* Current();
 
     // The scene's wiring.
     struct SceneParts {
@@ -130,7 +120,6 @@ public:
     void Activate() override;
 
     // IBoardHost
-    StateChangedEvent& StateChanged() override { return m_OnStateChanged; }
     GridController* gridController() override { return m_GridController; }
     ItemController* itemController() override { return m_ItemController; }
     Kestro::Picture::PicturePainter* PicturePainter() override { return m_PicturePainter; }
@@ -228,7 +217,6 @@ private:
     std::shared_ptr<engine::Material> m_DummyPotMaterial;
 
     // Run.
-    StateChangedEvent m_OnStateChanged;
     std::shared_ptr<LevelAsset> m_LevelAsset;
     int m_TotalFlowers = 0;
     int m_StageIndex = 0;

@@ -15,8 +15,8 @@ IGamePanel* GameHooks::GamePanel() {
     return Core::UI().Get<IGamePanel>();
 }
 
-void GameHooks::ShowPopup(const std::string& id) {
-    if (ServiceContainer::IsLoaded<Kestro::UI::IUIService>()) Core::ShowPopup(id);
+void GameHooks::ReportTrayFull(bool slotForSale) {
+    if (IGamePanel* panel = GamePanel()) panel->OnTrayFull(slotForSale);
 }
 
 void GameHooks::Toast(const std::string& text) { Main::Scripts::Common::BlockIndicator::Toast(text); }

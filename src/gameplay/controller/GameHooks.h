@@ -1,6 +1,6 @@
 #pragma once
-// The level controller's reach into the services around it: the in-game panel, the popups, the
-// toasts and its two sounds. Each does nothing when the service is not there (a test of the board
+// The level controller's reach into the services around it: the in-game panel, the toasts and
+// its two sounds. Each does nothing when the service is not there (a test of the board
 // alone), so the controller runs without the UI or the audio.
 #include <string>
 
@@ -11,7 +11,9 @@ class IGamePanel;
 struct GameHooks {
     // The in-game panel; none without a UI service or without the panel.
     static IGamePanel* GamePanel();
-    static void ShowPopup(const std::string& id);
+    // The tray is full with no merge on its way; slotForSale: a slot can still be bought. The
+    // in-game panel picks what to show.
+    static void ReportTrayFull(bool slotForSale);
     static void Toast(const std::string& text);
     static void PlayFlowerMerge();
     static void PlayWind();

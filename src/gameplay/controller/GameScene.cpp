@@ -67,6 +67,7 @@ void GameScene::RegisterTemplates() {
 
 GameController* GameScene::Build() {
     GameController::SceneParts parts;
+    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
 
     GameObject* view = GameObject::Create("View");
     parts.view = view->transform();
@@ -93,7 +94,7 @@ GameController* GameScene::Build() {
     }
 
     GameObject* pictureHolder = Child(*view, "Picture", {0.0f, 0.0f, PictureZ});
-    parts.picturePainter = BoardContent::BuildPicturePainter(pictureHolder);
+    parts.picturePainter = BoardContent::BuildPicturePainter(pictureHolder, *controller);
     // The notches stand under the picture, in its plane.
     GameObject* shelf = Child(*parts.picturePainter->gameObject(), "PhotoShelf", {0.0f, -2.15f, 0.0f});
     for (int i = 0; i < 3; ++i) {
@@ -109,7 +110,7 @@ GameController* GameScene::Build() {
     image->SetRaycastTarget(false);
     parts.background = image;
 
-    parts.gridController = BoardContent::BuildGridController(nullptr);
+    parts.gridController = BoardContent::BuildGridController(nullptr, *controller);
     parts.itemController = BoardContent::BuildItemController(nullptr);
     parts.animationHolder = GameObject::Create("AnimationHolder")->transform();
     parts.fxHolder = GameObject::Create("FxHolder")->transform();
@@ -118,7 +119,6 @@ GameController* GameScene::Build() {
     parts.airBlower = engine::Resources::LoadTemplate(AirBlowerPath);
     parts.collectSlot = slot;
 
-    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
     controller->Setup(parts);
     return controller;
 }

@@ -51,7 +51,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
     auto* pot = BoardRuntime::Spawn<ItemCollected>(m_PfbItemCollected, m_AnimationHolder,
                                                    freeSlot ? freeSlot->Position() : engine::Vector3{});
     if (pot == nullptr) throw engine::InvalidOperationException("The pot template has no ItemCollected");
-    pot->SetColor(entry.colorId, entry.color);
+    pot->SetHost(*this)->SetColor(entry.colorId, entry.color);
 
     int last = -1;
     for (size_t i = 0; i < m_ListItemCollected.size(); ++i)
@@ -68,7 +68,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
     const auto coordinate = gridItem->GetCoordinate();
     for (GridItem* neighbour : m_GridController->GetLockedNeighbors(coordinate.row, coordinate.column))
         if (neighbour->itemListener() != nullptr)
-            if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock();
+            if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock(m_AnimationHolder);
 
     std::vector<PotRef> same;
     for (const PotRef& member : m_ListItemCollected)
@@ -111,7 +111,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
 
     if (!m_QueueCollectible.empty()) return true;
     if (m_ListItemCollected.size() >= m_CollectSlots.size())
-        GameHooks::ShowPopup(m_CollectSlots.size() < static_cast<size_t>(MaxSlots) ? "PopupOutOfSpace" : "PopupLose");
+        GameHooks::ReportTrayFull(m_CollectSlots.size() < static_cast<size_t>(MaxSlots));
     return true;
 }
 
@@ -229,5 +229,5 @@ void GameController::HandleRewound(ItemCollected* item) {
     std::erase(m_ListItemCollected, PotRef(item));
     SortingItemCollected();
     --m_TotalFlowers;
-    EventExecution::InvokeStateChanged(false);
+    InvokeStateChanged(false);
 }

@@ -13,6 +13,9 @@ public:
     // Out of the way (and taking no input) while the air blower works, then back.
     virtual void FadeOut() = 0;
     virtual void FadeIn() = 0;
+    // The tray is full and no merge is on its way; slotForSale: the tray has fewer than the most
+    // slots, so one more can still be bought.
+    virtual void OnTrayFull(bool slotForSale) = 0;
 };
 
 }  // namespace Main::Scripts::Gameplay

@@ -25,11 +25,11 @@
 
 namespace Kestro::Picture {
 
-using Main::Scripts::Gameplay::BoardEvents;
 using Main::Scripts::Gameplay::BoardRuntime;
 using Main::Scripts::Gameplay::FxNames;
 
-void PicturePainter::Setup(const Settings& settings) {
+void PicturePainter::Setup(Main::Scripts::Gameplay::IBoardHost& host, const Settings& settings) {
+    host_ = &host;
     _renderer = settings.renderer;
     _paintableSpriteTexture = settings.paintable;
     _useRandomTexture = settings.useRandomTexture;
@@ -318,7 +318,7 @@ void PicturePainter::OnFinishPaintingSubGroup(int colorIndex) {
     for (const auto& [color, left] : _subGroupCounterByColor)
         if (left > 0) return;
     QLogger::LogNotice(fmt::format("OnFinishPaintingSubGroup {0} all painted", colorIndex));
-    BoardEvents::Host().NextStage();
+    host_->NextStage();
 }
 
 std::shared_ptr<engine::Texture2D> PicturePainter::OutputTexture() const {

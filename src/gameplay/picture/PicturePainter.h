@@ -16,6 +16,10 @@
 #include "platform/paint/Paint2D.h"
 #include "platform/render/Sprite.h"
 
+namespace Main::Scripts::Gameplay {
+class IBoardHost;
+}
+
 namespace Kestro::Picture {
 
 // A reservation: the sub-group id and the world position of its first pixel (height 0).
@@ -52,7 +56,8 @@ public:
         engine::PaintBlendMode mainTextureBlendMode = engine::PaintBlendMode::AlphaBlend;
         std::vector<std::shared_ptr<const engine::Texture2D>> baseTextures;
     };
-    void Setup(const Settings& settings);
+    // The host is told when the slice has been painted whole.
+    void Setup(Main::Scripts::Gameplay::IBoardHost& host, const Settings& settings);
     engine::SpriteRenderer* Renderer() const { return _renderer; }
     engine::PaintableSpriteTexture* Paintable() const { return _paintableSpriteTexture; }
 
@@ -121,6 +126,7 @@ private:
     engine::PaintDecal2D _paintDecal;
     engine::PaintableSpriteTexture* _paintableSpriteTexture = nullptr;
     engine::HitCache _hitCache;
+    Main::Scripts::Gameplay::IBoardHost* host_ = nullptr;
     // A level's first stage starts a new run; routines of an earlier run stop at their next step.
     std::unique_ptr<engine::CancellationTokenSource> _run = std::make_unique<engine::CancellationTokenSource>();
 };

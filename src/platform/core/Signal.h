@@ -23,6 +23,9 @@ public:
                 return;
             }
     }
+    bool Contains(const Handler& handler) const {
+        return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
+    }
     void RemoveAll() { handlers_.clear(); }
     bool Empty() const { return handlers_.empty(); }
     size_t Count() const { return handlers_.size(); }

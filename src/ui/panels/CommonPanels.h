@@ -3,6 +3,7 @@
 // tutorial panels and the banner strip; each built from its template (RegisterTemplates).
 #include <string>
 
+#include "framework/neighbours/PanelIds.h"
 #include "framework/services/gamestate/GameState.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Vector.h"
@@ -21,7 +22,7 @@ namespace Kestro::UI {
 // 0 its point covers the whole screen, at scale 50 nothing.
 class UIPanelTransition final : public UIBasePanel {
 public:
-    static constexpr const char* Id = "Transition";
+    static constexpr const char* Id = PanelIds::Transition;
     static constexpr const char* TemplatePath = "UI/Panels/Transition";
     static constexpr float Duration = 0.5f;
     static constexpr float OpenScale = 50.0f;
@@ -37,7 +38,7 @@ protected:
 // "PopupMessage": a title and a text, with an okay and a close button.
 class UIPopupMessage final : public UIBasePanel {
 public:
-    static constexpr const char* Id = "PopupMessage";
+    static constexpr const char* Id = PanelIds::PopupMessage;
     static constexpr const char* TemplatePath = "UI/Popups/PopupMessage";
     static constexpr float ShowLength = 0.3f;
     static constexpr float HideLength = 0.2f;

@@ -11,6 +11,7 @@
 #include "framework/logging/QLogger.h"
 #include "framework/screen/BlockIndicator.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
+#include "gameplay/controller/BoosterRule.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/Transform.h"
@@ -89,7 +90,7 @@ void UIBooster::Init(BoosterType boosterType) {
 
 void UIBooster::UpdateStatus() {
     _currentQuantity = DataShortcut::Booster().GetBooster(_boosterType);
-    _isLocked = _definition != nullptr && DataShortcut::Level().Current() < _definition->levelUnlock;
+    _isLocked = Main::Scripts::Gameplay::BoosterRule::IsLocked(_boosterType);
     Render();
 }
 
@@ -236,8 +237,10 @@ void UIPanelGame::FadeIn() {
     });
 }
 
+void UIPanelGame::OnTrayFull(bool slotForSale) { Core::ShowPopup(slotForSale ? UIPopupOutOfSpace::Id : UIPopupLose::Id); }
+
 bool UIPanelGame::ShowTutorial() {
-    auto* controller = Core::GameController();
+    auto* controller = ::GameController::Current();
     const auto* stage = controller ? controller->GetCurrentStage() : nullptr;
     engine::Transform* label = m_LabelTutorial ? m_LabelTutorial->transform() : nullptr;
     if (stage == nullptr || stage->Tutorial.empty()) {
@@ -310,38 +313,27 @@ IRewardTarget* UIPanelGame::GetRewardTarget(BoosterType key) { return Booster(ke
 
 // ---- Using a booster ----
 
-bool UIPanelGame::IsUseable(UIBooster* uiBooster, std::function<void()>& onUpdateData) {
-    onUpdateData = nullptr;
-    const BoosterType type = uiBooster->Type();
-    if (uiBooster->CurrentQuantity() > 0) {
-        onUpdateData = [type] { DataShortcut::Booster().AddBooster(type, -1, true); };
-        return true;
-    }
-    const auto* definition = uiBooster->Definition();
-    if (definition == nullptr) return false;
-    const Kestro::Definition::Price price = definition->price;
-    if (DataShortcut::Currency().GetCurrency(price.type) < price.value) {
-        Core::ShowPanel("Shop", nullptr);
-        return false;
-    }
-    onUpdateData = [price] { DataShortcut::Currency().AddCurrency(price.type, -price.value, true); };
-    return true;
-}
-
 void UIPanelGame::UseBooster(UIBooster* button, bool (::GameController::*use)()) {
+    using Main::Scripts::Gameplay::BoosterPayment;
+    using Main::Scripts::Gameplay::BoosterRule;
     if (button == nullptr) return;
-    if (button->IsLocked()) {
+    // The count shown: a reward still flying in is not spent before it lands.
+    const BoosterPayment payment = BoosterRule::Payment(button->Type(), button->CurrentQuantity());
+    if (payment == BoosterPayment::Locked) {
         if (button->Definition())
             Main::Scripts::Common::BlockIndicator::Toast(
                 fmt::format("Unlock at level {0}", button->Definition()->levelUnlock + 1));
         return;
     }
-    std::function<void()> pay;
-    if (!IsUseable(button, pay)) return;
-    auto* controller = Core::GameController();
+    if (payment == BoosterPayment::TooFewCoins) {
+        Core::ShowPanel("Shop", nullptr);
+        return;
+    }
+    if (!BoosterRule::CanPay(payment)) return;
+    auto* controller = ::GameController::Current();
     if (controller == nullptr) return;
-    if ((controller->*use)() && pay) {
-        pay();
+    if ((controller->*use)()) {
+        BoosterRule::Pay(button->Type(), payment);
         DataShortcut::Save();
     }
 }

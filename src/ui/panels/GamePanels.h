@@ -113,6 +113,8 @@ public:
     void HideFrameDifficult() override;
     void FadeOut() override;
     void FadeIn() override;
+    // Offers a slot while one can be bought, else the lose popup.
+    void OnTrayFull(bool slotForSale) override;
 
     UIBooster* Booster(BoosterType type) const;
     using IContainRewardTarget::GetRewardTarget;
@@ -121,8 +123,6 @@ public:
 
     void HandleOnGameStateChanged(Kestro::Services::GameStateChangedEvent e);
     void HandleOnChangedBooster(BoosterChangedEvent e);
-    // Decides how the booster would be paid: true with the payment (not yet made) in onUpdateData.
-    static bool IsUseable(UIBooster* uiBooster, std::function<void()>& onUpdateData);
 
 protected:
     void OnBeforeFocus() override;

@@ -78,7 +78,7 @@ std::shared_ptr<engine::Texture2D> UIPanelWin::Picture() const {
 
 void UIPanelWin::OnBeforeFocus() {
     claimed_ = false;
-    auto* controller = Core::GameController();
+    auto* controller = ::GameController::Current();
     if (_pictureImage) {
         Kestro::Extensions::UIExtensions::SetAlpha(_pictureImage, 0.0f);
         auto* painter = controller ? controller->PicturePainter() : nullptr;
@@ -211,7 +211,7 @@ void UIPopupOutOfSpace::CoinOnClick() {
         Core::ShowPanel("Shop", args);
     } else {
         // Paid only for a slot given: a refused one leaves the coins and leads on to the lose popup.
-        auto* controller = Core::GameController();
+        auto* controller = ::GameController::Current();
         if (controller != nullptr && controller->BoosterMoreSlots()) {
             currency.AddCurrency(price.type, -price.value, true);
             DataShortcut::Save();
@@ -239,7 +239,7 @@ void UIPopupLose::BuildTemplate(GameObject& root) {
 }
 
 void UIPopupLose::OnBeforeFocus() {
-    auto* controller = Core::GameController();
+    auto* controller = ::GameController::Current();
     if (m_LblFlower) m_LblFlower->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
 }
 

@@ -86,7 +86,7 @@ TEST_F(GridControllerTest, TheMarginKeepsTheBandAsWideAsTheViewRoundedUpEvenly) 
         const int first = controller->totalOffset;
         Build(level, 1);
         EXPECT_EQ(controller->totalOffset - first, k.width + k.margin) << "a later stage: " << k.width;
-        controller->stateChanged.Clear();
+        controller->ClearStateChanged();
         controller->grid->Reset();
         pool->RecycleAll();
     }

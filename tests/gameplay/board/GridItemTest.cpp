@@ -255,7 +255,7 @@ TEST_F(GridItemTest, AReusedCellIsFilledByItsTubeLikeAFreshOne) {
     // First level: cell (0, 0) holds a pin. After a reset its copy is the new level's outlet.
     Build(OneStage({". . .", "C< 0 ."}));
     GridItem* reused = Cell(0, 0);
-    controller->stateChanged.Clear();
+    controller->ClearStateChanged();
     controller->grid->Reset();
     pool->RecycleAll();
     Build(OneStage({". . .", ". T<4 ."}));

@@ -25,7 +25,7 @@ protected:
             orientation = flower->orientation();
             pot = board::BoardRuntime::Spawn<ItemCollected>(engine::Resources::LoadTemplate(board::BoardContent::ItemCollectedPath),
                                                             controller->animation, slot);
-            pot->SetColor(flower->colorID(), flower->color());
+            pot->SetHost(*controller)->SetColor(flower->colorID(), flower->color());
             spawnedPose.clear();
             for (const auto& petal : pot->petals())
                 spawnedPose.push_back({petal.transform->Parent() == pot->petalContainer(),

@@ -133,7 +133,7 @@ TEST_F(PiecesTest, ALockedFlowerShowsItsLockUntilItBreaks) {
     EXPECT_FALSE(flower->IsAvailable());
     flower->PlayVibrateAnimation();
     EXPECT_FALSE(flower->shakeTween().IsActive());
-    flower->BreakLock();
+    flower->BreakLock(controller->animation);
     EXPECT_TRUE(flower->IsBodyShown());
     EXPECT_FALSE(flower->lockObject()->ActiveSelf());
     const auto booms = runtime->EffectsOf(board::FxNames::BlockedExplosion);
@@ -143,7 +143,7 @@ TEST_F(PiecesTest, ALockedFlowerShowsItsLockUntilItBreaks) {
     EXPECT_TRUE(booms[0].autoRecycle && booms[0].autoPlay);
     ASSERT_NE(booms[0].copy, nullptr) << "spawned through the effect service";
     // The next re-evaluation opens it.
-    board::BoardEvents::InvokeStateChanged(false);
+    controller->InvokeStateChanged(false);
     EXPECT_TRUE(flower->IsAvailable());
 }
 

@@ -175,7 +175,7 @@ TEST_F(GameControllerTest, AFinishedStageSlidesTheViewToTheNextAndCutsTheTrayBac
     EXPECT_NEAR(middle, viewX, 1.0f);
 }
 
-TEST_F(GameControllerTest, AFullTrayAsksForMoreSpaceBelowFourteenSlotsAndGivesUpAtFourteen) {
+TEST_F(GameControllerTest, AFullTrayIsReportedWithASlotForSaleBelowFourteenSlotsAndNoneAtFourteen) {
     levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
     Load();
     ASSERT_EQ(BoardColours().size(), 8u);
@@ -184,10 +184,10 @@ TEST_F(GameControllerTest, AFullTrayAsksForMoreSpaceBelowFourteenSlotsAndGivesUp
         TapCell(CellsOf(colours[static_cast<size_t>(k)])[0]);
         Frames(1);
     }
-    EXPECT_TRUE(ui->popups.empty());
+    EXPECT_TRUE(ui->panel->trayFull.empty());
     TapCell(CellsOf(colours[6])[0]);
-    ASSERT_EQ(ui->popups, std::vector<std::string>{"PopupOutOfSpace"});
-    EXPECT_EQ(ui->popupArgs[0], nullptr) << "the popup's own defaults";
+    ASSERT_EQ(ui->panel->trayFull, std::vector<bool>{true});
+    EXPECT_TRUE(ui->popups.empty()) << "the in-game panel picks the popup";
     // A full tray refuses the next flower, which stays and shakes.
     auto* refused = CellsOf(colours[7])[0];
     TapCell(refused);
@@ -203,8 +203,7 @@ TEST_F(GameControllerTest, AFullTrayAsksForMoreSpaceBelowFourteenSlotsAndGivesUp
         TapCell(cells[0]);
         Frames(1);
     }
-    EXPECT_EQ(ui->popups.back(), "PopupLose");
-    EXPECT_EQ(ui->popups.size(), 2u);
+    EXPECT_EQ(ui->panel->trayFull, (std::vector<bool>{true, false}));
 }
 
 TEST_F(GameControllerTest, ACollectionThatCompletesATripleInAFullTrayOpensNoPopup) {
@@ -223,12 +222,12 @@ TEST_F(GameControllerTest, ACollectionThatCompletesATripleInAFullTrayOpensNoPopu
     }
     TapCell(zero[2]);
     EXPECT_EQ(controller->ItemsCollected().size(), 7u);
-    EXPECT_TRUE(ui->popups.empty());
+    EXPECT_TRUE(ui->panel->trayFull.empty());
     // With the triple waiting, a tray filled by other means opens nothing either.
     ASSERT_TRUE(controller->BoosterMoreSlots());
     Frames(1);
     TapCell(CellsOf(colours[5])[0]);
-    EXPECT_TRUE(ui->popups.empty());
+    EXPECT_TRUE(ui->panel->trayFull.empty());
 }
 
 TEST_F(GameControllerTest, AReplayAfterALostAttemptStartsCleanWithSevenSlots) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "framework/definitions/DefinitionService.h"
 #include "framework/neighbours/NativeScreen.h"
@@ -316,6 +317,46 @@ TEST_F(GamePanelsTest, TheOutOfSpacePopupSellsASlotAtItsPriceOrLeadsToTheLosePop
     Seconds(0.6f);
     EXPECT_FALSE(Open(UI::UIPopupOutOfSpace::Id));
     EXPECT_TRUE(Open(UI::UIPopupLose::Id));
+}
+
+TEST_F(GamePanelsTest, AFullTrayOffersASlotBelowFourteenSlotsAndTheLosePopupAtFourteen) {
+    // Three flowers of each of eight colours: taking two of each makes no triple.
+    std::vector<engine::Color> palette;
+    for (size_t k = 0; k < 8; ++k) palette.push_back(Const::BASE_COLORS[k]);
+    levels[1] = MakeLevel({ParseStage(std::vector<std::string>(6, "0 . 0 . 0 . 0"))}, {32}, palette,
+                          [](int, int y) { return std::min(y * 8 / 32, 7); });
+    struct Case {
+        int slots;
+        const char* shown;
+        const char* notShown;
+    };
+    for (const Case& c : {Case{GameController::BaseSlots, UI::UIPopupOutOfSpace::Id, UI::UIPopupLose::Id},
+                          Case{GameController::MaxSlots, UI::UIPopupLose::Id, UI::UIPopupOutOfSpace::Id}}) {
+        SCOPED_TRACE(c.shown);
+        PlayLevel(0);
+        while (controller->SlotCount() < c.slots) ASSERT_TRUE(controller->BoosterMoreSlots());
+        std::map<int, std::vector<board::GridItem*>> byColour;
+        for (board::GridItem* cell : controller->gridController()->gridMap().Cells())
+            if (cell && cell->itemListener()) byColour[cell->itemListener()->handler()->colorID()].push_back(cell);
+        ASSERT_EQ(byColour.size(), 8u);
+        std::vector<board::GridItem*> plan;
+        for (size_t round = 0; round < 2; ++round)
+            for (auto& [colour, cells] : byColour) {
+                ASSERT_GE(cells.size(), 2u);
+                plan.push_back(cells[round]);
+            }
+        plan.resize(static_cast<size_t>(c.slots));
+        for (board::GridItem* cell : plan) {
+            EXPECT_FALSE(Open(c.shown)) << "not before the tray is full";
+            TapCell(cell);
+            Frames(1);
+        }
+        Seconds(0.6f);
+        EXPECT_TRUE(Open(c.shown));
+        EXPECT_FALSE(Open(c.notShown));
+        Core::ClosePanel(c.shown);
+        Seconds(0.6f);
+    }
 }
 
 TEST_F(GamePanelsTest, ASlotTheControllerRefusesCostsNothingAndTheLosePopupFollows) {
