@@ -23,22 +23,9 @@ namespace max = engine::sdk::applovin;
 namespace {
 
 // The reports, in the order they came.
-class RecordingAdService final : public Services::IAdService {
+class RecordingReports final : public Services::IAdNetworkReports {
 public:
     std::vector<std::string> reports;
-
-    bool HasInitialized() const override { return true; }
-    void SubscribeAdCallbacks(Services::IAdCallbackHandler*) override {}
-    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback) override {}
-    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback&) override {}
-    void RequestBanner(float) override {}
-    void HideBanner() override {}
-    void ShowAppOpenAd() override {}
-    bool IsAppOpenAdLoaded() override { return false; }
-    void ShowInterstitial() override {}
-    void RequestRewardedVideo() override {}
-    void ShowRewardedVideo() override {}
-    bool IsRewardedVideoLoaded() override { return false; }
 
     void HandleOnAdsClicked() override { reports.push_back("Clicked"); }
     void HandleOnClosedInterstitial() override { reports.push_back("ClosedInterstitial"); }
@@ -93,7 +80,7 @@ protected:
     void WaitShow() { StepFrames(static_cast<int>(admob::ShowSeconds / 0.02) + 2); }
     Services::AnalyticService& Analytics() { return dynamic_cast<Services::AnalyticService&>(*analytics); }
 
-    RecordingAdService service;
+    RecordingReports service;
     std::shared_ptr<const BaseAdUnitDefinition> definitions;
     Services::IAnalyticService* analytics = nullptr;
 };

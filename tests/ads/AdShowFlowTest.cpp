@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/AdWorld.h"
+#include "ads/services/DummyAdService.h"
 #include "platform/loop/Time.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/storage/PreferenceStore.h"
@@ -265,4 +266,19 @@ TEST_F(AdShowTest, AttributionCountsDisplayedInterstitialsNumberingTheFirstTwent
         c.report();
         EXPECT_EQ(engine::sdk::Attribution::SentNames(), c.sent);
     }
+}
+
+// A subscriber that is not there is a wiring mistake, not an offer nobody hears: both services stop
+// the game naming it.
+TEST(AdSubscriptionDeathTest, AMissingObserverOrVideoCallbackStopsTheGameNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Kestro::Services::AdService service;
+    Kestro::Services::DummyAdService dummy;
+    Kestro::Services::IAdService& real = service;
+    Kestro::Services::IAdService& development = dummy;
+    EXPECT_DEATH(real.SubscribeAdCallbacks(nullptr), "AdService: wired part 'ad callback handler' is missing");
+    EXPECT_DEATH(real.SubscribeRewardedVideoWatchedCallback({}),
+                 "AdService: wired part 'rewarded video callback' is missing");
+    EXPECT_DEATH(development.SubscribeRewardedVideoWatchedCallback({}),
+                 "DummyAdService: wired part 'rewarded video callback' is missing");
 }

@@ -25,7 +25,7 @@ enum Fmt { kBanner = 0, kInterstitial = 1, kRewarded = 2, kAppOpen = 3 };
 
 class FakeNetwork : public Kestro::Ads::IAdController {
 public:
-    Kestro::Services::IAdService* manager = nullptr;
+    Kestro::Services::IAdNetworkReports* manager = nullptr;
     Kestro::Ads::AdConsent consent;
     std::shared_ptr<const Kestro::Ads::BaseAdUnitDefinition> settings;
     bool initialized = true;
@@ -45,7 +45,7 @@ public:
         if (callback) callback(ok);
     }
 
-    void Init(Kestro::Services::IAdService& service, std::shared_ptr<const Kestro::Ads::BaseAdUnitDefinition> unit,
+    void Init(Kestro::Services::IAdNetworkReports& service, std::shared_ptr<const Kestro::Ads::BaseAdUnitDefinition> unit,
               const Kestro::Ads::AdConsent& answer) override {
         manager = &service;
         settings = std::move(unit);
@@ -153,7 +153,7 @@ protected:
     // Registers the service the way start-up does, with the tracker and a recording observer.
     Kestro::Services::AdService& StartAds() {
         service = &static_cast<Kestro::Services::AdService&>(
-            Kestro::Services::ServiceContainer::RegisterService<Kestro::Services::IAdService,
+            Kestro::Services::ServiceContainer::RegisterService<Kestro::Services::IAdNetworkReports,
                                                                 Kestro::Services::AdService>());
         service->SubscribeAdCallbacks(&tracking);
         service->SubscribeAdCallbacks(&observer);

@@ -13,48 +13,9 @@
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/cache/CacheService.h"
 #include "support/UIWorld.h"
+#include "support/VideoAds.h"
 
 namespace testing_support {
-
-class ScriptedAds : public Kestro::Services::IAdService {
-public:
-    bool loaded = true;
-    int shows = 0;
-    std::vector<SimpleBoolCallback> watchers;
-
-    // The video ends: every subscribed callback hears the result.
-    void Finish(bool watched) {
-        auto heard = watchers;
-        for (auto& callback : heard) callback(watched);
-    }
-
-    bool HasInitialized() const override { return true; }
-    void SubscribeAdCallbacks(Kestro::Services::IAdCallbackHandler*) override {}
-    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override { watchers.push_back(callback); }
-    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override {
-        std::erase(watchers, callback);
-    }
-    void RequestBanner(float) override {}
-    void HideBanner() override {}
-    void ShowAppOpenAd() override {}
-    bool IsAppOpenAdLoaded() override { return false; }
-    void ShowInterstitial() override {}
-    void RequestRewardedVideo() override {}
-    void ShowRewardedVideo() override { ++shows; }
-    bool IsRewardedVideoLoaded() override { return loaded; }
-    void HandleOnAdsClicked() override {}
-    void HandleOnClosedInterstitial() override {}
-    void HandleOnShowInterstitialFailed() override {}
-    void HandleOnWatchVideoReward(bool) override {}
-    void HandleInterstitialLoaded() override {}
-    void HandleInterstitialDisplayed() override {}
-    void HandleRewardedVideoLoaded() override {}
-    void HandleRewardedVideoDisplayed() override {}
-    void HandleBannerLoaded(bool) override {}
-    void HandleAppOpenAdLoaded() override {}
-    void HandleAppOpenAdDisplayed() override {}
-    void HandleOnClosedAppOpenAd() override {}
-};
 
 class HomeWorld : public UIWorld {
 protected:
@@ -65,8 +26,8 @@ protected:
     void SetUp() override {
         UIWorld::SetUp();
         using namespace Kestro::Services;
-        ads = std::make_shared<ScriptedAds>();
-        ServiceContainer::RegisterServiceInstance<IAdService, ScriptedAds>(ads);
+        ads = std::make_shared<VideoAds>();
+        ServiceContainer::RegisterServiceInstance<IAdService, VideoAds>(ads);
         // Under both keys, as start-up registers it.
         ServiceContainer::RegisterServiceUnderBoth<ILiveService, LiveService>();
         ServiceContainer::RegisterService<ICacheService, CacheService>();
@@ -94,7 +55,7 @@ protected:
         Settle();
     }
 
-    std::shared_ptr<ScriptedAds> ads;
+    std::shared_ptr<VideoAds> ads;
 };
 
 }  // namespace testing_support

@@ -8,54 +8,9 @@
 
 #include "features/popups/MetaPopups.h"
 #include "support/UIWorld.h"
+#include "support/VideoAds.h"
 
 namespace testing_support {
-
-// A rewarded video the test has in hand: loaded or not, and answered when the test says.
-class PopupVideoAds : public Kestro::Services::IAdService {
-public:
-    bool loaded = true;
-    int requests = 0;
-    int shows = 0;
-    std::vector<SimpleBoolCallback> watchers;
-
-    // Answers every watcher subscribed, as the ad service's tick does.
-    void Finish(bool watched) {
-        auto now = watchers;
-        for (auto& w : now) w(watched);
-    }
-
-    bool HasInitialized() const override { return true; }
-    void SubscribeAdCallbacks(Kestro::Services::IAdCallbackHandler*) override {}
-    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override { watchers.push_back(callback); }
-    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override {
-        for (auto it = watchers.begin(); it != watchers.end(); ++it)
-            if (*it == callback) {
-                watchers.erase(it);
-                return;
-            }
-    }
-    void RequestBanner(float) override {}
-    void HideBanner() override {}
-    void ShowAppOpenAd() override {}
-    bool IsAppOpenAdLoaded() override { return false; }
-    void ShowInterstitial() override {}
-    void RequestRewardedVideo() override { ++requests; }
-    void ShowRewardedVideo() override { ++shows; }
-    bool IsRewardedVideoLoaded() override { return loaded; }
-    void HandleOnAdsClicked() override {}
-    void HandleOnClosedInterstitial() override {}
-    void HandleOnShowInterstitialFailed() override {}
-    void HandleOnWatchVideoReward(bool) override {}
-    void HandleInterstitialLoaded() override {}
-    void HandleInterstitialDisplayed() override {}
-    void HandleRewardedVideoLoaded() override {}
-    void HandleRewardedVideoDisplayed() override {}
-    void HandleBannerLoaded(bool) override {}
-    void HandleAppOpenAdLoaded() override {}
-    void HandleAppOpenAdDisplayed() override {}
-    void HandleOnClosedAppOpenAd() override {}
-};
 
 // Stands in for the rewards popup: opens and closes like one and keeps what it was shown.
 class RewardsProbe : public ProbePanel {
@@ -83,8 +38,8 @@ protected:
     void SetUp() override {
         UIWorld::SetUp();
         using namespace Kestro::Services;
-        ads = std::make_shared<PopupVideoAds>();
-        ServiceContainer::RegisterServiceInstance<IAdService, PopupVideoAds>(ads);
+        ads = std::make_shared<VideoAds>();
+        ServiceContainer::RegisterServiceInstance<IAdService, VideoAds>(ads);
         Kestro::Popups::RegisterMetaPopupTemplates();
         RewardsProbe::shown = &rewardsShown;
         engine::Resources::RegisterTemplate("Test/Rewards", &RewardsProbe::Build);
@@ -125,7 +80,7 @@ protected:
     int Tickets() const { return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket); }
     int Boosters(BoosterType type) const { return DataShortcut::Booster().GetBooster(type); }
 
-    std::shared_ptr<PopupVideoAds> ads;
+    std::shared_ptr<VideoAds> ads;
     std::vector<std::vector<RewardData>> rewardsShown;
 };
 

@@ -19,7 +19,7 @@ void Admob::Call(const AdLoadedCallback& callback, bool loaded) {
     if (callback) callback(loaded);
 }
 
-void Admob::Init(Services::IAdService& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
+void Admob::Init(Services::IAdNetworkReports& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
                  const AdConsent&) {
     m_Manager = &manager;
     _mDefinitions = definitions ? std::move(definitions) : std::make_shared<const BaseAdUnitDefinition>();

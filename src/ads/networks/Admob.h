@@ -16,7 +16,7 @@ class Admob final : public IAdController {
 public:
     ~Admob() override;
 
-    void Init(Services::IAdService& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
+    void Init(Services::IAdNetworkReports& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
               const AdConsent& consent) override;
     bool IsInitialized() const override { return _isInitialized.load(); }
 
@@ -58,7 +58,7 @@ private:
     void HandleOnAppOpenAdAdFailedToShow(const std::string& message);
     void HandleOnAppOpenAdPaid(const engine::sdk::admob::AdValue& adValue);
 
-    Services::IAdService* m_Manager = nullptr;
+    Services::IAdNetworkReports* m_Manager = nullptr;
     std::shared_ptr<const BaseAdUnitDefinition> _mDefinitions;
     std::atomic<bool> _isInitialized{false};
 

@@ -22,7 +22,7 @@ Applovin::~Applovin() = default;
 
 std::string Applovin::P() const { return "[" + ProviderDisplayName(AdProvider::APPLOVIN) + "]"; }
 
-void Applovin::Init(Services::IAdService& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
+void Applovin::Init(Services::IAdNetworkReports& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
                     const AdConsent& consent) {
     _manager = &manager;
     _definitions = definitions ? std::move(definitions) : std::make_shared<const BaseAdUnitDefinition>();

@@ -16,7 +16,7 @@ class Applovin final : public IAdController {
 public:
     ~Applovin() override;
 
-    void Init(Services::IAdService& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
+    void Init(Services::IAdNetworkReports& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
               const AdConsent& consent) override;
     bool IsInitialized() const override { return _isInitialized.load(); }
 
@@ -50,7 +50,7 @@ private:
                       bool asError) const;
     void OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::sdk::applovin::AdInfo& adInfo);
 
-    Services::IAdService* _manager = nullptr;
+    Services::IAdNetworkReports* _manager = nullptr;
     std::shared_ptr<const BaseAdUnitDefinition> _definitions;
     std::atomic<bool> _isInitialized{false};
     bool _isBannerLoaded = false;

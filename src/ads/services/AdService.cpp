@@ -17,6 +17,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/async/MainThreadQueue.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Wiring.h"
 #include "platform/device/Network.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Time.h"
@@ -554,11 +555,12 @@ void AdService::ShowAppOpenAd() {
 // ---- subscriptions ----
 
 void AdService::SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) {
-    if (callbackHandler != nullptr) _adCallbackHandlers.push_back(callbackHandler);
+    _adCallbackHandlers.push_back(engine::RequireWired("AdService", callbackHandler, "ad callback handler"));
 }
 
 void AdService::SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) {
-    if (callback) _onWatchVideoReward.push_back(std::move(callback));
+    if (!callback) engine::MissingWiredPart("AdService", "rewarded video callback");
+    _onWatchVideoReward.push_back(std::move(callback));
 }
 
 void AdService::UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) {

@@ -14,6 +14,7 @@
 #include "ads/services/AdTypes.h"
 #include "ads/services/AdsLogTracking.h"
 #include "ads/services/IAdController.h"
+#include "ads/services/IAdNetworkReports.h"
 #include "framework/neighbours/IAdService.h"
 #include "framework/services/engine/EngineEvents.h"
 #include "platform/async/Cancellation.h"
@@ -21,7 +22,7 @@
 
 namespace Kestro::Services {
 
-class AdService final : public IAdService, public IServiceLoad, public IServiceUnload {
+class AdService final : public IAdService, public IAdNetworkReports, public IServiceLoad, public IServiceUnload {
 public:
     static constexpr double InitialisationWaitSeconds = 5.0;
     static constexpr double RequestWaitSeconds = 15.0;
@@ -38,6 +39,7 @@ public:
     void Unload() override;
 
     bool HasInitialized() const override { return _shared->hasInitialized.load(); }
+    // Both subscriptions are wired at build time: a missing handler or callback stops the game.
     void SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) override;
     void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override;
     void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override;
@@ -50,6 +52,7 @@ public:
     void ShowRewardedVideo() override;
     bool IsRewardedVideoLoaded() override;
 
+    // The networks' reports: recorded here, followed up on the main thread.
     void HandleOnAdsClicked() override;
     void HandleOnClosedInterstitial() override;
     void HandleOnShowInterstitialFailed() override;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/Wiring.h"
+
 namespace Kestro::Services {
 
 void DummyAdService::SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) {
-    if (callback) _onWatchVideoReward.push_back(std::move(callback));
+    if (!callback) engine::MissingWiredPart("DummyAdService", "rewarded video callback");
+    _onWatchVideoReward.push_back(std::move(callback));
 }
 
 void DummyAdService::UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) {

@@ -6,33 +6,14 @@
 
 namespace Kestro::Services {
 
-class DummyAdService final : public IAdService {
+class DummyAdService final : public NullAdService {
 public:
-    bool HasInitialized() const override { return true; }
-    void SubscribeAdCallbacks(IAdCallbackHandler*) override {}
+    // A missing callback is a wiring mistake and stops the game, as with the real service.
     void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override;
     void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override;
-    void RequestBanner(float) override {}
-    void HideBanner() override {}
-    void ShowAppOpenAd() override {}
     bool IsAppOpenAdLoaded() override { return true; }
-    void ShowInterstitial() override {}
-    void RequestRewardedVideo() override {}
     void ShowRewardedVideo() override;
     bool IsRewardedVideoLoaded() override { return true; }
-
-    void HandleOnAdsClicked() override {}
-    void HandleOnClosedInterstitial() override {}
-    void HandleOnShowInterstitialFailed() override {}
-    void HandleOnWatchVideoReward(bool) override {}
-    void HandleInterstitialLoaded() override {}
-    void HandleInterstitialDisplayed() override {}
-    void HandleRewardedVideoLoaded() override {}
-    void HandleRewardedVideoDisplayed() override {}
-    void HandleBannerLoaded(bool) override {}
-    void HandleAppOpenAdLoaded() override {}
-    void HandleAppOpenAdDisplayed() override {}
-    void HandleOnClosedAppOpenAd() override {}
 
 private:
     std::vector<SimpleBoolCallback> _onWatchVideoReward;

@@ -1,13 +1,13 @@
 #pragma once
 // One ad network, as the ad service drives it. The service calls these on the main thread; the
-// network may answer the completions and make its reports (IAdService's Handle* operations) from
-// any thread: both only record state, and the service follows up on the main thread.
+// network may answer the completions and make its reports (IAdNetworkReports) from any thread:
+// both only record state, and the service follows up on the main thread.
 #include <functional>
 #include <memory>
 
 #include "ads/services/AdDefinitions.h"
 #include "ads/services/AdTypes.h"
-#include "framework/neighbours/IAdService.h"
+#include "ads/services/IAdNetworkReports.h"
 
 namespace Kestro::Ads {
 
@@ -24,9 +24,9 @@ class IAdController {
 public:
     virtual ~IAdController() = default;
 
-    // Set-up, once, right after construction: keeps the service for its reports and the settings
-    // (none when no asset names this network), and starts the network's SDK.
-    virtual void Init(Services::IAdService& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
+    // Set-up, once, right after construction: keeps where its reports go and the settings (none
+    // when no asset names this network), and starts the network's SDK.
+    virtual void Init(Services::IAdNetworkReports& manager, std::shared_ptr<const BaseAdUnitDefinition> definitions,
                       const AdConsent& consent) = 0;
 
     // True once the network's SDK has started; may turn true on another thread.

@@ -1,5 +1,5 @@
 #pragma once
-// What the game asks of the ad service, and what the ad networks report to it.
+// What the game asks of the ad service, and the observers of its milestones.
 #include "framework/core/Callbacks.h"
 #include "framework/services/container/IService.h"
 
@@ -26,9 +26,10 @@ public:
     virtual void OnClosedAppOpenAd() = 0;
 };
 
+// What the game asks of the ad service: the shows, whether an ad is ready, the banner and the
+// rewarded-video answers. The networks' reports to the service are the ads layer's own business.
 class IAdService : public virtual IService {
 public:
-    // For the game.
     virtual bool HasInitialized() const = 0;
     virtual void SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) = 0;
     virtual void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) = 0;
@@ -41,20 +42,24 @@ public:
     virtual void RequestRewardedVideo() = 0;
     virtual void ShowRewardedVideo() = 0;
     virtual bool IsRewardedVideoLoaded() = 0;
+};
 
-    // Reports of the ad networks; they may arrive on an SDK thread.
-    virtual void HandleOnAdsClicked() = 0;
-    virtual void HandleOnClosedInterstitial() = 0;
-    virtual void HandleOnShowInterstitialFailed() = 0;
-    virtual void HandleOnWatchVideoReward(bool succeed) = 0;
-    virtual void HandleInterstitialLoaded() = 0;
-    virtual void HandleInterstitialDisplayed() = 0;
-    virtual void HandleRewardedVideoLoaded() = 0;
-    virtual void HandleRewardedVideoDisplayed() = 0;
-    virtual void HandleBannerLoaded(bool succeed) = 0;
-    virtual void HandleAppOpenAdLoaded() = 0;
-    virtual void HandleAppOpenAdDisplayed() = 0;
-    virtual void HandleOnClosedAppOpenAd() = 0;
+// An ad service with no networks behind it: ready at once, never has an ad to show, and keeps no
+// subscriber, since nothing will ever be reported. Stand-ins override only what they change.
+class NullAdService : public IAdService {
+public:
+    bool HasInitialized() const override { return true; }
+    void SubscribeAdCallbacks(IAdCallbackHandler*) override {}
+    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback) override {}
+    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback&) override {}
+    void RequestBanner(float) override {}
+    void HideBanner() override {}
+    void ShowAppOpenAd() override {}
+    bool IsAppOpenAdLoaded() override { return false; }
+    void ShowInterstitial() override {}
+    void RequestRewardedVideo() override {}
+    void ShowRewardedVideo() override {}
+    bool IsRewardedVideoLoaded() override { return false; }
 };
 
 }  // namespace Kestro::Services

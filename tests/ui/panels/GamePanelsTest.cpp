@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "support/ControllerWorld.h"
+#include "support/VideoAds.h"
 #include "ui/panels/CommonPanels.h"
 #include "ui/panels/LevelEndPanels.h"
 #include "ui/panels/OfferPopups.h"
@@ -32,55 +33,14 @@ namespace UI = Kestro::UI;
 
 namespace {
 
-// Counts the interstitials and videos asked for; a video is loaded or not as the test says, and
-// ends when the test finishes it.
-class FakeAds : public Kestro::Services::IAdService {
-public:
-    int interstitials = 0, videoRequests = 0, videoShows = 0;
-    bool videoLoaded = false;
-    std::vector<SimpleBoolCallback> watched;
-
-    // The video shown ends, watched to the end or not.
-    void FinishVideo(bool succeed) {
-        auto callbacks = watched;
-        for (auto& callback : callbacks) callback(succeed);
-    }
-
-    bool HasInitialized() const override { return true; }
-    void SubscribeAdCallbacks(Kestro::Services::IAdCallbackHandler*) override {}
-    void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override { watched.push_back(callback); }
-    void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) override {
-        watched.erase(std::remove(watched.begin(), watched.end(), callback), watched.end());
-    }
-    void RequestBanner(float) override {}
-    void HideBanner() override {}
-    void ShowAppOpenAd() override {}
-    bool IsAppOpenAdLoaded() override { return false; }
-    void ShowInterstitial() override { ++interstitials; }
-    void RequestRewardedVideo() override { ++videoRequests; }
-    void ShowRewardedVideo() override { ++videoShows; }
-    bool IsRewardedVideoLoaded() override { return videoLoaded; }
-    void HandleOnAdsClicked() override {}
-    void HandleOnClosedInterstitial() override {}
-    void HandleOnShowInterstitialFailed() override {}
-    void HandleOnWatchVideoReward(bool) override {}
-    void HandleInterstitialLoaded() override {}
-    void HandleInterstitialDisplayed() override {}
-    void HandleRewardedVideoLoaded() override {}
-    void HandleRewardedVideoDisplayed() override {}
-    void HandleBannerLoaded(bool) override {}
-    void HandleAppOpenAdLoaded() override {}
-    void HandleAppOpenAdDisplayed() override {}
-    void HandleOnClosedAppOpenAd() override {}
-};
-
 class GamePanelsTest : public ControllerTest {
 protected:
     void RegisterUI() override {
         using namespace Kestro::Services;
         service = dynamic_cast<UI::UIService*>(&ServiceContainer::RegisterService<UI::IUIService, UI::UIService>());
-        ads = std::make_shared<FakeAds>();
-        ServiceContainer::RegisterServiceInstance<IAdService, FakeAds>(ads);
+        ads = std::make_shared<VideoAds>();
+        ads->loaded = false;  // until a test loads one
+        ServiceContainer::RegisterServiceInstance<IAdService, VideoAds>(ads);
         UI::RegisterPanelTemplates();
         service->LoadAdditional();
     }
@@ -141,7 +101,7 @@ protected:
     }
 
     UI::UIService* service = nullptr;
-    std::shared_ptr<FakeAds> ads;
+    std::shared_ptr<VideoAds> ads;
 };
 
 }  // namespace
@@ -486,17 +446,17 @@ TEST_F(GamePanelsTest, TheBoosterOfferSellsAPackForCoinsOrOneForAVideo) {
 
     // A video cut short: the event is sent, nothing is granted, the offer stays.
     Popup(UI::UIPopupMoreBooster::Id, args);
-    ads->videoLoaded = true;
+    ads->loaded = true;
     Press(UI::UIPopupMoreBooster::Id, "_buyButtonByAds");
-    EXPECT_EQ(ads->videoShows, 1);
+    EXPECT_EQ(ads->shows, 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"rv_add_bolt_ui"});
-    ads->FinishVideo(false);
-    EXPECT_TRUE(ads->watched.empty());
+    ads->Finish(false);
+    EXPECT_TRUE(ads->watchers.empty());
     EXPECT_EQ(DataShortcut::Booster().GetBooster(BoosterType::MAGNET), 0);
     EXPECT_TRUE(Open(UI::UIPopupMoreBooster::Id));
     // Watched: one booster.
     Press(UI::UIPopupMoreBooster::Id, "_buyButtonByAds");
-    ads->FinishVideo(true);
+    ads->Finish(true);
     Seconds(2.0f);
     EXPECT_EQ(DataShortcut::Booster().GetBooster(BoosterType::MAGNET), 1);
     EXPECT_FALSE(Open(UI::UIPopupMoreBooster::Id));
@@ -529,17 +489,17 @@ TEST_F(GamePanelsTest, TheNotEnoughCoinsPopupGivesCoinsForAWatchedVideoAndAtOnce
         SCOPED_TRACE(c.what);
         DataShortcut::Currency().SetCurrency(CurrencyType::Coin, 0);
         analytics->events.clear();
-        ads->videoRequests = 0;
-        ads->videoLoaded = c.loaded;
+        ads->requests = 0;
+        ads->loaded = c.loaded;
         engine::Application::SetDevelopment(c.development);
         Popup(UI::UIPopupNotEnoughCoins::Id);
         EXPECT_EQ(Shown(UI::UIPopupNotEnoughCoins::Id, "_coinLabel"), "250");
         Press(UI::UIPopupNotEnoughCoins::Id, "_watchButton");
-        if (c.loaded) ads->FinishVideo(c.watched);
+        if (c.loaded) ads->Finish(c.watched);
         Seconds(2.0f);
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(Sent(), c.events);
-        EXPECT_EQ(ads->videoRequests, c.requests);
+        EXPECT_EQ(ads->requests, c.requests);
         EXPECT_EQ(Open("PopupMessage"), c.message);
         // The message covers the popup until it is closed.
         Core::ClosePanel("PopupMessage");
