@@ -28,6 +28,7 @@ public:
 
     engine::RectTransform* _pointRectTransform = nullptr;
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
 protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
@@ -52,6 +53,7 @@ public:
     engine::GameObject* _vipIcon = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnCloseButtonClicked();
 
 protected:
@@ -76,6 +78,7 @@ public:
     std::string _hardLevelShowAnimationName = "hard_show";
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
 protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
