@@ -14,6 +14,7 @@
 #include "framework/logging/QLogger.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -118,32 +119,34 @@ void UIPopupDailyReward::BuildTemplate(GameObject& root) {
 
 UIPopupDailyReward::UIReward::UIReward(GameObject* view, const RewardData& reward) {
     engine::Transform* root = view->transform();
-    _iconImage = TransformExtensions::FindDeep<engine::Image>(root, "Icon");
-    _quantityText = TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity");
-    if (const auto* definition = Core::GetRewardDefinition(reward); definition && _iconImage)
+    const std::string owner = "UIPopupDailyReward's reward view '" + view->Name() + "'";
+    _iconImage = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Image>(root, "Icon"), "Icon");
+    _quantityText = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity"), "TextQuantity");
+    if (const auto* definition = Core::GetRewardDefinition(reward))
         Kestro::Popups::ShowSprite(_iconImage->gameObject(), definition->icon);
-    if (_quantityText) _quantityText->SetText(fmt::format("X{0}", reward.Quantity));
+    _quantityText->SetText(fmt::format("X{0}", reward.Quantity));
 }
 
 // ---- One day's card ----
 
 UIPopupDailyReward::UIItem::UIItem(GameObject* card, int day, const std::vector<RewardData>& rewards) : _day(day - 1) {
     engine::Transform* root = card->transform();
-    _animator = card->GetComponent<engine::Animator>();
-    if (auto* t = TransformExtensions::FindDeep(root, "PanelNormal")) _panelNormal = t->gameObject();
-    if (auto* t = TransformExtensions::FindDeep(root, "PanelActive")) _panelActive = t->gameObject();
-    _checkmarkAnimator = TransformExtensions::FindDeep<engine::Animator>(root, "PanelCheck");
-    if (auto* t = TransformExtensions::FindDeep(root, "HighlightVFX")) _highlightVFX = t->gameObject();
-    if (_panelNormal) _dayText = TransformExtensions::FindDeep<engine::Text>(_panelNormal->transform(), "TextDay");
-    if (GameObject* rewardsObject = card->FindChild("Rewards")) _rewardContainer = rewardsObject->transform();
-    if (_rewardContainer && _rewardContainer->ChildCount() > 0) _rewardItemPrefab = _rewardContainer->GetChild(0);
+    const std::string owner = "UIPopupDailyReward's card '" + card->Name() + "'";
+    auto part = [&](const char* name) { return engine::RequireWired(owner, TransformExtensions::FindDeep(root, name), name); };
+    _animator = engine::RequireWired(owner, card->GetComponent<engine::Animator>(), "Animator");
+    _panelNormal = part("PanelNormal")->gameObject();
+    _panelActive = part("PanelActive")->gameObject();
+    _checkmarkAnimator = engine::RequireWired(owner, part("PanelCheck")->gameObject()->GetComponent<engine::Animator>(), "PanelCheck's Animator");
+    _highlightVFX = part("HighlightVFX")->gameObject();
+    _dayText = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelNormal->transform(), "TextDay"), "PanelNormal/TextDay");
+    _rewardContainer = engine::RequireWired(owner, card->FindChild("Rewards"), "Rewards")->transform();
+    _rewardItemPrefab = engine::RequireWired(owner, _rewardContainer->ChildCount() > 0 ? _rewardContainer->GetChild(0) : nullptr, "Rewards' first view");
 
     const std::string dayLabel = fmt::format("DAY {0}", day);
-    if (_dayText) _dayText->SetText(dayLabel);
+    _dayText->SetText(dayLabel);
     // Today's look carries the same day label.
-    if (_panelActive)
-        if (auto* label = TransformExtensions::FindDeep<engine::Text>(_panelActive->transform(), "TextDay")) label->SetText(dayLabel);
-    if (_rewardItemPrefab == nullptr) return;
+    engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelActive->transform(), "TextDay"), "PanelActive/TextDay")
+        ->SetText(dayLabel);
     for (size_t k = 0; k < rewards.size(); ++k) {
         GameObject* view = k == 0 ? _rewardItemPrefab->gameObject()
                                   : UIPopupDailyReward::BuildRewardView(_rewardContainer, _rewardItemPrefab->gameObject()->Name());
@@ -155,42 +158,42 @@ UIPopupDailyReward::UIItem::UIItem(GameObject* card, int day, const std::vector<
 
 void UIPopupDailyReward::UIItem::UpdateState(int currentDay, bool claimedCurrentDay) {
     const bool today = _day == currentDay;
-    if (_panelNormal) _panelNormal->SetActive(!today);
-    if (_panelActive) _panelActive->SetActive(today);
-    if (_highlightVFX) _highlightVFX->SetActive(today && !claimedCurrentDay);
+    _panelNormal->SetActive(!today);
+    _panelActive->SetActive(today);
+    _highlightVFX->SetActive(today && !claimedCurrentDay);
     const bool ticked = _day < currentDay || (today && claimedCurrentDay);
     // Posed at the end of its fade-in when ticked, at its start otherwise.
-    if (_checkmarkAnimator) AnimatorExtension::SetState(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, ticked);
+    AnimatorExtension::SetState(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, ticked);
 }
 
 void UIPopupDailyReward::UIItem::SetBeforeFadeInState() {
-    if (_animator) AnimatorExtension::SetState(_animator, ANIMATION_FADE_IN);
+    AnimatorExtension::SetState(_animator, ANIMATION_FADE_IN);
 }
 
 engine::Tween UIPopupDailyReward::UIItem::PlayFadeIn() {
-    return _animator ? AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f) : engine::Tween{};
+    return AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f);
 }
 
 engine::Tween UIPopupDailyReward::UIItem::PlayCheckAnimation() {
-    return _checkmarkAnimator ? AnimatorExtension::PlayManual(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, -1.0f)
-                              : engine::Tween{};
+    return AnimatorExtension::PlayManual(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, -1.0f);
 }
 
 // ---- The popup ----
 
 void UIPopupDailyReward::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _rewardX2Button, "_rewardX2Button");
+    engine::RequireWired(this, _getButton, "_getButton");
+    engine::RequireWired(this, _itemsContainer, "_itemsContainer");
     _definition = &Core::Definition().DailyReward();
-    if (_rewardX2Button)
-        _rewardX2Button->onClick().AddListener(
-            engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
-    if (_getButton)
-        _getButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnGetButtonClicked>(this));
+    _rewardX2Button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
+    _getButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnGetButtonClicked>(this));
     SetupItems();
 }
 
 void UIPopupDailyReward::SetupItems() {
-    if (_definition == nullptr || _itemsContainer == nullptr) return;
     _items.clear();
     for (size_t i = 0; i < _definition->data.size(); ++i) {
         const std::string name = fmt::format("Item_{0}", i);
@@ -213,25 +216,23 @@ void UIPopupDailyReward::OnBeforeFocus() {
         item->UpdateState(today, claimed);
         item->SetBeforeFadeInState();
     }
-    if (_getButton) _getButton->gameObject()->SetActive(!claimed);
-    if (_rewardX2Button) _rewardX2Button->gameObject()->SetActive(!claimed);
-    if (_closeButton) _closeButton->gameObject()->SetActive(claimed);
+    _getButton->gameObject()->SetActive(!claimed);
+    _rewardX2Button->gameObject()->SetActive(!claimed);
+    _closeButton->gameObject()->SetActive(claimed);
 }
 
 void UIPopupDailyReward::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    if (_closeButton)
-        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
 
 void UIPopupDailyReward::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    if (_closeButton)
-        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
 
 engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken token) {
-    if (_animator) AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f);
+    AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f);
     engine::Ref<UIPopupDailyReward> self(this);
     co_await engine::Delay(FirstItemDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     for (size_t i = 0; self && i < _items.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -87,6 +88,19 @@ void UIDailyTargetItem::BuildTemplate(GameObject& root) {
     row->tickCompleteGo = tick->gameObject();
 }
 
+void UIDailyTargetItem::Awake() {
+    engine::RequireWired(this, descTxt, "descTxt");
+    engine::RequireWired(this, rewardTxt, "rewardTxt");
+    engine::RequireWired(this, progressTxt, "progressTxt");
+    engine::RequireWired(this, missionImg, "missionImg");
+    engine::RequireWired(this, tickCompleteGo, "tickCompleteGo");
+    engine::RequireWired(this, fillGo, "fillGo");
+    engine::RequireWired(this, rewardSlider, "rewardSlider");
+    engine::RequireWired(this, rewardButton, "rewardButton");
+    engine::RequireWired(this, rewardReadyButton, "rewardReadyButton");
+    engine::RequireWired(this, starParticleGraphic, "starParticleGraphic");
+}
+
 std::string UIDailyTargetItem::FormatToTitleCase(const std::string& input) {
     if (input.empty()) return input;
     std::string out;
@@ -109,46 +123,38 @@ std::string UIDailyTargetItem::FormatToTitleCase(const std::string& input) {
 }
 
 RectTransform* UIDailyTargetItem::StarParent() const {
-    return rewardTxt ? dynamic_cast<RectTransform*>(rewardTxt->transform()->Parent()) : nullptr;
+    return dynamic_cast<RectTransform*>(rewardTxt->transform()->Parent());
 }
 
 void UIDailyTargetItem::Initialize(const Mission& info, int index) {
     _missionInformation = info;
     _index = index;
-    if (descTxt) descTxt->SetText(Describe(info));
-    if (missionImg) {
-        const auto& entries = Core::Definition().DailyTarget().entries;
-        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Mission& m) { return m.id == info.id; });
-        if (entry != entries.end()) Kestro::Popups::ShowSprite(missionImg->gameObject(), entry->icon);
-        missionImg->SetColor(engine::Color::white());
-        if (info.missionKey == MissionKeys::COLLECT_NUTS && info.additionalColor)
-            missionImg->SetColor(Core::Definition().NutColor().GetColor(*info.additionalColor));
-    }
-    if (rewardTxt) rewardTxt->SetText(fmt::format("{0}", info.targets.trophy));
-    if (tickCompleteGo) tickCompleteGo->SetActive(false);
+    descTxt->SetText(Describe(info));
+    const auto& entries = Core::Definition().DailyTarget().entries;
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Mission& m) { return m.id == info.id; });
+    if (entry != entries.end()) Kestro::Popups::ShowSprite(missionImg->gameObject(), entry->icon);
+    missionImg->SetColor(engine::Color::white());
+    if (info.missionKey == MissionKeys::COLLECT_NUTS && info.additionalColor)
+        missionImg->SetColor(Core::Definition().NutColor().GetColor(*info.additionalColor));
+    rewardTxt->SetText(fmt::format("{0}", info.targets.trophy));
+    tickCompleteGo->SetActive(false);
     if (RectTransform* star = StarParent()) star->gameObject()->SetActive(true);
-    if (rewardReadyButton) {
-        rewardReadyButton->onClick().RemoveAllListeners();
-        rewardReadyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIDailyTargetItem::ClaimRewardOnClick>(this));
-    }
+    rewardReadyButton->onClick().RemoveAllListeners();
+    rewardReadyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIDailyTargetItem::ClaimRewardOnClick>(this));
     ShowState(info);
 }
 
 void UIDailyTargetItem::ShowState(const Mission& mission) {
-    if (rewardSlider) {
-        rewardSlider->SetMaxValue(static_cast<float>(mission.targets.require));
-        rewardSlider->SetValue(static_cast<float>(mission.progress));
-    }
-    if (progressTxt) progressTxt->SetText(fmt::format("{0}/{1}", mission.progress, mission.targets.require));
-    if (fillGo) fillGo->SetActive(mission.progress != 0);
-    if (rewardButton) rewardButton->gameObject()->SetActive(!mission.isCompleted);
-    if (rewardReadyButton) {
-        rewardReadyButton->gameObject()->SetActive(mission.isCompleted);
-        rewardReadyButton->SetInteractable(!mission.isClaimed);
-        if (rewardReadyButton->transform()->ChildCount() > 0)
-            rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(!mission.isClaimed);
-    }
-    if (tickCompleteGo) tickCompleteGo->SetActive(mission.isClaimed);
+    rewardSlider->SetMaxValue(static_cast<float>(mission.targets.require));
+    rewardSlider->SetValue(static_cast<float>(mission.progress));
+    progressTxt->SetText(fmt::format("{0}/{1}", mission.progress, mission.targets.require));
+    fillGo->SetActive(mission.progress != 0);
+    rewardButton->gameObject()->SetActive(!mission.isCompleted);
+    rewardReadyButton->gameObject()->SetActive(mission.isCompleted);
+    rewardReadyButton->SetInteractable(!mission.isClaimed);
+    if (rewardReadyButton->transform()->ChildCount() > 0)
+        rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(!mission.isClaimed);
+    tickCompleteGo->SetActive(mission.isClaimed);
     if (RectTransform* star = StarParent()) {
         star->gameObject()->SetActive(!mission.isClaimed);
         star->SetAnchoredPosition({star->AnchoredPosition().x, mission.isCompleted ? 20.0f : 0.0f});
@@ -163,17 +169,15 @@ void UIDailyTargetItem::UpdateMissionAndCheckComplete(MissionKeys missionKey) {
 
 void UIDailyTargetItem::ClaimRewardOnClick() {
     if (!OnPressClaim.Empty()) OnPressClaim(this, _missionInformation);
-    if (tickCompleteGo) tickCompleteGo->SetActive(true);
+    tickCompleteGo->SetActive(true);
     if (RectTransform* star = StarParent()) star->gameObject()->SetActive(false);
-    if (rewardReadyButton) {
-        rewardReadyButton->SetInteractable(false);
-        if (rewardReadyButton->transform()->ChildCount() > 0) rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(false);
-    }
+    rewardReadyButton->SetInteractable(false);
+    if (rewardReadyButton->transform()->ChildCount() > 0) rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(false);
 }
 
 void UIDailyTargetItem::SetVfxAttractorTransform(engine::Transform* attractor, engine::Transform* newParent,
                                                  std::function<void()> onFirstStart, std::function<void()> onLastEnd) {
-    if (starParticleGraphic == nullptr || attractor == nullptr || newParent == nullptr) {
+    if (attractor == nullptr || newParent == nullptr) {
         if (onFirstStart) onFirstStart();
         if (onLastEnd) onLastEnd();
         return;
@@ -226,9 +230,22 @@ std::string UIPopupDailyTarget::TimeLeftInDay(engine::DateTime now) {
     return fmt::format("{0}h:{1}m", left.Hours(), left.Minutes());
 }
 
+void UIPopupDailyTarget::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, animator, "animator");
+    engine::RequireWired(this, btnClose, "btnClose");
+    engine::RequireWired(this, contentHolder, "contentHolder");
+    engine::RequireWired(this, starVfxAttractor, "starVfxAttractor");
+    engine::RequireWired(this, starProgressText, "starProgressText");
+    engine::RequireWired(this, sliderReward, "sliderReward");
+    engine::RequireWired(this, timerText, "timerText");
+    engine::RequireWired(this, collectFx, "collectFx");
+    engine::RequireWired(this, treasureSkeletalGraphic, "treasureSkeletalGraphic");
+}
+
 void UIPopupDailyTarget::OnBeforeFocus() {
     UIBasePanel::OnBeforeFocus();
-    if (btnClose) btnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
+    btnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     Init();
     UIDailyTargetItem::OnPressClaim.Add(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
@@ -236,7 +253,7 @@ void UIPopupDailyTarget::OnBeforeFocus() {
 
 void UIPopupDailyTarget::OnAfterLostFocus() {
     UIBasePanel::OnAfterLostFocus();
-    if (btnClose) btnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
+    btnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     UIDailyTargetItem::OnPressClaim.Remove(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
 }
@@ -262,7 +279,7 @@ void UIPopupDailyTarget::Init() {
     auto& missions = _saveData->DailyTargetItemData;
     std::stable_partition(missions.begin(), missions.end(), [](const Mission& m) { return !m.isClaimed; });
 
-    if (_listUIDailyTargetItems.empty() && contentHolder) {
+    if (_listUIDailyTargetItems.empty()) {
         const engine::Template* rowTemplate = engine::Resources::LoadTemplate(_definition->itemPrefab);
         if (rowTemplate == nullptr) QLogger::LogError("The daily targets have no row template at '" + _definition->itemPrefab + "'");
         for (int index = 0; rowTemplate && index < Rows; ++index) {
@@ -282,14 +299,13 @@ void UIPopupDailyTarget::Init() {
         if (shown) row->Initialize(missions[i], static_cast<int>(i));
     }
     LayOutRows();
-    if (treasureSkeletalGraphic)
-        treasureSkeletalGraphic->SetAnimation(0, _saveData->starInProgress < _saveData->starMax ? ChestIdle : ChestOpenLoop, true);
+    treasureSkeletalGraphic->SetAnimation(0, _saveData->starInProgress < _saveData->starMax ? ChestIdle : ChestOpenLoop, true);
     UpdateStarSliderTotal();
     UpdateMissionProgress();
 }
 
 void UIPopupDailyTarget::LayOutRows() {
-    if (contentHolder == nullptr || !_layoutOn) return;
+    if (!_layoutOn) return;
     int place = 0;
     for (int k = 0; k < contentHolder->ChildCount(); ++k) {
         auto* row = dynamic_cast<RectTransform*>(contentHolder->GetChild(k));
@@ -299,11 +315,9 @@ void UIPopupDailyTarget::LayOutRows() {
 }
 
 void UIPopupDailyTarget::UpdateStarSliderTotal() {
-    if (sliderReward) {
-        sliderReward->SetMaxValue(static_cast<float>(_saveData->starMax));
-        sliderReward->SetValue(static_cast<float>(_saveData->starInProgress));
-    }
-    if (starProgressText) starProgressText->SetText(fmt::format("{0}/{1}", _saveData->starInProgress, _saveData->starMax));
+    sliderReward->SetMaxValue(static_cast<float>(_saveData->starMax));
+    sliderReward->SetValue(static_cast<float>(_saveData->starInProgress));
+    starProgressText->SetText(fmt::format("{0}/{1}", _saveData->starInProgress, _saveData->starMax));
 }
 
 void UIPopupDailyTarget::UpdateMissionProgress() {
@@ -341,12 +355,12 @@ void UIPopupDailyTarget::OnClaimReward(UIDailyTargetItem* claimed, const Mission
     const int after = _saveData->starInProgress;
     auto first = [self, before, after] {
         if (!self) return;
-        if (self->collectFx) self->collectFx->gameObject()->SetActive(true);
+        self->collectFx->gameObject()->SetActive(true);
         const int total = self->_saveData->starMax;
         engine::Tweens::Float(static_cast<float>(before), static_cast<float>(after), StarCountLength, [self, total](float v) {
             if (!self) return;
-            if (self->sliderReward) self->sliderReward->SetValue(v);
-            if (self->starProgressText) self->starProgressText->SetText(fmt::format("{0}/{1}", static_cast<int>(v), total));
+            self->sliderReward->SetValue(v);
+            self->starProgressText->SetText(fmt::format("{0}/{1}", static_cast<int>(v), total));
         })
             .SetTarget(self.Get())
             .OnComplete([self] {
@@ -356,7 +370,7 @@ void UIPopupDailyTarget::OnClaimReward(UIDailyTargetItem* claimed, const Mission
             });
     };
     auto last = [self] {
-        if (self && self->collectFx) self->collectFx->gameObject()->SetActive(false);
+        if (self) self->collectFx->gameObject()->SetActive(false);
     };
     _itemToDisappear->SetVfxAttractorTransform(starVfxAttractor, _container, first, last);
     engine::Tweens::DelayedCall(ItemToDisappearDelay, [self] {
@@ -403,14 +417,12 @@ void UIPopupDailyTarget::AnimateClaim() {
 void UIPopupDailyTarget::CheckIsTargetComplete() {
     if (_saveData->starInProgress < _saveData->starMax) return;
     engine::Ref<UIPopupDailyTarget> self(this);
-    if (treasureSkeletalGraphic) {
-        const float length = treasureSkeletalGraphic->SetAnimation(0, ChestOpen, false);
-        engine::Tweens::DelayedCall(length, [self] {
-            if (!self || self->_isTreasureOpened) return;
-            self->_isTreasureOpened = true;
-            if (self->treasureSkeletalGraphic) self->treasureSkeletalGraphic->SetAnimation(0, ChestOpenLoop, true);
-        }).SetTarget(this);
-    }
+    const float length = treasureSkeletalGraphic->SetAnimation(0, ChestOpen, false);
+    engine::Tweens::DelayedCall(length, [self] {
+        if (!self || self->_isTreasureOpened) return;
+        self->_isTreasureOpened = true;
+        self->treasureSkeletalGraphic->SetAnimation(0, ChestOpenLoop, true);
+    }).SetTarget(this);
     engine::Tweens::DelayedCall(PrizeDelay, [self] {
         if (!self || !self->_pendingChest) return;
         std::vector<RewardData> prize = std::move(*self->_pendingChest);
@@ -443,7 +455,7 @@ std::vector<RewardData> UIPopupDailyTarget::DrawPrize() const {
 engine::Task<> UIPopupDailyTarget::RunTimer(engine::CancellationToken token) {
     engine::Ref<UIPopupDailyTarget> self(this);
     while (self && !token.IsCancellationRequested()) {
-        if (timerText) timerText->SetText(TimeLeftInDay(engine::DateTime::Now()));
+        timerText->SetText(TimeLeftInDay(engine::DateTime::Now()));
         co_await engine::Delay(TimerPeriod, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     }
 }

@@ -49,6 +49,7 @@ public:
     engine::RectTransform* starParticleGraphic = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Awake() override;
     // "MORE_SLOTS" gives "More Slots".
     static std::string FormatToTitleCase(const std::string& input);
 
@@ -69,8 +70,8 @@ private:
 
 class UIPopupDailyTarget final : public Kestro::UI::UIBasePanel {
 public:
-    // The panel's own Init(id) stays callable beside the popup's parameterless one.
-    using Kestro::UI::UIBasePanel::Init;
+    // The panel's own set-up, beside the popup's parameterless Init of each show.
+    void Init(const std::string& id) override;
     static constexpr const char* Id = "PopupDailyTarget";
     static constexpr const char* TemplatePath = "UI/Popups/PopupDailyTarget";
     static constexpr int Rows = DailyTargetData::MISSIONS_PER_DAY;

@@ -9,6 +9,7 @@
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -38,15 +39,21 @@ void UICurrencyHome::BuildTemplate(engine::GameObject& root) {
     Kestro::Live::UICurrency_Live::Build(container, {0.15f, 0.88f});
 }
 
+void UICurrencyHome::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, animator, "animator");
+    engine::RequireWired(this, coinCurrency, "coinCurrency");
+    engine::RequireWired(this, gemCurrency, "gemCurrency");
+    engine::RequireWired(this, spinTicketCurrency, "spinTicketCurrency");
+    _spinTicketRect = engine::RequireWired(this, dynamic_cast<engine::RectTransform*>(spinTicketCurrency->transform()),
+                                           "spinTicketCurrency's RectTransform");
+}
+
 void UICurrencyHome::OnBeforeFocus() {
-    for (UICurrency* counter : {coinCurrency, gemCurrency, spinTicketCurrency})
-        if (counter) counter->Init();
-    _spinTicketRect = spinTicketCurrency ? dynamic_cast<engine::RectTransform*>(spinTicketCurrency->transform()) : nullptr;
-    if (_spinTicketRect) {
-        engine::Vector2 at = _spinTicketRect->AnchoredPosition();
-        at.y = SpinTicketHeight;
-        _spinTicketRect->SetAnchoredPosition(at);
-    }
+    for (UICurrency* counter : {coinCurrency, gemCurrency, spinTicketCurrency}) counter->Init();
+    engine::Vector2 at = _spinTicketRect->AnchoredPosition();
+    at.y = SpinTicketHeight;
+    _spinTicketRect->SetAnchoredPosition(at);
     BehaviourEventBusExtensions::EventSubscribe<OnOpenLuckySpin>(
         this, EventAction<OnOpenLuckySpin>::Bind<&UICurrencyHome::OnGoToLuckySpinHandle>(this));
 }
@@ -55,13 +62,10 @@ engine::Task<> UICurrencyHome::TransitionInAsync(engine::CancellationToken) { co
 engine::Task<> UICurrencyHome::TransitionOutAsync(engine::CancellationToken) { co_await engine::NextFrame(); }
 
 void UICurrencyHome::OnGoToLuckySpinHandle(OnOpenLuckySpin e) {
-    if (_spinTicketRect)
-        engine::Tweens::AnchorPosY(_spinTicketRect, SpinTicketHeight, SpinTicketMove)
-            .SetTarget(static_cast<const engine::Object*>(_spinTicketRect));
+    engine::Tweens::AnchorPosY(_spinTicketRect, SpinTicketHeight, SpinTicketMove)
+        .SetTarget(static_cast<const engine::Object*>(_spinTicketRect));
     if (!e.State) return;
-    auto icon = [](UICurrency* counter) -> engine::Transform* {
-        return counter ? counter->CurrencyIconRectTransform() : nullptr;
-    };
-    Core::Event().Fire(OnLuckyWheelOpened{icon(coinCurrency), icon(gemCurrency), icon(spinTicketCurrency)});
+    Core::Event().Fire(OnLuckyWheelOpened{coinCurrency->CurrencyIconRectTransform(), gemCurrency->CurrencyIconRectTransform(),
+                                          spinTicketCurrency->CurrencyIconRectTransform()});
 }
 

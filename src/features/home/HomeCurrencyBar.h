@@ -30,6 +30,7 @@ public:
     Kestro::UI::UICurrency* spinTicketCurrency = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnGoToLuckySpinHandle(Kestro::LuckyWheel::OnOpenLuckySpin e);
 
 protected:

@@ -17,6 +17,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
 
@@ -51,7 +52,14 @@ const Kestro::Building::PartData* CurrentPart(Kestro::Building::BuildingObject**
 
 }  // namespace
 
-void HomePetal::Start() { StartAsync().Forget(); }
+void HomePetal::Start() {
+    engine::RequireWired(this, petalAnimator, "petalAnimator");
+    engine::RequireWired(this, mRotateTransform, "mRotateTransform");
+    engine::RequireWired(this, textPetal, "textPetal");
+    engine::RequireWired(this, title, "title");
+    engine::RequireWired(this, pistil, "pistil");
+    StartAsync().Forget();
+}
 
 engine::Task<> HomePetal::StartAsync() {
     engine::Ref<HomePetal> self(this);
@@ -59,7 +67,7 @@ engine::Task<> HomePetal::StartAsync() {
     if (!self) co_return;
     _singlePetalPrefab = engine::Resources::LoadTemplate(Core::Definition().HomeBuilding().singlePetalPrefab);
     if (_singlePetalPrefab) Pool().WarmupCapacity(_singlePetalPrefab, PoolWarmup);
-    if (petalAnimator) AnimatorExtension::PlayManual(petalAnimator, _petalOff, -1.0f);
+    AnimatorExtension::PlayManual(petalAnimator, _petalOff, -1.0f);
     co_await engine::NextFrame(engine::LoopTiming::EndOfFrame);
     if (!self) co_return;
     InitHomePetals();
@@ -103,22 +111,21 @@ void HomePetal::SetColor() {
 }
 
 void HomePetal::SetValueText(int value) {
-    if (textPetal) textPetal->SetText(std::to_string(value));
+    textPetal->SetText(std::to_string(value));
 }
 
 void HomePetal::OnPointerClick(const engine::PointerEventData&) {
     if (_leaving) return;
-    if (title) title->SetActive(false);
+    title->SetActive(false);
     Rotate();
 }
 
 void HomePetal::Rotate() {
-    if (textPetal) textPetal->gameObject()->SetActive(true);
-    if (title) title->SetActive(false);
-    if (petalAnimator) AnimatorExtension::SetState(petalAnimator, _petalOn);
+    textPetal->gameObject()->SetActive(true);
+    title->SetActive(false);
+    AnimatorExtension::SetState(petalAnimator, _petalOn);
     _fillCompleteFlag = false;
     _rotateTween.Kill();
-    if (mRotateTransform == nullptr) return;
     _elapsed = 0.0f;
     engine::Ref<HomePetal> self(this);
     _rotateTween = engine::Tweens::ShakeRotation(mRotateTransform, petalRotateDuration, targetRotation,
@@ -138,12 +145,11 @@ void HomePetal::Rotate() {
 
 void HomePetal::StopRotate(bool stillAbleToFill) {
     _rotateTween.Kill();
-    if (petalAnimator == nullptr) return;
     engine::Ref<HomePetal> self(this);
     AnimatorExtension::PlayManual(petalAnimator, _petalOff, CloseDuration).OnComplete([self, stillAbleToFill] {
         if (!self) return;
         if (stillAbleToFill) {
-            if (self->title) self->title->SetActive(true);
+            self->title->SetActive(true);
         } else {
             self->Leave(true);
         }
@@ -233,7 +239,7 @@ void HomePetal::SpawnSinglePetal() {
             self->UpdateBuildingFill(thrown.Get());
             // A new petal grows in its place.
             engine::Tweens::DelayedCall(0.0f, [self, i, rotation] {
-                if (!self || self->_singlePetalPrefab == nullptr || self->petalAnimator == nullptr) return;
+                if (!self || self->_singlePetalPrefab == nullptr) return;
                 engine::GameObject* grown = Pool().Spawn(self->_singlePetalPrefab);
                 engine::Transform* t = grown->transform();
                 MaterialBlockColor* colour =

@@ -14,6 +14,7 @@
 #include "framework/neighbours/IAdService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -115,6 +116,21 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
 
 void UIPopupMoreLives::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _groupButtons, "_groupButtons");
+    engine::RequireWired(this, _buyButton, "_buyButton");
+    engine::RequireWired(this, _labelCost, "_labelCost");
+    engine::RequireWired(this, _labelLiveAmount_Coin, "_labelLiveAmount_Coin");
+    engine::RequireWired(this, _watchButton, "_watchButton");
+    engine::RequireWired(this, _labelLiveAmount_Ads, "_labelLiveAmount_Ads");
+    engine::RequireWired(this, _labelCurrentLives, "_labelCurrentLives");
+    engine::RequireWired(this, _iconInfinite, "_iconInfinite");
+    engine::RequireWired(this, _panelTime, "_panelTime");
+    engine::RequireWired(this, _labelTime, "_labelTime");
+    engine::RequireWired(this, _labelTimeMessage, "_labelTimeMessage");
+    engine::RequireWired(this, _panelTimeSpace, "_panelTimeSpace");
+    engine::RequireWired(this, _labelMessage, "_labelMessage");
     _service = Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }
 
@@ -129,25 +145,24 @@ void UIPopupMoreLives::UpdateUI() {
     const bool infinite = record.IsInfinite();
     const bool refilling = record.IsRefilling();
     const int missing = MissingLives();
-    if (_labelCurrentLives) _labelCurrentLives->SetText(std::to_string(_service->CurrentLive()));
-    if (_groupButtons) _groupButtons->SetActive(refilling);
-    if (_panelTime) _panelTime->SetActive(infinite || refilling);
-    if (_panelTimeSpace) _panelTimeSpace->SetActive(!infinite && !refilling);
-    if (_labelMessage) _labelMessage->gameObject()->SetActive(!refilling);
-    if (_labelCurrentLives) _labelCurrentLives->gameObject()->SetActive(!infinite);
-    if (_iconInfinite) _iconInfinite->SetEnabled(infinite);
+    _labelCurrentLives->SetText(std::to_string(_service->CurrentLive()));
+    _groupButtons->SetActive(refilling);
+    _panelTime->SetActive(infinite || refilling);
+    _panelTimeSpace->SetActive(!infinite && !refilling);
+    _labelMessage->gameObject()->SetActive(!refilling);
+    _labelCurrentLives->gameObject()->SetActive(!infinite);
+    _iconInfinite->SetEnabled(infinite);
     if (infinite) {
-        if (_labelMessage) _labelMessage->SetText("You have Infinite Lives!");
-        if (_labelTime) _labelTime->SetText(FormatLiveTime(_service->TimeLeftToInfiniteLive()));
-        if (_labelTimeMessage) _labelTimeMessage->SetText("Time left:");
+        _labelMessage->SetText("You have Infinite Lives!");
+        _labelTime->SetText(FormatLiveTime(_service->TimeLeftToInfiniteLive()));
+        _labelTimeMessage->SetText("Time left:");
     } else if (refilling) {
-        if (_labelTime) _labelTime->SetText(FormatLiveTime(_service->TimeLeftToRefill()));
-        if (_labelTimeMessage) _labelTimeMessage->SetText("Next live in:");
-        if (_labelLiveAmount_Ads) _labelLiveAmount_Ads->SetText("x1");
-        if (_labelLiveAmount_Coin) _labelLiveAmount_Coin->SetText(fmt::format("x{}", missing));
-        if (_labelCost)
-            _labelCost->SetText(std::to_string(static_cast<long long>(Core::Definition().Live().costPerLive) * missing));
-    } else if (_labelMessage) {
+        _labelTime->SetText(FormatLiveTime(_service->TimeLeftToRefill()));
+        _labelTimeMessage->SetText("Next live in:");
+        _labelLiveAmount_Ads->SetText("x1");
+        _labelLiveAmount_Coin->SetText(fmt::format("x{}", missing));
+        _labelCost->SetText(std::to_string(static_cast<long long>(Core::Definition().Live().costPerLive) * missing));
+    } else {
         _labelMessage->SetText("You have FULL lives!");
     }
 }
@@ -157,19 +172,15 @@ void UIPopupMoreLives::OnBeforeFocus() { UpdateUI(); }
 void UIPopupMoreLives::OnAfterFocus() {
     BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
-    if (_closeButton)
-        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
-    if (_watchButton)
-        _watchButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
-    if (_buyButton) _buyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
+    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
+    _watchButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
+    _buyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
 }
 
 void UIPopupMoreLives::OnBeforeLostFocus() {
-    if (_closeButton)
-        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
-    if (_watchButton)
-        _watchButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
-    if (_buyButton) _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
+    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
+    _watchButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
+    _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
     BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
 }

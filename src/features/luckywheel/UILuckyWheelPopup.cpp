@@ -16,6 +16,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -132,9 +133,27 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
 
 void UILuckyWheelPopup::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, animator, "animator");
+    engine::RequireWired(this, btnClose, "btnClose");
+    engine::RequireWired(this, btnSpin, "btnSpin");
+    engine::RequireWired(this, btnCloseAddMore, "btnCloseAddMore");
+    engine::RequireWired(this, btnAddByTicket, "btnAddByTicket");
+    engine::RequireWired(this, btnAddByAds, "btnAddByAds");
+    engine::RequireWired(this, btnClaimFreeTicket, "btnClaimFreeTicket");
+    engine::RequireWired(this, txtTicketInBtnSpin, "txtTicketInBtnSpin");
+    engine::RequireWired(this, textTimer, "textTimer");
+    engine::RequireWired(this, sliderCountDown, "sliderCountDown");
+    engine::RequireWired(this, sliderAnimator, "sliderAnimator");
+    engine::RequireWired(this, panelMain, "panelMain");
+    engine::RequireWired(this, wheel, "wheel");
+    engine::RequireWired(this, arrow, "arrow");
+    engine::RequireWired(this, textTimerRect, "textTimerRect");
+    engine::RequireWired(this, collectParticle, "collectParticle");
+    engine::RequireWired(this, collectParticlePurchase, "collectParticlePurchase");
+    engine::RequireWired(this, animMore, "animMore");
     _saveData = &DataShortcut::LuckyWheel();
     _definition = &Core::Definition().LuckyWheel();
-    if (!_definition->luckySpinItemData.empty() && wheel) SpawnImagesInCircle(wheel, _definition->luckySpinItemData);
+    if (!_definition->luckySpinItemData.empty()) SpawnImagesInCircle(wheel, _definition->luckySpinItemData);
 }
 
 int UILuckyWheelPopup::currentSpinTicket() const { return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket); }
@@ -177,7 +196,6 @@ void UILuckyWheelPopup::AddButtonListeners(bool add) {
         {btnAddByTicket, Click::Bind<&UILuckyWheelPopup::OnAddByTicketClick>(this)},
     };
     for (const auto& [button, click] : listeners) {
-        if (button == nullptr) continue;
         if (add)
             button->onClick().AddListener(click);
         else
@@ -188,7 +206,7 @@ void UILuckyWheelPopup::AddButtonListeners(bool add) {
 void UILuckyWheelPopup::OnBeforeFocus() {
     UIBasePanel::OnBeforeFocus();
     AddButtonListeners(true);
-    if (sliderCountDown) sliderCountDown->SetMaxValue(static_cast<float>(SecondsPerTicket));
+    sliderCountDown->SetMaxValue(static_cast<float>(SecondsPerTicket));
     using Kestro::Services::BehaviourEventBusExtensions;
     using Kestro::Services::EventAction;
     // Once: the subscriptions stay while the popup lives, also while it is closed.
@@ -238,12 +256,11 @@ void UILuckyWheelPopup::OnClickAddCurrencyButtonHandle(::OnClickAddCurrencyButto
 }
 
 void UILuckyWheelPopup::AddMoreClick() {
-    if (_isSpinning || animMore == nullptr) return;
+    if (_isSpinning) return;
     AnimatorExtension::PlayManual(animMore, AddPanelIn);
 }
 
 void UILuckyWheelPopup::CloseAddMoreClick() {
-    if (animMore == nullptr) return;
     engine::Ref<engine::Animator> more(animMore);
     AnimatorExtension::PlayManual(animMore, AddPanelOut).OnComplete([more] {
         if (more) more->gameObject()->SetActive(false);
@@ -255,19 +272,19 @@ void UILuckyWheelPopup::CloseAddMoreClick() {
 void UILuckyWheelPopup::UpdateUI() {
     CheckFreeClaimAbility();
     SetTextTicket();
-    if (btnSpin) ApplyMaterialToGroup(btnSpin->gameObject());
+    ApplyMaterialToGroup(btnSpin->gameObject());
     RefreshSpinButton(currentSpinTicket());
     if (!_readyToClaimFreeTicket && _saveData->FirstSpinTicketGranted) {
         StartCountdown();
     } else {
-        if (sliderCountDown) sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket));
-        if (textTimer) textTimer->SetText(ClaimNow);
-        if (textTimerRect) textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, 0.0f});
+        sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket));
+        textTimer->SetText(ClaimNow);
+        textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, 0.0f});
     }
-    if (_readyToClaimFreeTicket && sliderAnimator) AnimatorExtension::PlayManual(sliderAnimator, HighlightState);
+    if (_readyToClaimFreeTicket) AnimatorExtension::PlayManual(sliderAnimator, HighlightState);
     if (!_saveData->FirstSpinTicketGranted) {
-        if (textTimer) textTimer->SetText(FreeNow);
-        if (textTimerRect) textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, 0.0f});
+        textTimer->SetText(FreeNow);
+        textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, 0.0f});
         // One first ticket, however often the popup opens before it lands.
         if (!_firstTicketOnTheWay) {
             _firstTicketOnTheWay = true;
@@ -282,7 +299,7 @@ void UILuckyWheelPopup::UpdateUI() {
 void UILuckyWheelPopup::CheckFreeClaimAbility() {
     if (DataShortcut::Level().Current() == 0) return;
     _readyToClaimFreeTicket = (GetNextRealTime() - engine::DateTime::Now()).TotalSeconds() <= 0.0;
-    if (btnClaimFreeTicket) btnClaimFreeTicket->gameObject()->SetActive(_readyToClaimFreeTicket);
+    btnClaimFreeTicket->gameObject()->SetActive(_readyToClaimFreeTicket);
 }
 
 engine::DateTime UILuckyWheelPopup::GetNextRealTime() const {
@@ -308,35 +325,34 @@ engine::Task<> UILuckyWheelPopup::UpDateTimer() {
 
 void UILuckyWheelPopup::ShowTimer(engine::TimeSpan remaining) {
     const bool due = remaining.TotalSeconds() < 0.0;
-    if (textTimer) {
-        const auto whole = static_cast<std::int64_t>(remaining.TotalSeconds());
-        textTimer->SetText(due ? std::string(ClaimNow)
-                               : fmt::format("Free in <br>{0:02}h:{1:02}m:{2:02}s", whole / 3600, whole / 60 % 60, whole % 60));
-    }
-    if (textTimerRect) textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, due ? 0.0f : 38.0f});
+    const auto whole = static_cast<std::int64_t>(remaining.TotalSeconds());
+    textTimer->SetText(due ? std::string(ClaimNow)
+                           : fmt::format("Free in <br>{0:02}h:{1:02}m:{2:02}s", whole / 3600, whole / 60 % 60, whole % 60));
+    textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, due ? 0.0f : 38.0f});
     if (due) {
-        if (sliderCountDown) sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket));
-        if (btnClaimFreeTicket) btnClaimFreeTicket->gameObject()->SetActive(true);
-        if (sliderAnimator) AnimatorExtension::PlayManual(sliderAnimator, HighlightState);
-    } else if (sliderCountDown) {
+        sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket));
+        btnClaimFreeTicket->gameObject()->SetActive(true);
+        AnimatorExtension::PlayManual(sliderAnimator, HighlightState);
+    } else {
         sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket - remaining.TotalSeconds()));
     }
 }
 
 void UILuckyWheelPopup::OnClaimFreeTicketClick() {
-    if (btnClaimFreeTicket) btnClaimFreeTicket->gameObject()->SetActive(false);
+    btnClaimFreeTicket->gameObject()->SetActive(false);
     _saveData->ClaimFreeTicket();
     AnimateClaimTicket(0);
     StartCountdown();
-    if (sliderAnimator) AnimatorExtension::PlayManual(sliderAnimator, HighlightIdleState);
+    AnimatorExtension::PlayManual(sliderAnimator, HighlightIdleState);
 }
 
 void UILuckyWheelPopup::AnimateClaimTicket(int kind) {
     RectTransform* from = kind == 0 ? collectParticle : collectParticlePurchase;
-    engine::Transform* to = _ticketAttractorTf ? _ticketAttractorTf : (btnSpin ? btnSpin->transform() : nullptr);
+    // The ticket counter the popup was opened from, if any, else the spin button.
+    engine::Transform* to = _ticketAttractorTf ? _ticketAttractorTf : btnSpin->transform();
     // A bought ticket counts at once; a free one when it arrives.
     if (kind != 0) OnAddSpinTicket();
-    if (from == nullptr || to == nullptr || _container == nullptr) {
+    if (_container == nullptr) {
         if (kind == 0) OnAddSpinTicket();
         return;
     }
@@ -368,12 +384,12 @@ void UILuckyWheelPopup::OnAddSpinTicket() {
 }
 
 void UILuckyWheelPopup::RefreshSpinButton(int tickets) {
-    if (btnSpin) btnSpin->SetInteractable(tickets >= 1);
+    btnSpin->SetInteractable(tickets >= 1);
     ChangeMaterial(tickets >= 1 ? std::string() : _definition->grayScaleMaterial);
 }
 
 void UILuckyWheelPopup::SetTextTicket() {
-    if (txtTicketInBtnSpin) txtTicketInBtnSpin->SetText("x1");
+    txtTicketInBtnSpin->SetText("x1");
 }
 
 void UILuckyWheelPopup::ApplyMaterialToGroup(GameObject* group) {
@@ -558,7 +574,6 @@ void UILuckyWheelPopup::CreditPendingPrize() {
 }
 
 void UILuckyWheelPopup::UpdatePerFrame() {
-    if (wheel == nullptr || arrow == nullptr) return;
     const float z = WheelAngle(wheel);
     _point = PointAt(z);
     if (_point == -1) {
@@ -576,7 +591,6 @@ void UILuckyWheelPopup::UpdatePerFrame() {
 void UILuckyWheelPopup::AnimatePendulum() {
     _pendulumSequence.Complete();
     _pendulumSequence.Kill();
-    if (arrow == nullptr || wheel == nullptr) return;
     _pendulumSequence = engine::Sequence::Create()
                             .AppendInterval(2.0f)
                             .Append(engine::Tweens::Scale(arrow, 1.15f, 0.5f))

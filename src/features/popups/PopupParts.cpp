@@ -86,7 +86,6 @@ Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const 
 }
 
 void FadeWithPose(engine::Animator* animator, engine::CanvasGroup* group) {
-    if (animator == nullptr || group == nullptr) return;
     engine::Ref<engine::CanvasGroup> target(group);
     animator->onPose.Add(engine::Delegate<void(int, float)>([target, animator](int, float time) {
         if (!target) return;
@@ -95,7 +94,6 @@ void FadeWithPose(engine::Animator* animator, engine::CanvasGroup* group) {
 }
 
 engine::Task<> PlayState(engine::Animator* animator, int stateHash, engine::CancellationToken token) {
-    if (animator == nullptr) co_return;
     engine::Tween tween = AnimatorExtension::PlayManual(animator, stateHash, -1.0f, 0.0f, 1);
     engine::Task<> played = Kestro::Extensions::TweenExtensions::ToTask(tween, token);
     co_await played;

@@ -17,6 +17,7 @@
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -168,15 +169,24 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
 
 void UIPanelShop::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, _scrollRect, "_scrollRect");
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _itemFreeCoin, "_itemFreeCoin");
+    engine::RequireWired(this, _gemContainer, "_gemContainer");
+    engine::RequireWired(this, _gemItemPrefab, "_gemItemPrefab");
+    engine::RequireWired(this, _gemTitleRectTransform, "_gemTitleRectTransform");
+    engine::RequireWired(this, _coinContainer, "_coinContainer");
+    engine::RequireWired(this, _coinItemPrefab, "_coinItemPrefab");
+    engine::RequireWired(this, _coinTitleRectTransform, "_coinTitleRectTransform");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
+    for (UIShopItem* bundle : _bundleItems) engine::RequireWired(this, bundle, "_bundleItems");
     _shopDefinition = &Core::Definition().Shop();
     SetupBundles();
     SetupCoins();
-    if (_itemFreeCoin) {
-        _itemFreeCoin->Init(_shopDefinition->freeCoinPack);
-        Subscribe(_itemFreeCoin);
-    }
-    if (_closeButton)
-        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelShop::OnClickedButtonClose>(this));
+    _itemFreeCoin->Init(_shopDefinition->freeCoinPack);
+    Subscribe(_itemFreeCoin);
+    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelShop::OnClickedButtonClose>(this));
     Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<CurrencyChangedEvent>(
         this, Kestro::Services::EventAction<CurrencyChangedEvent>([this](CurrencyChangedEvent e) {
             if (e.isInstant) RefreshCoins();
@@ -201,7 +211,6 @@ void UIPanelShop::SetupBundles() {
 std::vector<UIShopItem*> UIPanelShop::SpawnPacks(const std::vector<ShopItemData>& packs, const engine::Template* prefab,
                                                  RectTransform* container) {
     std::vector<UIShopItem*> items;
-    if (prefab == nullptr || container == nullptr) return items;
     const float rowWidth = PackColumns * PackSize.x + (PackColumns - 1) * PackSpacing;
     for (size_t i = 0; i < packs.size(); ++i) {
         auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIShopItem>(Core::GlobalPool(), prefab, container);
@@ -224,14 +233,13 @@ void UIPanelShop::SetupCoins() { coinItems_ = SpawnPacks(_shopDefinition->goldPa
 
 void UIPanelShop::SetupGems() {
     const auto items = SpawnPacks(_shopDefinition->gemPacks, _gemItemPrefab, _gemContainer);
-    if (_gemContainer == nullptr) return;
     const int rows = static_cast<int>((items.size() + PackColumns - 1) / PackColumns);
     const Vector2 size = _gemContainer->SizeDelta();
     _gemContainer->SetSizeDelta({size.x, rows == 0 ? 0.0f : rows * PackSize.y + static_cast<float>(rows - 1) * PackSpacing});
 }
 
 void UIPanelShop::RefreshCoins() {
-    if (_coinCurrency) _coinCurrency->Init();
+    _coinCurrency->Init();
 }
 
 Kestro::UI::IRewardTarget* UIPanelShop::GetRewardTarget(CurrencyType type) {
@@ -256,7 +264,7 @@ void UIPanelShop::OnBeforeFocus() {
     CurrencyType currency = CurrencyType::Coin;
     if (pArgs() && pArgs()->TryGetData("currency", currency))
         OnCurrencySelected(currency);
-    else if (_scrollRect)
+    else
         Glide(ScrollViewExtensions::FocusAtNormalizedPositionCoroutine(_scrollRect, {0.0f, 1.0f}, GlideSpeed));
 }
 
@@ -264,7 +272,7 @@ void UIPanelShop::OnCurrencySelected(CurrencyType type) {
     RectTransform* title = type == CurrencyType::Gem    ? _gemTitleRectTransform
                            : type == CurrencyType::Coin ? _coinTitleRectTransform
                                                         : nullptr;
-    if (title == nullptr || _scrollRect == nullptr) return;
+    if (title == nullptr) return;
     Glide(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, title, TitleOffset, GlideSpeed));
 }
 

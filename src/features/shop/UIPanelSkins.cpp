@@ -9,6 +9,7 @@
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
@@ -117,16 +118,21 @@ RectTransform* RectOf(UISkinItem* item) { return item ? dynamic_cast<RectTransfo
 
 // ---- A tile ----
 
-bool UISkinItem::IsSelected() const { return _selection != nullptr && _selection->Enabled(); }
+bool UISkinItem::IsSelected() const { return _selection->Enabled(); }
 
 void UISkinItem::Init(::SkinType skinType, int id, Clicked onClicked) {
+    engine::RequireWired(this, _button, "_button");
+    engine::RequireWired(this, _panelEquipped, "_panelEquipped");
+    engine::RequireWired(this, _panelLock, "_panelLock");
+    engine::RequireWired(this, _panelOwned, "_panelOwned");
+    engine::RequireWired(this, _icon, "_icon");
+    engine::RequireWired(this, _selection, "_selection");
+    engine::RequireWired(this, _notice, "_notice");
     skinType_ = skinType;
     id_ = id;
     _onClicked = std::move(onClicked);
-    if (_button) {
-        _button->onClick().AddListener(engine::Delegate<void()>::Bind<&UISkinItem::OnClicked>(this));
-        buttonRef_ = _button;
-    }
+    _button->onClick().AddListener(engine::Delegate<void()>::Bind<&UISkinItem::OnClicked>(this));
+    buttonRef_ = _button;
 }
 
 void UISkinItem::OnClicked() {
@@ -135,27 +141,27 @@ void UISkinItem::OnClicked() {
 
 void UISkinItem::SetLock(bool isLock) {
     _isLock = isLock;
-    if (_panelLock) _panelLock->SetAlpha(isLock ? 1.0f : 0.0f);
-    if (_panelOwned) _panelOwned->SetAlpha(isLock ? 0.0f : 1.0f);
+    _panelLock->SetAlpha(isLock ? 1.0f : 0.0f);
+    _panelOwned->SetAlpha(isLock ? 0.0f : 1.0f);
     greyed_ = isLock && skinType_ != ::SkinType::THEME;
-    if (_icon) _icon->SetColor(greyed_ ? engine::Color{0.55f, 0.55f, 0.55f, 1.0f} : engine::Color::white());
+    _icon->SetColor(greyed_ ? engine::Color{0.55f, 0.55f, 0.55f, 1.0f} : engine::Color::white());
 }
 
 void UISkinItem::SetUsing(bool isUsing) {
-    if (_panelEquipped) _panelEquipped->SetAlpha(isUsing ? 1.0f : 0.0f);
-    if (_panelOwned) _panelOwned->SetAlpha(_isLock || isUsing ? 0.0f : 1.0f);
+    _panelEquipped->SetAlpha(isUsing ? 1.0f : 0.0f);
+    _panelOwned->SetAlpha(_isLock || isUsing ? 0.0f : 1.0f);
 }
 
 void UISkinItem::SetSelection(bool selected) {
-    if (_selection) _selection->SetEnabled(selected);
+    _selection->SetEnabled(selected);
 }
 
 void UISkinItem::SetNotice(bool active) {
-    if (_notice) _notice->SetActive(active);
+    _notice->SetActive(active);
 }
 
 void UISkinItem::SetThumbnail(const std::string& sprite) {
-    if (_icon) _icon->SetSprite(engine::RenderAssets::LoadSprite(sprite));
+    _icon->SetSprite(engine::RenderAssets::LoadSprite(sprite));
 }
 
 void UISkinItem::OnDestroy() {
@@ -168,8 +174,7 @@ void UISkinItem::OnDestroy() {
 UISkinContainer::UISkinContainer(::SkinType skinType, const engine::Template* itemPrefab, engine::ScrollRect* scrollRect)
     : _scrollRect(scrollRect), _skinType(skinType) {
     SelectedSkinIdInShop = DataShortcut::SkinShop().GetSelectedId(skinType);
-    RectTransform* content = scrollRect ? scrollRect->Content() : nullptr;
-    if (itemPrefab == nullptr || content == nullptr) return;
+    RectTransform* content = scrollRect->Content();
     const auto entries = EntriesOf(skinType);
     const float rowWidth = TileColumns * TileSize.x + (TileColumns - 1) * TileSpacing;
     int index = 0;
@@ -238,7 +243,7 @@ engine::Task<> UISkinContainer::DoUnlockSkin(int skinId) {
         unlocked->SetSelection(true);
     }
     OnSkinItemClicked(_skinType, skinId);
-    if (_scrollRect == nullptr || unlocked == nullptr) co_return;
+    if (unlocked == nullptr) co_return;
     engine::Ref<RectTransform> target(RectOf(unlocked));
     ScrollGlide glide = ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, target.Get(), SelectedOffset, UnlockGlideSpeed);
     while (target && glide.MoveNext()) {
@@ -315,6 +320,23 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
 
 void UIPanelSkins::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _backButton, "_backButton");
+    engine::RequireWired(this, _scrollSnap, "_scrollSnap");
+    engine::RequireWired(this, _panelRandom, "_panelRandom");
+    engine::RequireWired(this, _buyRandomButton, "_buyRandomButton");
+    engine::RequireWired(this, _panelEquip, "_panelEquip");
+    engine::RequireWired(this, _equipButton, "_equipButton");
+    engine::RequireWired(this, _previewImage, "_previewImage");
+    engine::RequireWired(this, _backgroundThumbnail, "_backgroundThumbnail");
+    engine::RequireWired(this, _backgroundThumbnailRectTransform, "_backgroundThumbnailRectTransform");
+    engine::RequireWired(this, _itemPrefab, "_itemPrefab");
+    engine::RequireWired(this, _itemThemePrefab, "_itemThemePrefab");
+    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
+    for (engine::Button* tab : _tabButtons) engine::RequireWired(this, tab, "_tabButtons");
+    for (engine::Animator* tab : _tabAnimators) engine::RequireWired(this, tab, "_tabAnimators");
+    for (engine::GameObject* notice : _tabNotices) engine::RequireWired(this, notice, "_tabNotices");
+    for (engine::ScrollRect* view : _scrollViews) engine::RequireWired(this, engine::RequireWired(this, view, "_scrollViews")->Content(), "_scrollViews' Content");
     _nutSkinContainer = std::make_unique<UISkinContainer>(SkinType::NUT, _itemPrefab, _scrollViews[0]);
     _boltSkinContainer = std::make_unique<UISkinContainer>(SkinType::BOLT, _itemPrefab, _scrollViews[1]);
     _themeSkinContainer = std::make_unique<UISkinContainer>(SkinType::THEME, _itemThemePrefab, _scrollViews[2]);
@@ -322,17 +344,15 @@ void UIPanelSkins::Init(const std::string& id) {
         tab->onChangedPreview = [this] { UpdatePanelPreview(); };
     engine::Ref<UIPanelSkins> self(this);
     for (size_t k = 0; k < _tabButtons.size(); ++k) {
-        if (_tabButtons[k] == nullptr) continue;
         _tabButtons[k]->onClick().RemoveAllListeners();
         const int index = static_cast<int>(k);
         _tabButtons[k]->onClick().AddListener(engine::Delegate<void()>([self, index] {
             if (self) self->OnTabSelected(index);
         }));
     }
-    if (_backButton) _backButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBack>(this));
-    if (_buyRandomButton)
-        _buyRandomButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBuyRandom>(this));
-    if (_equipButton) _equipButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonEquip>(this));
+    _backButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBack>(this));
+    _buyRandomButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBuyRandom>(this));
+    _equipButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonEquip>(this));
     using Kestro::Services::BehaviourEventBusExtensions;
     using Kestro::Services::EventAction;
     BehaviourEventBusExtensions::EventSubscribe<CurrencyChangedEvent>(
@@ -365,10 +385,10 @@ void UIPanelSkins::OnActivate() {
     auto& record = DataShortcut::SkinShop();
     for (size_t k = 0; k < _tabButtons.size(); ++k) {
         const bool current = static_cast<int>(k) == _currentTab;
-        if (k < _tabAnimators.size() && _tabAnimators[k])
+        if (k < _tabAnimators.size())
             AnimatorExtension::SetState(_tabAnimators[k], current ? _hashTabDisable : _hashTabActive);
-        if (_tabButtons[k]) _tabButtons[k]->SetInteractable(!current);
-        if (k < _tabNotices.size() && _tabNotices[k]) _tabNotices[k]->SetActive(record.HasNotify(static_cast<SkinType>(k)));
+        _tabButtons[k]->SetInteractable(!current);
+        if (k < _tabNotices.size()) _tabNotices[k]->SetActive(record.HasNotify(static_cast<SkinType>(k)));
     }
     SelectTab(0, true);
     RefreshCoins();
@@ -382,19 +402,17 @@ void UIPanelSkins::OnTabSelected(int index) {
 void UIPanelSkins::SelectTab(int index, bool force) {
     if (index < 0 || index >= static_cast<int>(_tabButtons.size())) return;
     _currentSkinTabActive = index;
-    if (_scrollSnap) {
-        engine::TweenRunner::Kill(_scrollSnap);
-        const float x = -PageWidth * (static_cast<float>(index) + 0.5f);
-        if (force)
-            _scrollSnap->SetAnchoredPosition({x, 0.0f});
-        else
-            engine::Tweens::AnchorPosX(_scrollSnap, x, PageGlide);
-    }
+    engine::TweenRunner::Kill(_scrollSnap);
+    const float x = -PageWidth * (static_cast<float>(index) + 0.5f);
+    if (force)
+        _scrollSnap->SetAnchoredPosition({x, 0.0f});
+    else
+        engine::Tweens::AnchorPosX(_scrollSnap, x, PageGlide);
     const size_t left = static_cast<size_t>(_currentTab), next = static_cast<size_t>(index);
-    if (left < _tabAnimators.size() && _tabAnimators[left]) AnimatorExtension::PlayManual(_tabAnimators[left], _hashTabDisable);
-    if (next < _tabAnimators.size() && _tabAnimators[next]) AnimatorExtension::PlayManual(_tabAnimators[next], _hashTabActive);
-    if (_tabButtons[left]) _tabButtons[left]->SetInteractable(true);
-    if (_tabButtons[next]) _tabButtons[next]->SetInteractable(false);
+    if (left < _tabAnimators.size()) AnimatorExtension::PlayManual(_tabAnimators[left], _hashTabDisable);
+    if (next < _tabAnimators.size()) AnimatorExtension::PlayManual(_tabAnimators[next], _hashTabActive);
+    _tabButtons[left]->SetInteractable(true);
+    _tabButtons[next]->SetInteractable(false);
     _currentTab = index;
     if (UISkinContainer* tab = Container(static_cast<SkinType>(index))) tab->Activate(!force);
     UpdatePanelPreview();
@@ -414,19 +432,17 @@ void UIPanelSkins::UpdatePanelPreview() {
     const bool allUnlocked = type == SkinType::NUT    ? skins.IsAllNutsUnlocked()
                              : type == SkinType::BOLT ? skins.IsAllBoltsUnlocked()
                                                       : skins.IsAllThemesUnlocked();
-    if (_panelEquip) _panelEquip->SetActive(canEquip);
-    if (_panelRandom) _panelRandom->SetActive(!canEquip);
-    if (_buyRandomButton) _buyRandomButton->SetInteractable(!allUnlocked);
-    if (_previewImage) {
-        const auto* entry = skins.GetDefinition(type, selected);
-        _previewImage->SetSprite(engine::RenderAssets::LoadSprite(entry && type != SkinType::THEME ? entry->icon : std::string()));
-        _previewImage->gameObject()->SetActive(type != SkinType::THEME);
-    }
+    _panelEquip->SetActive(canEquip);
+    _panelRandom->SetActive(!canEquip);
+    _buyRandomButton->SetInteractable(!allUnlocked);
+    const auto* entry = skins.GetDefinition(type, selected);
+    _previewImage->SetSprite(engine::RenderAssets::LoadSprite(entry && type != SkinType::THEME ? entry->icon : std::string()));
+    _previewImage->gameObject()->SetActive(type != SkinType::THEME);
     UpdateBackgroundThumbnail();
 }
 
 void UIPanelSkins::UpdateBackgroundThumbnail() {
-    if (_themeSkinContainer == nullptr || _backgroundThumbnail == nullptr || _backgroundThumbnailRectTransform == nullptr) return;
+    if (_themeSkinContainer == nullptr) return;
     const auto* theme = Skins().GetBackgroundDefinition(_themeSkinContainer->SelectedSkinIdInShop);
     if (theme == nullptr) return;
     auto sprite = engine::RenderAssets::LoadSprite(theme->backgroundAsset.ResourcePath);
@@ -460,8 +476,8 @@ void UIPanelSkins::OnClickedButtonEquip() {
     DataShortcut::SkinShop().Use(type, id);
     DataShortcut::Save();
     if (UISkinContainer* tab = Container(type)) tab->Equip();
-    if (_panelEquip) _panelEquip->SetActive(false);
-    if (_panelRandom) _panelRandom->SetActive(true);
+    _panelEquip->SetActive(false);
+    _panelRandom->SetActive(true);
 }
 
 void UIPanelSkins::OnClickedButtonBuyRandom() {
@@ -476,7 +492,7 @@ void UIPanelSkins::OnClickedButtonBuyRandom() {
                    : type == SkinType::BOLT ? skins.GetRandomAvailableBolt()
                                             : skins.GetRandomAvailableTheme();
     if (id == -1) {
-        if (_buyRandomButton) _buyRandomButton->SetInteractable(false);
+        _buyRandomButton->SetInteractable(false);
         Log::Info("No available skin " + EnumName(type) + " to unlock");
         return;
     }
@@ -489,23 +505,23 @@ void UIPanelSkins::OnClickedButtonBuyRandom() {
 engine::Task<> UIPanelSkins::DoUnlockSkinItem(int id) {
     engine::Ref<UIPanelSkins> self(this);
     unlocking_ = true;
-    if (_buyRandomButton) _buyRandomButton->SetInteractable(false);
+    _buyRandomButton->SetInteractable(false);
     if (UISkinContainer* tab = Container(static_cast<SkinType>(_currentTab))) {
         engine::Task<> shown = tab->DoUnlockSkin(id);
         co_await shown;
     }
     if (!self) co_return;
-    if (_buyRandomButton) _buyRandomButton->SetInteractable(true);
+    _buyRandomButton->SetInteractable(true);
     unlocking_ = false;
 }
 
 void UIPanelSkins::OnSkinShopNotifyChanged(::OnSkinShopNotifyChanged e) {
     const auto k = static_cast<size_t>(e.skinType);
-    if (k < _tabNotices.size() && _tabNotices[k]) _tabNotices[k]->SetActive(DataShortcut::SkinShop().HasNotify(e.skinType));
+    if (k < _tabNotices.size()) _tabNotices[k]->SetActive(DataShortcut::SkinShop().HasNotify(e.skinType));
 }
 
 void UIPanelSkins::RefreshCoins() {
-    if (_coinCurrency) _coinCurrency->Init();
+    _coinCurrency->Init();
 }
 
 Kestro::UI::IRewardTarget* UIPanelSkins::GetRewardTarget(CurrencyType type) {

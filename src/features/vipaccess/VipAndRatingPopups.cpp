@@ -11,6 +11,7 @@
 #include "framework/resources/BuildSettings.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -52,17 +53,22 @@ void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
                                                 "UI/Button/Green", "CLAIM");
 }
 
+void UIPopupVipAccessRewards::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _claimButton, "_claimButton");
+    engine::RequireWired(this, _labelUndoQuantity, "_labelUndoQuantity");
+    engine::RequireWired(this, _labelMoreBoltQuantity, "_labelMoreBoltQuantity");
+}
+
 void UIPopupVipAccessRewards::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    if (_claimButton)
-        _claimButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+    _claimButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
 
 void UIPopupVipAccessRewards::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    if (_claimButton)
-        _claimButton->onClick().RemoveListener(
-            engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+    _claimButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
 
 void UIPopupVipAccessRewards::OnClaimButtonClicked() {
@@ -102,6 +108,14 @@ void UIPopupRating::BuildTemplate(engine::GameObject& root) {
     panel->_vipIcon = vip->gameObject();
 }
 
+void UIPopupRating::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _rateButton, "_rateButton");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _vipIcon, "_vipIcon");
+}
+
 std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsText) {
     KSBuildSettings settings;
     try {
@@ -125,21 +139,19 @@ std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsT
 
 void UIPopupRating::OnBeforeFocus() {
     UIBasePanel::OnBeforeFocus();
-    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+    _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupRating::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    if (_rateButton) _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    if (_closeButton) _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+    _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
+    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
 }
 
 void UIPopupRating::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    if (_rateButton)
-        _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    if (_closeButton)
-        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+    _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
+    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
 }
 
 void UIPopupRating::OnRateButtonClicked() {

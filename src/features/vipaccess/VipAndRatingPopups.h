@@ -26,6 +26,7 @@ public:
     engine::Text* _labelMoreBoltQuantity = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnClaimButtonClicked();
 
 protected:
@@ -50,6 +51,7 @@ public:
     engine::GameObject* _vipIcon = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     // The store page of the build settings' identifier: an https address and an identifier of
     // letters, digits, dots and underscores; nothing for any other settings.
     static std::optional<std::string> StorePage(const std::string& settingsText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/extensions/TransformExtensions.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -59,8 +60,9 @@ engine::GameObject* BlockIndicator::BuildDefaultTemplate() {
 std::shared_ptr<BlockIndicator::ToastPoolMember> BlockIndicator::ToastPooling::MemberOf(RectTransform* row) {
     auto member = std::make_shared<ToastPoolMember>();
     member->root = row;
-    member->canvasGroup = row->GetComponent<engine::CanvasGroup>();
-    member->labelToast = Kestro::Extensions::TransformExtensions::FindDeep<engine::Text>(row, "Label");
+    member->canvasGroup = engine::RequireWired("BlockIndicator's toast row", row->GetComponent<engine::CanvasGroup>(), "CanvasGroup");
+    member->labelToast = engine::RequireWired("BlockIndicator's toast row",
+                                              Kestro::Extensions::TransformExtensions::FindDeep<engine::Text>(row, "Label"), "Label");
     return member;
 }
 
@@ -88,18 +90,18 @@ void BlockIndicator::SafeInitialize() {
     if (m_Instance) return;
     auto& builder = TemplateBuilder();
     engine::GameObject* go = builder ? builder() : BuildDefaultTemplate();
-    BlockIndicator* instance = go ? go->GetComponent<BlockIndicator>() : nullptr;
-    if (instance == nullptr) return;
+    BlockIndicator* instance =
+        engine::RequireWired("BlockIndicator's template", go ? go->GetComponent<BlockIndicator>() : nullptr, "BlockIndicator");
+    engine::RequireWired(instance, instance->m_Canvas, "m_Canvas");
+    engine::RequireWired(instance, instance->m_ToastContainer, "m_ToastContainer");
     m_Instance = instance;
-    if (instance->m_Canvas) instance->m_Canvas->SetEnabled(false);
+    instance->m_Canvas->SetEnabled(false);
     ToastPooling& pool = instance->m_ToastPooling;
     pool = {};
     pool.prefab = instance->m_ToastContainer;
     pool.makeRow = instance->m_RowBuilder;
-    if (RectTransform* row = instance->m_ToastContainer) {
-        row->gameObject()->SetActive(false);
-        pool.poolMembers.push_back(ToastPooling::MemberOf(row));
-    }
+    instance->m_ToastContainer->gameObject()->SetActive(false);
+    pool.poolMembers.push_back(ToastPooling::MemberOf(instance->m_ToastContainer));
     engine::SceneManager::DontDestroyOnLoad(go);
 }
 
@@ -111,7 +113,7 @@ void BlockIndicator::Toast(const std::string& text) {
     if (toast == nullptr || !toast->root) return;
     RectTransform* row = toast->root.Get();
     engine::CanvasGroup* group = toast->canvasGroup.Get();
-    if (self->m_Canvas) self->m_Canvas->SetEnabled(true);
+    self->m_Canvas->SetEnabled(true);
     row->SetAnchoredPosition({0.0f, 0.0f});
     // The first frame of the sequence, shown until it starts.
     row->SetLocalScale({0.8f, 0.0f, 0.0f});
@@ -141,7 +143,7 @@ void BlockIndicator::HandleToastCompleted(ToastPoolMember* toast) {
     bool anyRunning = std::any_of(m_ToastPooling.poolMembers.begin(), m_ToastPooling.poolMembers.end(), [](auto& m) {
         return m->animationSequence.IsActive() && !m->animationSequence.IsComplete();
     });
-    if (!anyRunning && m_Canvas) m_Canvas->SetEnabled(false);
+    if (!anyRunning) m_Canvas->SetEnabled(false);
 }
 
 }  // namespace Main::Scripts::Common

@@ -1,5 +1,6 @@
 #include "framework/screen/MultipleResolutionCamera.h"
 
+#include "platform/core/Wiring.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 
@@ -7,6 +8,7 @@ namespace Kestro {
 
 void MultipleResolutionCamera::Awake() {
     if (m_Camera == nullptr) m_Camera = GetComponent<engine::Camera>();
+    engine::RequireWired(this, m_Camera, "m_Camera");
     Fit();
 }
 
@@ -20,7 +22,6 @@ void MultipleResolutionCamera::OnDisable() {
 }
 
 void MultipleResolutionCamera::Fit() {
-    if (m_Camera == nullptr) return;
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     // A screen without a size yet keeps the wide view.

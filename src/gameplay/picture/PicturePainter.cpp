@@ -19,6 +19,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Time.h"
 #include "platform/tween/Tween.h"
@@ -30,8 +31,8 @@ using Main::Scripts::Gameplay::FxNames;
 
 void PicturePainter::Setup(Main::Scripts::Gameplay::IBoardHost& host, const Settings& settings) {
     host_ = &host;
-    _renderer = settings.renderer;
-    _paintableSpriteTexture = settings.paintable;
+    _renderer = engine::RequireWired(this, settings.renderer, "_renderer");
+    _paintableSpriteTexture = engine::RequireWired(this, settings.paintable, "_paintableSpriteTexture");
     _useRandomTexture = settings.useRandomTexture;
     _textureIndex = settings.textureIndex;
     _mainTextureBlendMode = settings.mainTextureBlendMode;
@@ -68,7 +69,7 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
     _paintOrderByColor.Clear();
     if (stage == 0) {
         std::exchange(_run, std::make_unique<engine::CancellationTokenSource>())->Cancel();
-        if (_paintableSpriteTexture) _paintableSpriteTexture->ClearTexture();
+        _paintableSpriteTexture->ClearTexture();
     }
 
     const auto& data = _levelAsset->PictureAsset->Data;
@@ -93,15 +94,13 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
     SetupPaintEffects();
     QLogger::LogNotice(fmt::format("Initialize Stage {0}, currentStageY {1}", stage, _currentStageY));
 
-    if (_renderer) {
-        const float y = static_cast<float>(BoardSize - _currentStageY) * CellSize - 2.0f + 0.0625f + 1.9f;
-        engine::Transform* t = _renderer->transform();
-        if (stage == 0) {
-            engine::TweenRunner::Kill(t);
-            t->SetLocalPosition({0.0f, y, 0.0f});
-        } else {
-            engine::Tweens::LocalMove(t, {0.0f, y, 0.0f}, StageMoveDuration).SetEase(engine::Ease::Linear);
-        }
+    const float y = static_cast<float>(BoardSize - _currentStageY) * CellSize - 2.0f + 0.0625f + 1.9f;
+    engine::Transform* t = _renderer->transform();
+    if (stage == 0) {
+        engine::TweenRunner::Kill(t);
+        t->SetLocalPosition({0.0f, y, 0.0f});
+    } else {
+        engine::Tweens::LocalMove(t, {0.0f, y, 0.0f}, StageMoveDuration).SetEase(engine::Ease::Linear);
     }
 }
 
@@ -227,7 +226,7 @@ engine::Vector2 PicturePainter::PixelPointToLocalPosition(Point point) const {
 engine::Vector3 PicturePainter::PixelPointToWorldPosition(Point point) const {
     const engine::Vector2 local = PixelPointToLocalPosition(point);
     engine::Vector3 world{local.x, local.y, 0.0f};
-    if (_paintableSpriteTexture) world = _paintableSpriteTexture->transform()->TransformPoint(world);
+    world = _paintableSpriteTexture->transform()->TransformPoint(world);
     world.y = 0.0f;
     return world;
 }
@@ -269,7 +268,6 @@ void PicturePainter::PaintPixel(const engine::Color& color, Point wholePicturePo
                               ? _baseTextures[static_cast<size_t>(textureIndex)]
                               : engine::PaintDecal2D::Dot();
     _paintDecal.blendMode = _mainTextureBlendMode;
-    if (_paintableSpriteTexture == nullptr) return;
     _hitCache.Paint(_paintDecal, PixelPointToWorldPosition(wholePicturePoint),
                     _paintableSpriteTexture->transform()->Rotation(), false, 0, 50.0f);
 }
@@ -322,7 +320,7 @@ void PicturePainter::OnFinishPaintingSubGroup(int colorIndex) {
 }
 
 std::shared_ptr<engine::Texture2D> PicturePainter::OutputTexture() const {
-    return _paintableSpriteTexture ? _paintableSpriteTexture->GetReadableCopy() : nullptr;
+    return _paintableSpriteTexture->GetReadableCopy();
 }
 
 void PicturePainter::PaintAllSubGroups() {

@@ -9,6 +9,7 @@
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/Wiring.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
@@ -43,16 +44,16 @@ void UIPanelLoading::Start() {
 
 void UIPanelLoading::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    if (_slider) _slider->Init();
+    engine::RequireWired(this, _titleAnimation, "_titleAnimation");
+    engine::RequireWired(this, _slider, "_slider");
+    _slider->Init();
 }
 
 std::string UIPanelLoading::pAttachedSceneId() const { return engine::SceneManager::SceneNameAt(0); }
 
 engine::Task<> UIPanelLoading::TransitionInAsync(engine::CancellationToken) {
-    if (_titleAnimation) {
-        _titleAnimation->SetAnimation(0, _showTitleAnimation, false);
-        _titleAnimation->AddAnimation(0, _idleTitleAnimation, true, 0.0f);
-    }
+    _titleAnimation->SetAnimation(0, _showTitleAnimation, false);
+    _titleAnimation->AddAnimation(0, _idleTitleAnimation, true, 0.0f);
     co_return;
 }
 
@@ -71,10 +72,8 @@ engine::Task<> UIPanelLoading::HandleLoading() {
     QLogger::Log("Loading game....");
     _progressCts = std::make_shared<engine::CancellationTokenSource>();
     const engine::CancellationToken progress = _progressCts->Token();
-    if (_slider) {
-        _slider->SetTimeIndependent(true);
-        _slider->ProcessAsync(100.0f, SlowFill, progress).Forget();
-    }
+    _slider->SetTimeIndependent(true);
+    _slider->ProcessAsync(100.0f, SlowFill, progress).Forget();
     if (auto* ui = dynamic_cast<UIService*>(&Core::UI())) ui->LoadAdditional();
 
     const float t0 = engine::Time::UnscaledTime();
@@ -97,11 +96,9 @@ engine::Task<> UIPanelLoading::HandleLoading() {
     co_await appOpen;
     if (!self) co_return;
 
-    if (_slider) {
-        engine::Task<> filled = _slider->ProcessAsync(100.0f, FastFill, progress);
-        co_await filled;
-        if (!self) co_return;
-    }
+    engine::Task<> filled = _slider->ProcessAsync(100.0f, FastFill, progress);
+    co_await filled;
+    if (!self) co_return;
     QLogger::Log("### Finished loading game....");
     auto& user = DataShortcut::User();
     if (ads.enableAOAForOpenGame && (user.openedGameTime > 1 || ads.enableAppOpenAdsOnFirstOpen)) Core::Ads().ShowAppOpenAd();

@@ -4,6 +4,7 @@
 
 #include "framework/data/DataShortcut.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -31,23 +32,25 @@ void MapItemUI::BuildTemplate(engine::GameObject& root) {
 void MapItemUI::InitMapItemUI(int level, int index) {
     const int current = DataShortcut::Level().Current();
     const bool isCurrent = level == current;
-    if (labelLevel) labelLevel->SetText(std::to_string(static_cast<long long>(level) + 1));
-    if (rect) {
-        engine::Vector2 at = rect->AnchoredPosition();
-        at.y = Spacing * static_cast<float>(index);
-        rect->SetAnchoredPosition(at);
-    }
-    if (activeObject) activeObject->SetActive(isCurrent);
-    if (disableObject) disableObject->SetActive(!isCurrent);
-    if (vfxCurrentLevel) {
-        vfxCurrentLevel->gameObject()->SetActive(isCurrent);
-        if (isCurrent) vfxCurrentLevel->Play();
-        else vfxCurrentLevel->StopAndClear();
-    }
+    engine::RequireWired(this, labelLevel, "labelLevel");
+    engine::RequireWired(this, rect, "rect");
+    engine::RequireWired(this, vfxCurrentLevel, "vfxCurrentLevel");
+    engine::RequireWired(this, activeObject, "activeObject");
+    engine::RequireWired(this, disableObject, "disableObject");
+    labelLevel->SetText(std::to_string(static_cast<long long>(level) + 1));
+    engine::Vector2 at = rect->AnchoredPosition();
+    at.y = Spacing * static_cast<float>(index);
+    rect->SetAnchoredPosition(at);
+    activeObject->SetActive(isCurrent);
+    disableObject->SetActive(!isCurrent);
+    vfxCurrentLevel->gameObject()->SetActive(isCurrent);
+    if (isCurrent) vfxCurrentLevel->Play();
+    else vfxCurrentLevel->StopAndClear();
 }
 
 void MapViewUI::InitMapView() {
-    if (mapItemUIPrefab == nullptr || itemContainer == nullptr) return;
+    engine::RequireWired(this, itemContainer, "itemContainer");
+    engine::RequireWired(this, mapItemUIPrefab, "mapItemUIPrefab");
     const int current = DataShortcut::Level().Current();
     for (int i = 0; i < Markers; ++i) {
         engine::GameObject* copy = engine::Instantiate(*mapItemUIPrefab, itemContainer->gameObject());

@@ -8,6 +8,7 @@
 #include "framework/data/DataShortcut.h"
 #include "framework/logging/QLogger.h"
 #include "framework/services/eventbus/IEventBusService.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -73,41 +74,57 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     panel->battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
 }
 
+void UIPanelHome::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, battleButton, "battleButton");
+    engine::RequireWired(this, levelText, "levelText");
+    engine::RequireWired(this, luckySpinButton, "luckySpinButton");
+    engine::RequireWired(this, textStatus, "textStatus");
+    engine::RequireWired(this, luckyDailyTarget, "luckyDailyTarget");
+    engine::RequireWired(this, textDailyTargetStatus, "textDailyTargetStatus");
+    engine::RequireWired(this, shopButton, "shopButton");
+    engine::RequireWired(this, buttonSetting, "buttonSetting");
+    engine::RequireWired(this, mapViewUI, "mapViewUI");
+    engine::RequireWired(this, leftBuildingBtn, "leftBuildingBtn");
+    engine::RequireWired(this, rightBuildingBtn, "rightBuildingBtn");
+    engine::RequireWired(this, dailyGiftBtn, "dailyGiftBtn");
+    engine::RequireWired(this, coinCurrency, "coinCurrency");
+    engine::RequireWired(this, gemCurrency, "gemCurrency");
+    engine::RequireWired(this, spinTicketCurrency, "spinTicketCurrency");
+}
+
 void UIPanelHome::OnBeforeFocus() {
-    for (UICurrency* counter : {coinCurrency, gemCurrency, spinTicketCurrency})
-        if (counter) counter->Init();
+    for (UICurrency* counter : {coinCurrency, gemCurrency, spinTicketCurrency}) counter->Init();
     _currentBuildingIndex = DataShortcut::HomeBuilding().CurrentBuildingIndex;
     ActiveButton();
 }
 
 void UIPanelHome::OnAfterFocus() {
-    if (battleButton) battleButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
-    if (luckySpinButton) luckySpinButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
-    if (luckyDailyTarget) luckyDailyTarget->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
-    if (dailyGiftBtn) dailyGiftBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
-    if (buttonSetting) buttonSetting->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
-    if (shopButton) shopButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
-    if (leftBuildingBtn) leftBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
-    if (rightBuildingBtn) rightBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
+    battleButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
+    luckySpinButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
+    luckyDailyTarget->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
+    dailyGiftBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
+    buttonSetting->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
+    shopButton->onClick().AddListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
+    leftBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
+    rightBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
 
-    if (textStatus)
-        textStatus->SetText(DataShortcut::LuckyWheel().IsUnlocked() ? std::string("Lucky Spin")
+    textStatus->SetText(DataShortcut::LuckyWheel().IsUnlocked() ? std::string("Lucky Spin")
                                                                     : fmt::format("Unlock Lv.{}", LuckySpinUnlockLevel));
-    if (textDailyTargetStatus)
-        textDailyTargetStatus->SetText(DataShortcut::DailyTarget().IsUnlocked() ? std::string("Daily Target")
+    textDailyTargetStatus->SetText(DataShortcut::DailyTarget().IsUnlocked() ? std::string("Daily Target")
                                                                                 : fmt::format("Unlock Lv.{}", DailyTargetUnlockLevel));
-    if (levelText) levelText->SetText(fmt::format("Level {}", DataShortcut::Level().Current() + 1));
+    levelText->SetText(fmt::format("Level {}", DataShortcut::Level().Current() + 1));
 }
 
 void UIPanelHome::OnBeforeLostFocus() {
-    if (battleButton) battleButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
-    if (luckySpinButton) luckySpinButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
-    if (luckyDailyTarget) luckyDailyTarget->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
-    if (dailyGiftBtn) dailyGiftBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
-    if (buttonSetting) buttonSetting->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
-    if (shopButton) shopButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
-    if (leftBuildingBtn) leftBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
-    if (rightBuildingBtn) rightBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
+    battleButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnBattleClicked>(this));
+    luckySpinButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnLuckySpinClicked>(this));
+    luckyDailyTarget->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleDailyTargetClicked>(this));
+    dailyGiftBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::OnClickDailyGiftClicked>(this));
+    buttonSetting->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleSettingOnClicked>(this));
+    shopButton->onClick().RemoveListener(Listener::Bind<&UIPanelHome::HandleOnShopClicked>(this));
+    leftBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::LeftBuildingBtnOnClick>(this));
+    rightBuildingBtn->onClick().RemoveListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
 }
 
 engine::Task<> UIPanelHome::TransitionInAsync(engine::CancellationToken) {
@@ -138,8 +155,8 @@ void UIPanelHome::LeftBuildingBtnOnClick() { SwitchBuilding(-1); }
 void UIPanelHome::RightBuildingBtnOnClick() { SwitchBuilding(+1); }
 
 void UIPanelHome::ActiveButton() {
-    if (leftBuildingBtn) leftBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != 0);
-    if (rightBuildingBtn) rightBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != LastBuilding);
+    leftBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != 0);
+    rightBuildingBtn->gameObject()->SetActive(_currentBuildingIndex != LastBuilding);
 }
 
 void UIPanelHome::SwitchBuilding(int direction) {
@@ -158,7 +175,7 @@ IRewardTarget* UIPanelHome::GetRewardTarget(CurrencyType type) {
 }
 
 IRewardTarget* UIPanelHome::GetRewardTarget(BoosterType) {
-    return battleButton ? battleButton->gameObject()->GetComponent<IRewardTarget>() : nullptr;
+    return battleButton->gameObject()->GetComponent<IRewardTarget>();
 }
 
 // ---- The pager host ----
@@ -169,9 +186,12 @@ void UIPanelHome_Navigation::BuildTemplate(engine::GameObject& root) {
     panel->_navigation = Navigation::BuildPager(container);
 }
 
-void UIPanelHome_Navigation::OnBeforeFocus() {
-    if (_navigation) _navigation->Init(this);
+void UIPanelHome_Navigation::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _navigation, "_navigation");
 }
+
+void UIPanelHome_Navigation::OnBeforeFocus() { _navigation->Init(this); }
 
 engine::Task<> UIPanelHome_Navigation::TransitionInAsync(engine::CancellationToken) { co_return; }
 engine::Task<> UIPanelHome_Navigation::TransitionOutAsync(engine::CancellationToken) { co_return; }

@@ -49,6 +49,7 @@ public:
     UICurrency* spinTicketCurrency = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
     void HandleOnBattleClicked();
     void HandleOnLuckySpinClicked();
@@ -85,6 +86,7 @@ public:
     Navigation::UINavigation* _navigation = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
 protected:
     void OnBeforeFocus() override;

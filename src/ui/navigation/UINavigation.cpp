@@ -3,6 +3,7 @@
 #include "framework/core/Core.h"
 #include "framework/extensions/AnimatorExtension.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
@@ -41,14 +42,16 @@ void UINavigationButton::BuildTemplate(engine::GameObject& root) {
 }
 
 void UINavigationButton::Init(int index, const Definition& definition) {
+    engine::RequireWired(this, _button, "_button");
+    engine::RequireWired(this, _iconImage, "_iconImage");
+    engine::RequireWired(this, _titleText, "_titleText");
+    engine::RequireWired(this, _animator, "_animator");
     _index = index;
-    if (_iconImage && !definition.icon.empty()) _iconImage->SetSprite(engine::RenderAssets::LoadSprite(definition.icon));
-    if (_titleText) _titleText->SetText(definition.pageName);
-    if (_button) {
-        _button->onClick().RemoveAllListeners();
-        _button->onClick().AddListener(engine::Delegate<void()>::Bind<&UINavigationButton::Clicked>(this));
-    }
-    if (_animator) AnimatorExtension::SetState(_animator, _tabInactive);
+    if (!definition.icon.empty()) _iconImage->SetSprite(engine::RenderAssets::LoadSprite(definition.icon));
+    _titleText->SetText(definition.pageName);
+    _button->onClick().RemoveAllListeners();
+    _button->onClick().AddListener(engine::Delegate<void()>::Bind<&UINavigationButton::Clicked>(this));
+    AnimatorExtension::SetState(_animator, _tabInactive);
 }
 
 void UINavigationButton::Clicked() {
@@ -56,13 +59,13 @@ void UINavigationButton::Clicked() {
 }
 
 void UINavigationButton::SetSelected(bool selected, bool instant) {
-    if (_animator == nullptr) return;
     const int state = selected ? _tabActive : _tabInactive;
     if (instant) AnimatorExtension::SetState(_animator, state);
     else AnimatorExtension::PlayManual(_animator, state, SwitchSeconds);
 }
 
 void UINavigationButton::OnDestroy() {
+    // Also reached by a tab never set up.
     if (_button && !_button->IsDestroyed()) _button->onClick().RemoveAllListeners();
 }
 
@@ -70,15 +73,15 @@ void UINavigationButton::OnDestroy() {
 
 void UINavigationBar::InitButtons(const std::vector<Definition>& definitions) {
     _buttons.clear();
-    auto* bar = dynamic_cast<engine::RectTransform*>(transform());
-    if (_buttonPrefab == nullptr || bar == nullptr) return;
+    engine::RequireWired(this, _buttonPrefab, "_buttonPrefab");
+    engine::RequireWired(this, _selectionRectTransform, "_selectionRectTransform");
+    auto* bar = engine::RequireWired(this, dynamic_cast<engine::RectTransform*>(transform()), "RectTransform");
     const float width = bar->LocalRect().width;
     const float share = definitions.empty() ? width : width / static_cast<float>(definitions.size());
     for (std::size_t i = 0; i < definitions.size(); ++i) {
         engine::GameObject* copy = engine::Instantiate(*_buttonPrefab, gameObject());
         copy->SetName("Tab" + std::to_string(i));
-        auto* button = copy->GetComponent<UINavigationButton>();
-        if (button == nullptr) continue;
+        auto* button = engine::RequireWired(this, copy->GetComponent<UINavigationButton>(), "_buttonPrefab's UINavigationButton");
         button->OnClick.Add(SimpleIntCallback::Bind<&UINavigationBar::OnChildSelected>(this));
         button->Init(static_cast<int>(i), definitions[i]);
         _buttons.push_back(button);
@@ -92,19 +95,18 @@ void UINavigationBar::InitButtons(const std::vector<Definition>& definitions) {
         rect->SetSizeDelta({share, rect->SizeDelta().y});
         rect->SetAnchoredPosition({-0.5f * width + share * (static_cast<float>(i) + 0.5f), 0.0f});
     }
-    if (_selectionRectTransform) _selectionRectTransform->SetAsFirstSibling();
+    _selectionRectTransform->SetAsFirstSibling();
 }
 
 void UINavigationBar::SelectTab(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= _buttons.size()) return;
     for (std::size_t j = 0; j < _buttons.size(); ++j) {
         UINavigationButton* button = _buttons[j];
-        if (button == nullptr || button->_animator == nullptr) continue;
         AnimatorExtension::PlayManual(button->_animator, static_cast<int>(j) == index ? button->_tabActive : button->_tabInactive,
                                       TabSeconds, 0.0f, 1);
     }
     auto* selected = dynamic_cast<engine::RectTransform*>(_buttons[static_cast<std::size_t>(index)]->transform());
-    if (_selectionRectTransform == nullptr || selected == nullptr) return;
+    if (selected == nullptr) return;
     _selectionRectTransform->SetSizeDelta({selected->SizeDelta().x, _selectionRectTransform->SizeDelta().y});
     engine::Tweens::AnchorPosX(_selectionRectTransform, selected->AnchoredPosition().x, SelectionSeconds)
         .SetTarget(static_cast<const engine::Object*>(_selectionRectTransform));
@@ -150,6 +152,8 @@ int UINavigation::IndexOf(const std::string& pageId) const {
 }
 
 void UINavigation::Init(IPanel* mainPanel) {
+    engine::RequireWired(this, _scrollSnap, "_scrollSnap");
+    engine::RequireWired(this, _navigationBar, "_navigationBar");
     UIService* ui = Service();
     for (std::size_t i = 0; i < _pages.size() && i < _definitions.size(); ++i) {
         UINavigationPage* page = _pages[i];
@@ -158,16 +162,13 @@ void UINavigation::Init(IPanel* mainPanel) {
         page->pManagerPanel_ = mainPanel;
         if (ui) ui->RegisterRelativePanel(_definitions[i].pageId, page);
     }
-    if (_scrollSnap)
-        _scrollSnap->onPanelCentered.Add(engine::Delegate<void(int, int)>::Bind<&UINavigation::OnPanelCentered>(this));
+    _scrollSnap->onPanelCentered.Add(engine::Delegate<void(int, int)>::Bind<&UINavigation::OnPanelCentered>(this));
     _currentIndex = IndexOf(_defaultPageId);
     if (!Valid(_currentIndex)) return;
     SelectPage(_currentIndex, true);
-    if (_navigationBar) {
-        _navigationBar->InitButtons(_definitions);
-        _navigationBar->SelectTab(_currentIndex);
-        _navigationBar->OnPageSelected.Add(SimpleIntCallback::Bind<&UINavigation::OnPageSelected>(this));
-    }
+    _navigationBar->InitButtons(_definitions);
+    _navigationBar->SelectTab(_currentIndex);
+    _navigationBar->OnPageSelected.Add(SimpleIntCallback::Bind<&UINavigation::OnPageSelected>(this));
 }
 
 void UINavigation::SelectPage(int index, bool instant) {
@@ -175,7 +176,6 @@ void UINavigation::SelectPage(int index, bool instant) {
     if (_currentPage) _currentPage->OnBeforeLostFocus();
     _currentPage = _pages[static_cast<std::size_t>(index)];
     _currentPage->OnBeforeFocus();
-    if (_scrollSnap == nullptr) return;
     if (instant) _scrollSnap->GoToPanel(index);
     else _scrollSnap->GlideToPanel(index);
 }
@@ -186,7 +186,7 @@ void UINavigation::Navigate(const std::string& pageId, bool instant) {
     if (index == _currentIndex) _pages[static_cast<std::size_t>(index)]->OnAfterFocus();
     else _currentIndex = index;
     SelectPage(_currentIndex, instant);
-    if (_navigationBar) _navigationBar->SelectTab(_currentIndex);
+    _navigationBar->SelectTab(_currentIndex);
 }
 
 void UINavigation::OnPanelCentered(int currentPageIndex, int lastPageIndex) {

@@ -6,6 +6,7 @@
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -25,22 +26,29 @@ using Listener = engine::Delegate<void()>;
 
 // ---- The main page ----
 
+void UINavigationPage_Main::Init(const std::string& id) {
+    UINavigationPage::Init(id);
+    engine::RequireWired(this, _settingButton, "_settingButton");
+    engine::RequireWired(this, _battleButton, "_battleButton");
+    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
+    engine::RequireWired(this, _gemCurrency, "_gemCurrency");
+}
+
 void UINavigationPage_Main::OnBeforeFocus() {
     UINavigationPage::OnBeforeFocus();
-    for (UICurrency* counter : {_coinCurrency, _gemCurrency})
-        if (counter) counter->Init();
+    for (UICurrency* counter : {_coinCurrency, _gemCurrency}) counter->Init();
 }
 
 void UINavigationPage_Main::OnAfterFocus() {
     UINavigationPage::OnAfterFocus();
-    if (_battleButton) _battleButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
-    if (_settingButton) _settingButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
+    _battleButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
+    _settingButton->onClick().AddListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
 }
 
 void UINavigationPage_Main::OnBeforeLostFocus() {
     UINavigationPage::OnBeforeLostFocus();
-    if (_battleButton) _battleButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
-    if (_settingButton) _settingButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
+    _battleButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnBattleButtonClicked>(this));
+    _settingButton->onClick().RemoveListener(Listener::Bind<&UINavigationPage_Main::OnSettingButtonClicked>(this));
 }
 
 void UINavigationPage_Main::OnBattleButtonClicked() { Core::Game(); }
@@ -53,20 +61,26 @@ IRewardTarget* UINavigationPage_Main::GetRewardTarget(CurrencyType type) {
 }
 
 IRewardTarget* UINavigationPage_Main::GetRewardTarget(BoosterType) {
-    return _battleButton ? _battleButton->gameObject()->GetComponent<IRewardTarget>() : nullptr;
+    return _battleButton->gameObject()->GetComponent<IRewardTarget>();
 }
 
 // ---- The shop page ----
 
 void UINavigationPage_Shop::Init(const std::string& id) {
     UINavigationPage::Init(id);
+    engine::RequireWired(this, _scrollRect, "_scrollRect");
+    engine::RequireWired(this, _gemContainer, "_gemContainer");
+    engine::RequireWired(this, _gemTitleRectTransform, "_gemTitleRectTransform");
+    engine::RequireWired(this, _gemCurrency, "_gemCurrency");
+    engine::RequireWired(this, _coinContainer, "_coinContainer");
+    engine::RequireWired(this, _coinTitleRectTransform, "_coinTitleRectTransform");
+    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
     // The offer tiles come with the shop catalogue; the sections stay empty until it lands.
 }
 
 void UINavigationPage_Shop::OnBeforeFocus() {
     UINavigationPage::OnBeforeFocus();
-    for (UICurrency* counter : {_coinCurrency, _gemCurrency})
-        if (counter) counter->Init();
+    for (UICurrency* counter : {_coinCurrency, _gemCurrency}) counter->Init();
 }
 
 void UINavigationPage_Shop::OnAfterFocus() {
@@ -77,7 +91,6 @@ void UINavigationPage_Shop::OnAfterFocus() {
 }
 
 engine::Task<> UINavigationPage_Shop::ScrollAsync() {
-    if (_scrollRect == nullptr) co_return;
     auto scroll = _scroll;
     engine::Ref<UINavigationPage_Shop> self(this);
     CurrencyType currency = CurrencyType::Coin;

@@ -22,6 +22,7 @@ public:
     UICurrency* _coinCurrency = nullptr;
     UICurrency* _gemCurrency = nullptr;
 
+    void Init(const std::string& id) override;
     void OnBeforeFocus() override;
     void OnAfterFocus() override;
     void OnBeforeLostFocus() override;

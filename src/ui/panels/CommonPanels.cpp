@@ -11,6 +11,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Camera.h"
@@ -57,9 +58,13 @@ void UIPanelTransition::BuildTemplate(engine::GameObject& root) {
     T::Image(panel->_pointRectTransform, "UI/Transition/Hole");
 }
 
+void UIPanelTransition::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _pointRectTransform, "_pointRectTransform");
+}
+
 engine::Task<> UIPanelTransition::TransitionInAsync(engine::CancellationToken token) {
     engine::RectTransform* point = _pointRectTransform;
-    if (point == nullptr) co_return;
     engine::EventSystem* events = Events();
     engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
     // Closes onto the button just pressed.
@@ -77,7 +82,6 @@ engine::Task<> UIPanelTransition::TransitionInAsync(engine::CancellationToken to
 
 engine::Task<> UIPanelTransition::TransitionOutAsync(engine::CancellationToken token) {
     engine::RectTransform* point = _pointRectTransform;
-    if (point == nullptr) co_return;
     point->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
     TweenExtensions::Forget(engine::Tweens::LocalRotate(point, {0.0f, 0.0f, 180.0f}, Duration), token);
     point->SetLocalScale(Vector3::zero());
@@ -105,25 +109,35 @@ void UIPopupMessage::BuildTemplate(engine::GameObject& root) {
     panel->_vipIcon = vip->gameObject();
 }
 
+void UIPopupMessage::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _okayButton, "_okayButton");
+    engine::RequireWired(this, _titleLabel, "_titleLabel");
+    engine::RequireWired(this, _messageLabel, "_messageLabel");
+    engine::RequireWired(this, _vipIcon, "_vipIcon");
+}
+
 void UIPopupMessage::OnBeforeFocus() {
     std::string title, message;
     if (pArgs()) {
         pArgs()->TryGetData("title", title);
         pArgs()->TryGetData("message", message);
     }
-    if (_titleLabel) _titleLabel->SetText(title);
-    if (_messageLabel) _messageLabel->SetText(message);
-    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+    _titleLabel->SetText(title);
+    _messageLabel->SetText(message);
+    _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupMessage::OnAfterFocus() {
     for (engine::Button* button : {_closeButton, _okayButton})
-        if (button) button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
+        button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
 }
 
 void UIPopupMessage::OnBeforeLostFocus() {
     for (engine::Button* button : {_closeButton, _okayButton})
-        if (button) button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
+        button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
 }
 
 void UIPopupMessage::OnCloseButtonClicked() { Close(); }
@@ -151,12 +165,16 @@ void UIPanelWarning::BuildTemplate(engine::GameObject& root) {
     panel->_hardSkeletonAnimation->AddAnimation(panel->_hardLevelHideAnimationName, HideLength);
 }
 
+void UIPanelWarning::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _hardSkeletonAnimation, "_hardSkeletonAnimation");
+}
+
 engine::Task<> UIPanelWarning::TransitionInAsync(engine::CancellationToken token) {
     if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
     if (engine::CanvasGroup* group = pCanvasGroup())
         TweenExtensions::Forget(engine::Tweens::Fade(group, 1.0f, Fade).From(0.0f), token);
-    const float length =
-        _hardSkeletonAnimation ? _hardSkeletonAnimation->SetAnimation(0, _hardLevelShowAnimationName, false) : 0.0f;
+    const float length = _hardSkeletonAnimation->SetAnimation(0, _hardLevelShowAnimationName, false);
     engine::Ref<UIPanelWarning> self(this);
     co_await engine::Delay(length, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     // It closes itself; the close waits for this show to end.
@@ -164,8 +182,7 @@ engine::Task<> UIPanelWarning::TransitionInAsync(engine::CancellationToken token
 }
 
 engine::Task<> UIPanelWarning::TransitionOutAsync(engine::CancellationToken token) {
-    const float length =
-        _hardSkeletonAnimation ? _hardSkeletonAnimation->SetAnimation(0, _hardLevelHideAnimationName, false) : 0.0f;
+    const float length = _hardSkeletonAnimation->SetAnimation(0, _hardLevelHideAnimationName, false);
     engine::Ref<UIPanelWarning> self(this);
     co_await engine::Delay(0.8f * length, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     if (!self || pCanvasGroup() == nullptr) co_return;
@@ -189,8 +206,11 @@ void UIPanelTutorial::BuildTemplate(engine::GameObject& root) {
 
 void UIPanelTutorial::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    if (_tutorialInstructionText) _tutorialInstructionText->gameObject()->SetActive(false);
-    if (_handAnimator) AnimatorExtension::SetState(_handAnimator, _handAppearAnimation);
+    engine::RequireWired(this, _handRectTransform, "_handRectTransform");
+    engine::RequireWired(this, _handAnimator, "_handAnimator");
+    engine::RequireWired(this, _tutorialInstructionText, "_tutorialInstructionText");
+    _tutorialInstructionText->gameObject()->SetActive(false);
+    AnimatorExtension::SetState(_handAnimator, _handAppearAnimation);
     Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<Kestro::Services::GameStateChangedEvent>(
         this, Kestro::Services::EventAction<Kestro::Services::GameStateChangedEvent>::Bind<&UIPanelTutorial::OnGameStateChanged>(this));
 }
@@ -202,12 +222,10 @@ void UIPanelTutorial::OnGameStateChanged(Kestro::Services::GameStateChangedEvent
 }
 
 void UIPanelTutorial::ShowTutorial(const std::string& instruction, bool showHand, Vector3 handPosition) {
-    if (_tutorialInstructionText) {
-        _tutorialInstructionText->gameObject()->SetActive(true);
-        _tutorialInstructionText->SetText(instruction);
-    }
+    _tutorialInstructionText->gameObject()->SetActive(true);
+    _tutorialInstructionText->SetText(instruction);
     if (showHand) {
-        if (!_isHandActive && _handAnimator) {
+        if (!_isHandActive) {
             engine::TweenRunner::Kill(_handAnimator);
             engine::Ref<engine::Animator> hand(_handAnimator);
             const int idle = _handAppearIdleAnimation;
@@ -216,7 +234,7 @@ void UIPanelTutorial::ShowTutorial(const std::string& instruction, bool showHand
             });
         }
         PlaceUIAtWorldPosition(pCanvas(), _handRectTransform, handPosition);
-    } else if (_handAnimator) {
+    } else {
         engine::TweenRunner::Kill(_handAnimator);
         if (_isHandActive)
             AnimatorExtension::PlayManual(_handAnimator, _handDisappearAnimation);
@@ -229,8 +247,8 @@ void UIPanelTutorial::ShowTutorial(const std::string& instruction, bool showHand
 void UIPanelTutorial::ShowTutorialMoreBolt(Vector3 handPosition) { ShowTutorial("", true, handPosition); }
 
 void UIPanelTutorial::HideTutorial() {
-    if (_isHandActive && _handAnimator) AnimatorExtension::PlayManual(_handAnimator, _handDisappearAnimation);
-    if (_tutorialInstructionText) _tutorialInstructionText->gameObject()->SetActive(false);
+    if (_isHandActive) AnimatorExtension::PlayManual(_handAnimator, _handDisappearAnimation);
+    _tutorialInstructionText->gameObject()->SetActive(false);
     _isHandActive = false;
 }
 
@@ -261,8 +279,9 @@ void UIPanelBannerAds::BuildTemplate(engine::GameObject& root) {
 
 void UIPanelBannerAds::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, _bannerContainer, "_bannerContainer");
     if (DataShortcut::Ads().isAdsRemoved) {
-        if (_bannerContainer) _bannerContainer->SetActive(false);
+        _bannerContainer->SetActive(false);
         return;
     }
     Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<::OnRemoveAds>(
@@ -270,7 +289,7 @@ void UIPanelBannerAds::Init(const std::string& id) {
 }
 
 void UIPanelBannerAds::HandleOnRemoveAds(::OnRemoveAds) {
-    if (_bannerContainer) _bannerContainer->SetActive(false);
+    _bannerContainer->SetActive(false);
 }
 
 engine::Task<> UIPanelBannerAds::TransitionInAsync(engine::CancellationToken) { co_return; }

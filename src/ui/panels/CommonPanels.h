@@ -29,6 +29,7 @@ public:
 
     engine::RectTransform* _pointRectTransform = nullptr;
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
 protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
@@ -53,6 +54,7 @@ public:
     engine::GameObject* _vipIcon = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnCloseButtonClicked();
 
 protected:
@@ -77,6 +79,7 @@ public:
     std::string _hardLevelShowAnimationName = "hard_show";
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
 protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;

@@ -15,6 +15,7 @@
 #include "gameplay/controller/GameController.h"
 #include "platform/anim/SkeletonGraphic.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -82,6 +83,18 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
 
 // ---- A booster's button ----
 
+void UIBooster::Awake() {
+    engine::RequireWired(this, _clickHandler, "_clickHandler");
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, m_PanelActivated, "m_PanelActivated");
+    engine::RequireWired(this, _panelQuantity, "_panelQuantity");
+    engine::RequireWired(this, _labelQuantity, "_labelQuantity");
+    engine::RequireWired(this, _panelPrice, "_panelPrice");
+    engine::RequireWired(this, _labelPrice, "_labelPrice");
+    engine::RequireWired(this, m_PanelLocked, "m_PanelLocked");
+    engine::RequireWired(this, m_LabelLevelUnlock, "m_LabelLevelUnlock");
+}
+
 void UIBooster::Init(BoosterType boosterType) {
     _boosterType = boosterType;
     _definition = Core::Definition().Booster().GetDefinition(boosterType);
@@ -97,24 +110,23 @@ void UIBooster::UpdateStatus() {
 void UIBooster::Update() { Render(); }
 
 void UIBooster::Render() {
-    if (m_PanelLocked) m_PanelLocked->gameObject()->SetActive(_isLocked);
-    if (m_PanelActivated) m_PanelActivated->gameObject()->SetActive(!_isLocked);
+    m_PanelLocked->gameObject()->SetActive(_isLocked);
+    m_PanelActivated->gameObject()->SetActive(!_isLocked);
     if (_isLocked) {
-        if (m_LabelLevelUnlock && _definition)
-            m_LabelLevelUnlock->SetText(fmt::format("Level {0}", _definition->levelUnlock + 1));
+        if (_definition) m_LabelLevelUnlock->SetText(fmt::format("Level {0}", _definition->levelUnlock + 1));
         return;
     }
-    if (_panelPrice) _panelPrice->SetActive(_currentQuantity == 0);
-    if (_labelPrice && _definition) _labelPrice->SetText(std::to_string(_definition->price.value));
-    if (_panelQuantity) _panelQuantity->SetActive(_currentQuantity > 0);
-    if (_labelQuantity) _labelQuantity->SetText(std::to_string(_currentQuantity));
+    _panelPrice->SetActive(_currentQuantity == 0);
+    if (_definition) _labelPrice->SetText(std::to_string(_definition->price.value));
+    _panelQuantity->SetActive(_currentQuantity > 0);
+    _labelQuantity->SetText(std::to_string(_currentQuantity));
 }
 
 engine::Transform* UIBooster::GetRewardTargetTransform() { return transform(); }
 
 void UIBooster::OnRewardReachedTarget(int) {
     if (HasAudio()) Kestro::Audio::PresetAudios::PlayCollectItem();
-    if (_animator) AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation), -1.0f);
+    AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation), -1.0f);
     ++_currentQuantity;
     Render();
 }
@@ -173,6 +185,17 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
 
 void UIPanelGame::Init(const std::string& id) {
     UIBasePanel::Init(id);
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_BtnSetting, "m_BtnSetting");
+    engine::RequireWired(this, m_PanelCoin, "m_PanelCoin");
+    engine::RequireWired(this, m_LblLevel, "m_LblLevel");
+    engine::RequireWired(this, m_FrameDifficult, "m_FrameDifficult");
+    engine::RequireWired(this, m_PanelTutorial, "m_PanelTutorial");
+    engine::RequireWired(this, m_LabelTutorial, "m_LabelTutorial");
+    engine::RequireWired(this, m_WarningHardLevel, "m_WarningHardLevel");
+    engine::RequireWired(this, m_SkeletalWarningFrame, "m_SkeletalWarningFrame");
+    engine::RequireWired(this, m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol");
+    for (BoosterType type : AllBoosterTypes) engine::RequireWired(this, Booster(type), ButtonName(type));
     using namespace Kestro::Services;
     BehaviourEventBusExtensions::EventSubscribe<BoosterChangedEvent>(
         this, EventAction<BoosterChangedEvent>::Bind<&UIPanelGame::HandleOnChangedBooster>(this));
@@ -187,10 +210,9 @@ void UIPanelGame::HandleOnGameStateChanged(Kestro::Services::GameStateChangedEve
 void UIPanelGame::OnBeforeFocus() { Setup(); }
 
 void UIPanelGame::Setup() {
-    if (m_LblLevel) m_LblLevel->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
-    for (BoosterType type : AllBoosterTypes)
-        if (UIBooster* booster = Booster(type)) booster->Init(type);
-    if (m_PanelCoin) m_PanelCoin->Init();
+    m_LblLevel->SetText(fmt::format("Level {0}", DataShortcut::Level().Current() + 1));
+    for (BoosterType type : AllBoosterTypes) Booster(type)->Init(type);
+    m_PanelCoin->Init();
     BoosterType due = BoosterType::UNDO;
     if (DataShortcut::Tutorial().IsBoosterNecessary(due)) {
         auto args = PanelArgs::Popup();
@@ -201,10 +223,10 @@ void UIPanelGame::Setup() {
 
 void UIPanelGame::Listen(bool on) {
     PopupParts::Listen<&UIPanelGame::SettingOnClick>(m_BtnSetting, this, on);
-    if (m_BoosterUndo) PopupParts::Listen<&UIPanelGame::UndoOnClicked>(m_BoosterUndo->_clickHandler, this, on);
-    if (m_BoosterMoreSlot) PopupParts::Listen<&UIPanelGame::MoreSlotsOnClicked>(m_BoosterMoreSlot->_clickHandler, this, on);
-    if (m_BoosterShuffle) PopupParts::Listen<&UIPanelGame::ShuffleOnClicked>(m_BoosterShuffle->_clickHandler, this, on);
-    if (m_BoosterMagnet) PopupParts::Listen<&UIPanelGame::MagnetOnClicked>(m_BoosterMagnet->_clickHandler, this, on);
+    PopupParts::Listen<&UIPanelGame::UndoOnClicked>(m_BoosterUndo->_clickHandler, this, on);
+    PopupParts::Listen<&UIPanelGame::MoreSlotsOnClicked>(m_BoosterMoreSlot->_clickHandler, this, on);
+    PopupParts::Listen<&UIPanelGame::ShuffleOnClicked>(m_BoosterShuffle->_clickHandler, this, on);
+    PopupParts::Listen<&UIPanelGame::MagnetOnClicked>(m_BoosterMagnet->_clickHandler, this, on);
 }
 
 void UIPanelGame::OnAfterFocus() { Listen(true); }
@@ -226,11 +248,10 @@ engine::Task<> UIPanelGame::TransitionOutAsync(engine::CancellationToken token) 
 
 void UIPanelGame::FadeOut() {
     if (pRaycaster()) pRaycaster()->SetEnabled(false);
-    if (m_Animator) AnimatorExtension::PlayReverse(m_Animator, _showAnimation, ShowLength);
+    AnimatorExtension::PlayReverse(m_Animator, _showAnimation, ShowLength);
 }
 
 void UIPanelGame::FadeIn() {
-    if (m_Animator == nullptr) return;
     engine::Ref<UIPanelGame> self(this);
     AnimatorExtension::PlayManual(m_Animator, _showAnimation, ShowLength).OnComplete([self] {
         if (self && self->pRaycaster() && self->pIsOpen()) self->pRaycaster()->SetEnabled(true);
@@ -242,13 +263,12 @@ void UIPanelGame::OnTrayFull(bool slotForSale) { Core::ShowPopup(slotForSale ? U
 bool UIPanelGame::ShowTutorial() {
     auto* controller = ::GameController::Current();
     const auto* stage = controller ? controller->GetCurrentStage() : nullptr;
-    engine::Transform* label = m_LabelTutorial ? m_LabelTutorial->transform() : nullptr;
+    engine::Transform* label = m_LabelTutorial->transform();
     if (stage == nullptr || stage->Tutorial.empty()) {
-        if (m_PanelTutorial) m_PanelTutorial->gameObject()->SetActive(false);
-        if (label) engine::TweenRunner::Kill(label);
+        m_PanelTutorial->gameObject()->SetActive(false);
+        engine::TweenRunner::Kill(label);
         return false;
     }
-    if (m_LabelTutorial == nullptr || m_PanelTutorial == nullptr) return false;
     m_LabelTutorial->SetText(stage->Tutorial);
     m_PanelTutorial->gameObject()->SetActive(true);
     engine::TweenRunner::Kill(label);
@@ -259,14 +279,13 @@ bool UIPanelGame::ShowTutorial() {
 
 void UIPanelGame::ShowWarningHardLevel() {
     if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
-    if (m_FrameDifficult) m_FrameDifficult->SetActive(true);
-    if (m_WarningHardLevel == nullptr || m_SkeletalWarningFrame == nullptr) return;
+    m_FrameDifficult->SetActive(true);
     m_WarningHardLevel->gameObject()->SetActive(true);
     warningFade_.Kill();
     engine::TweenRunner::Kill(m_WarningHardLevel);
     float length = 0.0f;
     for (engine::SkeletonGraphic* skeleton : {m_SkeletalWarningFrame, m_SkeletalWarningSymbol})
-        if (skeleton) length = skeleton->SetAnimation(0, "Show", false);
+        length = skeleton->SetAnimation(0, "Show", false);
     length = m_SkeletalWarningFrame->Duration("Show");
     engine::Tweens::Fade(m_WarningHardLevel, WarningAlpha, WarningFade).From(0.0f);
     // The frame's "Show" completing hands on to the fade-out.
@@ -279,7 +298,7 @@ void UIPanelGame::ShowWarningHardLevel() {
 void UIPanelGame::WarningFadeOut() {
     // "end" plays at twice its speed.
     for (engine::SkeletonGraphic* skeleton : {m_SkeletalWarningFrame, m_SkeletalWarningSymbol})
-        if (skeleton) skeleton->SetAnimation(0, "end", false);
+        skeleton->SetAnimation(0, "end", false);
     const float length = m_SkeletalWarningFrame->Duration(m_SkeletalWarningFrame->Playing(0)) * 0.5f;
     const float fade = std::max(0.0f, length - AnimatorExtension::FrameDelta());
     engine::Tweens::Fade(m_WarningHardLevel, 0.0f, fade).From(WarningAlpha);
@@ -290,11 +309,11 @@ void UIPanelGame::WarningFadeOut() {
 }
 
 void UIPanelGame::WarningHide() {
-    if (m_WarningHardLevel) m_WarningHardLevel->gameObject()->SetActive(false);
+    m_WarningHardLevel->gameObject()->SetActive(false);
 }
 
 void UIPanelGame::HideFrameDifficult() {
-    if (m_FrameDifficult) m_FrameDifficult->SetActive(false);
+    m_FrameDifficult->SetActive(false);
 }
 
 UIBooster* UIPanelGame::Booster(BoosterType type) const {
@@ -347,8 +366,7 @@ void UIPanelGame::HandleOnChangedBooster(BoosterChangedEvent e) {
     QLogger::LogNotice(fmt::format("Booster Changed {0} {1}", EnumName(e.boosterType), e.isInstant ? "True" : "False"));
     // Rewards count up particle by particle; only instant changes refresh at once.
     if (!e.isInstant) return;
-    for (BoosterType type : AllBoosterTypes)
-        if (UIBooster* booster = Booster(type)) booster->UpdateStatus();
+    for (BoosterType type : AllBoosterTypes) Booster(type)->UpdateStatus();
 }
 
 // ---- Templates ----

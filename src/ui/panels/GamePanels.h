@@ -46,6 +46,7 @@ public:
 
     static constexpr float CollectedLength = 0.3f;
 
+    void Awake() override;
     void Init(BoosterType boosterType);
     // Reads the count held and the lock again, then renders.
     void UpdateStatus();

@@ -12,6 +12,7 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
@@ -72,22 +73,30 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
     }
 }
 
-std::shared_ptr<engine::Texture2D> UIPanelWin::Picture() const {
-    return _pictureImage ? _pictureImage->GetTexture() : nullptr;
+void UIPanelWin::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _btnWatchAd, "_btnWatchAd");
+    engine::RequireWired(this, _btnClaim, "_btnClaim");
+    engine::RequireWired(this, _pictureImage, "_pictureImage");
+    engine::RequireWired(this, _pictureRectTransform, "_pictureRectTransform");
+    engine::RequireWired(this, m_LblCoin, "m_LblCoin");
+    engine::RequireWired(this, m_LblFlower, "m_LblFlower");
+    for (engine::UIParticle* confetti : _confettiParticles) engine::RequireWired(this, confetti, "_confettiParticles");
 }
+
+std::shared_ptr<engine::Texture2D> UIPanelWin::Picture() const { return _pictureImage->GetTexture(); }
 
 void UIPanelWin::OnBeforeFocus() {
     claimed_ = false;
     auto* controller = ::GameController::Current();
-    if (_pictureImage) {
-        Kestro::Extensions::UIExtensions::SetAlpha(_pictureImage, 0.0f);
-        auto* painter = controller ? controller->PicturePainter() : nullptr;
-        _pictureImage->SetTexture(painter ? painter->OutputTexture() : nullptr);
-    }
+    Kestro::Extensions::UIExtensions::SetAlpha(_pictureImage, 0.0f);
+    auto* painter = controller ? controller->PicturePainter() : nullptr;
+    _pictureImage->SetTexture(painter ? painter->OutputTexture() : nullptr);
     const int coins = controller && controller->levelAsset() ? controller->levelAsset()->CoinsReward : 0;
     const int flowers = controller ? controller->GetTotalFlowers() : 0;
-    if (m_LblCoin) m_LblCoin->SetText(std::to_string(coins));
-    if (m_LblFlower) m_LblFlower->SetText(std::to_string(flowers));
+    m_LblCoin->SetText(std::to_string(coins));
+    m_LblFlower->SetText(std::to_string(flowers));
     DataShortcut::Currency().AddCurrency(CurrencyType::Coin, coins, true);
     DataShortcut::HomeBuilding().AddFlower(flowers);
     DataShortcut::Save();
@@ -126,14 +135,13 @@ void UIPanelWin::ClaimOnClick() {
 
 void UIPanelWin::OnPlayConfetti(int index) {
     if (index < 0 || index >= static_cast<int>(_confettiParticles.size())) return;
-    if (_confettiParticles[index]) _confettiParticles[index]->Play();
+    _confettiParticles[index]->Play();
     if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
         Kestro::Audio::PresetAudios::PlayConfetti();
 }
 
 void UIPanelWin::AnimatePicture() {
     RectTransform* frame = _pictureRectTransform;
-    if (frame == nullptr || _pictureImage == nullptr) return;
     engine::TweenRunner::Kill(frame);
     frame->SetAnchoredPosition({0.0f, 200.0f});
     frame->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
@@ -171,9 +179,18 @@ void UIPopupOutOfSpace::BuildTemplate(GameObject& root) {
     panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
 }
 
+void UIPopupOutOfSpace::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
+    engine::RequireWired(this, m_BtnCoin, "m_BtnCoin");
+    engine::RequireWired(this, m_BtnAds, "m_BtnAds");
+    engine::RequireWired(this, m_LblCoin, "m_LblCoin");
+}
+
 void UIPopupOutOfSpace::OnBeforeFocus() {
     m_PriceToContinue = SlotPrice();
-    if (m_LblCoin) m_LblCoin->SetText(std::to_string(m_PriceToContinue.value));
+    m_LblCoin->SetText(std::to_string(m_PriceToContinue.value));
 }
 
 engine::Task<> UIPopupOutOfSpace::TransitionInAsync(engine::CancellationToken) {
@@ -238,9 +255,17 @@ void UIPopupLose::BuildTemplate(GameObject& root) {
     panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
 }
 
+void UIPopupLose::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
+    engine::RequireWired(this, m_BtnRetry, "m_BtnRetry");
+    engine::RequireWired(this, m_LblFlower, "m_LblFlower");
+}
+
 void UIPopupLose::OnBeforeFocus() {
     auto* controller = ::GameController::Current();
-    if (m_LblFlower) m_LblFlower->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
+    m_LblFlower->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
 }
 
 engine::Task<> UIPopupLose::TransitionInAsync(engine::CancellationToken) {

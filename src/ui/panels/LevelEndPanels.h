@@ -39,6 +39,7 @@ public:
     std::vector<engine::UIParticle*> _confettiParticles;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void WatchAdOnClick();
     void ClaimOnClick();
     // Called by the show clip's events.
@@ -74,6 +75,7 @@ public:
     Kestro::Definition::Price m_PriceToContinue;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     // The more-slots booster's price.
     static Kestro::Definition::Price SlotPrice();
     void CloseOnClick();
@@ -104,6 +106,7 @@ public:
     engine::Text* m_LblFlower = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void CloseOnClick();
     void RetryOnClick();
 

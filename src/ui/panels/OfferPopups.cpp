@@ -9,6 +9,7 @@
 #include "framework/definitions/DefinitionService.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
@@ -51,7 +52,6 @@ engine::GameObject* VipIcon(RectTransform* window) {
 }
 
 void ShowIcon(engine::Image* image, const std::string& sprite) {
-    if (image == nullptr) return;
     auto picture = std::make_shared<engine::Sprite>();
     picture->name = sprite;
     image->SetSprite(std::move(picture));
@@ -93,21 +93,25 @@ void UIPopupNewBooster::BuildTemplate(GameObject& root) {
 
 void UIPopupNewBooster::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    if (m_Director && ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_BtnClaim, "m_BtnClaim");
+    engine::RequireWired(this, m_Title, "m_Title");
+    engine::RequireWired(this, m_Description, "m_Description");
+    engine::RequireWired(this, m_IconBooster, "m_IconBooster");
+    engine::RequireWired(this, m_Director, "m_Director");
+    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
         Core::ScenePool().WarmupCapacity(m_Director, 1);
 }
 
 void UIPopupNewBooster::OnBeforeFocus() {
     m_BoosterType = pArgs() ? pArgs()->GetData<BoosterType>("booster_type") : BoosterType::UNDO;
     RecycleDirector();
-    if (m_Director) {
-        GameObject* copy = Core::ScenePool().Spawn(m_Director, nullptr, {-50.0f, 0.0f, 0.0f}, engine::Quaternion::identity());
-        m_PlayableDirector = engine::Ref<engine::PlayableDirector>(copy ? copy->GetComponent<engine::PlayableDirector>() : nullptr);
-    }
+    GameObject* copy = Core::ScenePool().Spawn(m_Director, nullptr, {-50.0f, 0.0f, 0.0f}, engine::Quaternion::identity());
+    m_PlayableDirector = engine::Ref<engine::PlayableDirector>(copy ? copy->GetComponent<engine::PlayableDirector>() : nullptr);
     if (const auto* definition = Core::Definition().Booster().GetDefinition(m_BoosterType)) {
         ShowIcon(m_IconBooster, definition->icon);
-        if (m_Title) m_Title->SetText(definition->displayName);
-        if (m_Description) m_Description->SetText(definition->description);
+        m_Title->SetText(definition->displayName);
+        m_Description->SetText(definition->description);
     }
     std::shared_ptr<const engine::TimelineAsset> timeline;
     switch (m_BoosterType) {
@@ -118,18 +122,16 @@ void UIPopupNewBooster::OnBeforeFocus() {
         default: throw std::out_of_range("m_BoosterType");
     }
     if (m_PlayableDirector) m_PlayableDirector->Play(timeline);
-    if (m_BtnClaim) {
-        engine::Transform* button = m_BtnClaim->transform();
-        engine::TweenRunner::Kill(button);
-        button->SetLocalScale(engine::Vector3::one());
-        engine::Tweens::Scale(button, 1.1f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
-    }
+    engine::Transform* button = m_BtnClaim->transform();
+    engine::TweenRunner::Kill(button);
+    button->SetLocalScale(engine::Vector3::one());
+    engine::Tweens::Scale(button, 1.1f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void UIPopupNewBooster::OnAfterFocus() { P::Listen<&UIPopupNewBooster::ClaimOnClick>(m_BtnClaim, this, true); }
 
 void UIPopupNewBooster::OnBeforeLostFocus() {
-    if (m_BtnClaim) engine::TweenRunner::Kill(m_BtnClaim->transform());
+    engine::TweenRunner::Kill(m_BtnClaim->transform());
     P::Listen<&UIPopupNewBooster::ClaimOnClick>(m_BtnClaim, this, false);
     // However the popup goes, its copy of the demonstration goes back to the pool.
     RecycleDirector();
@@ -194,21 +196,36 @@ void UIPopupMoreBooster::BuildTemplate(GameObject& root) {
     panel->_vipIcon = VipIcon(window);
 }
 
+void UIPopupMoreBooster::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _buyButtonByAds, "_buyButtonByAds");
+    engine::RequireWired(this, _boosterIconByAds, "_boosterIconByAds");
+    engine::RequireWired(this, _boosterIconByCoin, "_boosterIconByCoin");
+    engine::RequireWired(this, _boosterQuantityByAds, "_boosterQuantityByAds");
+    engine::RequireWired(this, _boosterQuantityByCoin, "_boosterQuantityByCoin");
+    engine::RequireWired(this, _buyButtonByCoin, "_buyButtonByCoin");
+    engine::RequireWired(this, _labelPrice, "_labelPrice");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _titleLabel, "_titleLabel");
+    engine::RequireWired(this, _vipIcon, "_vipIcon");
+}
+
 void UIPopupMoreBooster::OnBeforeFocus() {
     BoosterType type = BoosterType::UNDO;
     if (pArgs()) pArgs()->TryGetData("boosterType", type);
     _boosterType = type;
     _rewardAmount = _boosterType == BoosterType::UNDO ? 3 : 2;
     if (const auto* definition = Core::Definition().Booster().GetDefinition(_boosterType)) {
-        if (_titleLabel) _titleLabel->SetText(definition->displayName);
+        _titleLabel->SetText(definition->displayName);
         ShowIcon(_boosterIconByAds, definition->icon);
         ShowIcon(_boosterIconByCoin, definition->icon);
     }
-    if (_boosterQuantityByAds) _boosterQuantityByAds->SetText("x1");
-    if (_boosterQuantityByCoin) _boosterQuantityByCoin->SetText(fmt::format("x{0}", _rewardAmount));
-    if (_labelPrice) _labelPrice->SetText(fmt::format("{0}", PRICE));
+    _boosterQuantityByAds->SetText("x1");
+    _boosterQuantityByCoin->SetText(fmt::format("x{0}", _rewardAmount));
+    _labelPrice->SetText(fmt::format("{0}", PRICE));
     Listen(true);
-    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+    _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupMoreBooster::Listen(bool on) {
@@ -279,9 +296,18 @@ void UIPopupNotEnoughCoins::BuildTemplate(GameObject& root) {
     panel->_vipIcon = VipIcon(window);
 }
 
+void UIPopupNotEnoughCoins::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _watchButton, "_watchButton");
+    engine::RequireWired(this, _coinLabel, "_coinLabel");
+    engine::RequireWired(this, _vipIcon, "_vipIcon");
+}
+
 void UIPopupNotEnoughCoins::OnBeforeFocus() {
-    if (_coinLabel) _coinLabel->SetText(fmt::format("{0}", COIN_REWARD));
-    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+    _coinLabel->SetText(fmt::format("{0}", COIN_REWARD));
+    _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupNotEnoughCoins::Listen(bool on) {

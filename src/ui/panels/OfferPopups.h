@@ -79,6 +79,7 @@ public:
     int _rewardAmount = 2;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnBuyButtonClicked();
     void OnWatchButtonClicked();
     void HandleOnWatchVideoReward(bool succeed);
@@ -112,6 +113,7 @@ public:
     engine::GameObject* _vipIcon = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnCloseButtonClicked();
     void OnWatchButtonClicked();
     void HandleOnWatchVideoReward(bool succeed);

@@ -59,14 +59,12 @@ void FadeWithState(engine::Animator* animator, const char* state, engine::Canvas
 }
 
 engine::Task<> PlayAsync(engine::Animator* animator, int stateHash, float duration) {
-    if (animator == nullptr) co_return;
     engine::Tween tween = AnimatorExtension::PlayManual(animator, stateHash, duration);
     engine::Task<> played = TweenExtensions::ToTask(tween);
     co_await played;
 }
 
 engine::Task<> PlayReverseAsync(engine::Animator* animator, int stateHash, float duration) {
-    if (animator == nullptr) co_return;
     engine::Tween tween = AnimatorExtension::PlayReverse(animator, stateHash, duration);
     engine::Task<> played = TweenExtensions::ToTask(tween);
     co_await played;

@@ -40,7 +40,6 @@ engine::Task<> PlayReverseAsync(engine::Animator* animator, int stateHash, float
 // A button's click handler, as a comparable delegate, added or removed.
 template <auto Method, class C>
 void Listen(engine::Button* button, C* target, bool on) {
-    if (button == nullptr) return;
     auto handler = engine::Delegate<void()>::template Bind<Method>(target);
     button->onClick().RemoveListener(handler);
     if (on) button->onClick().AddListener(handler);

@@ -9,6 +9,7 @@
 #include "framework/neighbours/NativeScreen.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
+#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
@@ -67,13 +68,10 @@ ToggleButton* Switch(RectTransform* window, const char* name, const char* captio
     return rect->gameObject()->AddComponent<ToggleButton>(toggle, on->gameObject(), off->gameObject());
 }
 
-void SetSwitch(ToggleButton* button, bool value) {
-    if (button) button->SetValue(value);
-}
+void SetSwitch(ToggleButton* button, bool value) { button->SetValue(value); }
 
 template <auto Method, class C>
 void Attach(ToggleButton* button, C* target, bool on) {
-    if (button == nullptr) return;
     button->onValueChanged = on ? SimpleBoolCallback::Bind<Method>(target) : SimpleBoolCallback();
 }
 
@@ -146,15 +144,28 @@ void UIPopupSettings::BuildTemplate(GameObject& root) {
     panel->_vipIcon = vip->gameObject();
 }
 
+void UIPopupSettings::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, _animator, "_animator");
+    engine::RequireWired(this, _musicSwitchButton, "_musicSwitchButton");
+    engine::RequireWired(this, _soundSwitchButton, "_soundSwitchButton");
+    engine::RequireWired(this, _vibrationSwitchButton, "_vibrationSwitchButton");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _privacyButton, "_privacyButton");
+    engine::RequireWired(this, _ratingButton, "_ratingButton");
+    engine::RequireWired(this, _versionLabel, "_versionLabel");
+    engine::RequireWired(this, _vipIcon, "_vipIcon");
+}
+
 void UIPopupSettings::OnBeforeFocus() {
     if (!_buildSettings) _buildSettings = LoadBuildSettings();
-    if (_versionLabel) _versionLabel->SetText(_buildSettings->buildVersion);
+    _versionLabel->SetText(_buildSettings->buildVersion);
     // Before any handler is attached, so showing the saved values changes nothing.
     auto& setting = DataShortcut::Setting();
     SetSwitch(_musicSwitchButton, setting.MusicEnabled());
     SetSwitch(_soundSwitchButton, setting.SoundEnabled());
     SetSwitch(_vibrationSwitchButton, setting.VibrationEnabled());
-    if (_vipIcon) _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
+    _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupSettings::Listen(bool on) {
@@ -207,6 +218,18 @@ void UIPopupPause::BuildTemplate(GameObject& root) {
     panel->m_BuildSetting = LoadBuildSettings();
 }
 
+void UIPopupPause::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
+    engine::RequireWired(this, m_BtnQuit, "m_BtnQuit");
+    engine::RequireWired(this, m_BtnPrivacy, "m_BtnPrivacy");
+    engine::RequireWired(this, m_LblVersion, "m_LblVersion");
+    engine::RequireWired(this, m_TglMusic, "m_TglMusic");
+    engine::RequireWired(this, m_TglSound, "m_TglSound");
+    engine::RequireWired(this, m_TglVibration, "m_TglVibration");
+}
+
 void UIPopupPause::Switches(bool on) {
     Attach<&UIPopupPause::HandleMusicChanged>(m_TglMusic, this, on);
     Attach<&UIPopupPause::HandleSoundChanged>(m_TglSound, this, on);
@@ -214,7 +237,7 @@ void UIPopupPause::Switches(bool on) {
 }
 
 void UIPopupPause::OnBeforeFocus() {
-    if (m_LblVersion && m_BuildSetting) m_LblVersion->SetText(m_BuildSetting->buildVersion);
+    if (m_BuildSetting) m_LblVersion->SetText(m_BuildSetting->buildVersion);
     auto& setting = DataShortcut::Setting();
     SetSwitch(m_TglMusic, setting.MusicEnabled());
     SetSwitch(m_TglSound, setting.SoundEnabled());

@@ -46,6 +46,7 @@ public:
     std::shared_ptr<const KSBuildSettings> _buildSettings;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void OnMusicChanged(bool value);
     void OnSoundChanged(bool value);
     void OnVibrationChanged(bool value);
@@ -83,6 +84,7 @@ public:
     std::shared_ptr<const KSBuildSettings> m_BuildSetting;
 
     static void BuildTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
     void HandleMusicChanged(bool value);
     void HandleSoundChanged(bool value);
     void HandleVibrationChanged(bool value);

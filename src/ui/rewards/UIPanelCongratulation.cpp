@@ -8,6 +8,7 @@
 #include "framework/extensions/TweenExtensions.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
@@ -91,6 +92,22 @@ void UIPanelCongratulation::BuildTemplate(engine::GameObject& root) {
     panel->m_GraphicClose = T::Text(T::Stretched(close, "Label"), "Tap to continue");
 }
 
+void UIPanelCongratulation::Init(const std::string& id) {
+    UIBasePanel::Init(id);
+    engine::RequireWired(this, m_Animator, "m_Animator");
+    engine::RequireWired(this, m_MainItemAnimator, "m_MainItemAnimator");
+    engine::RequireWired(this, m_SeparatorAnimator, "m_SeparatorAnimator");
+    engine::RequireWired(this, m_PfbItemReward, "m_PfbItemReward");
+    engine::RequireWired(this, m_SShockwaveFX, "m_SShockwaveFX");
+    engine::RequireWired(this, m_ParticlesFX, "m_ParticlesFX");
+    engine::RequireWired(this, m_GlowFX, "m_GlowFX");
+    engine::RequireWired(this, m_MainIcon, "m_MainIcon");
+    engine::RequireWired(this, m_MainQuantity, "m_MainQuantity");
+    engine::RequireWired(this, m_ContainerReward, "m_ContainerReward");
+    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
+    engine::RequireWired(this, m_GraphicClose, "m_GraphicClose");
+}
+
 void UIPanelCongratulation::Order(std::vector<RewardData>& rewards) {
     Kestro::Extensions::AlgorithmExtension::QuickSort(rewards, [](const RewardData& element, const RewardData& pivot) {
         return LeadsTheList(element) || LeadsTheList(pivot);
@@ -124,12 +141,10 @@ void UIPanelCongratulation::Fill(const RewardData& reward, engine::Image* icon, 
 }
 
 void UIPanelCongratulation::OnBeforeFocus() {
-    if (m_BtnClose) {
-        m_BtnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelCongratulation::CloseOnClicked>(this));
-        m_BtnClose->gameObject()->SetActive(false);
-    }
-    if (m_MainItemAnimator) m_MainItemAnimator->gameObject()->SetActive(false);
-    if (m_SeparatorAnimator) m_SeparatorAnimator->gameObject()->SetActive(false);
+    m_BtnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelCongratulation::CloseOnClicked>(this));
+    m_BtnClose->gameObject()->SetActive(false);
+    m_MainItemAnimator->gameObject()->SetActive(false);
+    m_SeparatorAnimator->gameObject()->SetActive(false);
     m_RewardData.clear();
     bool claimed = false;
     if (pArgs()) {
@@ -164,7 +179,7 @@ void UIPanelCongratulation::OnAfterFocus() {
     engine::Sequence sequence = engine::Sequence::Create();
     // The main reward.
     Fill(m_RewardData.front(), m_MainIcon, m_MainQuantity);
-    if (m_SShockwaveFX) m_SShockwaveFX->Play();
+    m_SShockwaveFX->Play();
     sequence.Append(AnimatorExtension::PlayNested(m_MainItemAnimator, hashFadeIn, PresentLength, false, 0.0f, 1));
     sequence.InsertCallback(PresentLength, [self] {
         if (self) self->PlayMainFX();
@@ -184,15 +199,13 @@ void UIPanelCongratulation::OnAfterFocus() {
 }
 
 void UIPanelCongratulation::PlayMainFX() {
-    if (m_ParticlesFX) m_ParticlesFX->Play();
-    if (m_GlowFX) m_GlowFX->Play();
+    m_ParticlesFX->Play();
+    m_GlowFX->Play();
 }
 
 UIPanelCongratulation::ItemUI& UIPanelCongratulation::SpawnItemUI(int index) {
     while (static_cast<int>(m_ItemUIs.size()) <= index) {
-        engine::GameObject* copy =
-            m_PfbItemReward ? engine::Instantiate(*m_PfbItemReward, m_ContainerReward ? m_ContainerReward->gameObject() : nullptr)
-                            : engine::GameObject::Create("ItemReward");
+        engine::GameObject* copy = engine::Instantiate(*m_PfbItemReward, m_ContainerReward->gameObject());
         m_ItemUIs.emplace_back(copy->transform());
     }
     return m_ItemUIs[static_cast<size_t>(index)];
@@ -215,18 +228,16 @@ void UIPanelCongratulation::SpawnRemainingItems() {
 }
 
 void UIPanelCongratulation::ActiveTapToContinue() {
-    if (m_BtnClose) m_BtnClose->gameObject()->SetActive(true);
-    if (m_GraphicClose) engine::Tweens::Fade(m_GraphicClose, 1.0f, CloseFade).From(0.0f);
+    m_BtnClose->gameObject()->SetActive(true);
+    engine::Tweens::Fade(m_GraphicClose, 1.0f, CloseFade).From(0.0f);
 }
 
 void UIPanelCongratulation::CloseOnClicked() { Close(); }
 
 void UIPanelCongratulation::OnBeforeLostFocus() {
     engine::TweenRunner::Kill(this);
-    for (engine::UIParticle* fx : {m_SShockwaveFX, m_GlowFX, m_ParticlesFX})
-        if (fx) fx->StopAndClear();
-    if (m_BtnClose)
-        m_BtnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPanelCongratulation::CloseOnClicked>(this));
+    for (engine::UIParticle* fx : {m_SShockwaveFX, m_GlowFX, m_ParticlesFX}) fx->StopAndClear();
+    m_BtnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPanelCongratulation::CloseOnClicked>(this));
     for (ItemUI& view : m_ItemUIs) view.Deactivate();
 }
 

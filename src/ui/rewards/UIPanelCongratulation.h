@@ -65,6 +65,7 @@ public:
 
     static void BuildTemplate(engine::GameObject& root);
     static void BuildItemTemplate(engine::GameObject& root);
+    void Init(const std::string& id) override;
 
     // Main reward first: currencies and infinite lives go before the rest.
     static void Order(std::vector<RewardData>& rewards);

@@ -12,6 +12,7 @@
 #include "platform/async/Awaitables.h"
 #include "platform/core/StaticResets.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
@@ -60,15 +61,19 @@ SimpleBoolCallback VideoCallback(UIPopupRewards* popup) {
 
 // ---- One row ----
 
-void UIPopupReward_Item::Init(const std::string& icon, int amount) {
-    if (_iconImage) _iconImage->SetSprite(engine::RenderAssets::LoadSprite(icon));
-    if (_quantityText) _quantityText->SetText(fmt::format("X{0}", amount));
-    if (_showAnimation) _showAnimation->Reset();
+void UIPopupReward_Item::Awake() {
+    engine::RequireWired(this, _iconImage, "_iconImage");
+    engine::RequireWired(this, _quantityText, "_quantityText");
+    engine::RequireWired(this, _showAnimation, "_showAnimation");
 }
 
-void UIPopupReward_Item::PlayAnimation() {
-    if (_showAnimation) _showAnimation->Play();
+void UIPopupReward_Item::Init(const std::string& icon, int amount) {
+    _iconImage->SetSprite(engine::RenderAssets::LoadSprite(icon));
+    _quantityText->SetText(fmt::format("X{0}", amount));
+    _showAnimation->Reset();
 }
+
+void UIPopupReward_Item::PlayAnimation() { _showAnimation->Play(); }
 
 void UIPopupRewards::BuildItemTemplate(engine::GameObject& root) {
     auto* rect = root.GetComponent<RectTransform>();
@@ -155,7 +160,18 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
 
 void UIPopupRewards::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    if (_rewardItemPrefab) Core::GlobalPool().WarmupCapacity(_rewardItemPrefab, WarmRows);
+    engine::RequireWired(this, _showAnimation, "_showAnimation");
+    engine::RequireWired(this, _bonusTitleAnimation, "_bonusTitleAnimation");
+    engine::RequireWired(this, _continueButtonAnimation, "_continueButtonAnimation");
+    engine::RequireWired(this, _closeAnimation, "_closeAnimation");
+    engine::RequireWired(this, _mainRewardIcon, "_mainRewardIcon");
+    engine::RequireWired(this, _mainRewardShineIcon, "_mainRewardShineIcon");
+    engine::RequireWired(this, _mainRewardQuantity, "_mainRewardQuantity");
+    engine::RequireWired(this, _rewardContainer, "_rewardContainer");
+    engine::RequireWired(this, _rewardItemPrefab, "_rewardItemPrefab");
+    engine::RequireWired(this, _closeButton, "_closeButton");
+    engine::RequireWired(this, _claimX2Button, "_claimX2Button");
+    Core::GlobalPool().WarmupCapacity(_rewardItemPrefab, WarmRows);
 }
 
 std::vector<RewardData>* UIPopupRewards::Rewards() const {
@@ -179,10 +195,9 @@ void UIPopupRewards::SetupItems() {
     }
     const RewardData& main = list->front();
     const auto icon = engine::RenderAssets::LoadSprite(IconOf(main));
-    if (_mainRewardIcon) _mainRewardIcon->SetSprite(icon);
-    if (_mainRewardShineIcon) _mainRewardShineIcon->SetSprite(icon);
-    if (_mainRewardQuantity) _mainRewardQuantity->SetText(fmt::format("X{0}", main.Quantity));
-    if (_rewardItemPrefab == nullptr || _rewardContainer == nullptr) return;
+    _mainRewardIcon->SetSprite(icon);
+    _mainRewardShineIcon->SetSprite(icon);
+    _mainRewardQuantity->SetText(fmt::format("X{0}", main.Quantity));
     const float further = static_cast<float>(list->size() - 1);
     for (size_t i = 1; i < list->size(); ++i) {
         auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIPopupReward_Item>(Core::GlobalPool(),
@@ -204,18 +219,14 @@ void UIPopupRewards::OnBeforeFocus() {
 
 void UIPopupRewards::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    if (_closeButton)
-        _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
-    if (_claimX2Button)
-        _claimX2Button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
+    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
+    _claimX2Button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
 }
 
 void UIPopupRewards::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    if (_closeButton)
-        _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
-    if (_claimX2Button)
-        _claimX2Button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
+    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
+    _claimX2Button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
     // A video still running when the popup closes pays nothing more.
     StopWaitingForVideo();
 }
@@ -228,34 +239,29 @@ void UIPopupRewards::StopWaitingForVideo() {
 
 engine::Task<> UIPopupRewards::TransitionInAsync(engine::CancellationToken token) {
     engine::Ref<UIPopupRewards> self(this);
-    if (_continueButtonAnimation) _continueButtonAnimation->Reset();
-    if (_bonusTitleAnimation) _bonusTitleAnimation->Reset();
-    if (_showAnimation) {
-        _showAnimation->Play();
-        auto shown = engine::Delay(_showAnimation->FullDuration(), engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
-        co_await shown;
-    }
+    _continueButtonAnimation->Reset();
+    _bonusTitleAnimation->Reset();
+    _showAnimation->Play();
+    auto shown = engine::Delay(_showAnimation->FullDuration(), engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    co_await shown;
     if (!self) co_return;
     if (!_items.empty()) {
-        if (_bonusTitleAnimation) {
-            _bonusTitleAnimation->Play();
-            auto half = engine::Delay(_bonusTitleAnimation->FullDuration() * 0.5f, engine::DelayType::DeltaTime,
-                                      engine::LoopTiming::Frame, token);
-            co_await half;
-        }
+        _bonusTitleAnimation->Play();
+        auto half = engine::Delay(_bonusTitleAnimation->FullDuration() * 0.5f, engine::DelayType::DeltaTime,
+                                  engine::LoopTiming::Frame, token);
+        co_await half;
         const std::vector<UIPopupReward_Item*> rows = _items;
         for (UIPopupReward_Item* row : rows) {
             if (!self) co_return;
-            if (row && row->_showAnimation) row->_showAnimation->Play();
+            row->PlayAnimation();
             auto next = engine::Delay(RowInterval, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
             co_await next;
         }
     }
-    if (self && _continueButtonAnimation) _continueButtonAnimation->Play();
+    if (self) _continueButtonAnimation->Play();
 }
 
 engine::Task<> UIPopupRewards::TransitionOutAsync(engine::CancellationToken) {
-    if (_closeAnimation == nullptr) co_return;
     _closeAnimation->Play();
     engine::Task<> done = _closeAnimation->WaitForComplete();
     co_await done;

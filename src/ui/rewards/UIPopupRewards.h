@@ -24,6 +24,7 @@ public:
     engine::Text* _quantityText = nullptr;
     KSTimeline::KSAnimatorPlayer* _showAnimation = nullptr;
 
+    void Awake() override;
     void Init(const std::string& icon, int amount);
     void PlayAnimation();
 };

@@ -4,6 +4,7 @@
 #include "framework/core/Core.h"
 #include "framework/extensions/AnimatorExtension.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Wiring.h"
 
 namespace Kestro::UI {
 
@@ -33,21 +34,23 @@ void NiceButton::ExecuteListener() {
 // ---- ToggleButton ----
 
 void ToggleButton::Awake() {
-    if (_toggle) _toggle->onValueChanged().AddListener(engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
+    engine::RequireWired(this, _toggle, "_toggle");
+    engine::RequireWired(this, _enable, "_enable");
+    engine::RequireWired(this, _disable, "_disable");
+    _toggle->onValueChanged().AddListener(engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
 }
 
 void ToggleButton::OnDestroy() {
+    // Also reached by a copy never set up (never active).
     if (_toggle && !_toggle->IsDestroyed())
         _toggle->onValueChanged().RemoveListener(engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
 }
 
-void ToggleButton::SetValue(bool isOn) {
-    if (_toggle) _toggle->SetIsOn(isOn);
-}
+void ToggleButton::SetValue(bool isOn) { _toggle->SetIsOn(isOn); }
 
 void ToggleButton::HandleOnValueChanged(bool isOn) {
-    if (_disable) _disable->SetActive(!isOn);
-    if (_enable) _enable->SetActive(isOn);
+    _disable->SetActive(!isOn);
+    _enable->SetActive(isOn);
     if (onValueChanged) onValueChanged(isOn);
 }
 

@@ -11,6 +11,7 @@
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIParticle.h"
@@ -59,6 +60,9 @@ void UICurrency::Awake() {
 }
 
 void UICurrency::Init() {
+    engine::RequireWired(this, _currencyIconRectTransform, "_currencyIconRectTransform");
+    engine::RequireWired(this, _quantityText, "_quantityText");
+    engine::RequireWired(this, _animator, "_animator");
     _currentQuantity = DataShortcut::Currency().GetCurrency(_currencyType);
     UpdateQuantity(_currentQuantity, true);
 }
@@ -73,7 +77,7 @@ void UICurrency::UpdateQuantity(int targetQuantity, bool instant) {
     if (instant) {
         // The amount shown is the one a later count-up starts from.
         _currentQuantity = targetQuantity;
-        if (_quantityText) _quantityText->SetText(FormatN0(targetQuantity));
+        _quantityText->SetText(FormatN0(targetQuantity));
         return;
     }
     engine::Ref<UICurrency> self(this);
@@ -82,8 +86,7 @@ void UICurrency::UpdateQuantity(int targetQuantity, bool instant) {
                                                UICurrency* counter = self.Get();
                                                if (counter == nullptr) return;
                                                counter->_currentQuantity = static_cast<int>(std::trunc(value));
-                                               if (counter->_quantityText)
-                                                   counter->_quantityText->SetText(FormatN0(counter->_currentQuantity));
+                                               counter->_quantityText->SetText(FormatN0(counter->_currentQuantity));
                                            });
     _quantityTween.SetTarget(this);
 }
@@ -108,8 +111,7 @@ void UICurrency::PlayCollectedAnimation(int rewardAmount) {
     const bool sound = rewardAmount < 5 || engine::Random::Range(0, 2) == 0;
     if (sound && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
         Kestro::Audio::PresetAudios::PlayCollectItem();
-    if (_animator != nullptr)
-        Kestro::Extensions::AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation));
+    Kestro::Extensions::AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation));
     if (_collectVFX != nullptr) _collectVFX->Play();
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/extensions/TweenExtensions.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -26,21 +27,19 @@ UISlider* UISlider::Create(engine::RectTransform* parent, const std::string& nam
 }
 
 void UISlider::Init() {
-    _slider = GetComponent<engine::Slider>();
-    if (_slider != nullptr) {
-        _slider->SetMaxValue(MaxValue);
-        _slider->SetValue(0.0f);
-        _slider->SetInteractable(false);
-    }
-    _valueText = nullptr;
-    if (engine::Transform* value = transform()->Find("Value")) _valueText = value->gameObject()->GetComponent<engine::Text>();
+    _slider = engine::RequireWired(this, GetComponent<engine::Slider>(), "Slider");
+    _slider->SetMaxValue(MaxValue);
+    _slider->SetValue(0.0f);
+    _slider->SetInteractable(false);
+    engine::Transform* value = engine::RequireWired(this, transform()->Find("Value"), "Value");
+    _valueText = engine::RequireWired(this, value->gameObject()->GetComponent<engine::Text>(), "Value's Text");
 }
 
-float UISlider::Value() const { return _slider != nullptr ? _slider->Value() : 0.0f; }
+float UISlider::Value() const { return _slider->Value(); }
 
 void UISlider::Show(float value) {
-    if (_slider != nullptr) _slider->SetValue(value);
-    if (_valueText != nullptr) _valueText->SetText(FormatN0(value) + "%");
+    _slider->SetValue(value);
+    _valueText->SetText(FormatN0(value) + "%");
 }
 
 void UISlider::Proceed(float progressPercentage, float duration) {
