@@ -7,6 +7,6 @@
 #include "tools/cli/ToolsCommand.h"
 
 int main(int argc, char** argv) {
-    Startup::InstallAuthoringHooks();
+    startup::InstallAuthoringHooks();
     return Tools::RunToolsCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
