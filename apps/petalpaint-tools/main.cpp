@@ -8,7 +8,7 @@
 #include "tools/cli/ToolsCommand.h"
 
 int main(int argc, char** argv) {
-    Startup::InstallAuthoringHooks();
+    startup::InstallAuthoringHooks();
     Tools::SetFrameWriter([](const std::filesystem::path& file, int width, int height, std::string* error) {
         return engine::Screenshot::Save(file, width, height, error);
     });

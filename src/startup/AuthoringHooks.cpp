@@ -4,7 +4,7 @@
 #include "platform/core/Object.h"
 #include "tools/pictures/TextureSplitter.h"
 
-namespace Startup {
+namespace startup {
 
 void InstallAuthoringHooks() {
     CreatEmptyParentExts::AddColourComponent() = [](engine::GameObject& part) {
@@ -12,4 +12,4 @@ void InstallAuthoringHooks() {
     };
 }
 
-}  // namespace Startup
+}  // namespace startup

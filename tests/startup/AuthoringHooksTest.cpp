@@ -25,7 +25,7 @@ TEST_F(AuthoringHooksTest, OnlyTheChildrenWithoutChildrenGetTheBuildingsColourCo
 
     CreatEmptyParentExts::AddColourComponent() = nullptr;
     EXPECT_THROW(tools->AddMaterialBlock(), engine::InvalidOperationException);
-    Startup::InstallAuthoringHooks();
+    startup::InstallAuthoringHooks();
     tools->AddMaterialBlock();
     tools->AddMaterialBlock();
     EXPECT_EQ(wall->GetComponentsInChildren<MaterialBlockColor>().size(), 1u) << "added once, however often it runs";

@@ -94,10 +94,12 @@ struct Affine {
 };
 
 // What the drawing does with a component, worked out once per class.
+// clang-format off
 enum class Kind : std::uint8_t {
     Other, Camera, Canvas, Sprite, Mesh, Tilemap, Particles, Text, Image, RawImage, Group, RectMask, Unmask, UnmaskFilter,
     MeshFilter, Paintable, Selectable, RectTransform
 };
+// clang-format on
 
 Kind KindOf(const Component* c) {
     static std::unordered_map<std::type_index, Kind> known;

@@ -9,11 +9,13 @@ namespace LevelGen {
 
 // The palette entries by look; near-twins (the four whites, the two dark browns, brown and rust,
 // mauve and plum) are never used in one picture, so every flower colour stays easy to tell apart.
+// clang-format off
 enum Ink : int {
     Yellow = 0, Sky = 1, Green = 2, Red = 3, OffWhite = 4, White = 5, Teal = 6, DarkBrown = 7, Peach = 8,
     Black = 9, Tan = 10, Purple = 11, Brown = 12, Cream = 13, NearWhite = 14, Cyan = 15, DarkGreen = 16,
     Beige = 17, Mauve = 18, Rust = 19, Amber = 20, Lavender = 21, Blue = 22, Magenta = 23, Plum = 24,
 };
+// clang-format on
 
 class Canvas {
 public:

@@ -5,6 +5,8 @@
 
 namespace Kestro::InputHandler {
 
+// The code tables keep their hand-made layout.
+// clang-format off
 // The engine's key codes of the mouse buttons.
 enum class MouseButton : std::int32_t {
     None = 0, Left = 323, Right = 324, Middle = 325,
@@ -65,6 +67,7 @@ enum class GamepadAxisRaw : std::int32_t {
     Axis19 = 19, Axis20 = 20, Axis21 = 21, Axis22 = 22, Axis23 = 23, Axis24 = 24, Axis25 = 25, Axis26 = 26,
     Axis27 = 27, Axis28 = 28,
 };
+// clang-format on
 
 class IInputAction;
 class IGamepadController;
