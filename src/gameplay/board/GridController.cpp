@@ -20,11 +20,16 @@ void GridController::Setup(engine::Transform* parent, const engine::Template* ce
     m_Shadowmap = shadows;
 }
 
-void GridController::LayTile(int x, int y) {
+GridController::Tiles GridController::ThemeTiles() const {
     const auto* theme = BoardEvents::Host().Theme();
+    if (theme == nullptr) return {};
+    return {engine::RenderAssets::LoadTile(theme->tileRule), engine::RenderAssets::LoadTile(theme->shadowRule)};
+}
+
+void GridController::LayTile(const Tiles& tiles, int x, int y) {
     const engine::Vector3Int at{x, y, 0};
-    if (m_Tilemap) m_Tilemap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->tileRule) : nullptr);
-    if (m_Shadowmap) m_Shadowmap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->shadowRule) : nullptr);
+    if (m_Tilemap) m_Tilemap->SetTile(at, tiles.wall);
+    if (m_Shadowmap) m_Shadowmap->SetTile(at, tiles.shadow);
 }
 
 void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset,
@@ -46,6 +51,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::out_of_range("The stage has fewer cells than its grid");
     gridMap_ = GridMap(height, width, nullptr);
+    const Tiles tiles = ThemeTiles();
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const engine::Vector3 at{firstColumnX + static_cast<float>(c), 0.0f, baseZ + static_cast<float>(r)};
@@ -55,7 +61,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
             const auto type = stage.Data[static_cast<size_t>(c + width * r)].Type;
             cell->SetType(type);
             gridMap_(r, c) = cell;
-            if (type == StageData::CellType::Wall) LayTile(columnShift + c, r + rowOffset);
+            if (type == StageData::CellType::Wall) LayTile(tiles, columnShift + c, r + rowOffset);
         }
     }
 
@@ -66,7 +72,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     const int firstRow = -static_cast<int>(size - std::fabs(m_LowestZ)) - 1 - rowOffset;
     for (int r = firstRow; r <= height - 1; ++r)
         for (int c = -margin / 2; c <= width + margin / 2 - 1; ++c)
-            if (r < 0 || c < 0 || c >= width) LayTile(columnShift + c, r + rowOffset);
+            if (r < 0 || c < 0 || c >= width) LayTile(tiles, columnShift + c, r + rowOffset);
 
     if (!m_OriginalPosition) m_OriginalPosition = engine::Vector3{firstColumnX, 0.0f, m_LowestZ};
     if (columnShift == 0) {
