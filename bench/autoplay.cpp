@@ -4,6 +4,7 @@
 //
 // Target: one frame of game logic under 1% of a 60 Hz frame (167 microseconds) on average.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time: a frame's worst by wall time on a loaded machine is mostly waiting.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::filesystem::path FreshDataDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("petalpaint-bench-" + std::to_string(::getpid()) + "-" + name);
@@ -91,16 +99,18 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
     DataShortcut::Level().SetLevel(largest);
     Bootstrap::AfterSceneLoaded();
     startup::AutoplayBot bot({});
-    double worst = 0.0, total = 0.0;
+    double worst = 0.0, worstCpu = 0.0, total = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         // Won: the next level is the same one again.
         if (Core::State().CurrentState() != Kestro::Services::GameState::PLAYING &&
             DataShortcut::Level().Current() != largest)
             DataShortcut::Level().SetLevel(largest);
+        const double startCpu = ThreadSeconds();
         const auto start = Clock::now();
         engine::Engine::Step();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        worstCpu = std::max(worstCpu, ThreadSeconds() - startCpu);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         total += seconds;
@@ -109,6 +119,7 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
     }
     state.counters["mean_us"] = total / static_cast<double>(std::max<std::int64_t>(frames, 1)) * 1e6;
     state.counters["worst_us"] = worst * 1e6;
+    state.counters["worst_cpu_us"] = worstCpu * 1e6;
     state.counters["wins"] = bot.Wins();
     state.counters["level"] = largest + 1;
     EndGame();

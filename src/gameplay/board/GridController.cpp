@@ -22,11 +22,16 @@ void GridController::Setup(IBoardHost& host, engine::Transform* parent, const en
     m_Shadowmap = engine::RequireWired(this, shadows, "shadow tile map");
 }
 
-void GridController::LayTile(int x, int y) {
+GridController::Tiles GridController::ThemeTiles() const {
     const auto* theme = host_->Theme();
+    if (theme == nullptr) return {};
+    return {engine::RenderAssets::LoadTile(theme->tileRule), engine::RenderAssets::LoadTile(theme->shadowRule)};
+}
+
+void GridController::LayTile(const Tiles& tiles, int x, int y) {
     const engine::Vector3Int at{x, y, 0};
-    m_Tilemap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->tileRule) : nullptr);
-    m_Shadowmap->SetTile(at, theme ? engine::RenderAssets::LoadTile(theme->shadowRule) : nullptr);
+    m_Tilemap->SetTile(at, tiles.wall);
+    m_Shadowmap->SetTile(at, tiles.shadow);
 }
 
 void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset,
@@ -48,6 +53,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::out_of_range("The stage has fewer cells than its grid");
     gridMap_ = GridMap(height, width, nullptr);
+    const Tiles tiles = ThemeTiles();
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const engine::Vector3 at{firstColumnX + static_cast<float>(c), 0.0f, baseZ + static_cast<float>(r)};
@@ -57,7 +63,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
             const auto type = stage.Data[static_cast<size_t>(c + width * r)].Type;
             cell->SetType(type);
             gridMap_(r, c) = cell;
-            if (type == StageData::CellType::Wall) LayTile(columnShift + c, r + rowOffset);
+            if (type == StageData::CellType::Wall) LayTile(tiles, columnShift + c, r + rowOffset);
         }
     }
 
@@ -68,7 +74,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     const int firstRow = -static_cast<int>(size - std::fabs(m_LowestZ)) - 1 - rowOffset;
     for (int r = firstRow; r <= height - 1; ++r)
         for (int c = -margin / 2; c <= width + margin / 2 - 1; ++c)
-            if (r < 0 || c < 0 || c >= width) LayTile(columnShift + c, r + rowOffset);
+            if (r < 0 || c < 0 || c >= width) LayTile(tiles, columnShift + c, r + rowOffset);
 
     if (!m_OriginalPosition) m_OriginalPosition = engine::Vector3{firstColumnX, 0.0f, m_LowestZ};
     if (columnShift == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the cells and tiles of a stage. Every later stage of a level lies in a band of its own
 // to the right of the previous one, so the finished stage stays in view while the camera slides.
+#include <memory>
 #include <optional>
 
 #include "gameplay/board/BoardTypes.h"
@@ -43,7 +44,12 @@ public:
     const std::optional<engine::Vector3>& OriginalPosition() const { return m_OriginalPosition; }
 
 private:
-    void LayTile(int x, int y);
+    // The theme's wall and shadow tiles, looked up once per stage.
+    struct Tiles {
+        std::shared_ptr<const engine::Tile> wall, shadow;
+    };
+    Tiles ThemeTiles() const;
+    void LayTile(const Tiles& tiles, int x, int y);
 
     IBoardHost* host_ = nullptr;
     engine::Transform* m_Transform = nullptr;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gameplay/levels/FreshDraws.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Random.h"
 
@@ -23,8 +24,9 @@ public:
     static int Range(int min, int max, bool seedRandomize = false) {
         if (min > max) throw engine::ArgumentException("Random range minimum is above its maximum");
         if (!seedRandomize) return engine::Random::Shared().Next(min, max);
-        engine::RandomGenerator fresh(engine::Random::Shared().Next(INT_MIN, INT_MAX));
-        return fresh.Next(min, max);
+        // The fresh generator's first draws only, made as they are read.
+        FreshDraws fresh(static_cast<std::uint32_t>(engine::Random::Shared().Next(INT_MIN, INT_MAX)));
+        return engine::UniformInt(min, max, fresh);
     }
 
     // A number with `digit` decimals in [min, max): the scaled bounds are truncated to integers and

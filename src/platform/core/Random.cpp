@@ -31,15 +31,7 @@ int RandomGenerator::Next(int min, int max) {
         throw ArgumentOutOfRangeException(
             "minValue", "'minValue' (" + std::to_string(min) + ") cannot be greater than maxValue (" +
                             std::to_string(max) + ").");
-    if (min == max) return min;
-    // Unbiased: reject the top sliver of the 32-bit range that does not divide evenly.
-    uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
-    uint64_t limit = (uint64_t{1} << 32) / range * range;
-    uint64_t u;
-    do {
-        u = Bits();
-    } while (u >= limit);
-    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(u % range));
+    return UniformInt(min, max, engine_);
 }
 
 double RandomGenerator::NextDouble() {

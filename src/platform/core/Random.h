@@ -6,6 +6,20 @@
 
 namespace engine {
 
+// [min, max) from a source of 32-bit draws, min <= max: unbiased, the top sliver of the 32-bit range
+// that does not divide evenly is drawn again. min when the bounds are equal, with no draw.
+template <class Bits>
+int UniformInt(int min, int max, Bits& bits) {
+    if (min == max) return min;
+    const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
+    const uint64_t limit = (uint64_t{1} << 32) / range * range;
+    uint64_t u;
+    do {
+        u = static_cast<uint32_t>(bits());
+    } while (u >= limit);
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(u % range));
+}
+
 // One generator with the usual draws; a fresh one may be seeded from a draw of another.
 class RandomGenerator {
 public:

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
@@ -29,30 +31,45 @@ class MaterialProperties {
 public:
     using Value = std::variant<float, Vector4, Color>;
 
-    void SetFloat(int id, float value) { values_.Set(id, value); }
-    void SetVector(int id, Vector4 value) { values_.Set(id, value); }
-    void SetColor(int id, const Color& value) { values_.Set(id, value); }
+    void SetFloat(int id, float value) { Set(id, value); }
+    void SetVector(int id, Vector4 value) { Set(id, value); }
+    void SetColor(int id, const Color& value) { Set(id, value); }
     void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
     void SetVector(std::string_view name, Vector4 value) { SetVector(Shader::PropertyToID(name), value); }
     void SetColor(std::string_view name, const Color& value) { SetColor(Shader::PropertyToID(name), value); }
 
-    bool HasProperty(int id) const { return values_.Contains(id); }
+    bool HasProperty(int id) const { return Find(id) != nullptr; }
     // The value when the property is set and of that kind.
     std::optional<float> GetFloat(int id) const { return Get<float>(id); }
     std::optional<Vector4> GetVector(int id) const { return Get<Vector4>(id); }
     std::optional<Color> GetColor(int id) const { return Get<Color>(id); }
-    bool IsEmpty() const { return values_.Empty(); }
-    void Clear() { values_.Clear(); }
+    bool IsEmpty() const { return values_.empty(); }
+    void Clear() { values_.clear(); }
 
 private:
+    // A handful of properties at most: a flat list is cheaper to search and, above all, to copy
+    // in and out of a renderer than a hashed map.
+    const Value* Find(int id) const {
+        for (const auto& [key, value] : values_)
+            if (key == id) return &value;
+        return nullptr;
+    }
+    void Set(int id, Value value) {
+        for (auto& [key, held] : values_)
+            if (key == id) {
+                held = value;
+                return;
+            }
+        values_.emplace_back(id, value);
+    }
     template <class T>
     std::optional<T> Get(int id) const {
-        const Value* v = values_.Find(id);
+        const Value* v = Find(id);
         if (v == nullptr) return std::nullopt;
         if (const T* t = std::get_if<T>(v)) return *t;
         return std::nullopt;
     }
-    OrderedMap<int, Value> values_;
+    std::vector<std::pair<int, Value>> values_;
 };
 
 // A shared material: what every renderer using it shows unless its property block overrides it.

@@ -196,3 +196,26 @@ TEST_F(EventBusTest, ANullHandlerIsRefusedWithALoggedError) {
     EXPECT_TRUE(console->Contains("action"));
     bus->Fire(Ping{});
 }
+
+// A fire walks the subscribers in place; a handler that changes them and fires the same event
+// again must leave each fire its own list, and dead owners found on the way are dropped.
+TEST_F(EventBusTest, ChangesDuringANestedFireOfTheSameEventKeepEachFiresOwnList) {
+    auto* go = engine::GameObject::Create("listener");
+    auto* doomed = go->AddComponent<Listener>();
+    EventAction<Ping> second([&](Ping p) { trace.push_back("second" + std::to_string(p.value)); });
+    On([&](Ping p) {
+        trace.push_back("first" + std::to_string(p.value));
+        if (p.value != 0) return;
+        bus->Unsubscribe(second);
+        On([&](Ping q) { trace.push_back("late" + std::to_string(q.value)); });
+        engine::Object::DestroyImmediate(go);
+        bus->Fire(Ping{1});
+    });
+    BehaviourEventBusExtensions::EventSubscribe<Ping>(doomed, EventAction<Ping>([&](Ping) { trace.push_back("doomed"); }));
+    bus->Subscribe<Ping>(ObjectLinkHandler<Owner>(owner.get()), second);
+    bus->Fire(Ping{0});
+    EXPECT_EQ(trace, (std::vector<std::string>{"first0", "first1", "late1", "second0"}));
+    trace.clear();
+    bus->Fire(Ping{2});
+    EXPECT_EQ(trace, (std::vector<std::string>{"first2", "late2"}));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "framework/logging/Log.h"
 #include "platform/core/Exceptions.h"
@@ -18,15 +19,7 @@ size_t detail::NextEventTypeId() {
 
 EventBusService::EventBusService() : mainThread_(std::this_thread::get_id()) {}
 
-EventBusService::~EventBusService() {
-    for (auto& channel : subscribers_) {
-        if (!channel) continue;
-        for (auto& list : channel->lists)
-            if (list)
-                for (auto* node : *list) delete node;
-    }
-    for (auto* node : graveyard_) delete node;
-}
+EventBusService::~EventBusService() = default;
 
 void EventBusService::Load() { mainThread_ = std::this_thread::get_id(); }
 
@@ -37,9 +30,34 @@ EventBusService::List* EventBusService::FindList(std::uint8_t channel, size_t ty
     return map->lists[typeId].get();
 }
 
-void EventBusService::Release(detail::SubscriberBase* node) {
-    if (firesInProgress_ > 0) graveyard_.push_back(node);
-    else delete node;
+std::vector<EventBusService::Node*>& EventBusService::OrderToChange(List& list) {
+    if (list.walkingOrder > 0) {
+        // The running fires keep walking the old buffer; later ones walk the copy.
+        list.retired.push_back(std::move(list.order));
+        list.order = list.retired.back();
+        list.walkingOrder = 0;
+        ++list.generation;
+    }
+    return list.order;
+}
+
+void EventBusService::Remove(List& list, size_t orderIndex) {
+    auto& order = OrderToChange(list);
+    Node* node = order[orderIndex];
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(orderIndex));
+    auto owner = std::find_if(list.owned.begin(), list.owned.end(), [node](const auto& held) { return held.get() == node; });
+    std::unique_ptr<Node> held = std::move(*owner);
+    *owner = std::move(list.owned.back());
+    list.owned.pop_back();
+    if (firesInProgress_ > 0) graveyard_.push_back(std::move(held));
+}
+
+void EventBusService::DropIfEmpty(std::uint8_t channel, size_t typeId) {
+    List* list = FindList(channel, typeId);
+    if (list == nullptr || !list->order.empty() || list->firing > 0) return;
+    ChannelMap& map = *subscribers_[channel];
+    map.lists[typeId].reset();
+    if (--map.typeCount == 0) subscribers_[channel].reset();
 }
 
 void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
@@ -51,7 +69,6 @@ void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInf
         return;
     }
     if (channel >= ChannelCount) return;  // channel 255 has no slot
-    std::lock_guard lock(channelLock_);
     auto& map = subscribers_[channel];
     if (!map) map = std::make_unique<ChannelMap>();
     if (type.id >= map->lists.size()) map->lists.resize(type.id + 1);
@@ -61,29 +78,22 @@ void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInf
         ++map->typeCount;
     }
     // After every entry of the same or a lower priority.
-    size_t index = list->size();
-    while (index > 0 && (*list)[index - 1]->priority > node->priority) --index;
-    list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), node.release());
+    auto& order = OrderToChange(*list);
+    size_t index = order.size();
+    while (index > 0 && order[index - 1]->priority > node->priority) --index;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(index), node.get());
+    list->owned.push_back(std::move(node));
 }
 
 void EventBusService::UnsubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, MatchFn match,
                                         const void* action) {
-    std::lock_guard lock(channelLock_);
     List* list = FindList(channel, type.id);
     if (list == nullptr) return;
-    for (size_t i = 0; i < list->size();) {
-        if (match(*(*list)[i], action)) {
-            Release((*list)[i]);
-            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+    for (size_t i = 0; i < list->order.size();) {
+        if (match(*list->order[i], action)) Remove(*list, i);
+        else ++i;
     }
-    if (list->empty()) {
-        ChannelMap& map = *subscribers_[channel];
-        map.lists[type.id].reset();
-        if (--map.typeCount == 0) subscribers_[channel].reset();
-    }
+    DropIfEmpty(channel, type.id);
 }
 
 void EventBusService::ReportOwnError(const std::string& message, const std::exception& error) {
@@ -94,81 +104,68 @@ void EventBusService::ReportOwnError(const std::string& message, const std::exce
     suppressDebugEvent_ = false;
 }
 
-void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data,
-                                 DispatchFn dispatch) {
+void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data) {
     static thread_local const std::thread::id self = std::this_thread::get_id();
-    const std::uint32_t depth = callStackCounter_.load(std::memory_order_relaxed);
-    // One test for both refusals in the common case; which one it was is sorted out after.
-    if ((self != mainThread_) | (depth >= MaxDepth)) [[unlikely]] {
-        if (self != mainThread_) {
-            static const char* kMessage = "Synchronous event Fire method can't be called from outside of the Main Thread";
-            ReportOwnError(kMessage, engine::InvalidOperationException(kMessage));
-            return;
-        }
-        if (FindList(channel, type.id) == nullptr) return;
+    if (self != mainThread_) [[unlikely]] {
+        static const char* kMessage = "Synchronous event Fire method can't be called from outside of the Main Thread";
+        ReportOwnError(kMessage, engine::InvalidOperationException(kMessage));
+        return;
+    }
+    List* list = FindList(channel, type.id);
+    if (list == nullptr) return;
+    const std::uint32_t depth = callStackCounter_;
+    if (depth >= MaxDepth) [[unlikely]] {
         std::string message =
             "Max eventbus stack reached, ignoring firing of an event of type " + TypeExtensions::GetFriendlyName(type.describe());
         ReportOwnError(message, engine::StackOverflowException(message));
         return;
     }
-    List* live = FindList(channel, type.id);
-    if (live == nullptr) return;
 
-    // Small lists are copied to the stack, larger ones into the reused list of this depth.
-    constexpr size_t kInline = 8;
-    detail::SubscriberBase* inlineSnapshot[kInline];
-    const size_t n = live->size();
-    detail::SubscriberBase* const* snapshot;
-    List& cached = cachedSubscribers_[depth];
-    if (n <= kInline) {
-        for (size_t i = 0; i < n; ++i) inlineSnapshot[i] = (*live)[i];
-        snapshot = inlineSnapshot;
-    } else {
-        cached.assign(live->begin(), live->end());
-        snapshot = cached.data();
-    }
-    cancelEventStatus_[depth] = false;
+    // Walked in place: a change made by a handler copies the order first (OrderToChange).
+    Node* const* nodes = list->order.data();
+    const size_t n = list->order.size();
+    const std::uint32_t generation = list->generation;
+    ++list->firing;
+    ++list->walkingOrder;
     ++firesInProgress_;
+    cancelEventStatus_[depth] = false;
+    callStackCounter_ = depth + 1;
 
     for (size_t i = 0; i < n; ++i) {
-        detail::SubscriberBase* node = snapshot[i];
-        if (node->handle->IsActive()) [[likely]] {
-            callStackCounter_.store(depth + 1, std::memory_order_relaxed);
-            try {
-                dispatch(*node, data);
-            } catch (...) {
-                if (!suppressDebugEvent_) {
-                    suppressDebugEvent_ = true;
-                    Log::Exception("Uncaught event exception (Event type: " +
-                                       TypeExtensions::GetFriendlyName(type.describe()) + ")",
-                                   std::current_exception());
-                    suppressDebugEvent_ = false;
-                }
+        Node* node = nodes[i];
+        Node::Outcome outcome = Node::Outcome::Delivered;
+        try {
+            outcome = node->Deliver(data);
+        } catch (...) {
+            if (!suppressDebugEvent_) {
+                suppressDebugEvent_ = true;
+                Log::Exception("Uncaught event exception (Event type: " +
+                                   TypeExtensions::GetFriendlyName(type.describe()) + ")",
+                               std::current_exception());
+                suppressDebugEvent_ = false;
             }
-            callStackCounter_.store(depth, std::memory_order_relaxed);
+        }
+        if (outcome == Node::Outcome::Delivered) [[likely]] {
             if (cancelEventStatus_[depth]) break;
-        } else if (node->handle->IsDestroyed()) {
-            std::lock_guard lock(channelLock_);
-            if (List* current = FindList(channel, type.id)) {
-                auto it = std::find(current->begin(), current->end(), node);
-                if (it != current->end()) {
-                    current->erase(it);
-                    Release(node);
-                }
-            }
+        } else if (outcome == Node::Outcome::Dead) {
+            auto& current = list->order;
+            auto it = std::find(current.begin(), current.end(), node);
+            if (it != current.end()) Remove(*list, static_cast<size_t>(it - current.begin()));
         }
     }
 
-    cached.clear();
+    callStackCounter_ = depth;
+    if (list->generation == generation) --list->walkingOrder;
+    if (--list->firing == 0) list->retired.clear();
     if (--firesInProgress_ == 0 && !graveyard_.empty()) {
-        for (auto* dead : graveyard_) delete dead;
+        auto dead = std::move(graveyard_);
         graveyard_.clear();
     }
+    if (list->order.empty()) DropIfEmpty(channel, type.id);
 }
 
 void EventBusService::StopCurrentEventPropagation() {
-    std::lock_guard lock(cancelLock_);
-    const std::uint32_t depth = callStackCounter_.load(std::memory_order_relaxed);
+    const std::uint32_t depth = callStackCounter_;
     if (depth > 0) cancelEventStatus_[depth - 1] = true;
 }
 

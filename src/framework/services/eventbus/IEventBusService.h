@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <type_traits>
 
 #include "framework/extensions/TypeExtensions.h"
@@ -67,23 +66,32 @@ size_t EventTypeId() {
     return id;
 }
 
+// One subscription: its owner link and its handler in one node, owned by the bus.
 struct SubscriberBase {
-    virtual ~SubscriberBase() {
-        if (handle != nullptr) handle->~ILinkHandler();
-    }
-    // The owner link lives inside the node: one allocation and one cache line per subscription.
-    template <class Handle>
-    void SetHandle(Handle h) {
-        static_assert(sizeof(Handle) <= sizeof(handleStorage) && alignof(Handle) <= alignof(std::max_align_t));
-        handle = new (handleStorage) Handle(std::move(h));
-    }
-    ILinkHandler* handle = nullptr;
+    enum class Outcome : std::uint8_t { Delivered, Dormant, Dead };
+    virtual ~SubscriberBase() = default;
+    // The owner's test and the call in one virtual step, so a fire walks one indirect call per handler
+    // before the handler's own.
+    virtual Outcome Deliver(const void* data) = 0;
     std::int32_t priority = 0;
-    alignas(std::max_align_t) unsigned char handleStorage[48];
 };
 template <class T>
-struct SubscriberData final : SubscriberBase {
+struct ActionNode : SubscriberBase {
     EventAction<T> action;
+};
+template <class T, class Handle>
+struct SubscriberData final : ActionNode<T> {
+    explicit SubscriberData(Handle h) : handle(std::move(h)) {}
+    SubscriberBase::Outcome Deliver(const void* data) override {
+        // Handle is a final class, so these calls are direct.
+        if (handle.IsActive()) [[likely]] {
+            // Each handler gets its own copy of the event.
+            this->action(*static_cast<const T*>(data));
+            return SubscriberBase::Outcome::Delivered;
+        }
+        return handle.IsDestroyed() ? SubscriberBase::Outcome::Dead : SubscriberBase::Outcome::Dormant;
+    }
+    Handle handle;
 };
 
 // What the bus needs to know of an event type without knowing the type.
@@ -102,9 +110,9 @@ class IEventBusService : public virtual IService {
 public:
     template <class T, class Handle>
     void Subscribe(std::uint8_t channel, Handle handle, EventAction<T> action, std::int32_t priority = 0) {
-        static_assert(std::is_base_of_v<ILinkHandler, Handle>, "a subscription is tied to its owner");
-        auto node = std::make_unique<detail::SubscriberData<T>>();
-        node->SetHandle(std::move(handle));
+        static_assert(std::is_base_of_v<ILinkHandler, Handle> && std::is_final_v<Handle>,
+                      "a subscription is tied to its owner");
+        auto node = std::make_unique<detail::SubscriberData<T, Handle>>(std::move(handle));
         node->priority = priority;
         bool isNull = !action;
         node->action = std::move(action);
@@ -116,7 +124,7 @@ public:
     }
     template <class T>
     void Fire(std::uint8_t channel, const T& data) {
-        FireErased(channel, detail::InfoOf<T>(), &data, &Dispatch<T>);
+        FireErased(channel, detail::InfoOf<T>(), &data);
     }
     virtual void StopCurrentEventPropagation() = 0;
 
@@ -139,24 +147,17 @@ public:
     }
 
 protected:
-    using DispatchFn = void (*)(detail::SubscriberBase&, const void*);
     using MatchFn = bool (*)(const detail::SubscriberBase&, const void*);
     virtual void SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
                                  std::unique_ptr<detail::SubscriberBase> node, bool actionIsNull) = 0;
     virtual void UnsubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, MatchFn match,
                                    const void* action) = 0;
-    virtual void FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data,
-                            DispatchFn dispatch) = 0;
+    virtual void FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data) = 0;
 
 private:
     template <class T>
-    static void Dispatch(detail::SubscriberBase& node, const void* data) {
-        // Each handler gets its own copy of the event.
-        static_cast<detail::SubscriberData<T>&>(node).action(*static_cast<const T*>(data));
-    }
-    template <class T>
     static bool MatchAction(const detail::SubscriberBase& node, const void* action) {
-        return static_cast<const detail::SubscriberData<T>&>(node).action == *static_cast<const EventAction<T>*>(action);
+        return static_cast<const detail::ActionNode<T>&>(node).action == *static_cast<const EventAction<T>*>(action);
     }
 };
 
