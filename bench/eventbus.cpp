@@ -34,8 +34,8 @@ void BM_BusFire(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     for (auto& sink : sinks) benchmark::DoNotOptimize(sink.total);
-    state.counters["ns_per_handler"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     ServiceContainer::Dispose();
 }
 
@@ -50,8 +50,8 @@ void BM_PlainFunctionVector(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     for (auto& sink : sinks) benchmark::DoNotOptimize(sink.total);
-    state.counters["ns_per_handler"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 class IThing : public virtual IService {};

@@ -22,7 +22,8 @@ const LevelResources& Resources() {
     return resources;
 }
 
-void ColourLevel(const LevelAsset& level, const Game::Structures::HandleDifficult::ShuffleInformation& table, int index) {
+void ColourLevel(const LevelAsset& level, const Game::Structures::HandleDifficult::ShuffleInformation& table,
+                 int index) {
     auto copy = level.Clone();
     copy->RegenerateFlagsAllStages();
     for (size_t s = 0; s < copy->Stages.size(); ++s) {
@@ -61,7 +62,9 @@ void BM_ColourLevel(benchmark::State& state) {
 }
 
 void Levels(benchmark::internal::Benchmark* bench) {
-    for (int n = 1; Resources().Exists(LevelResources::LevelPath(n)) || Resources().Exists(LevelResources::LevelPath(n, true)); ++n)
+    for (int n = 1;
+         Resources().Exists(LevelResources::LevelPath(n)) || Resources().Exists(LevelResources::LevelPath(n, true));
+         ++n)
         bench->Arg(n);
 }
 

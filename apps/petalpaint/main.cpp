@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
         if (file.empty()) throw startup::ScriptError("screenshot needs a file");
         return startup::ScriptDriver::Step([file, shotWidth, shotHeight](startup::ScriptDriver&) {
             std::string error;
-            if (!engine::Screenshot::Save(file, shotWidth, shotHeight, &error)) throw startup::ScriptError("screenshot " + error);
+            if (!engine::Screenshot::Save(file, shotWidth, shotHeight, &error))
+                throw startup::ScriptError("screenshot " + error);
         });
     });
     // A script is read whole before the game starts, so a bad line costs no run.
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
     }
 
     engine::Application::SetDevelopment(options.dev);
-    const std::uint32_t seed = options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr) & 0x7fffffff);
+    const std::uint32_t seed =
+        options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr) & 0x7fffffff);
     engine::Random::InitState(static_cast<int>(seed));
     engine::sdk::CrashReporter::Initialize((dataDir / "crash_report.log").string());
     engine::sdk::RemoteConfig::SetSourceFile((dataDir / "remote_config.json").string());
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return StartUpFailed(e);
     }
-    if (engine::SceneManager::BuildIndexOf(options.scene) < 0) return Fail("--scene has no scene named " + options.scene);
+    if (engine::SceneManager::BuildIndexOf(options.scene) < 0)
+        return Fail("--scene has no scene named " + options.scene);
 
     // A window when there is a display; headless, frames run as fast as they can, each a fixed
     // 1/60 s of game time.
@@ -149,7 +152,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::SoundOutput> sound;
     if (!options.headless) {
         std::string why;
-        window = engine::GameWindow::Open(options.size ? options.size->first : 0, options.size ? options.size->second : 0, &why);
+        window = engine::GameWindow::Open(options.size ? options.size->first : 0,
+                                          options.size ? options.size->second : 0, &why);
         if (!window) std::fprintf(stderr, "petalpaint: no window (%s), running headless\n", why.c_str());
     }
     if (window) {
@@ -184,8 +188,10 @@ int main(int argc, char** argv) {
     }
 
     std::int64_t limit = -1;
-    if (options.frames) limit = *options.frames;
-    else if (options.seconds) limit = static_cast<std::int64_t>(std::ceil(*options.seconds * 60.0));
+    if (options.frames)
+        limit = *options.frames;
+    else if (options.seconds)
+        limit = static_cast<std::int64_t>(std::ceil(*options.seconds * 60.0));
 
     std::unique_ptr<startup::AutoplayBot> bot;
     if (options.autoplay) {
@@ -211,7 +217,8 @@ int main(int argc, char** argv) {
             lastFrame = now;
             frameMillis = frames == 1 ? spent : frameMillis * 0.95 + spent * 0.05;
             char overlay[64] = "";
-            if (options.fps) std::snprintf(overlay, sizeof overlay, "%.1f ms  %.0f fps", frameMillis, 1000.0 / frameMillis);
+            if (options.fps)
+                std::snprintf(overlay, sizeof overlay, "%.1f ms  %.0f fps", frameMillis, 1000.0 / frameMillis);
             window->Present(overlay);
         }
         if (bot) {

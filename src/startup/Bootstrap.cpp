@@ -107,7 +107,8 @@ void Bootstrap::Init() {
     ServiceContainer::RegisterServiceUnderBoth<Kestro::UI::IUIService, Kestro::UI::UIService>();
     ServiceContainer::RegisterService<EffectService>();
     ServiceContainer::RegisterService<Kestro::GameFlowService>();
-    if (engine::Application::IsDevelopment()) ServiceContainer::RegisterService<IAdService, DummyAdService>();
+    if (engine::Application::IsDevelopment())
+        ServiceContainer::RegisterService<IAdService, DummyAdService>();
     else {
         Kestro::Ads::RegisterNetworkAdapters();
         ServiceContainer::RegisterService<IAdService, AdService>();
@@ -125,7 +126,10 @@ void Bootstrap::AfterSceneLoaded() {
     // the reward fly-in); a start in another scene has no loading screen, so they load here.
     if (scene != "Bootstrap")
         if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI())) ui->LoadAdditional();
-    if (scene == "Bootstrap") Core::Loading();
-    else if (scene == "Home") Core::Home();
-    else if (scene == "Game") Core::Game();
+    if (scene == "Bootstrap")
+        Core::Loading();
+    else if (scene == "Home")
+        Core::Home();
+    else if (scene == "Game")
+        Core::Game();
 }

@@ -1,23 +1,23 @@
 #include "startup/GameContent.h"
 
+#include "features/home/HomeScene.h"
 #include "features/popups/MetaPopups.h"
+#include "features/shop/UIPanelShop.h"
+#include "features/shop/UIPanelSkins.h"
 #include "framework/audio/AudioService.h"
 #include "framework/data/DataService.h"
 #include "framework/definitions/DefinitionService.h"
 #include "framework/effects/EffectTemplates.h"
 #include "framework/services/container/ServiceContainer.h"
-#include "features/home/HomeScene.h"
 #include "gameplay/controller/GameScene.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "ui/flow/UIPanelLoading.h"
-#include "ui/panels/CommonPanels.h"
-#include "ui/rewards/UIPanelCongratulation.h"
-#include "features/shop/UIPanelShop.h"
-#include "features/shop/UIPanelSkins.h"
 #include "ui/navigation/UINavigationPages.h"
+#include "ui/panels/CommonPanels.h"
 #include "ui/panels/RewardFlyIn.h"
 #include "ui/reward/UIObtainRewardPanel.h"
+#include "ui/rewards/UIPanelCongratulation.h"
 #include "ui/rewards/UIPopupRewards.h"
 
 namespace startup {
@@ -51,16 +51,13 @@ void RegisterGameContent() {
             engine::Instantiate(*loading);
     });
     engine::SceneManager::RegisterScene("Home", [](engine::Scene&) { Kestro::Home::HomeScene::Build(); });
-    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) {
-        Main::Scripts::Gameplay::GameScene::Build();
-    });
+    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) { Main::Scripts::Gameplay::GameScene::Build(); });
 
     engine::Resources::RegisterTemplate("Containers/DefinitionContainer", [](engine::GameObject& root) {
         root.AddComponent<Kestro::Services::DefinitionService>()->LoadDefinitions();
     });
-    engine::Resources::RegisterTemplate("Containers/DataContainer", [](engine::GameObject& root) {
-        root.AddComponent<DataService>();
-    });
+    engine::Resources::RegisterTemplate("Containers/DataContainer",
+                                        [](engine::GameObject& root) { root.AddComponent<DataService>(); });
     Kestro::Audio::AudioService::RegisterTemplate();
     Kestro::Services::EffectTemplates::Register(Kestro::Services::EffectTemplates::TablePath);
     Main::Scripts::Gameplay::GameScene::RegisterTemplates();

@@ -104,7 +104,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--levels") {
             std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 1, 1'000'000, n)) return fail("--levels needs a whole number of levels from 1");
+            if (!value(v) || !ParseInt(v, 1, 1'000'000, n))
+                return fail("--levels needs a whole number of levels from 1");
             o.levels = n;
         } else if (a == "--pictures") {
             if (!value(v) || v.empty()) return fail("--pictures needs a folder");
@@ -115,7 +116,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             const size_t x = value(v) ? v.find('x') : std::string::npos;
             std::int64_t w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h))
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) ||
+                !ParseInt(v.substr(x + 1), 16, 8192, h))
                 return fail("--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels");
             o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
         } else if (a == "--fps") {
@@ -127,7 +129,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.scene = v;
         } else if (a == "--frames") {
             std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 1, 1'000'000'000, n)) return fail("--frames needs a whole number of frames from 1");
+            if (!value(v) || !ParseInt(v, 1, 1'000'000'000, n))
+                return fail("--frames needs a whole number of frames from 1");
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
@@ -141,10 +144,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.logFile = v;
         } else if (a == "--seed") {
             std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 0, 4'294'967'295LL, n)) return fail("--seed needs a whole number from 0 to 4294967295");
+            if (!value(v) || !ParseInt(v, 0, 4'294'967'295LL, n))
+                return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = static_cast<std::uint32_t>(n);
         } else if (a == "--clock") {
-            if (!value(v) || !(o.clock = ParseLocalTime(v))) return fail("--clock needs a local time YYYY-MM-DDTHH:MM:SS");
+            if (!value(v) || !(o.clock = ParseLocalTime(v)))
+                return fail("--clock needs a local time YYYY-MM-DDTHH:MM:SS");
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;

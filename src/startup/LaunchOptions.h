@@ -32,9 +32,9 @@ struct LaunchOptions {
     std::optional<engine::DateTime> clock;
     std::string script;  // the scripted driver's command file
     // The window build.
-    std::string screenshot;  // write the last frame here as PNG at the end of the run
+    std::string screenshot;                   // write the last frame here as PNG at the end of the run
     std::optional<std::pair<int, int>> size;  // the screenshot's (and the window's first) size
-    bool fps = false;        // show the frame time
+    bool fps = false;                         // show the frame time
 };
 
 struct ParseResult {

@@ -14,10 +14,10 @@
 #include "framework/screen/BlockIndicator.h"
 #include "framework/serialization/Json.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Transform.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
-#include "platform/core/Transform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -177,13 +177,15 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
     };
     table["clock"] = [](const std::string& args) -> ScriptDriver::Step {
         if (!args.empty() && args[0] == '+') {
-            const double seconds = Number(args.substr(1), 0, 100.0 * 365 * 24 * 3600, "clock +SECONDS needs a number of seconds");
+            const double seconds =
+                Number(args.substr(1), 0, 100.0 * 365 * 24 * 3600, "clock +SECONDS needs a number of seconds");
             return [seconds](ScriptDriver&) {
                 // A running clock is fixed where it stands first.
                 if (!engine::WallClock::IsFixed()) engine::WallClock::SetFixed(engine::WallClock::Now());
                 const engine::DateTime now = engine::WallClock::Now();
                 const engine::TimeSpan span = engine::TimeSpan::FromSeconds(seconds);
-                if (now.Ticks() > engine::DateTime::MaxTicks - span.Ticks()) throw ScriptError("clock moves past the year 9999");
+                if (now.Ticks() > engine::DateTime::MaxTicks - span.Ticks())
+                    throw ScriptError("clock moves past the year 9999");
                 engine::WallClock::Advance(span);
             };
         }

@@ -18,9 +18,12 @@ TEST(AdProviderTest, NamesSymbolsAndCounterKeysOfEachNetwork) {
         const char* symbol;
         const char* key;
     };
-    const Case cases[] = {{0, "Admob", "USING_ADMOB", "admob"},         {1, "EngineAds", "USING_ENGINE_ADS", "engine"},
-                          {2, "Fan", "USING_FAN", "fan"},               {3, "IronSource", "USING_IRONSOURCE", "iron"},
-                          {4, "Applovin", "USING_APPLOVIN", "applovin"}, {5, "Unknown", "", ""},
+    const Case cases[] = {{0, "Admob", "USING_ADMOB", "admob"},
+                          {1, "EngineAds", "USING_ENGINE_ADS", "engine"},
+                          {2, "Fan", "USING_FAN", "fan"},
+                          {3, "IronSource", "USING_IRONSOURCE", "iron"},
+                          {4, "Applovin", "USING_APPLOVIN", "applovin"},
+                          {5, "Unknown", "", ""},
                           {-1, "Unknown", "", ""}};
     for (const Case& c : cases) {
         Kestro::Ads::BaseAdUnitDefinition unit;

@@ -61,7 +61,8 @@ class AdNetworkAdaptersTest : public testing_support::SdkTest {
 protected:
     void SetUp() override {
         SdkTest::SetUp();
-        analytics = &Services::ServiceContainer::RegisterService<Services::IAnalyticService, Services::AnalyticService>();
+        analytics =
+            &Services::ServiceContainer::RegisterService<Services::IAnalyticService, Services::AnalyticService>();
         auto units = std::make_shared<BaseAdUnitDefinition>();
         units->BannerId = "unit-banner";
         units->InterstitialId = "unit-inter";
@@ -190,7 +191,8 @@ TEST_F(AdNetworkAdaptersTest, AdmobRewardIsReportedWhenEarnedAndAVideoClosedEarl
         StepFrames(2);
         EXPECT_TRUE(service.reports.empty());  // playing
         WaitShow();
-        EXPECT_EQ(service.reports, std::vector<std::string>{skip ? "WatchVideoReward(false)" : "WatchVideoReward(true)"});
+        EXPECT_EQ(service.reports,
+                  std::vector<std::string>{skip ? "WatchVideoReward(false)" : "WatchVideoReward(true)"});
         EXPECT_FALSE(adapter.IsRewardedVideoLoaded());  // forgotten at its close
     }
     EXPECT_TRUE(console->Contains("[Admob] HandleRewardedAdRewarded event received for 1 and Reward"));
@@ -246,8 +248,8 @@ TEST_F(AdNetworkAdaptersTest, ApplovinFirstInterstitialRequestLoadsNothingAndLat
     EXPECT_EQ(second.value, true);
     adapter.ShowInterstitial();
     WaitShow();
-    EXPECT_EQ(service.reports,
-              (std::vector<std::string>{"InterstitialLoaded", "InterstitialDisplayed", "Clicked", "ClosedInterstitial"}));
+    EXPECT_EQ(service.reports, (std::vector<std::string>{"InterstitialLoaded", "InterstitialDisplayed", "Clicked",
+                                                         "ClosedInterstitial"}));
 
     // A show with nothing ready still ends, as a failure.
     service.reports.clear();
@@ -266,7 +268,9 @@ TEST_F(AdNetworkAdaptersTest, ApplovinRewardResultIsReportedOnceAtTheEndOfEachSh
     };
     const Case cases[] = {
         {"rewarded", false, false, {"RewardedVideoLoaded", "RewardedVideoDisplayed", "WatchVideoReward(true)"}},
-        {"closed before the reward", true, false,
+        {"closed before the reward",
+         true,
+         false,
          {"RewardedVideoLoaded", "RewardedVideoDisplayed", "WatchVideoReward(false)"}},
         {"not displayed", false, true, {"RewardedVideoLoaded", "WatchVideoReward(false)"}},
     };
@@ -318,7 +322,9 @@ TEST_F(AdNetworkAdaptersTest, ApplovinBannerIsMadeAgainOnlyAfterAFailure) {
 
 TEST_F(AdNetworkAdaptersTest, ApplovinWaterfallLinesNameEachResponseButNoCredentials) {
     max::Behaviour b;
-    b.waterfall = {"Main", "Control", 300,
+    b.waterfall = {"Main",
+                   "Control",
+                   300,
                    {{"NetA", {{"app_key", "key-a"}}, "AdLoaded", 10, ""},
                     {"NetB", {{"app_key", "key-b"}}, "FailedToLoad", 20, "timeout"},
                     {"NetC", {{"app_key", "key-c"}}, "AdLoadNotAttempted", 0, ""}}};
@@ -331,12 +337,13 @@ TEST_F(AdNetworkAdaptersTest, ApplovinWaterfallLinesNameEachResponseButNoCredent
     std::vector<std::string> responses;
     for (const auto& line : Lines())
         if (line.rfind("[Applovin] [Interstitial] Network -> ", 0) == 0) responses.push_back(line);
-    EXPECT_EQ(responses, (std::vector<std::string>{
-                             "[Applovin] [Interstitial] Network -> NetA, Load State: AdLoaded, Latency: 10 milliseconds",
-                             "[Applovin] [Interstitial] Network -> NetB, Load State: FailedToLoad, Latency: 20 "
-                             "milliseconds, Error: timeout",
-                             "[Applovin] [Interstitial] Network -> NetC, Load State: AdLoadNotAttempted, Latency: 0 "
-                             "milliseconds"}));
+    EXPECT_EQ(responses,
+              (std::vector<std::string>{
+                  "[Applovin] [Interstitial] Network -> NetA, Load State: AdLoaded, Latency: 10 milliseconds",
+                  "[Applovin] [Interstitial] Network -> NetB, Load State: FailedToLoad, Latency: 20 "
+                  "milliseconds, Error: timeout",
+                  "[Applovin] [Interstitial] Network -> NetC, Load State: AdLoadNotAttempted, Latency: 0 "
+                  "milliseconds"}));
     EXPECT_TRUE(console->Contains("[Applovin] [Interstitial] Waterfall Name: Main and Test Name: Control"));
     EXPECT_TRUE(console->Contains("[Applovin] [Interstitial] Waterfall latency was: 300 milliseconds"));
     EXPECT_FALSE(console->Contains("key-"));

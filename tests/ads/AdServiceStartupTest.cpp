@@ -225,8 +225,8 @@ TEST_F(AdStartupTest, TheDailyCountersAreResetOnTheFirstStartOfALaterDay) {
         const char* stored;  // nullptr: no date stored
         bool reset;
     };
-    const Case cases[] = {{nullptr, true}, {"13/03/2025", true}, {"14/03/2025", false}, {"01/01/2024", true},
-                          {"2025-03-13", false}, {"31/02/2025", false}};
+    const Case cases[] = {{nullptr, true},      {"13/03/2025", true},  {"14/03/2025", false},
+                          {"01/01/2024", true}, {"2025-03-13", false}, {"31/02/2025", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         Restart();
@@ -238,7 +238,6 @@ TEST_F(AdStartupTest, TheDailyCountersAreResetOnTheFirstStartOfALaterDay) {
         StartAds();
         for (const char* key : {"admob", "engine", "fan", "iron", "applovin"})
             EXPECT_EQ(prefs.GetInt(std::string("prefs_watched_video_today_") + key), c.reset ? 0 : 4) << key;
-        EXPECT_EQ(prefs.GetString("prefs_last_watched_video_date", ""),
-                  c.reset ? "14/03/2025" : std::string(c.stored));
+        EXPECT_EQ(prefs.GetString("prefs_last_watched_video_date", ""), c.reset ? "14/03/2025" : std::string(c.stored));
     }
 }

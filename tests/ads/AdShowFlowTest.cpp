@@ -236,9 +236,8 @@ TEST_F(AdShowTest, AttributionCountsDisplayedInterstitialsNumberingTheFirstTwent
     }
     using Names = std::vector<std::string>;
     EXPECT_EQ(engine::sdk::Attribution::SentNames(),
-              (Names{"af_inters_ad_eligible", "af_inters_displayed_19", "af_inters_displayed",
-                     "af_inters_ad_eligible", "af_inters_displayed_20", "af_inters_displayed",
-                     "af_inters_ad_eligible", "af_inters_displayed"}));
+              (Names{"af_inters_ad_eligible", "af_inters_displayed_19", "af_inters_displayed", "af_inters_ad_eligible",
+                     "af_inters_displayed_20", "af_inters_displayed", "af_inters_ad_eligible", "af_inters_displayed"}));
     EXPECT_EQ(ads().shownInterstitialCountAllTime, 21);
 
     // The other milestones, one event each or none.

@@ -10,8 +10,8 @@
 
 #include "ads/focus/AppFocusService.h"
 #include "ads/services/AdService.h"
-#include "framework/neighbours/NativeScreen.h"
 #include "framework/data/DataShortcut.h"
+#include "framework/neighbours/NativeScreen.h"
 #include "framework/performance/PerformanceService.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
@@ -45,7 +45,8 @@ public:
         if (callback) callback(ok);
     }
 
-    void Init(Kestro::Services::IAdNetworkReports& service, std::shared_ptr<const Kestro::Ads::BaseAdUnitDefinition> unit,
+    void Init(Kestro::Services::IAdNetworkReports& service,
+              std::shared_ptr<const Kestro::Ads::BaseAdUnitDefinition> unit,
               const Kestro::Ads::AdConsent& answer) override {
         manager = &service;
         settings = std::move(unit);

@@ -138,7 +138,8 @@ TEST_F(SdkStartupTest, EachStartUpPathReachesReadinessAndTheFetchOrNot) {
     const Case cases[] = {
         {"normal", false, 0, std::nullopt, DependencyStatus::Available, true, "Is Play Service Available: 0"},
         {"development", true, 2, std::nullopt, DependencyStatus::UnavailableOther, true, "Firebase ready to use"},
-        {"no play services", false, 2, std::nullopt, DependencyStatus::Available, false, "Is Play Service Available: 2"},
+        {"no play services", false, 2, std::nullopt, DependencyStatus::Available, false,
+         "Is Play Service Available: 2"},
         {"bridge fails", false, 0, std::string("class not found"), DependencyStatus::Available, false,
          "IsPlayServiceAvailable Exception: class not found"},
         {"dependencies unusable", false, 0, std::nullopt, DependencyStatus::UnavailableMissing, false,
@@ -275,8 +276,7 @@ struct Shuffle {
     int b = 2;
     bool operator==(const Shuffle&) const = default;
     static const Kestro::Json::MemberTable<Shuffle>& JsonMembers() {
-        static const auto table =
-            Kestro::Json::MemberTable<Shuffle>().Field("a", &Shuffle::a).Field("b", &Shuffle::b);
+        static const auto table = Kestro::Json::MemberTable<Shuffle>().Field("a", &Shuffle::a).Field("b", &Shuffle::b);
         return table;
     }
 };

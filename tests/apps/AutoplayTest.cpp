@@ -104,8 +104,8 @@ TEST(Autoplay, TheSameSeedGivesTheSameRun) {
 TEST(Autoplay, WritesEachWonLevelsPicture) {
     testing_support::TempDir data;
     const auto pictures = data.Path() / "pictures";
-    const auto run = Autoplay({"--levels", "2", "--seed", "3", "--data-dir", data.Path().string(), "--pictures",
-                               pictures.string()});
+    const auto run =
+        Autoplay({"--levels", "2", "--seed", "3", "--data-dir", data.Path().string(), "--pictures", pictures.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* name : {"Picture_1.png", "Picture_2.png"}) {
         std::ifstream in(pictures / name, std::ios::binary);

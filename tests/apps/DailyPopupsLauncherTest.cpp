@@ -25,8 +25,8 @@ protected:
     testing_support::LaunchResult Run(const std::string& clock, const std::string& script) {
         const std::string path = (scripts.Path() / "run.txt").string();
         std::ofstream(path) << script;
-        return testing_support::Launch({"--headless", "--scene", "Home", "--seed", "7", "--clock", clock, "--script", path,
-                                        "--data-dir", data.Path().string()});
+        return testing_support::Launch({"--headless", "--scene", "Home", "--seed", "7", "--clock", clock, "--script",
+                                        path, "--data-dir", data.Path().string()});
     }
     void Store(const std::vector<std::pair<std::string, std::string>>& records) {
         GameData entry;
@@ -117,10 +117,11 @@ TEST_F(DailyPopupsLauncherTest, ASpinWithOneTicketSpendsItAndCreditsOneSlotsPriz
         const bool coin = type == 0 && slot["currencyType"] == 0, gem = type == 0 && slot["currencyType"] == 1;
         const bool booster = type == 1, lives = type == 3;
         const int b = slot["boosterType"];
-        const bool gotIt = (coin ? Amount(currency, "_currencies", 0) == amount : Amount(currency, "_currencies", 0) == 0) &&
-                           (gem ? Amount(currency, "_currencies", 1) == amount : Amount(currency, "_currencies", 1) == 0) &&
-                           (!booster || Amount(boosters, "_boosters", b) == amount) &&
-                           (!lives || Saved("LiveData")["IsInfinite"] == true);
+        const bool gotIt =
+            (coin ? Amount(currency, "_currencies", 0) == amount : Amount(currency, "_currencies", 0) == 0) &&
+            (gem ? Amount(currency, "_currencies", 1) == amount : Amount(currency, "_currencies", 1) == 0) &&
+            (!booster || Amount(boosters, "_boosters", b) == amount) &&
+            (!lives || Saved("LiveData")["IsInfinite"] == true);
         if (gotIt && (coin || gem || booster || lives)) ++matches;
     }
     EXPECT_EQ(matches, 1) << currency.dump() << " " << boosters.dump();

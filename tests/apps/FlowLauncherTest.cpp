@@ -30,11 +30,12 @@ const Kestro::Json::Value* Find(const Kestro::Json::Value& list, const char* key
 
 TEST(FlowLauncher, AFreshStartPassesTheLoadingScreenAndPlaysLevelOne) {
     testing_support::TempDir dir;
-    auto run = testing_support::Launch({"--headless", "--frames", "1200", "--data-dir", dir.Path().string(), "--verbose"});
+    auto run =
+        testing_support::Launch({"--headless", "--frames", "1200", "--data-dir", dir.Path().string(), "--verbose"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<std::string> order = {"Change state from STARTUP to LOADING", "Loading game....",
-                                            "### Finished loading game....", "Change state from LOADING to GAME",
-                                            "scene Game in state GAME", "Change state from GAME to PLAYING"};
+    const std::vector<std::string> order = {
+        "Change state from STARTUP to LOADING", "Loading game....",         "### Finished loading game....",
+        "Change state from LOADING to GAME",    "scene Game in state GAME", "Change state from GAME to PLAYING"};
     size_t at = 0;
     for (const std::string& line : order) {
         const size_t found = run.output.find(line, at);

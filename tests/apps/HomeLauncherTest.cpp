@@ -42,8 +42,8 @@ protected:
     static std::string TextOf(const Kestro::Json::Value& panel, const std::string& pathEnd) {
         for (const auto& object : panel["objects"]) {
             const std::string path = object["path"].get<std::string>();
-            if (path.size() >= pathEnd.size() && path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0 &&
-                object.contains("text"))
+            if (path.size() >= pathEnd.size() &&
+                path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0 && object.contains("text"))
                 return object["text"].get<std::string>();
         }
         return "(none)";
@@ -81,14 +81,18 @@ TEST_F(HomeLauncherTest, TheHomeScreenShowsTheSavedStateAndPlayStartsTheLevel) {
     const std::string home = (dir.Path() / "home.json").string();
     const std::string game = (dir.Path() / "game.json").string();
     const auto run = Run({"--scene", "Home", "--clock", "2026-05-01T10:00:00", "--script",
-                          Script("home.txt", "wait 3\n"
-                                             "expect Home levelText Level 1\n"
-                                             "expect Home textDailyTargetStatus Unlock Lv.10\n"
-                                             "dump " + home + "\n"
-                                             "tap Home battleButton\n"
-                                             "wait 4\n"
-                                             "expect Game m_LblLevel Level 1\n"
-                                             "dump " + game + "\n")});
+                          Script("home.txt",
+                                 "wait 3\n"
+                                 "expect Home levelText Level 1\n"
+                                 "expect Home textDailyTargetStatus Unlock Lv.10\n"
+                                 "dump " +
+                                     home +
+                                     "\n"
+                                     "tap Home battleButton\n"
+                                     "wait 4\n"
+                                     "expect Game m_LblLevel Level 1\n"
+                                     "dump " +
+                                     game + "\n")});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto before = Dump("home.json");
     EXPECT_EQ(before["scene"], "Home");
@@ -111,10 +115,13 @@ TEST_F(HomeLauncherTest, AfterAWonLevelTheFlowersPetalsGoIntoTheBuilding) {
     ASSERT_EQ(won.status, 0) << won.output;
     const std::string flower = (dir.Path() / "flower.json").string();
     const auto run = Run({"--scene", "Home", "--verbose", "--script",
-                          Script("flower.txt", "wait 3\n"
-                                               "dump " + flower + "\n"
-                                               "touch HomePetal\n"
-                                               "wait 4\n")});
+                          Script("flower.txt",
+                                 "wait 3\n"
+                                 "dump " +
+                                     flower +
+                                     "\n"
+                                     "touch HomePetal\n"
+                                     "wait 4\n")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Panel(Dump("flower.json"), "Home"), nullptr) << "the flower has the screen";
     const auto record = Record("HomeBuildingData");

@@ -55,17 +55,24 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
     const std::string first = Write(dir, "first.txt",
                                     "frames 150\n"
                                     "expect Game m_LblLevel Level 1\n"
-                                    "dump " + at("start.json") + "\n"
-                                    "tap Game m_BoosterUndo\n"
-                                    "frames 2\n"
-                                    "dump " + at("toast.json") + "\n"
-                                    "tap Game m_BtnSetting\n"
-                                    "wait 0.6\n"
-                                    "dump " + at("paused.json") + "\n"
-                                    "tap Pause m_TglMusic\n"
-                                    "tap Pause m_BtnClose\n"
-                                    "wait 0.6\n"
-                                    "dump " + at("resumed.json") + "\n");
+                                    "dump " +
+                                        at("start.json") +
+                                        "\n"
+                                        "tap Game m_BoosterUndo\n"
+                                        "frames 2\n"
+                                        "dump " +
+                                        at("toast.json") +
+                                        "\n"
+                                        "tap Game m_BtnSetting\n"
+                                        "wait 0.6\n"
+                                        "dump " +
+                                        at("paused.json") +
+                                        "\n"
+                                        "tap Pause m_TglMusic\n"
+                                        "tap Pause m_BtnClose\n"
+                                        "wait 0.6\n"
+                                        "dump " +
+                                        at("resumed.json") + "\n");
     const auto run = RunScript(dir, first);
     ASSERT_EQ(run.status, 0) << run.output;
 
@@ -73,8 +80,10 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
     const Json* game = PanelIn(start, "Game");
     ASSERT_NE(game, nullptr);
     // Level 1: every booster is still locked, each with the level its definition unlocks it at.
-    const std::pair<const char*, const char*> boosters[] = {
-        {"m_BoosterUndo", "Level 3"}, {"m_BoosterMoreSlot", "Level 5"}, {"m_BoosterShuffle", "Level 7"}, {"m_BoosterMagnet", "Level 10"}};
+    const std::pair<const char*, const char*> boosters[] = {{"m_BoosterUndo", "Level 3"},
+                                                            {"m_BoosterMoreSlot", "Level 5"},
+                                                            {"m_BoosterShuffle", "Level 7"},
+                                                            {"m_BoosterMagnet", "Level 10"}};
     for (const auto& [name, unlock] : boosters) {
         SCOPED_TRACE(name);
         const std::string path = std::string("Container/") + name;
@@ -102,7 +111,8 @@ TEST(InGameScript, ShowsTheBoosterBarTellsALockedBoosterPausesAndKeepsTheMusicSw
                                      "frames 150\n"
                                      "tap Game m_BtnSetting\n"
                                      "wait 0.6\n"
-                                     "dump " + at("again.json") + "\n");
+                                     "dump " +
+                                         at("again.json") + "\n");
     const auto again = RunScript(dir, second);
     ASSERT_EQ(again.status, 0) << again.output;
     const Json reopenedDump = Read(dir, "again.json");
@@ -121,10 +131,13 @@ TEST(InGameScript, TheRatingPopupOpensAndClosesOverALevel) {
                                      "frames 150\n"
                                      "popup Rating\n"
                                      "wait 0.6\n"
-                                     "dump " + at("open.json") + "\n"
-                                     "tap Rating _closeButton\n"
-                                     "wait 0.6\n"
-                                     "dump " + at("closed.json") + "\n");
+                                     "dump " +
+                                         at("open.json") +
+                                         "\n"
+                                         "tap Rating _closeButton\n"
+                                         "wait 0.6\n"
+                                         "dump " +
+                                         at("closed.json") + "\n");
     const auto run = RunScript(dir, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const Json open = Read(dir, "open.json");

@@ -137,7 +137,8 @@ TEST_F(LauncherFaults, StoppingMidLevelLeavesNoTaskBehind) {
         testing_support::TempDir dir;
         const auto run = Launch({"--headless", "--scene", "Game", "--autoplay", "--seed", "2", "--frames", frames,
                                  "--data-dir", dir.Path().string()});
-        EXPECT_EQ(run.status, 0) << frames << "\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+        EXPECT_EQ(run.status, 0) << frames << "\n"
+                                 << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
         EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << frames;
     }
 }
@@ -157,24 +158,46 @@ TEST_F(LauncherFaults, BrokenContentEndsWithAStatusAndALine) {
         return args;
     };
     const Case cases[] = {
-        {"no effect table", [](const fs::path& r) { fs::remove(r / "Effects" / "EffectTemplates.json"); },
-         {"--headless", "--frames", "10"}, 1, {"Start-up failed", "the effect table is missing"}},
-        {"a broken effect table", [](const fs::path& r) { std::ofstream(r / "Effects" / "EffectTemplates.json") << "{\"templates\":["; },
-         {"--headless", "--frames", "10"}, 1, {"Start-up failed", "not valid JSON"}},
-        {"a missing second level", [](const fs::path& r) { fs::remove(r / "Levels" / "Level_002.json"); },
-         with({"--levels", "3"}), 1,
-         {"autoplay level 1 won", "Level 2 cannot be loaded", "autoplay level 2 skipped: there is no level asset for it"}},
-        {"a refused second level", [](const fs::path& r) { std::ofstream(r / "Levels" / "Level_002.json") << "[" << std::string(70, '[') << std::string(71, ']'); },
-         with({"--levels", "3"}), 1, {"autoplay level 1 won", "autoplay level 2 skipped: Levels/Level_002.json: the file is nested deeper than 64 levels"}},
-        {"no level at all", [](const fs::path& r) { fs::remove_all(r / "Levels"); fs::create_directories(r / "Levels"); },
-         with({"--levels", "1"}), 1, {"autoplay gave up: no board to play for 3600 frames"}},
+        {"no effect table",
+         [](const fs::path& r) { fs::remove(r / "Effects" / "EffectTemplates.json"); },
+         {"--headless", "--frames", "10"},
+         1,
+         {"Start-up failed", "the effect table is missing"}},
+        {"a broken effect table",
+         [](const fs::path& r) { std::ofstream(r / "Effects" / "EffectTemplates.json") << "{\"templates\":["; },
+         {"--headless", "--frames", "10"},
+         1,
+         {"Start-up failed", "not valid JSON"}},
+        {"a missing second level",
+         [](const fs::path& r) { fs::remove(r / "Levels" / "Level_002.json"); },
+         with({"--levels", "3"}),
+         1,
+         {"autoplay level 1 won", "Level 2 cannot be loaded",
+          "autoplay level 2 skipped: there is no level asset for it"}},
+        {"a refused second level",
+         [](const fs::path& r) {
+             std::ofstream(r / "Levels" / "Level_002.json") << "[" << std::string(70, '[') << std::string(71, ']');
+         },
+         with({"--levels", "3"}),
+         1,
+         {"autoplay level 1 won",
+          "autoplay level 2 skipped: Levels/Level_002.json: the file is nested deeper than 64 levels"}},
+        {"no level at all",
+         [](const fs::path& r) {
+             fs::remove_all(r / "Levels");
+             fs::create_directories(r / "Levels");
+         },
+         with({"--levels", "1"}),
+         1,
+         {"autoplay gave up: no board to play for 3600 frames"}},
     };
     for (const auto& c : cases) {
         testing_support::TempDir dir;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--data-dir", dir.Path().string()});
         const auto run = Launch(args, Content(c.change));
-        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n"
+                                        << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
         size_t at = 0;
         for (const auto& line : c.lines) {
             at = run.output.find(line, at);
@@ -185,8 +208,8 @@ TEST_F(LauncherFaults, BrokenContentEndsWithAStatusAndALine) {
 }
 
 TEST_F(LauncherFaults, ARemoteConfigurationNestedTooDeepIsRefusedNotACrash) {
-    std::ofstream(data.Path() / "remote_config.json") << "{\"level_shuffle_data\":" << std::string(100000, '[')
-                                                      << std::string(100000, ']') << "}";
+    std::ofstream(data.Path() / "remote_config.json")
+        << "{\"level_shuffle_data\":" << std::string(100000, '[') << std::string(100000, ']') << "}";
     const auto run = Launch({"--headless", "--frames", "60", "--data-dir", data.Path().string()});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("nests deeper than 16 levels"), std::string::npos) << run.output;
@@ -198,9 +221,12 @@ TEST_F(LauncherFaults, SavedLevelsOutsideTheRangeStartFromTheFirstLevel) {
         StoreEntry(dir.Path(), std::string(R"({"data":{"LevelData":{"_json":"{\"Current\":)") + current + R"(}"}}})");
         const auto run = Launch({"--headless", "--scene", "Game", "--autoplay", "--levels", "1", "--seed", "1",
                                  "--data-dir", dir.Path().string()});
-        EXPECT_EQ(run.status, 0) << current << "\n" << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+        EXPECT_EQ(run.status, 0) << current << "\n"
+                                 << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
         EXPECT_EQ(FirstLevelPlayed(run.output), 1) << current;
-        EXPECT_NE(run.output.find("\"LevelData\" cannot be read (Current: level " + std::string(current)), std::string::npos) << current;
+        EXPECT_NE(run.output.find("\"LevelData\" cannot be read (Current: level " + std::string(current)),
+                  std::string::npos)
+            << current;
     }
 }
 
@@ -221,8 +247,8 @@ TEST_F(LauncherFaults, ASecondLauncherOnTheSameDataFolderExitsWithStatusTwo) {
     ASSERT_TRUE(first.WaitFor("Bootstrap initialized")) << first.Output();
     const auto second = Launch({"--headless", "--frames", "10", "--data-dir", data.Path().string()});
     EXPECT_EQ(second.status, 2);
-    EXPECT_EQ(second.output, "petalpaint: the data folder " + data.Path().string() +
-                                 " is in use: another petalpaint is using it\n");
+    EXPECT_EQ(second.output,
+              "petalpaint: the data folder " + data.Path().string() + " is in use: another petalpaint is using it\n");
     const int raw = first.Stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
 }
@@ -258,7 +284,8 @@ TEST_F(LauncherFaults, ASaveDatabaseHeldByAnotherProgramKeepsTheOldSaveAndSaysSo
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("another program holds the save database; the last save is kept"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("petalpaint: the last save failed (database is locked)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("petalpaint: the last save failed (database is locked)"), std::string::npos)
+        << run.output;
     // Each access to the held database (the save, the preferences) waits at most a second; before,
     // quit alone hung for ten.
     EXPECT_LT(took, std::chrono::seconds(20)) << "each access waits a short time only";

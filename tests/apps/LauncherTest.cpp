@@ -1,9 +1,9 @@
 // Runs the real launcher headless and reads what it prints.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,8 +15,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/Launch.h"
@@ -156,7 +156,8 @@ std::optional<LaunchResult> LaunchOnATerminal(const std::vector<std::string>& ar
     std::array<char, 4096> buffer{};
     ssize_t n;
     // Reading ends with an error once the launcher has closed the terminal.
-    while ((n = read(master, buffer.data(), buffer.size())) > 0) run.output.append(buffer.data(), static_cast<size_t>(n));
+    while ((n = read(master, buffer.data(), buffer.size())) > 0)
+        run.output.append(buffer.data(), static_cast<size_t>(n));
     close(master);
     int raw = 0;
     waitpid(child, &raw, 0);
@@ -182,8 +183,9 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
     std::vector<std::unique_ptr<testing_support::TempDir>> folders;
     auto with = [&folders](std::vector<std::string> more) {
         folders.push_back(std::make_unique<testing_support::TempDir>());
-        const std::vector<std::string> oneLevel = {"--scene", "Game", "--autoplay", "--levels", "1", "--seed", "1",
-                                                   "--data-dir", folders.back()->Path().string()};
+        const std::vector<std::string> oneLevel = {"--scene",  "Game",       "--autoplay",
+                                                   "--levels", "1",          "--seed",
+                                                   "1",        "--data-dir", folders.back()->Path().string()};
         more.insert(more.begin(), oneLevel.begin(), oneLevel.end());
         return more;
     };
@@ -221,9 +223,10 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
     auto run = Launch({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--scene", "--headless", "--frames", "--seconds", "--data-dir", "--dev", "--log",
-                               "--verbose", "--seed", "--autoplay", "--levels", "--pictures", "--no-ads-fill",
-                               "--remote-fail", "--clock", "--script", "--screenshot", "--size", "--fps", "--help"}) {
+    for (const char* option :
+         {"--scene",   "--headless", "--frames",     "--seconds", "--data-dir", "--dev",         "--log",
+          "--verbose", "--seed",     "--autoplay",   "--levels",  "--pictures", "--no-ads-fill", "--remote-fail",
+          "--clock",   "--script",   "--screenshot", "--size",    "--fps",      "--help"}) {
         const std::string line = std::string("\n  ") + option;
         const size_t at = run.output.find(line);
         ASSERT_NE(at, std::string::npos) << option << "\n" << run.output;
@@ -236,12 +239,12 @@ TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
 // makes the run's one fetch fail while the game plays on with its own values.
 TEST_F(LauncherTest, TheSdksRecordWhatTheyAreSentAndRemoteFailFailsTheFetch) {
     std::ofstream(data.Path() / "remote_config.json") << R"({"ads_interval": 45})";
-    const std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "120", "--verbose",
-                                           "--data-dir", data.Path().string()};
+    const std::vector<std::string> args = {"--headless", "--scene",   "Game",       "--frames",
+                                           "120",        "--verbose", "--data-dir", data.Path().string()};
     auto run = Launch(args);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(InOrder(run.output, {"Remote is fetching data...", "Fetch completed successfully!",
-                                     "Remote data loaded and ready"}))
+    EXPECT_TRUE(InOrder(
+        run.output, {"Remote is fetching data...", "Fetch completed successfully!", "Remote data loaded and ready"}))
         << run.output;
     // The ad service starts the first network's adapter, whose stand-in answers with an ad.
     EXPECT_TRUE(InOrder(run.output, {"[Admob] Is Initializing!", "[Admob] requesting interstitial!",
@@ -276,8 +279,17 @@ TEST_F(LauncherTest, AScreenshotRunWritesTheLastFrameTheSameForTheSameSeed) {
         for (int run = 0; run < 2; ++run) {
             testing_support::TempDir runData;
             const auto file = data.Path() / ("shot" + std::to_string(run) + ".png");
-            std::vector<std::string> args = {"--headless", "--scene", "Game", "--frames", "90", "--seed", "7",
-                                             "--data-dir", runData.Path().string(), "--screenshot", file.string()};
+            std::vector<std::string> args = {"--headless",
+                                             "--scene",
+                                             "Game",
+                                             "--frames",
+                                             "90",
+                                             "--seed",
+                                             "7",
+                                             "--data-dir",
+                                             runData.Path().string(),
+                                             "--screenshot",
+                                             file.string()};
             args.insert(args.end(), c.size.begin(), c.size.end());
             auto launched = Launch(args);
             EXPECT_EQ(launched.status, 0) << launched.output;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "framework/data/GameData.h"
 #include "framework/data/DataService.h"
+#include "framework/data/GameData.h"
 #include "platform/core/DateTime.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/SaveDatabase.h"
@@ -45,7 +45,8 @@ TEST_F(MetaLauncherTest, ARefillThatEndedWhileTheGameWasClosedPaysOutAtStartUp) 
     auto run = testing_support::Launch(
         {"--headless", "--scene", "Home", "--frames", "300", "--data-dir", data.Path().string()});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(Saved("LiveData"), R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})");
+    EXPECT_EQ(Saved("LiveData"),
+              R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})");
     EXPECT_NE(Saved("CurrencyData").find(R"("110":5)"), std::string::npos) << Saved("CurrencyData");
 }
 
@@ -58,8 +59,8 @@ TEST_F(MetaLauncherTest, TheDailyRewardIsClaimableAgainOnlyAtAStartOnALaterDate)
     const Case cases[] = {{2, true}, {0, false}, {-3, false}};
     for (const auto& c : cases) {
         std::int64_t claimed = engine::DateTime::Now().AddDays(-c.claimedDaysAgo).Ticks();
-        Store({{"DailyRewardData",
-                R"({"_currentDay":4,"_isClaimed":true,"_claimedDate":)" + std::to_string(claimed) + R"(,"Version":0})"}});
+        Store({{"DailyRewardData", R"({"_currentDay":4,"_isClaimed":true,"_claimedDate":)" + std::to_string(claimed) +
+                                       R"(,"Version":0})"}});
         auto run = testing_support::Launch(
             {"--headless", "--scene", "Home", "--frames", "120", "--data-dir", data.Path().string()});
         ASSERT_EQ(run.status, 0) << run.output;

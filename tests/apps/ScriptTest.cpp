@@ -59,15 +59,20 @@ TEST(Script, OpensAPopupClosesItByATapAndDumpsWhatThePlayerSees) {
                                      "\n"
                                      "popup PopupMessage\n"
                                      "wait 0.5\n"
-                                     "dump " + open + "\n"
-                                     "screenshot " + shot + "\n"
-                                     "tap PopupMessage _closeButton\n"
-                                     "wait 0.5\n"
-                                     "clock +3600\n"
-                                     "dump " + closed + "\n");
+                                     "dump " +
+                                         open +
+                                         "\n"
+                                         "screenshot " +
+                                         shot +
+                                         "\n"
+                                         "tap PopupMessage _closeButton\n"
+                                         "wait 0.5\n"
+                                         "clock +3600\n"
+                                         "dump " +
+                                         closed + "\n");
     const auto data = dir.Path() / "data";
-    const LaunchRun run = Launch({"--scene", "Game", "--verbose", "--clock", "2026-05-01T10:00:00", "--script", script, "--data-dir",
-                            data.string()});
+    const LaunchRun run = Launch({"--scene", "Game", "--verbose", "--clock", "2026-05-01T10:00:00", "--script", script,
+                                  "--data-dir", data.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Save"), std::string::npos) << "quit through the normal path";
 
@@ -121,7 +126,8 @@ TEST(Script, ABadLineStopsTheRunWithItsFileAndLine) {
     for (const auto& c : cases) {
         testing_support::TempDir dir;
         const std::string script = Write(dir, "bad.txt", c.script);
-        const LaunchRun run = Launch({"--scene", "Game", "--script", script, "--data-dir", (dir.Path() / "data").string()});
+        const LaunchRun run =
+            Launch({"--scene", "Game", "--script", script, "--data-dir", (dir.Path() / "data").string()});
         EXPECT_EQ(run.status, 3) << c.script << run.output;
         EXPECT_NE(run.output.find(script + c.error), std::string::npos) << c.script << run.output;
     }

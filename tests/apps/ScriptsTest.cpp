@@ -58,7 +58,8 @@ TEST_F(ScriptsTest, RunBuildsInTheRepositoryAndStartsTheGameInTheCallersFolder) 
     fs::copy_file(kScripts / "run", repo / "scripts" / "run");
     WriteScript(repo / "scripts" / "setup", "echo setup >> '" + trace.string() + "'");
     WriteScript(bin / "cmake", "echo \"cmake in $(pwd) $1 $2\" >> '" + trace.string() + "'");
-    WriteScript(repo / "build" / "default" / "petalpaint", "echo \"game in $(pwd) with $*\" >> '" + trace.string() + "'");
+    WriteScript(repo / "build" / "default" / "petalpaint",
+                "echo \"game in $(pwd) with $*\" >> '" + trace.string() + "'");
     const fs::path caller = dir.Path() / "where the player stands";
     fs::create_directories(caller);
 

@@ -32,15 +32,17 @@ protected:
         if (read.status != engine::ReadStatus::Found) return {};
         GameData saved = GameData::FromText(read.value);
         const SaveDataContainer* container = saved.data.Find(key);
-        return container != nullptr && container->_json ? Kestro::Json::Value::parse(*container->_json) : Kestro::Json::Value{};
+        return container != nullptr && container->_json ? Kestro::Json::Value::parse(*container->_json)
+                                                        : Kestro::Json::Value{};
     }
     int SavedCoins() { return Saved("CurrencyData")["_currencies"]["0"].get<int>(); }
     // Opens the panel over the home scene and taps its buy button.
     testing_support::LaunchResult Buy(const std::string& panel, const std::string& button) {
         const std::string script = (data.Path() / "buy.txt").string();
-        std::ofstream(script) << "frames 150\npanel " << panel << "\nwait 1\ntap " << panel << " " << button << "\nwait 1.5\n";
-        return testing_support::Launch({"--headless", "--scene", "Home", "--clock", "2026-05-01T10:00:00", "--seed", "3",
-                                        "--data-dir", data.Path().string(), "--script", script});
+        std::ofstream(script) << "frames 150\npanel " << panel << "\nwait 1\ntap " << panel << " " << button
+                              << "\nwait 1.5\n";
+        return testing_support::Launch({"--headless", "--scene", "Home", "--clock", "2026-05-01T10:00:00", "--seed",
+                                        "3", "--data-dir", data.Path().string(), "--script", script});
     }
     testing_support::TempDir data;
 };

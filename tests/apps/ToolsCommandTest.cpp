@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "gameplay/levels/Const.h"
 #include "platform/render/Png.h"
@@ -89,19 +89,20 @@ TEST(ToolsCommandTest, ColourLimitingRecoversTheClustersOfASmallImage) {
         bool all = true;
         for (int x = 0; x < 6; ++x)
             for (int row = 0; row < 4; ++row) {
-                const Color32 c = At(image, x, row), want(engine::Color{base[x / 2][0], base[x / 2][1], base[x / 2][2], 1});
+                const Color32 c = At(image, x, row),
+                              want(engine::Color{base[x / 2][0], base[x / 2][1], base[x / 2][2], 1});
                 all = all && std::abs(c.r - want.r) <= 1 && std::abs(c.g - want.g) <= 1 && std::abs(c.b - want.b) <= 1;
             }
         recovered += all ? 1 : 0;
     }
     EXPECT_GE(recovered, 1) << "a start from three groups finds each group's mean";
 
-    const auto again = Tools({"colorlimit", (dir.Path() / "in.png").string(), "-k", "3", "-o",
-                              (dir.Path() / "out0.png").string()});
+    const auto again =
+        Tools({"colorlimit", (dir.Path() / "in.png").string(), "-k", "3", "-o", (dir.Path() / "out0.png").string()});
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.output.find("exists (--force"), std::string::npos) << again.output;
-    EXPECT_EQ(Tools({"colorlimit", (dir.Path() / "in.png").string(), "-k", "3", "-o", (dir.Path() / "out0.png").string(),
-                     "--force"})
+    EXPECT_EQ(Tools({"colorlimit", (dir.Path() / "in.png").string(), "-k", "3", "-o",
+                     (dir.Path() / "out0.png").string(), "--force"})
                   .status,
               0);
 }
@@ -157,14 +158,20 @@ TEST(ToolsCommandTest, ValidateRunsTheGamesLoadChecks) {
         std::function<void(Json&)> edit;
         const char* reason;
     } cases[] = {
-        {"slices", [](Json& j) { j["Slices"] = Json::array({12, 19}); }, "add up to 31 rows"},
+        {"slices",
+         [](Json& j) {
+             j["Slices"] = Json::array({12, 19});
+         },
+         "add up to 31 rows"},
         {"flowers", [](Json& j) { j["Stages"][0]["Data"][0]["Type"] = 0; }, "not a multiple of 3"},
         {"size", [](Json& j) { j["Stages"][1]["Width"] = 21; }, "not 1 to 20"},
         {"picture", [](Json& j) { j["PictureAsset"] = "Pictures/None"; }, "has no file"},
         {"type", [](Json& j) { j["Stages"][0]["Data"][2]["Type"] = 12; }, "not a cell type"},
-        {"colours", [](Json& j) {
+        {"colours",
+         [](Json& j) {
              j["Stages"][0] = testing_support::levelmap::LevelJson::StageToJson(testing_support::ToolsStage(3, 1));
-         }, "could never be painted"},
+         },
+         "could never be painted"},
     };
     for (const auto& c : cases) {
         const auto file = testing_support::WriteToolsLevel(dir.Path(), std::string("Bad_") + c.name, c.edit);
@@ -176,7 +183,8 @@ TEST(ToolsCommandTest, ValidateRunsTheGamesLoadChecks) {
     // A key becomes a hole at load: the game mends it, with a warning.
     const auto mended = testing_support::WriteToolsLevel(dir.Path(), "Mended", [](Json& j) {
         auto stage = testing_support::ToolsStage(3, 3);
-        for (int i = 0; i < 3; ++i) stage.Data[static_cast<size_t>(i)].Type = testing_support::levelmap::StageData::CellType::Key;
+        for (int i = 0; i < 3; ++i)
+            stage.Data[static_cast<size_t>(i)].Type = testing_support::levelmap::StageData::CellType::Key;
         j["Stages"][0] = testing_support::levelmap::LevelJson::StageToJson(stage);
     });
     run = Tools({"level", "validate", mended.string()});
@@ -185,7 +193,8 @@ TEST(ToolsCommandTest, ValidateRunsTheGamesLoadChecks) {
 
     run = Tools({"level", "dump", good.string()});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("stage 0 (3 x 2)\n1,1,1,\n1,1,1,\nstage 1 (2 x 3)\n1,1,\n1,1,\n1,1,\n"), std::string::npos)
+    EXPECT_NE(run.output.find("stage 0 (3 x 2)\n1,1,1,\n1,1,1,\nstage 1 (2 x 3)\n1,1,\n1,1,\n1,1,\n"),
+              std::string::npos)
         << run.output;
 }
 
@@ -199,17 +208,20 @@ TEST(ToolsCommandTest, SplitAndPaintWriteThePicturesRows) {
         const auto image = ReadBack(dir.Path() / "slices" / ("Slice_" + std::to_string(slice) + ".png"));
         ASSERT_EQ(image.height, slice == 1 ? 12 : 20);
         for (int row = 0; row < image.height; ++row)
-            for (int x = 0; x < 32; ++x) ASSERT_EQ(At(image, x, row), PictureAt(x, top + row)) << slice << " " << x << "," << row;
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(At(image, x, row), PictureAt(x, top + row)) << slice << " " << x << "," << row;
         top += image.height;
     }
-    EXPECT_EQ(Tools({"split", level, "-o", (dir.Path() / "slices").string()}).status, 2) << "no overwrite without --force";
+    EXPECT_EQ(Tools({"split", level, "-o", (dir.Path() / "slices").string()}).status, 2)
+        << "no overwrite without --force";
 
     run = Tools({"paint", level, "-o", (dir.Path() / "paint").string(), "--seed", "2"});
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* name : {"Board_Filled.png", "Texture.png", "SlicePainter_Whole.png"}) {
         const auto image = ReadBack(dir.Path() / "paint" / name);
         for (int row = 0; row < 32; ++row)
-            for (int x = 0; x < 32; ++x) ASSERT_EQ(At(image, x, row), PictureAt(x, row)) << name << " " << x << "," << row;
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(At(image, x, row), PictureAt(x, row)) << name << " " << x << "," << row;
     }
     EXPECT_EQ(At(ReadBack(dir.Path() / "paint" / "Board_Empty.png"), 3, 3), Color32(255, 255, 255, 255));
 
@@ -218,8 +230,10 @@ TEST(ToolsCommandTest, SplitAndPaintWriteThePicturesRows) {
     const auto first = ReadBack(dir.Path() / "paint" / "SlicePainter_Slice_1.png");
     for (int row = 0; row < 32; ++row)
         for (int x = 0; x < 32; ++x) {
-            if (row < 12) ASSERT_EQ(At(first, x, row), PictureAt(x, row)) << x << "," << row;
-            else ASSERT_EQ(At(first, x, row).a, 0) << "not yet painted: " << x << "," << row;
+            if (row < 12)
+                ASSERT_EQ(At(first, x, row), PictureAt(x, row)) << x << "," << row;
+            else
+                ASSERT_EQ(At(first, x, row).a, 0) << "not yet painted: " << x << "," << row;
         }
     const auto last = ReadBack(dir.Path() / "paint" / "SlicePainter_Slice_2.png");
     for (int row = 0; row < 32; ++row)

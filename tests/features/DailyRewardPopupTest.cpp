@@ -31,7 +31,10 @@ protected:
         ASSERT_EQ(record.CurrentDay(), today);
     }
     float TickAlpha(int card) const {
-        return Popup()->_items[static_cast<size_t>(card)]->_checkmarkAnimator->GetComponent<engine::CanvasGroup>()->Alpha();
+        return Popup()
+            ->_items[static_cast<size_t>(card)]
+            ->_checkmarkAnimator->GetComponent<engine::CanvasGroup>()
+            ->Alpha();
     }
     bool Shown(const std::string& name) const { return Widget(Id, name) != nullptr; }
 };
@@ -78,7 +81,8 @@ TEST_F(DailyRewardPopupTest, CardsNameTheirDayAndRewards) {
     ASSERT_EQ(day2._rewards.size(), 2u);
     EXPECT_EQ(day2._rewards[0]._quantityText->GetText(), "X75");
     EXPECT_EQ(day2._rewards[1]._quantityText->GetText(), "X1");
-    EXPECT_EQ(day2._rewards[1]._iconImage->GetSprite()->name, Core::Definition().Booster().GetDefinition(BoosterType::UNDO)->icon);
+    EXPECT_EQ(day2._rewards[1]._iconImage->GetSprite()->name,
+              Core::Definition().Booster().GetDefinition(BoosterType::UNDO)->icon);
     EXPECT_EQ(Popup()->_items[0]->_rewardContainer->ChildCount(), 1) << "one reward, one view";
 }
 

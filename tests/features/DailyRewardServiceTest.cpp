@@ -89,9 +89,8 @@ TEST_F(DailyRewardServiceTest, ClaimingTheLastDayWrapsToTheFirstOnTheNextDate) {
     EXPECT_FALSE(Calendar().IsClaimed());
     EXPECT_EQ(Calendar().CurrentDay(), 0);
     Pause();
-    EXPECT_EQ(SavedText("DailyRewardData"),
-              "{\"_currentDay\":0,\"_isClaimed\":false,\"_claimedDate\":" + std::to_string(claim.Ticks()) +
-                  ",\"Version\":0}");
+    EXPECT_EQ(SavedText("DailyRewardData"), "{\"_currentDay\":0,\"_isClaimed\":false,\"_claimedDate\":" +
+                                                std::to_string(claim.Ticks()) + ",\"Version\":0}");
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(DailyTargetPopupTest, RowsDescribeTheirMission) {
     EXPECT_TRUE(Row(2)->fillGo->ActiveSelf());
     EXPECT_FLOAT_EQ(Row(2)->rewardSlider->Value(), 120.0f);
     EXPECT_EQ(Row(0)->missionImg->GetSprite()->name, "Sprites/Boosters/Undo") << "the entry's icon, by id";
-    const std::pair<const char*, const char*> titles[] = {{"", ""}, {"UNDO", "Undo"}, {"MORE_SLOTS", "More Slots"}, {"_A__B_", "A B"}};
+    const std::pair<const char*, const char*> titles[] = {
+        {"", ""}, {"UNDO", "Undo"}, {"MORE_SLOTS", "More Slots"}, {"_A__B_", "A B"}};
     for (const auto& [word, title] : titles) EXPECT_EQ(UIDailyTargetItem::FormatToTitleCase(word), title) << word;
 }
 

@@ -50,8 +50,10 @@ TEST_F(LiveServiceTest, LivesStayBetweenZeroAndTheMostAndALossBelowItStartsTheRe
         Record().FinishRefill();
         SetLives(c.start);
         Recorder<EventLiveChanged> changed;
-        if (c.earn > 0) Lives().EarnLive(c.earn);
-        else Lives().LostLive();
+        if (c.earn > 0)
+            Lives().EarnLive(c.earn);
+        else
+            Lives().LostLive();
         EXPECT_EQ(Lives().CurrentLive(), c.after) << c.start << " " << c.earn;
         EXPECT_EQ(Lives().IsRefilling(), c.refilling) << c.start << " " << c.earn;
         EXPECT_EQ(changed.seen.size(), c.events) << c.start << " " << c.earn;
@@ -100,7 +102,8 @@ TEST_F(LiveServiceTest, ARestartResumesTheSavedRefillAndOneLongAfterItsEndEarnsA
     EXPECT_EQ(Lives().CurrentLive(), 5);
     EXPECT_FALSE(Lives().IsRefilling());
     Pause();
-    EXPECT_EQ(SavedText("LiveData"), R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})");
+    EXPECT_EQ(SavedText("LiveData"),
+              R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})");
 }
 
 TEST_F(LiveServiceTest, InfiniteLivesGrantedInPlayStopTheRefillAndEndOnTime) {

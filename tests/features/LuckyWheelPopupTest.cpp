@@ -8,8 +8,8 @@
 
 #include "platform/core/Random.h"
 #include "support/EventRecorder.h"
-#include "ui/widgets/UICurrency.h"
 #include "support/MetaPopupWorld.h"
+#include "ui/widgets/UICurrency.h"
 
 using namespace testing_support;
 using Kestro::LuckyWheel::LuckyWheelSpinEvent;
@@ -21,11 +21,17 @@ class LuckyWheelPopupTest : public MetaPopupWorld {
 protected:
     static constexpr const char* Id = "PopupLuckySpin";
     // The turn, the pause, the settle, and a frame or two.
-    static constexpr int SpinFrames = static_cast<int>(
-        (UILuckyWheelPopup::DURATION_ROTATE + UILuckyWheelPopup::TurnBackDelay + UILuckyWheelPopup::TurnBackLength) * 50) + 3;
+    static constexpr int SpinFrames =
+        static_cast<int>((UILuckyWheelPopup::DURATION_ROTATE + UILuckyWheelPopup::TurnBackDelay +
+                          UILuckyWheelPopup::TurnBackLength) *
+                         50) +
+        3;
     // The first ticket's wait and flight.
-    static constexpr int TicketFrames = static_cast<int>(
-        (UILuckyWheelPopup::FirstTicketDelay + UILuckyWheelPopup::TicketEmitDelay + UILuckyWheelPopup::TicketFlightLength) * 50) + 5;
+    static constexpr int TicketFrames =
+        static_cast<int>((UILuckyWheelPopup::FirstTicketDelay + UILuckyWheelPopup::TicketEmitDelay +
+                          UILuckyWheelPopup::TicketFlightLength) *
+                         50) +
+        5;
 
     UILuckyWheelPopup* Popup() const { return Panel<UILuckyWheelPopup>(Id); }
     auto& Wheel() { return DataShortcut::LuckyWheel(); }
@@ -51,7 +57,8 @@ TEST_F(LuckyWheelPopupTest, EachDrawHasOneSlotAndTheArrowFlicksAtTheBorders) {
         int slot;
     };
     // Equal eighths; r = 1 falls on the last slot instead of on none.
-    for (const Draw& d : {Draw{0.0f, 0}, Draw{0.1249f, 0}, Draw{0.125f, 1}, Draw{0.5f, 4}, Draw{0.999f, 7}, Draw{1.0f, 7}})
+    for (const Draw& d :
+         {Draw{0.0f, 0}, Draw{0.1249f, 0}, Draw{0.125f, 1}, Draw{0.5f, 4}, Draw{0.999f, 7}, Draw{1.0f, 7}})
         EXPECT_EQ(UILuckyWheelPopup::SlotOfDraw(d.r), d.slot) << d.r;
     struct Point {
         float angle;
@@ -74,7 +81,8 @@ TEST_F(LuckyWheelPopupTest, TheSlotsStandRoundTheWheelWithTheirAmounts) {
         EXPECT_NEAR(view->LocalPosition().y, 288.0 * std::sin(a), 1e-3) << i;
         EXPECT_EQ(view->GetChild(0)->gameObject()->GetComponent<engine::Text>()->GetText(),
                   std::to_string(slots[static_cast<size_t>(i)].rewardAmount));
-        EXPECT_EQ(view->gameObject()->GetComponent<engine::Image>()->GetSprite()->name, slots[static_cast<size_t>(i)].icon);
+        EXPECT_EQ(view->gameObject()->GetComponent<engine::Image>()->GetSprite()->name,
+                  slots[static_cast<size_t>(i)].icon);
     }
     // Slot 0 sits under the arrow at its settle angle.
     EXPECT_FLOAT_EQ(UILuckyWheelPopup::SettleAngle(0) + 67.5f, 90.0f);
@@ -88,8 +96,8 @@ void LuckyWheelPopupTest::SpinOnce(bool withRewardsPopup) {
     OpenPopup(Id, 40);
     Recorder<LuckyWheelSpinEvent> spins;
     const int coins = Coins();
-    const int boosters[] = {Boosters(BoosterType::UNDO), Boosters(BoosterType::MORE_SLOTS), Boosters(BoosterType::SHUFFLE),
-                            Boosters(BoosterType::MAGNET)};
+    const int boosters[] = {Boosters(BoosterType::UNDO), Boosters(BoosterType::MORE_SLOTS),
+                            Boosters(BoosterType::SHUFFLE), Boosters(BoosterType::MAGNET)};
     Tap(Id, "btnSpin");
     ASSERT_NE(Popup()->Drawn(), nullptr);
     EXPECT_EQ(Tickets(), 0);

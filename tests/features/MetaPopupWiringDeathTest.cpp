@@ -45,11 +45,15 @@ TEST_F(MetaPopupWiringDeathTest, APopupWithoutOneOfItsPartsStopsTheGameNamingIt)
          "", "UIPopupDailyReward's card 'Item_2': wired part 'PanelCheck' is missing"},
         {"the wheel without its arrow", Kestro::LuckyWheel::UILuckyWheelPopup::TemplatePath,
          &Kestro::LuckyWheel::UILuckyWheelPopup::BuildTemplate,
-         [](engine::GameObject& root) { root.GetComponent<Kestro::LuckyWheel::UILuckyWheelPopup>()->arrow = nullptr; }, "",
-         "UILuckyWheelPopup on '.*': wired part 'arrow' is missing"},
-        {"a mission row without its claim button", "DailyTarget/MissionRow", &Kestro::DailyTarget::UIDailyTargetItem::BuildTemplate,
-         [](engine::GameObject& root) { root.GetComponent<Kestro::DailyTarget::UIDailyTargetItem>()->rewardReadyButton = nullptr; },
-         Kestro::DailyTarget::UIPopupDailyTarget::Id, "UIDailyTargetItem on '.*': wired part 'rewardReadyButton' is missing"},
+         [](engine::GameObject& root) { root.GetComponent<Kestro::LuckyWheel::UILuckyWheelPopup>()->arrow = nullptr; },
+         "", "UILuckyWheelPopup on '.*': wired part 'arrow' is missing"},
+        {"a mission row without its claim button", "DailyTarget/MissionRow",
+         &Kestro::DailyTarget::UIDailyTargetItem::BuildTemplate,
+         [](engine::GameObject& root) {
+             root.GetComponent<Kestro::DailyTarget::UIDailyTargetItem>()->rewardReadyButton = nullptr;
+         },
+         Kestro::DailyTarget::UIPopupDailyTarget::Id,
+         "UIDailyTargetItem on '.*': wired part 'rewardReadyButton' is missing"},
     };
     for (const Cut& c : cuts) {
         EXPECT_DEATH(

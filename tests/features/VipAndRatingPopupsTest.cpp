@@ -65,7 +65,8 @@ TEST_F(VipAndRatingPopupsTest, RatingOpensTheStorePageAndRemembersIt) {
         EXPECT_EQ(DataShortcut::Rating().alreadyRated, c.rated);
         EXPECT_EQ(engine::Application::OpenedUrls().size(), c.rated ? 1u : 0u);
     }
-    EXPECT_EQ(engine::Application::OpenedUrls().back(), "https://play.google.com/store/apps/details?id=com.kestro.petalpaint");
+    EXPECT_EQ(engine::Application::OpenedUrls().back(),
+              "https://play.google.com/store/apps/details?id=com.kestro.petalpaint");
     EXPECT_EQ(Kestro::Ads::NativeScreen::CurrentScreen(), Kestro::Ads::NativeScreenTypes::RATING);
 }
 
@@ -87,5 +88,6 @@ TEST_F(VipAndRatingPopupsTest, TheStorePageIsAFixedHttpsAddressAndAPlainIdentifi
         {R"({"storePageUrl":)", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(UIPopupRating::StorePage(c.settings), c.page) << c.settings;
-    EXPECT_EQ(UIPopupRating::StorePage(R"({"applicationIdentifier":")" + std::string(151, 'a') + R"("})"), std::nullopt);
+    EXPECT_EQ(UIPopupRating::StorePage(R"({"applicationIdentifier":")" + std::string(151, 'a') + R"("})"),
+              std::nullopt);
 }

@@ -95,14 +95,38 @@ TEST_F(BootstrapTest, ServicesLoadInTheirFixedOrder) {
     Start("Bootstrap");
     std::vector<std::string> names;
     for (const auto& [type, id] : ServiceContainer::LoadOrder()) names.push_back(type);
-    const std::vector<std::string> expected = {
-        "IEventBusService", "ITaskService", "ICoroutineService", "ICacheService", "ILogEngineService",
-        "IInputService", "ITimeService", "IEngineService", "GlobalPrefabPoolService", "ScenePrefabPoolService",
-        "AppFocusService", "IVibrationService", "ITimeEventService", "PerformanceService", "IAnalyticService",
-        "IRemoteService", "NativePluginService", "DefinitionService", "DataService", "AudioService",
-        "DailyRewardService", "LevelChestService", "LuckyWheelService", "DailyTargetService", "CurrencyServices",
-        "HomeBuildingService", "ILiveService", "IGameStateService", "IUIService", "EffectService",
-        "GameFlowService", "IAdService"};
+    const std::vector<std::string> expected = {"IEventBusService",
+                                               "ITaskService",
+                                               "ICoroutineService",
+                                               "ICacheService",
+                                               "ILogEngineService",
+                                               "IInputService",
+                                               "ITimeService",
+                                               "IEngineService",
+                                               "GlobalPrefabPoolService",
+                                               "ScenePrefabPoolService",
+                                               "AppFocusService",
+                                               "IVibrationService",
+                                               "ITimeEventService",
+                                               "PerformanceService",
+                                               "IAnalyticService",
+                                               "IRemoteService",
+                                               "NativePluginService",
+                                               "DefinitionService",
+                                               "DataService",
+                                               "AudioService",
+                                               "DailyRewardService",
+                                               "LevelChestService",
+                                               "LuckyWheelService",
+                                               "DailyTargetService",
+                                               "CurrencyServices",
+                                               "HomeBuildingService",
+                                               "ILiveService",
+                                               "IGameStateService",
+                                               "IUIService",
+                                               "EffectService",
+                                               "GameFlowService",
+                                               "IAdService"};
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(console->Contains("Bootstrap initialized"));
     EXPECT_NE(dynamic_cast<AdService*>(&Core::Ads()), nullptr);

@@ -126,9 +126,9 @@ TEST_F(GameFlowTest, AFreshStartShowsTheLoadingScreenThenPlaysLevelOne) {
     EXPECT_TRUE(console->Contains("### Finished loading game...."));
 
     ASSERT_GE(FramesUntil(GameState::PLAYING, 400), 0);
-    EXPECT_EQ(StateChanges(), (std::vector<std::string>{"Change state from STARTUP to LOADING",
-                                                        "Change state from LOADING to GAME",
-                                                        "Change state from GAME to PLAYING"}));
+    EXPECT_EQ(StateChanges(),
+              (std::vector<std::string>{"Change state from STARTUP to LOADING", "Change state from LOADING to GAME",
+                                        "Change state from GAME to PLAYING"}));
     EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Game");
     EXPECT_EQ(Ui().FindPanel(UI::UIPanelLoading::Id), nullptr) << "unloaded with the start scene";
     EXPECT_TRUE(Open("Game"));
@@ -193,7 +193,8 @@ TEST_F(GameFlowTest, TheLevelNumberRulesOfTheStartWinAndAttributionEvents) {
         const auto names = engine::sdk::Attribution::SentNames();
         EXPECT_EQ(Has(names, "completed_level_" + std::to_string(number)), c.completed);
         const auto sent = engine::sdk::Attribution::Sent();
-        auto achieved = std::find_if(sent.begin(), sent.end(), [](const auto& e) { return e.first == "af_achieved_level"; });
+        auto achieved =
+            std::find_if(sent.begin(), sent.end(), [](const auto& e) { return e.first == "af_achieved_level"; });
         ASSERT_NE(achieved, sent.end());
         EXPECT_EQ(achieved->second.at("level"), std::to_string(number));
         EXPECT_EQ(engine::sdk::CrashReporter::CustomKey("current_level"), std::to_string(number));

@@ -128,7 +128,8 @@ public:
         c.entry = c.record.itemValue;
         c.frame = engine::Time::FrameCount();
         // The controller breaks the locks next to a collected flower.
-        for (board::GridItem* locked : grid->GetLockedNeighbors(cell->GetCoordinate().row, cell->GetCoordinate().column))
+        for (board::GridItem* locked :
+             grid->GetLockedNeighbors(cell->GetCoordinate().row, cell->GetCoordinate().column))
             locked->itemListener()->handler()->BreakLock(animation);
         collected.push_back(c);
         // A test's stand-in for the tray: runs while the flower still stands on its cell.
@@ -170,8 +171,8 @@ public:
     board::GridController* grid = nullptr;
     board::ItemController* items = nullptr;
     Kestro::Picture::PicturePainter* painter = nullptr;
-    Game::Definitions::ThemeAsset theme{"Test", "Tiles/Wall", "Tiles/Shadow", "Sprites/Tile", "Sprites/Slot",
-                                        "Sprites/Background"};
+    Game::Definitions::ThemeAsset theme{"Test",         "Tiles/Wall",   "Tiles/Shadow",
+                                        "Sprites/Tile", "Sprites/Slot", "Sprites/Background"};
     engine::Transform* animation = nullptr;
     engine::Transform* fxParent = nullptr;
     bool trayFull = false;
@@ -222,7 +223,8 @@ inline StageData ParseStage(const std::vector<std::string>& rowsTopFirst) {
                 cell.Type = CellType::Tube;
                 cell.Direction = direction(token[1]);
                 cell.String = token.substr(2);
-                cell.Value = static_cast<int>(Main::Scripts::Gameplay::Utilities::GameUtility::ToListIDs(cell.String).size());
+                cell.Value =
+                    static_cast<int>(Main::Scripts::Gameplay::Utilities::GameUtility::ToListIDs(cell.String).size());
             } else if (token[0] == 'W' || token[0] == 'C') {
                 cell.Type = token[0] == 'W' ? CellType::PinWall : CellType::PinControl;
                 cell.Direction = direction(token[1]);
@@ -251,7 +253,8 @@ inline std::shared_ptr<LevelMap> MakeLevel(std::vector<StageData> stages, std::v
     picture->Colors = std::move(colours);
     picture->Data.resize(32 * 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) picture->Data[static_cast<size_t>(x + 32 * y)] = static_cast<std::uint8_t>(pixel(x, y));
+        for (int x = 0; x < 32; ++x)
+            picture->Data[static_cast<size_t>(x + 32 * y)] = static_cast<std::uint8_t>(pixel(x, y));
     auto level = std::make_shared<LevelMap>();
     level->PictureAsset = picture;
     level->Slices = std::make_shared<const std::vector<int>>(std::move(slices));
@@ -298,8 +301,8 @@ protected:
         controller->painter = board::BoardContent::BuildPicturePainter(frame, *controller);
         Core::SetController(controller);
         Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<OnPetalFilled>(
-            controller, Kestro::Services::EventAction<OnPetalFilled>::Bind<&FakeGameController::HandleOnPetalFilled>(
-                            controller));
+            controller,
+            Kestro::Services::EventAction<OnPetalFilled>::Bind<&FakeGameController::HandleOnPetalFilled>(controller));
         engine::Engine::Step();  // everything wakes
     }
     void TearDown() override {

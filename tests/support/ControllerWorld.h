@@ -84,7 +84,8 @@ public:
         popupArgs.push_back(args);
     }
     void ClosePanel(const std::string&) override {}
-    engine::Task<Kestro::UI::IPanel*> ShowPanelAsync(const std::string&, std::shared_ptr<Kestro::UI::PanelArgs>) override {
+    engine::Task<Kestro::UI::IPanel*> ShowPanelAsync(const std::string&,
+                                                     std::shared_ptr<Kestro::UI::PanelArgs>) override {
         co_return nullptr;
     }
     engine::Task<> CloseAsync(const std::string&) override { co_return; }

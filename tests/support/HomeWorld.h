@@ -20,8 +20,9 @@ namespace testing_support {
 class HomeWorld : public UIWorld {
 protected:
     // Popups of other screens the home screens open; probes stand in for them.
-    static constexpr const char* kProbed[] = {"DailyReward", "PopupVipAccessRewards", "Rating", "PopupNotEnoughCoin",
-                                              "PopupLuckySpin", "PopupDailyTarget", "Settings"};
+    static constexpr const char* kProbed[] = {
+        "DailyReward",    "PopupVipAccessRewards", "Rating",  "PopupNotEnoughCoin",
+        "PopupLuckySpin", "PopupDailyTarget",      "Settings"};
 
     void SetUp() override {
         UIWorld::SetUp();
@@ -38,7 +39,8 @@ protected:
 
     // The home list as shipped, with probes for the others' popups; `home` is the template
     // registered under "Home".
-    void LoadHome(const std::string& home = "UI/Panels/Home", std::vector<std::string> probed = {std::begin(kProbed), std::end(kProbed)}) {
+    void LoadHome(const std::string& home = "UI/Panels/Home",
+                  std::vector<std::string> probed = {std::begin(kProbed), std::end(kProbed)}) {
         auto lists = Kestro::UI::UIPrefabDefinitions();
         lists.Global = {TransitionEntry()};
         lists.Home = {Entry("Home", PanelLayer::Default, 1, home),

@@ -20,7 +20,8 @@ public:
         namespace T = Kestro::UI::PanelTemplate;
         engine::RectTransform* container = T::Root(root);
         auto* panel = root.AddComponent<RewardsProbe>();
-        T::Button<engine::Button>(T::Rect(container, "_closeButton", {0.5f, 0.5f}, {200.0f, 200.0f}), "UI/Button/Close", "X")
+        T::Button<engine::Button>(T::Rect(container, "_closeButton", {0.5f, 0.5f}, {200.0f, 200.0f}), "UI/Button/Close",
+                                  "X")
             ->onClick()
             .AddListener(engine::Delegate<void()>([panel] { panel->Close(); }));
     }

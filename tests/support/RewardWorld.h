@@ -52,10 +52,13 @@ public:
         namespace T = Kestro::UI::PanelTemplate;
         engine::RectTransform* container = T::Root(root);
         auto* screen = root.AddComponent<RewardScreen>();
-        screen->coin = Kestro::UI::UICurrency::Create<LoggedCurrency>(container, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.95f});
-        screen->gem = Kestro::UI::UICurrency::Create<LoggedCurrency>(container, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.95f});
+        screen->coin = Kestro::UI::UICurrency::Create<LoggedCurrency>(container, "_coinCurrency", CurrencyType::Coin,
+                                                                      {0.3f, 0.95f});
+        screen->gem =
+            Kestro::UI::UICurrency::Create<LoggedCurrency>(container, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.95f});
         for (BoosterType type : AllBoosterTypes) {
-            engine::RectTransform* rect = T::Rect(container, EnumName(type), {0.2f + 0.2f * static_cast<float>(type), 0.1f}, {120.0f, 120.0f});
+            engine::RectTransform* rect =
+                T::Rect(container, EnumName(type), {0.2f + 0.2f * static_cast<float>(type), 0.1f}, {120.0f, 120.0f});
             auto* target = rect->gameObject()->AddComponent<LoggedTarget>();
             target->_animator = T::Animator(rect->gameObject(), {{"Collected", 0.2f}});
             target->_collectedAnimation = "Collected";
@@ -93,9 +96,8 @@ protected:
         RewardLog::lines = &lines;
         engine::Resources::RegisterTemplate("Test/RewardScreen", &RewardScreen::Build);
         Kestro::UI::UIPrefabDefinitions lists;
-        lists.Global = {TransitionEntry(),
-                        Entry(Kestro::UI::UIObtainRewardPanel::Id, PanelLayer::Overlay, 5,
-                              Kestro::UI::UIObtainRewardPanel::TemplatePath)};
+        lists.Global = {TransitionEntry(), Entry(Kestro::UI::UIObtainRewardPanel::Id, PanelLayer::Overlay, 5,
+                                                 Kestro::UI::UIObtainRewardPanel::TemplatePath)};
         lists.Game = {Entry("RewardScreen", PanelLayer::Default, 1, "Test/RewardScreen"),
                       Entry("Shop", PanelLayer::Popup, 3, "Test/Shop")};
         ui->SetPanelLists(lists);

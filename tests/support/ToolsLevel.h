@@ -24,7 +24,8 @@ inline std::uint8_t ToolsPixel(int x, int y) {
 inline std::shared_ptr<levelmap::PictureAsset> ToolsPicture() {
     auto picture = std::make_shared<levelmap::PictureAsset>();
     picture->name = "Rows";
-    for (int id : {3, 9, 14, 22}) picture->Colors.push_back(Main::Scripts::Definitions::Const::BASE_COLORS[static_cast<size_t>(id)]);
+    for (int id : {3, 9, 14, 22})
+        picture->Colors.push_back(Main::Scripts::Definitions::Const::BASE_COLORS[static_cast<size_t>(id)]);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) picture->Data.push_back(ToolsPixel(x, y));
     return picture;
@@ -62,7 +63,8 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
 inline std::filesystem::path WriteToolsLevel(const std::filesystem::path& root, const std::string& name = "Level_001",
                                              const std::function<void(levelmap::LevelJson::Json&)>& edit = {}) {
     const auto level = ToolsLevel();
-    WriteText(root / "Pictures" / "Rows.json", levelmap::LevelJson::Format(levelmap::LevelJson::PictureToJson(*level->PictureAsset)));
+    WriteText(root / "Pictures" / "Rows.json",
+              levelmap::LevelJson::Format(levelmap::LevelJson::PictureToJson(*level->PictureAsset)));
     auto json = levelmap::LevelJson::LevelToJson(*level, "Pictures/Rows");
     if (edit) edit(json);
     const auto file = root / "Levels" / (name + ".json");

@@ -9,14 +9,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/paint/Paint2D.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineWorld.h"
 #include "support/ToolsLevel.h"
 #include "tools/floodfill/FloodFill.h"
@@ -129,8 +129,8 @@ TEST_F(AuthoringScenesTest, BuilderCellsShowTheirTypeAndTurnOnlyWhenTheyCan) {
 
 TEST_F(AuthoringScenesTest, TheGridDumpPutsTheExitRowFirst) {
     auto stage = testing_support::ToolsStage(3, 2);
-    stage.Data[0].Type = CellType::Wall;       // row 0
-    stage.Data[4].Type = CellType::Tube;       // row 1
+    stage.Data[0].Type = CellType::Wall;  // row 0
+    stage.Data[4].Type = CellType::Tube;  // row 1
     stage.Data[5].Type = CellType::PinWall;
     stage.Data[3].Type = CellType::CoilLocked;
     stage.Data[1].Type = CellType::Empty;
@@ -184,8 +184,8 @@ TEST_F(AuthoringScenesTest, AFloodStopsAtBlackTilesAndPaintsEachTileOnce) {
         for (int y = 0; y < 4; ++y) {
             const bool right = x > 2;
             EXPECT_EQ(board->TileColor(x, y), right || (x == 0 && y == 0) ? Color::red()
-                                                : (x == 2 || x + y == 1) ? Color::black()
-                                                                         : Color::white())
+                                              : (x == 2 || x + y == 1)    ? Color::black()
+                                                                          : Color::white())
                 << x << "," << y;
         }
     EXPECT_EQ(fill->Running(), 0);
@@ -256,7 +256,8 @@ TEST_F(AuthoringScenesTest, TheSlicePainterSplitsSlicesColoursAndSubGroupsByThei
         int points, matching;
         std::vector<size_t> sizes;
     } cases[] = {{10, 4, {3, 3, 3, 1}}, {9, 4, {3, 3, 3}}, {3, 4, {1, 1, 1}}, {4, 4, {1, 1, 1, 1}}};
-    for (const auto& c : cases) EXPECT_EQ(sizes(CustomPaint::SplitPoints(points(c.points), c.matching)), c.sizes) << c.points;
+    for (const auto& c : cases)
+        EXPECT_EQ(sizes(CustomPaint::SplitPoints(points(c.points), c.matching)), c.sizes) << c.points;
     const auto sorted = CustomPaint::SplitPoints(points(10), 4);
     EXPECT_EQ(sorted[0].worldPositions[0], (engine::Vector3{1, 2, 0})) << "the highest row first, right to left";
     EXPECT_THROW(CustomPaint::SplitPoints(points(5), 0), engine::ArgumentException)

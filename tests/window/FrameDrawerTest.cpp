@@ -97,10 +97,11 @@ TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {
             // sprites go through SDL's triangles, whose colour sums round a few percent down.
             for (int k = 0; k < 8; ++k) {
                 const float a = 0.785398f * static_cast<float>(k);
-                const engine::Vector2 at = OnScreen(centre + engine::Vector3{0.18f * std::cos(a), 0.3f, 0.18f * std::sin(a)});
+                const engine::Vector2 at =
+                    OnScreen(centre + engine::Vector3{0.18f * std::cos(a), 0.3f, 0.18f * std::sin(a)});
                 const engine::Color32 seen = frame.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
-                EXPECT_TRUE(Near(seen, expected, 14)) << item->gameObject()->Name() << " at " << at.x << "," << at.y << " shows "
-                                                  << Text(seen) << " not " << Text(expected);
+                EXPECT_TRUE(Near(seen, expected, 14)) << item->gameObject()->Name() << " at " << at.x << "," << at.y
+                                                      << " shows " << Text(seen) << " not " << Text(expected);
             }
             ++flowers;
         }
@@ -165,9 +166,9 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
     std::string misses;
     for (int ty = 1; ty < picture.height(); ty += 3) {
         for (int tx = 1; tx < picture.width(); tx += 3) {
-            const engine::Vector3 local{r.x + (static_cast<float>(tx) + 0.5f) / static_cast<float>(picture.width()) * r.width,
-                                        r.y + (static_cast<float>(ty) + 0.5f) / static_cast<float>(picture.height()) * r.height,
-                                        0.0f};
+            const engine::Vector3 local{
+                r.x + (static_cast<float>(tx) + 0.5f) / static_cast<float>(picture.width()) * r.width,
+                r.y + (static_cast<float>(ty) + 0.5f) / static_cast<float>(picture.height()) * r.height, 0.0f};
             const engine::Vector2 at = OnScreen(paintable->transform()->TransformPoint(local));
             ++sampled;
             if (at.x < 0 || at.y < 0 || at.x >= 1080 || at.y >= 1920) continue;
@@ -177,8 +178,10 @@ TEST_F(FrameDrawerTest, AfterAWinThePaintedPictureShowsTexelForTexelUnderTheWinP
             const engine::Color32 expected(engine::Color{texel.r * 0.2f, texel.g * 0.2f, texel.b * 0.2f, 1.0f});
             const engine::Color32 seen = frame.AtScreen(static_cast<int>(at.x), static_cast<int>(at.y));
             ++compared;
-            if (Near(seen, expected, 4)) ++matched;
-            else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
+            if (Near(seen, expected, 4))
+                ++matched;
+            else
+                misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
         }
     }
     // Slid up stage by stage, the picture still lies whole on the phone's screen at the end.
@@ -205,7 +208,8 @@ TEST_F(FrameDrawerTest, TheWinPanelsPictureShowsThePaintedTextureScaledOverItsRe
     engine::RawImage* shown = win->_pictureImage;
     engine::RectTransform* frameRect = win->_pictureRectTransform;
     ASSERT_TRUE(shown != nullptr && frameRect != nullptr);
-    for (int frame = 0; frame < 600 && (shown->GetColor().a < 1.0f || engine::TweenRunner::IsTweening(frameRect)); ++frame)
+    for (int frame = 0; frame < 600 && (shown->GetColor().a < 1.0f || engine::TweenRunner::IsTweening(frameRect));
+         ++frame)
         StepFrame();
     ASSERT_GE(shown->GetColor().a, 1.0f) << "the picture fades in";
     ASSERT_FALSE(engine::TweenRunner::IsTweening(frameRect));
@@ -240,8 +244,10 @@ TEST_F(FrameDrawerTest, TheWinPanelsPictureShowsThePaintedTextureScaledOverItsRe
         const engine::Color32 expected(engine::Color{texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, 1.0f});
         const engine::Color32 seen = frame.AtScreen(static_cast<int>(world.x), static_cast<int>(world.y));
         ++sampled;
-        if (Near(seen, expected, tolerance)) ++matched;
-        else misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
+        if (Near(seen, expected, tolerance))
+            ++matched;
+        else
+            misses += " " + std::to_string(tx) + "," + std::to_string(ty) + ":" + Text(seen) + "/" + Text(expected);
     };
     const float w = static_cast<float>(picture.width()), h = static_cast<float>(picture.height());
     // Every texel's centre shows that texel; the screen pixel there lies up to half a pixel off the

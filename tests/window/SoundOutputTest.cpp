@@ -18,8 +18,8 @@ TEST(SoundOutputTest, AGroupPlaysAtTheVolumesOnItsPathFromTheMaster) {
         float gain;
     };
     // The game's switches: 8 dB for sound on, -80 dB for off.
-    const Case cases[] = {{0.0f, 0.0f, 1.0f}, {0.0f, -80.0f, 0.0f}, {-6.0206f, 0.0f, 0.5f}, {0.0f, 8.0f, 2.5119f},
-                          {-80.0f, 8.0f, 0.0f}};
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f}, {0.0f, -80.0f, 0.0f}, {-6.0206f, 0.0f, 0.5f}, {0.0f, 8.0f, 2.5119f}, {-80.0f, 8.0f, 0.0f}};
     for (const auto& c : cases) {
         engine::AudioMixer mixer("AudioMixer");
         mixer.ExposeParameter("MasterVolume", c.master);
@@ -38,8 +38,11 @@ TEST(SoundOutputTest, EachClipSoundsForItsLengthWithinTheRange) {
         float length;
         float seconds;  // what is made
     };
-    const Case cases[] = {{"Sounds/Click", 0.12f, 0.12f}, {"Sounds/win_screen", 2.6f, 2.5f}, {"Sounds/PetalSwish", 0.0f, 0.05f},
-                          {"Musics/in-game", 128.0f, 8.0f}, {"Sounds/Whoosh", 0.45f, 0.45f}};
+    const Case cases[] = {{"Sounds/Click", 0.12f, 0.12f},
+                          {"Sounds/win_screen", 2.6f, 2.5f},
+                          {"Sounds/PetalSwish", 0.0f, 0.05f},
+                          {"Musics/in-game", 128.0f, 8.0f},
+                          {"Sounds/Whoosh", 0.45f, 0.45f}};
     for (const auto& c : cases) {
         const auto samples = SoundOutput::Synthesise(c.name, c.length);
         EXPECT_EQ(samples.size(), static_cast<size_t>(c.seconds * SoundOutput::SampleRate)) << c.name;

@@ -63,10 +63,14 @@ protected:
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
     static Color32 Mix(Color32 top, Color32 below, float alpha) {
-        const auto m = [alpha](int t, int b) { return static_cast<std::uint8_t>(t * alpha + b * (1.0f - alpha) + 0.5f); };
+        const auto m = [alpha](int t, int b) {
+            return static_cast<std::uint8_t>(t * alpha + b * (1.0f - alpha) + 0.5f);
+        };
         return {m(top.r, below.r), m(top.g, below.g), m(top.b, below.b), 0xff};
     }
-    static std::string Text(Color32 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+    static std::string Text(Color32 c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
 
     RectTransform* root = nullptr;
     engine::Offscreen off{kSide, kSide};
@@ -92,7 +96,8 @@ TEST_F(UIDrawingTest, ARawImageShowsItsTextureTintedAndFollowsItsPixelsWhenAppli
     const auto expectQuarters = [&](const engine::FrameImage& frame) {
         for (const Sample& s : quarters) {
             const Color32 seen = frame.AtScreen(s.x, s.y), expected = Mix(Color32(s.texel), kBackground, 0.5f);
-            EXPECT_TRUE(Near(seen, expected)) << s.x << "," << s.y << " shows " << Text(seen) << " not " << Text(expected);
+            EXPECT_TRUE(Near(seen, expected))
+                << s.x << "," << s.y << " shows " << Text(seen) << " not " << Text(expected);
         }
         EXPECT_TRUE(Near(frame.AtScreen(50, 50), kBackground));
     };
@@ -120,8 +125,10 @@ TEST_F(UIDrawingTest, ASlicedImageKeepsItsCornersAsItGrowsWhereASimpleOneStretch
         float y;
         int width;
     };
-    const Row rows[] = {{engine::Image::Type::Sliced, 20, 120}, {engine::Image::Type::Sliced, 100, 360},
-                        {engine::Image::Type::Simple, 200, 120}, {engine::Image::Type::Simple, 280, 360}};
+    const Row rows[] = {{engine::Image::Type::Sliced, 20, 120},
+                        {engine::Image::Type::Sliced, 100, 360},
+                        {engine::Image::Type::Simple, 200, 120},
+                        {engine::Image::Type::Simple, 280, 360}};
     for (const Row& row : rows) {
         auto* image = Fill(Ui("Button", root, 20, row.y, static_cast<float>(row.width), 60), {1, 1, 1, 1});
         image->SetSprite(sprite);
@@ -147,7 +154,8 @@ TEST_F(UIDrawingTest, ATiledImageRepeatsItsArtAtItsOwnSize) {
         for (int dy = 0; dy < 100; dy += 7) {
             const Color32 first = frame.AtScreen(40 + dx, 100 + dy);
             for (int tile = 1; tile < 3; ++tile)
-                EXPECT_EQ(Text(frame.AtScreen(40 + dx + 100 * tile, 100 + dy)), Text(first)) << dx << "," << dy << " tile " << tile;
+                EXPECT_EQ(Text(frame.AtScreen(40 + dx + 100 * tile, 100 + dy)), Text(first))
+                    << dx << "," << dy << " tile " << tile;
             if (!Near(first, kBackground)) ++differs;
         }
     EXPECT_GT(differs, 20) << "the star shows";
@@ -163,7 +171,8 @@ TEST_F(UIDrawingTest, ARectMaskClipsWhatLiesBelowItToItsRectangle) {
     EXPECT_TRUE(Near(frame.AtScreen(150, 150), {0xff, 0xff, 0xff, 0xff}));
     EXPECT_TRUE(Near(frame.AtScreen(102, 197), {0xff, 0xff, 0xff, 0xff}));
     for (const auto& [x, y] : {std::pair{75, 75}, std::pair{220, 150}, std::pair{150, 230}, std::pair{97, 150}})
-        EXPECT_TRUE(Near(frame.AtScreen(x, y), kBackground)) << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
+        EXPECT_TRUE(Near(frame.AtScreen(x, y), kBackground))
+            << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
     EXPECT_TRUE(Near(frame.AtScreen(325, 325), {0, 0, 0, 0xff}));
 }
 

@@ -25,8 +25,8 @@ SdkSettings Read() {
         return {};
     }
     bool tooLong = false;
-    for (const std::string* v : {&settings.attributionHost, &settings.attributionDevKey, &settings.admobAppId,
-                                 &settings.applovinSdkKey})
+    for (const std::string* v :
+         {&settings.attributionHost, &settings.attributionDevKey, &settings.admobAppId, &settings.applovinSdkKey})
         tooLong = tooLong || v->size() > SdkSettings::MaxValueLength;
     if (tooLong) {
         QLogger::LogError("The SDK settings asset has a value longer than " +

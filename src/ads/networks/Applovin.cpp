@@ -84,8 +84,8 @@ void Applovin::SubscribeEvents() {
         _manager->HandleBannerLoaded(true);
     });
     e.OnBannerLoadFailed = WhileAlive(_life, [this, name](const std::string&, const Error& error) {
-        QLogger::LogError(
-            fmt::format("[{0}] Banner failed to load with code: {1}, description: {2}", name, error.code, error.message));
+        QLogger::LogError(fmt::format("[{0}] Banner failed to load with code: {1}, description: {2}", name, error.code,
+                                      error.message));
         LogWaterfall("Banner", error.waterfallInfo, false, true);
         Call(_onBannerLoaded, false);
         _isBannerLoaded = false;
@@ -95,8 +95,8 @@ void Applovin::SubscribeEvents() {
         QLogger::Log(P() + " Banner clicked");
         _manager->HandleOnAdsClicked();
     });
-    e.OnBannerRevenuePaid =
-        WhileAlive(_life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdRevenuePaidEvent"); });
+    e.OnBannerRevenuePaid = WhileAlive(
+        _life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdRevenuePaidEvent"); });
     e.OnBannerExpanded =
         WhileAlive(_life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdExpandedEvent"); });
     e.OnBannerCollapsed =
@@ -145,13 +145,15 @@ void Applovin::SubscribeEvents() {
 // One line per step of the mediation waterfall; the mediated networks' credentials stay out.
 void Applovin::LogWaterfall(const char* format, const max::WaterfallInfo& waterfall, bool loaded, bool asError) const {
     auto write = [asError](const std::string& line) {
-        if (asError) QLogger::LogError(line);
-        else QLogger::Log(line);
+        if (asError)
+            QLogger::LogError(line);
+        else
+            QLogger::Log(line);
     };
     const std::string tag = std::string(" [") + format + "] ";
     write(P() + tag + "Waterfall Name: " + waterfall.name + " and Test Name: " + waterfall.testName);
-    write(fmt::format("[{0}]{1}Waterfall latency was: {2} milliseconds", ProviderDisplayName(AdProvider::APPLOVIN),
-                      tag, waterfall.latencyMillis));
+    write(fmt::format("[{0}]{1}Waterfall latency was: {2} milliseconds", ProviderDisplayName(AdProvider::APPLOVIN), tag,
+                      waterfall.latencyMillis));
     for (const auto& response : waterfall.networkResponses) {
         std::string line = P() + tag + "Network -> " + response.mediatedNetwork;
         if (loaded) line += ", Load State: " + response.adLoadState;

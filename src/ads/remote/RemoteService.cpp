@@ -51,18 +51,14 @@ void RemoteService::FetchComplete(const engine::Task<>& fetchTask) {
 
     engine::sdk::ConfigInfo info = RemoteConfig::Info();
     switch (info.status) {
-        case engine::sdk::LastFetchStatus::Success:
-            ActivateAsync().Forget();
-            break;
+        case engine::sdk::LastFetchStatus::Success: ActivateAsync().Forget(); break;
         case engine::sdk::LastFetchStatus::Failure:
             if (info.failureReason == engine::sdk::FetchFailureReason::Throttled)
                 QLogger::Log("Fetch throttled until " + info.throttledEndTime.ToString());
             else if (info.failureReason == engine::sdk::FetchFailureReason::Error)
                 QLogger::Log("Fetch failed for unknown reason");
             break;
-        case engine::sdk::LastFetchStatus::Pending:
-            QLogger::Log("Latest Fetch call still pending.");
-            break;
+        case engine::sdk::LastFetchStatus::Pending: QLogger::Log("Latest Fetch call still pending."); break;
     }
 }
 

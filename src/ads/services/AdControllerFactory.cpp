@@ -12,8 +12,10 @@ std::map<AdProvider, AdControllerFactory::Maker>& Makers() {
 }  // namespace
 
 void AdControllerFactory::Register(AdProvider provider, Maker maker) {
-    if (maker) Makers()[provider] = std::move(maker);
-    else Makers().erase(provider);
+    if (maker)
+        Makers()[provider] = std::move(maker);
+    else
+        Makers().erase(provider);
 }
 
 bool AdControllerFactory::Has(AdProvider provider) { return Makers().count(provider) != 0; }

@@ -19,7 +19,9 @@ std::vector<AdProvider> ReadPriority(const Json::Value& json) {
 
 template <class T>
 Json::MemberTable<T>& PriorityField(Json::MemberTable<T>& table, const char* name, std::vector<AdProvider> T::*field) {
-    table.ArrayField(name, field).ReadWith([field](const Json::Value& json, T& object) { object.*field = ReadPriority(json); });
+    table.ArrayField(name, field).ReadWith([field](const Json::Value& json, T& object) {
+        object.*field = ReadPriority(json);
+    });
     return table;
 }
 

@@ -108,7 +108,8 @@ void LogConsentError(const char* step, const engine::sdk::ConsentError& error) {
 
 }  // namespace
 
-AdService::AdService() : _initCts(std::make_shared<engine::CancellationTokenSource>()), _mainThread(std::this_thread::get_id()) {
+AdService::AdService()
+    : _initCts(std::make_shared<engine::CancellationTokenSource>()), _mainThread(std::this_thread::get_id()) {
     for (auto& cts : _requestCts) cts = std::make_shared<engine::CancellationTokenSource>();
 }
 
@@ -213,8 +214,8 @@ engine::Task<> AdService::LazyRequestAdsAsync(engine::CancellationToken token) {
     _allowingBanner = true;
     RequestAppOpenAd();
     RequestInterstitial();
-    auto wait = engine::Delay(LazyRewardedDelaySeconds, engine::DelayType::UnscaledDeltaTime, engine::LoopTiming::Frame,
-                              token);
+    auto wait =
+        engine::Delay(LazyRewardedDelaySeconds, engine::DelayType::UnscaledDeltaTime, engine::LoopTiming::Frame, token);
     co_await wait;
     RequestRewardedVideo();
 }
@@ -292,8 +293,10 @@ void AdService::StartWaterfall(Format format, float bannerDelay) {
     _requestCts[format] = RefreshToken(_requestCts[format]);
     const std::uint64_t generation = _shared->generation[format].fetch_add(1) + 1;
     engine::CancellationToken token = _requestCts[format]->Token();
-    if (format == Banner) RequestBannerAsync(bannerDelay, _shared, generation, token).Forget();
-    else RequestFormatAsync(format, _shared, generation, token).Forget();
+    if (format == Banner)
+        RequestBannerAsync(bannerDelay, _shared, generation, token).Forget();
+    else
+        RequestFormatAsync(format, _shared, generation, token).Forget();
 }
 
 void AdService::RequestBanner(float delayTime) {
@@ -477,7 +480,8 @@ void AdService::ShowInterstitial(InterstitialTypes interstitialType) {
     if (interstitialType != InterstitialTypes::RESUME) {
         if (DataShortcut::Level().Current() < ads.showInterstitialFromLevelIndex) return;
         const double now = SceneClock();
-        if (now - _lastShownInterstitial < ads.interstitialInterval && _shared->shownInterstitialCountOneSession.load() > 0) {
+        if (now - _lastShownInterstitial < ads.interstitialInterval &&
+            _shared->shownInterstitialCountOneSession.load() > 0) {
             QLogger::Log(fmt::format(
                 "Not enough time for showing next interstitial! Last shown: {}, current time: {}, interval: {}",
                 static_cast<float>(_lastShownInterstitial), static_cast<float>(now), ads.interstitialInterval));
@@ -648,7 +652,8 @@ void AdService::HandleOnClosedAppOpenAd() {
 // ---- focus ----
 
 void AdService::OnAppFocus(bool canShowAds) {
-    QLogger::Log(fmt::format("AdManager OnApplicationFocus: currentScreenType {}", Ads::ToString(NativeScreen::CurrentScreen())));
+    QLogger::Log(fmt::format("AdManager OnApplicationFocus: currentScreenType {}",
+                             Ads::ToString(NativeScreen::CurrentScreen())));
     if (!_hasControllerMap || engine::Time::RealtimeSinceStartup() <= 1.0) return;
     if (NativeScreen::CurrentScreen() != NativeScreenTypes::NORMAL) {
         NativeScreen::SetCurrentScreen(NativeScreenTypes::NORMAL);
@@ -662,11 +667,11 @@ void AdService::OnAppFocus(bool canShowAds) {
 
     const AdsData& ads = DataShortcut::Ads();
     const bool interstitialLoaded = IsInterstitialLoaded();
-    QLogger::LogNotice(fmt::format(
-        "Show Resume Ads : enableResume ? {}, enableAppOpenAdsForResume ? {}, isInterstitialLoaded ? {}, "
-        "showInterstitialState ? {}",
-        TrueFalse(ads.enableResumeAds), TrueFalse(ads.enableAppOpenAdsForResume), TrueFalse(interstitialLoaded),
-        ToString(_shared->showInterstitialState.load())));
+    QLogger::LogNotice(
+        fmt::format("Show Resume Ads : enableResume ? {}, enableAppOpenAdsForResume ? {}, isInterstitialLoaded ? {}, "
+                    "showInterstitialState ? {}",
+                    TrueFalse(ads.enableResumeAds), TrueFalse(ads.enableAppOpenAdsForResume),
+                    TrueFalse(interstitialLoaded), ToString(_shared->showInterstitialState.load())));
     if (canShowAds && ads.enableResumeAds) {
         if (ads.enableAppOpenAdsForResume) {
             if (IsAppOpenAdLoaded()) {

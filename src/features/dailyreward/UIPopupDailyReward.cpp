@@ -48,14 +48,16 @@ void LayOutRewards(engine::Transform* container) {
     const int n = container->ChildCount();
     for (int k = 0; k < n; ++k)
         if (auto* rect = dynamic_cast<RectTransform*>(container->GetChild(k)))
-            rect->SetAnchoredPosition({(static_cast<float>(k) - static_cast<float>(n - 1) * 0.5f) * RewardSpacing, 0.0f});
+            rect->SetAnchoredPosition(
+                {(static_cast<float>(k) - static_cast<float>(n - 1) * 0.5f) * RewardSpacing, 0.0f});
 }
 
 void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
     RectTransform* card = T::Rect(parent, fmt::format("Item_{0}", index), {0.5f, 0.5f}, CardSize);
     card->SetAnchoredPosition(position);
     auto* group = card->gameObject()->AddComponent<engine::CanvasGroup>();
-    engine::Animator* fade = T::Animator(card->gameObject(), {{"PopupDailyReward_Item_FadeIn", UIPopupDailyReward::ItemFadeInLength}});
+    engine::Animator* fade =
+        T::Animator(card->gameObject(), {{"PopupDailyReward_Item_FadeIn", UIPopupDailyReward::ItemFadeInLength}});
     Kestro::Popups::FadeWithPose(fade, group);
 
     RectTransform* glow = T::Rect(card, "HighlightVFX", {0.5f, 0.5f}, CardSize + engine::Vector2{40.0f, 40.0f});
@@ -74,8 +76,8 @@ void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
     RectTransform* tick = T::Rect(card, "PanelCheck", {0.5f, 0.5f}, {120.0f, 120.0f});
     auto* tickGroup = tick->gameObject()->AddComponent<engine::CanvasGroup>();
     T::Image(tick, "UI/DailyReward/Check", {0.2f, 0.7f, 0.3f, 1.0f})->SetRaycastTarget(false);
-    engine::Animator* check =
-        T::Animator(tick->gameObject(), {{"PopupDailyReward_Item_Checkmark_FadeIn", UIPopupDailyReward::CheckmarkLength}});
+    engine::Animator* check = T::Animator(
+        tick->gameObject(), {{"PopupDailyReward_Item_Checkmark_FadeIn", UIPopupDailyReward::CheckmarkLength}});
     Kestro::Popups::FadeWithPose(check, tickGroup);
 }
 
@@ -107,8 +109,8 @@ void UIPopupDailyReward::BuildTemplate(GameObject& root) {
         const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * (CardSize.y + 20.0f);
         BuildCard(items, i, {x, y});
     }
-    panel->_getButton = T::Button<Kestro::UI::NiceButton>(T::Rect(window.frame, "_getButton", {0.3f, 0.12f}, {340.0f, 140.0f}),
-                                                          "UI/Button/Green", "GET");
+    panel->_getButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(window.frame, "_getButton", {0.3f, 0.12f}, {340.0f, 140.0f}), "UI/Button/Green", "GET");
     panel->_rewardX2Button = T::Button<Kestro::UI::NiceButton>(
         T::Rect(window.frame, "_rewardX2Button", {0.7f, 0.12f}, {340.0f, 140.0f}), "UI/Button/Video", "x2");
     panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
@@ -121,7 +123,8 @@ UIPopupDailyReward::UIReward::UIReward(GameObject* view, const RewardData& rewar
     engine::Transform* root = view->transform();
     const std::string owner = "UIPopupDailyReward's reward view '" + view->Name() + "'";
     _iconImage = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Image>(root, "Icon"), "Icon");
-    _quantityText = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity"), "TextQuantity");
+    _quantityText =
+        engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity"), "TextQuantity");
     if (const auto* definition = Core::GetRewardDefinition(reward))
         Kestro::Popups::ShowSprite(_iconImage->gameObject(), definition->icon);
     _quantityText->SetText(fmt::format("X{0}", reward.Quantity));
@@ -132,24 +135,32 @@ UIPopupDailyReward::UIReward::UIReward(GameObject* view, const RewardData& rewar
 UIPopupDailyReward::UIItem::UIItem(GameObject* card, int day, const std::vector<RewardData>& rewards) : _day(day - 1) {
     engine::Transform* root = card->transform();
     const std::string owner = "UIPopupDailyReward's card '" + card->Name() + "'";
-    auto part = [&](const char* name) { return engine::RequireWired(owner, TransformExtensions::FindDeep(root, name), name); };
+    auto part = [&](const char* name) {
+        return engine::RequireWired(owner, TransformExtensions::FindDeep(root, name), name);
+    };
     _animator = engine::RequireWired(owner, card->GetComponent<engine::Animator>(), "Animator");
     _panelNormal = part("PanelNormal")->gameObject();
     _panelActive = part("PanelActive")->gameObject();
-    _checkmarkAnimator = engine::RequireWired(owner, part("PanelCheck")->gameObject()->GetComponent<engine::Animator>(), "PanelCheck's Animator");
+    _checkmarkAnimator = engine::RequireWired(owner, part("PanelCheck")->gameObject()->GetComponent<engine::Animator>(),
+                                              "PanelCheck's Animator");
     _highlightVFX = part("HighlightVFX")->gameObject();
-    _dayText = engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelNormal->transform(), "TextDay"), "PanelNormal/TextDay");
+    _dayText =
+        engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelNormal->transform(), "TextDay"),
+                             "PanelNormal/TextDay");
     _rewardContainer = engine::RequireWired(owner, card->FindChild("Rewards"), "Rewards")->transform();
-    _rewardItemPrefab = engine::RequireWired(owner, _rewardContainer->ChildCount() > 0 ? _rewardContainer->GetChild(0) : nullptr, "Rewards' first view");
+    _rewardItemPrefab = engine::RequireWired(
+        owner, _rewardContainer->ChildCount() > 0 ? _rewardContainer->GetChild(0) : nullptr, "Rewards' first view");
 
     const std::string dayLabel = fmt::format("DAY {0}", day);
     _dayText->SetText(dayLabel);
     // Today's look carries the same day label.
-    engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelActive->transform(), "TextDay"), "PanelActive/TextDay")
+    engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(_panelActive->transform(), "TextDay"),
+                         "PanelActive/TextDay")
         ->SetText(dayLabel);
     for (size_t k = 0; k < rewards.size(); ++k) {
-        GameObject* view = k == 0 ? _rewardItemPrefab->gameObject()
-                                  : UIPopupDailyReward::BuildRewardView(_rewardContainer, _rewardItemPrefab->gameObject()->Name());
+        GameObject* view =
+            k == 0 ? _rewardItemPrefab->gameObject()
+                   : UIPopupDailyReward::BuildRewardView(_rewardContainer, _rewardItemPrefab->gameObject()->Name());
         _rewards.emplace_back(view, rewards[k]);
     }
     if (rewards.empty()) _rewardItemPrefab->gameObject()->SetActive(false);
@@ -166,9 +177,7 @@ void UIPopupDailyReward::UIItem::UpdateState(int currentDay, bool claimedCurrent
     AnimatorExtension::SetState(_checkmarkAnimator, ANIMATION_CHECKMARK_FADE_IN, ticked);
 }
 
-void UIPopupDailyReward::UIItem::SetBeforeFadeInState() {
-    AnimatorExtension::SetState(_animator, ANIMATION_FADE_IN);
-}
+void UIPopupDailyReward::UIItem::SetBeforeFadeInState() { AnimatorExtension::SetState(_animator, ANIMATION_FADE_IN); }
 
 engine::Tween UIPopupDailyReward::UIItem::PlayFadeIn() {
     return AnimatorExtension::PlayManual(_animator, ANIMATION_FADE_IN, -1.0f);
@@ -188,7 +197,8 @@ void UIPopupDailyReward::Init(const std::string& id) {
     engine::RequireWired(this, _getButton, "_getButton");
     engine::RequireWired(this, _itemsContainer, "_itemsContainer");
     _definition = &Core::Definition().DailyReward();
-    _rewardX2Button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
+    _rewardX2Button->onClick().AddListener(
+        engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
     _getButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnGetButtonClicked>(this));
     SetupItems();
 }
@@ -223,12 +233,14 @@ void UIPopupDailyReward::OnBeforeFocus() {
 
 void UIPopupDailyReward::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+    _closeButton->onClick().AddListener(
+        engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
 
 void UIPopupDailyReward::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+    _closeButton->onClick().RemoveListener(
+        engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
 
 engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken token) {
@@ -283,8 +295,9 @@ engine::Task<> UIPopupDailyReward::ClaimAsync(int factor) {
     if (pRaycaster()) pRaycaster()->SetEnabled(false);
     std::vector<RewardData> claim;
     for (const RewardData& reward : _definition->data[static_cast<size_t>(day)].rewards) {
-        RewardData doubled(reward.RewardType, reward.BoosterType(), static_cast<int>(std::min<std::int64_t>(
-                                                                        static_cast<std::int64_t>(reward.Quantity) * factor, INT32_MAX)));
+        RewardData doubled(
+            reward.RewardType, reward.BoosterType(),
+            static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(reward.Quantity) * factor, INT32_MAX)));
         doubled.SetCurrencyType(reward.CurrencyType());
         claim.push_back(std::move(doubled));
     }

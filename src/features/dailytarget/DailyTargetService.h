@@ -18,8 +18,7 @@ public:
 
     // Advances the day's unfinished missions of the key by updateValue; a booster mission needs
     // its booster's name and a nut mission its colour as additionalValue.
-    void UpdateDailyTarget(MissionKeys missionKey, const std::optional<std::string>& additionalValue,
-                           int updateValue);
+    void UpdateDailyTarget(MissionKeys missionKey, const std::optional<std::string>& additionalValue, int updateValue);
     void UpdateDailyTargetEnum(MissionKeys missionKey, std::optional<BoosterType> additionalEnum, int valueUpdate);
     // Every win-streak mission counts one more won level, finished or not.
     void UpdateWinStreak(bool isInStreak);

@@ -43,7 +43,8 @@ RectTransform* RectOf(const engine::Component* component) {
 // authored text that is not a valid format shows as it is.
 std::string Describe(const Mission& info) {
     std::string second;
-    if (info.missionKey == MissionKeys::USE_BOOSTER) second = UIDailyTargetItem::FormatToTitleCase(EnumName(info.additionalType));
+    if (info.missionKey == MissionKeys::USE_BOOSTER)
+        second = UIDailyTargetItem::FormatToTitleCase(EnumName(info.additionalType));
     if (info.missionKey == MissionKeys::COLLECT_NUTS) second = info.additionalColor.value_or("");
     try {
         return fmt::format(fmt::runtime(info.description), info.targets.require, second);
@@ -64,13 +65,15 @@ void UIDailyTargetItem::BuildTemplate(GameObject& root) {
     rect->SetPivot({0.5f, 1.0f});
     rect->SetSizeDelta(RowSize);
     auto* row = root.AddComponent<UIDailyTargetItem>();
-    T::Image(T::Stretched(rect, "Background"), "UI/DailyTarget/Row", {0.96f, 0.89f, 0.76f, 1.0f})->SetRaycastTarget(false);
+    T::Image(T::Stretched(rect, "Background"), "UI/DailyTarget/Row", {0.96f, 0.89f, 0.76f, 1.0f})
+        ->SetRaycastTarget(false);
     row->missionImg = T::Image(T::Rect(rect, "missionImg", {0.09f, 0.5f}, {110.0f, 110.0f}), "UI/Icon");
     row->missionImg->SetRaycastTarget(false);
     row->descTxt = T::Text(T::Rect(rect, "descTxt", {0.42f, 0.72f}, {480.0f, 60.0f}));
     row->descTxt->SetFontSize(32.0f);
     row->descTxt->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    row->rewardSlider = Kestro::Popups::UIBar::Make(rect, "rewardSlider", {0.42f, 0.3f}, {460.0f, 46.0f}, {0.4f, 0.75f, 0.3f, 1.0f});
+    row->rewardSlider =
+        Kestro::Popups::UIBar::Make(rect, "rewardSlider", {0.42f, 0.3f}, {460.0f, 46.0f}, {0.4f, 0.75f, 0.3f, 1.0f});
     row->fillGo = row->rewardSlider->fill->gameObject();
     row->progressTxt = T::Text(T::Stretched(row->rewardSlider->transform(), "progressTxt"));
     row->progressTxt->SetFontSize(28.0f);
@@ -78,8 +81,8 @@ void UIDailyTargetItem::BuildTemplate(GameObject& root) {
     T::Image(star, "UI/Icon/Star")->SetRaycastTarget(false);
     row->rewardTxt = T::Text(T::Stretched(star, "rewardTxt"));
     row->starParticleGraphic = star;
-    row->rewardButton = T::Button<Kestro::UI::NiceButton>(T::Rect(rect, "rewardButton", {0.89f, 0.5f}, {170.0f, 100.0f}),
-                                                          "UI/Button/Grey", "GO");
+    row->rewardButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(rect, "rewardButton", {0.89f, 0.5f}, {170.0f, 100.0f}), "UI/Button/Grey", "GO");
     row->rewardButton->SetInteractable(false);
     row->rewardReadyButton = T::Button<Kestro::UI::NiceButton>(
         T::Rect(rect, "rewardReadyButton", {0.89f, 0.5f}, {170.0f, 100.0f}), "UI/Button/Green", "CLAIM");
@@ -140,7 +143,8 @@ void UIDailyTargetItem::Initialize(const Mission& info, int index) {
     tickCompleteGo->SetActive(false);
     if (RectTransform* star = StarParent()) star->gameObject()->SetActive(true);
     rewardReadyButton->onClick().RemoveAllListeners();
-    rewardReadyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIDailyTargetItem::ClaimRewardOnClick>(this));
+    rewardReadyButton->onClick().AddListener(
+        engine::Delegate<void()>::Bind<&UIDailyTargetItem::ClaimRewardOnClick>(this));
     ShowState(info);
 }
 
@@ -163,7 +167,8 @@ void UIDailyTargetItem::ShowState(const Mission& mission) {
 
 void UIDailyTargetItem::UpdateMissionAndCheckComplete(MissionKeys missionKey) {
     const auto& missions = DataShortcut::DailyTarget().DailyTargetItemData;
-    const auto found = std::find_if(missions.begin(), missions.end(), [&](const Mission& m) { return m.missionKey == missionKey; });
+    const auto found =
+        std::find_if(missions.begin(), missions.end(), [&](const Mission& m) { return m.missionKey == missionKey; });
     if (found != missions.end()) ShowState(*found);
 }
 
@@ -172,7 +177,8 @@ void UIDailyTargetItem::ClaimRewardOnClick() {
     tickCompleteGo->SetActive(true);
     if (RectTransform* star = StarParent()) star->gameObject()->SetActive(false);
     rewardReadyButton->SetInteractable(false);
-    if (rewardReadyButton->transform()->ChildCount() > 0) rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(false);
+    if (rewardReadyButton->transform()->ChildCount() > 0)
+        rewardReadyButton->transform()->GetChild(0)->gameObject()->SetActive(false);
 }
 
 void UIDailyTargetItem::SetVfxAttractorTransform(engine::Transform* attractor, engine::Transform* newParent,
@@ -203,7 +209,8 @@ void UIPopupDailyTarget::BuildTemplate(GameObject& root) {
     Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {1000.0f, 1400.0f}, "Daily Targets");
     panel->animator = window.animator;
     RectTransform* frame = window.frame;
-    panel->sliderReward = Kestro::Popups::UIBar::Make(frame, "sliderReward", {0.45f, 0.84f}, {620.0f, 56.0f}, {0.98f, 0.75f, 0.2f, 1.0f});
+    panel->sliderReward =
+        Kestro::Popups::UIBar::Make(frame, "sliderReward", {0.45f, 0.84f}, {620.0f, 56.0f}, {0.98f, 0.75f, 0.2f, 1.0f});
     panel->starProgressText = T::Text(T::Stretched(panel->sliderReward->transform(), "starProgressText"));
     panel->starVfxAttractor = T::Rect(frame, "starVfxAttractor", {0.12f, 0.84f}, {90.0f, 90.0f});
     T::Image(panel->starVfxAttractor, "UI/Icon/Star")->SetRaycastTarget(false);
@@ -216,7 +223,8 @@ void UIPopupDailyTarget::BuildTemplate(GameObject& root) {
     panel->treasureSkeletalGraphic->AddAnimation(ChestIdle, 1.0f);
     panel->treasureSkeletalGraphic->AddAnimation(ChestOpen, ChestOpenLength);
     panel->treasureSkeletalGraphic->AddAnimation(ChestOpenLoop, 1.0f);
-    panel->contentHolder = T::Rect(frame, "contentHolder", {0.5f, 0.74f}, {RowSize.x, UIDailyTargetItem::RowStep * Rows});
+    panel->contentHolder =
+        T::Rect(frame, "contentHolder", {0.5f, 0.74f}, {RowSize.x, UIDailyTargetItem::RowStep * Rows});
     panel->contentHolder->SetPivot({0.5f, 1.0f});
     panel->timerText = T::Text(T::Rect(frame, "timerText", {0.5f, 0.12f}, {600.0f, 70.0f}));
     panel->timerText->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
@@ -281,7 +289,8 @@ void UIPopupDailyTarget::Init() {
 
     if (_listUIDailyTargetItems.empty()) {
         const engine::Template* rowTemplate = engine::Resources::LoadTemplate(_definition->itemPrefab);
-        if (rowTemplate == nullptr) QLogger::LogError("The daily targets have no row template at '" + _definition->itemPrefab + "'");
+        if (rowTemplate == nullptr)
+            QLogger::LogError("The daily targets have no row template at '" + _definition->itemPrefab + "'");
         for (int index = 0; rowTemplate && index < Rows; ++index) {
             GameObject* copy = engine::Instantiate(*rowTemplate, contentHolder->gameObject());
             copy->SetName(fmt::format("Row_{0}", index));
@@ -299,7 +308,8 @@ void UIPopupDailyTarget::Init() {
         if (shown) row->Initialize(missions[i], static_cast<int>(i));
     }
     LayOutRows();
-    treasureSkeletalGraphic->SetAnimation(0, _saveData->starInProgress < _saveData->starMax ? ChestIdle : ChestOpenLoop, true);
+    treasureSkeletalGraphic->SetAnimation(0, _saveData->starInProgress < _saveData->starMax ? ChestIdle : ChestOpenLoop,
+                                          true);
     UpdateStarSliderTotal();
     UpdateMissionProgress();
 }
@@ -328,7 +338,8 @@ void UIPopupDailyTarget::UpdateMissionProgress() {
 
 void UIPopupDailyTarget::OnClaimReward(UIDailyTargetItem* claimed, const Mission& mission) {
     auto& missions = _saveData->DailyTargetItemData;
-    const auto own = std::find_if(missions.begin(), missions.end(), [&](const Mission& m) { return m.id == mission.id; });
+    const auto own =
+        std::find_if(missions.begin(), missions.end(), [&](const Mission& m) { return m.id == mission.id; });
     // Stars come once per completed mission.
     if (own == missions.end() || own->isClaimed || !own->isCompleted) return;
     _itemToDisappear = nullptr;
@@ -357,11 +368,12 @@ void UIPopupDailyTarget::OnClaimReward(UIDailyTargetItem* claimed, const Mission
         if (!self) return;
         self->collectFx->gameObject()->SetActive(true);
         const int total = self->_saveData->starMax;
-        engine::Tweens::Float(static_cast<float>(before), static_cast<float>(after), StarCountLength, [self, total](float v) {
-            if (!self) return;
-            self->sliderReward->SetValue(v);
-            self->starProgressText->SetText(fmt::format("{0}/{1}", static_cast<int>(v), total));
-        })
+        engine::Tweens::Float(static_cast<float>(before), static_cast<float>(after), StarCountLength,
+                              [self, total](float v) {
+                                  if (!self) return;
+                                  self->sliderReward->SetValue(v);
+                                  self->starProgressText->SetText(fmt::format("{0}/{1}", static_cast<int>(v), total));
+                              })
             .SetTarget(self.Get())
             .OnComplete([self] {
                 if (!self) return;

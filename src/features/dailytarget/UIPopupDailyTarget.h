@@ -57,8 +57,8 @@ public:
     void UpdateMissionAndCheckComplete(MissionKeys missionKey);
     void ClaimRewardOnClick();
     // Flies the row's stars to the attractor; first runs when the first arrives, last after the last.
-    void SetVfxAttractorTransform(engine::Transform* attractor, engine::Transform* newParent, std::function<void()> onFirstStart,
-                                  std::function<void()> onLastEnd);
+    void SetVfxAttractorTransform(engine::Transform* attractor, engine::Transform* newParent,
+                                  std::function<void()> onFirstStart, std::function<void()> onLastEnd);
 
 private:
     void ShowState(const Mission& mission);

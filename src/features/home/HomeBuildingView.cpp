@@ -160,7 +160,8 @@ void HomeBuildingController::Start() {
     MoveToBuilding(_currentBuildingIndex, 0.0f);
     CheckToShowPetal();
     BehaviourEventBusExtensions::EventSubscribe<Kestro::Services::GameStateChangedEvent>(
-        this, EventAction<Kestro::Services::GameStateChangedEvent>::Bind<&HomeBuildingController::OnGameStateChanged>(this));
+        this,
+        EventAction<Kestro::Services::GameStateChangedEvent>::Bind<&HomeBuildingController::OnGameStateChanged>(this));
     BehaviourEventBusExtensions::EventSubscribe<BuildingFillData>(
         this, EventAction<BuildingFillData>::Bind<&HomeBuildingController::OnPartFillComplete>(this));
     BehaviourEventBusExtensions::EventSubscribe<SwitchBuildingEvent>(
@@ -194,14 +195,15 @@ void HomeBuildingController::CreateHomeBuilding() {
     }
 }
 
-engine::GameObject* HomeBuildingController::InstantiateBuilding(const engine::Template& prefab, int index, bool isUnlocked,
-                                                                HomeBuildingData& data) {
+engine::GameObject* HomeBuildingController::InstantiateBuilding(const engine::Template& prefab, int index,
+                                                                bool isUnlocked, HomeBuildingData& data) {
     engine::GameObject* copy =
         engine::Instantiate(prefab, mBuildingContainer ? mBuildingContainer->gameObject() : nullptr);
     engine::Transform* t = copy->transform();
     const Vector3Convert origin{};
     const Vector3Convert unit{1.0f, 1.0f, 1.0f};
-    Vector3 position = ToVector(isUnlocked ? Entry(data.BuildingLocalPosition, index, origin) : data.ConstructionLocalPosition);
+    Vector3 position =
+        ToVector(isUnlocked ? Entry(data.BuildingLocalPosition, index, origin) : data.ConstructionLocalPosition);
     position.x += BuildingSpacing * static_cast<float>(index);
     t->SetLocalPosition(position);
     t->SetRotation(engine::Quaternion::Euler(
@@ -225,7 +227,8 @@ void HomeBuildingController::SetupBuildingParts(BuildingObject* building, int in
             part.animator->Play(Idle);
         }
         if (part.materialBlockColor)
-            part.materialBlockColor->SetMaterialForBuilding(index, complete, std::min(fill, MaterialBlockColor::CompleteFill));
+            part.materialBlockColor->SetMaterialForBuilding(index, complete,
+                                                            std::min(fill, MaterialBlockColor::CompleteFill));
     }
 }
 
@@ -262,13 +265,16 @@ void HomeBuildingController::SpawnPetals() {
     flower->SetName("HomePetal");
     engine::Transform* t = flower->transform();
     t->SetPosition(PetalPosition);
-    engine::Tweens::Scale(t, PetalScale, PetalAppear).SetEase(engine::Ease::OutBack).SetTarget(static_cast<const engine::Object*>(t));
+    engine::Tweens::Scale(t, PetalScale, PetalAppear)
+        .SetEase(engine::Ease::OutBack)
+        .SetTarget(static_cast<const engine::Object*>(t));
     t->SetRotation(engine::Quaternion::Euler(300.0f, 0.0f, 0.0f));
     Core::ClosePanel("Home");
 }
 
 void HomeBuildingController::OnPartFillComplete(BuildingFillData e) {
-    if (e.IsLastPart && mBuildingObjects.size() < DataShortcut::HomeBuilding().TotalBuilding.size()) SpawnedNewBuilding();
+    if (e.IsLastPart && mBuildingObjects.size() < DataShortcut::HomeBuilding().TotalBuilding.size())
+        SpawnedNewBuilding();
 }
 
 void HomeBuildingController::SpawnedNewBuilding() {
@@ -280,7 +286,8 @@ void HomeBuildingController::SpawnedNewBuilding() {
     const int next = data.CurrentBuildingIndex + 1;
     const auto& definition = HomeDefinition();
     if (next < 0 || static_cast<std::size_t>(next) >= definition.data.size()) return;
-    const engine::Template* prefab = engine::Resources::LoadTemplate(definition.data[static_cast<std::size_t>(next)].prefab);
+    const engine::Template* prefab =
+        engine::Resources::LoadTemplate(definition.data[static_cast<std::size_t>(next)].prefab);
     if (prefab == nullptr) return;
     auto* building = InstantiateBuilding(*prefab, next, true, data)->GetComponent<BuildingObject>();
     if (building == nullptr) return;

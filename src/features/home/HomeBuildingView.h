@@ -39,7 +39,10 @@ public:
     void DirectUpdateFillViaMaterial(float offset, bool force, int petalUpdate);
     void UpDateFill(float offset);
     float CurrentFill() const { return _currentFill; }
-    engine::Renderer* Renderer() { FindRenderers(); return _rend; }
+    engine::Renderer* Renderer() {
+        FindRenderers();
+        return _rend;
+    }
 
 private:
     void FindRenderers();
@@ -99,7 +102,8 @@ public:
 
     void Start() override;
     void CreateHomeBuilding();
-    engine::GameObject* InstantiateBuilding(const engine::Template& prefab, int index, bool isUnlocked, HomeBuildingData& data);
+    engine::GameObject* InstantiateBuilding(const engine::Template& prefab, int index, bool isUnlocked,
+                                            HomeBuildingData& data);
     void SetupBuildingParts(BuildingObject* building, int index, HomeBuildingData& data);
     void MoveToBuilding(int index, float time);
     void SwitchBuildingEventHandler(SwitchBuildingEvent e);

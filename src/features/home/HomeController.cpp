@@ -27,7 +27,8 @@ RewardData Currency(CurrencyType type, int quantity) {
 
 std::vector<RewardData> AllRewards() {
     return {Currency(CurrencyType::Coin, 100), Currency(CurrencyType::Gem, 10),
-            RewardData(RewardType::Booster, BoosterType::UNDO, 1), RewardData(RewardType::Booster, BoosterType::MORE_SLOTS, 1)};
+            RewardData(RewardType::Booster, BoosterType::UNDO, 1),
+            RewardData(RewardType::Booster, BoosterType::MORE_SLOTS, 1)};
 }
 
 void ShowRewards(std::vector<RewardData> rewards, const std::string& screen) {
@@ -75,7 +76,9 @@ bool HomeController::ShowVIPAccessRewards() {
 bool HomeController::ShowRating() {
     const int level = DataShortcut::Level().Current();
     auto& rating = DataShortcut::Rating();
-    auto contains = [level](const std::vector<int>& list) { return std::find(list.begin(), list.end(), level) != list.end(); };
+    auto contains = [level](const std::vector<int>& list) {
+        return std::find(list.begin(), list.end(), level) != list.end();
+    };
     if (contains(rating.alreadyShownRatingLevels)) return false;
     if (!contains(rating.ratingLevelList)) return false;
     if (rating.alreadyRated) return false;

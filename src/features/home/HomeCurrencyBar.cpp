@@ -28,14 +28,16 @@ using Kestro::UI::UICurrency;
 void UICurrencyHome::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UICurrencyHome>();
-    panel->animator = T::Animator(container->gameObject(), {{"Popup_TransitionIn", 0.3f}, {"Popup_TransitionOut", 0.2f}});
+    panel->animator =
+        T::Animator(container->gameObject(), {{"Popup_TransitionIn", 0.3f}, {"Popup_TransitionOut", 0.2f}});
     // A column at the right edge, the spin tickets lowest; their rectangle is moved by code.
     engine::RectTransform* column = T::Rect(container, "Counters", {0.86f, 0.2f}, {320.0f, 400.0f});
     panel->coinCurrency = UICurrency::Create(column, "coinCurrency", CurrencyType::Coin, {0.5f, 0.5f});
     dynamic_cast<engine::RectTransform*>(panel->coinCurrency->transform())->SetAnchoredPosition({0.0f, 512.0f});
     panel->gemCurrency = UICurrency::Create(column, "gemCurrency", CurrencyType::Gem, {0.5f, 0.5f});
     dynamic_cast<engine::RectTransform*>(panel->gemCurrency->transform())->SetAnchoredPosition({0.0f, 384.0f});
-    panel->spinTicketCurrency = UICurrency::Create(column, "spinTicketCurrency", CurrencyType::SpinTicket, {0.5f, 0.5f});
+    panel->spinTicketCurrency =
+        UICurrency::Create(column, "spinTicketCurrency", CurrencyType::SpinTicket, {0.5f, 0.5f});
     Kestro::Live::UICurrency_Live::Build(container, {0.15f, 0.88f});
 }
 
@@ -65,7 +67,7 @@ void UICurrencyHome::OnGoToLuckySpinHandle(OnOpenLuckySpin e) {
     engine::Tweens::AnchorPosY(_spinTicketRect, SpinTicketHeight, SpinTicketMove)
         .SetTarget(static_cast<const engine::Object*>(_spinTicketRect));
     if (!e.State) return;
-    Core::Event().Fire(OnLuckyWheelOpened{coinCurrency->CurrencyIconRectTransform(), gemCurrency->CurrencyIconRectTransform(),
+    Core::Event().Fire(OnLuckyWheelOpened{coinCurrency->CurrencyIconRectTransform(),
+                                          gemCurrency->CurrencyIconRectTransform(),
                                           spinTicketCurrency->CurrencyIconRectTransform()});
 }
-

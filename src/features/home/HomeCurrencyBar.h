@@ -41,4 +41,3 @@ protected:
 private:
     engine::RectTransform* _spinTicketRect = nullptr;
 };
-

@@ -39,7 +39,8 @@ const Kestro::Building::PartData* CurrentPart(Kestro::Building::BuildingObject**
     if (controller == nullptr || controller->HomeBuildingController() == nullptr) return nullptr;
     const auto& buildings = controller->HomeBuildingController()->BuildingObjects();
     const int b = data.CurrentBuildingIndex;
-    if (b < 0 || static_cast<std::size_t>(b) >= buildings.size() || static_cast<std::size_t>(b) >= data.TotalBuildingBuilt.size())
+    if (b < 0 || static_cast<std::size_t>(b) >= buildings.size() ||
+        static_cast<std::size_t>(b) >= data.TotalBuildingBuilt.size())
         return nullptr;
     Kestro::Building::BuildingObject* building = buildings[static_cast<std::size_t>(b)];
     const int p = data.TotalBuildingBuilt[static_cast<std::size_t>(b)];
@@ -75,12 +76,14 @@ engine::Task<> HomePetal::StartAsync() {
 
 void HomePetal::OnEnable() {
     BehaviourEventBusExtensions::EventSubscribe<BuildingFillData>(
-        this, EventAction<BuildingFillData>::Bind<static_cast<void (HomePetal::*)(BuildingFillData)>(&HomePetal::OnPartBuildComplete)>(this));
+        this, EventAction<BuildingFillData>::Bind<static_cast<void (HomePetal::*)(BuildingFillData)>(
+                  &HomePetal::OnPartBuildComplete)>(this));
 }
 
 void HomePetal::OnDisable() {
     BehaviourEventBusExtensions::EventUnsubscribe<BuildingFillData>(
-        this, EventAction<BuildingFillData>::Bind<static_cast<void (HomePetal::*)(BuildingFillData)>(&HomePetal::OnPartBuildComplete)>(this));
+        this, EventAction<BuildingFillData>::Bind<static_cast<void (HomePetal::*)(BuildingFillData)>(
+                  &HomePetal::OnPartBuildComplete)>(this));
     _rotateTween.Kill();
 }
 
@@ -110,9 +113,7 @@ void HomePetal::SetColor() {
         if (_petalData[i].second) _petalData[i].second->SetColor(_colorsList[i]);
 }
 
-void HomePetal::SetValueText(int value) {
-    textPetal->SetText(std::to_string(value));
-}
+void HomePetal::SetValueText(int value) { textPetal->SetText(std::to_string(value)); }
 
 void HomePetal::OnPointerClick(const engine::PointerEventData&) {
     if (_leaving) return;
@@ -175,8 +176,10 @@ void HomePetal::Leave(bool showHome) {
 
 void HomePetal::OnPartBuildComplete(bool lastPart) {
     _rotateTween.Kill();
-    if (lastPart) Leave(false);
-    else StopRotate(true);
+    if (lastPart)
+        Leave(false);
+    else
+        StopRotate(true);
 }
 
 void HomePetal::OnPartBuildComplete(BuildingFillData data) {
@@ -211,11 +214,14 @@ void HomePetal::ShuffleList(std::vector<int>& list) {
 void HomePetal::SetupPetalObject(engine::Transform* petal, int boneIndex) {
     if (petal == nullptr || petal->ChildCount() < 2 || boneIndex < 0 || boneIndex >= ColourCount) return;
     auto* colour = petal->GetChild(1)->gameObject()->GetComponent<MaterialBlockColor>();
-    if (colour && static_cast<std::size_t>(boneIndex) < _colorsList.size()) colour->SetColor(_colorsList[static_cast<std::size_t>(boneIndex)]);
+    if (colour && static_cast<std::size_t>(boneIndex) < _colorsList.size())
+        colour->SetColor(_colorsList[static_cast<std::size_t>(boneIndex)]);
 }
 
 void HomePetal::AnimateBoneScaling(int boneIndex) {
-    if (boneIndex < 0 || static_cast<std::size_t>(boneIndex) >= _petalData.size() || !_petalData[static_cast<std::size_t>(boneIndex)].first) return;
+    if (boneIndex < 0 || static_cast<std::size_t>(boneIndex) >= _petalData.size() ||
+        !_petalData[static_cast<std::size_t>(boneIndex)].first)
+        return;
     engine::Transform* t = _petalData[static_cast<std::size_t>(boneIndex)].first->transform();
     engine::Tweens::Scale(t, Vector3::one() * 0.5f, scaleDuration).SetTarget(static_cast<const engine::Object*>(t));
 }
@@ -249,7 +255,8 @@ void HomePetal::SpawnSinglePetal() {
                 t->SetLocalPosition(Vector3::zero());
                 t->SetLocalRotation(rotation);
                 t->SetLocalScale(Vector3::zero());
-                engine::Tweens::Scale(t, Vector3::one(), self->scaleDuration).SetTarget(static_cast<const engine::Object*>(t));
+                engine::Tweens::Scale(t, Vector3::one(), self->scaleDuration)
+                    .SetTarget(static_cast<const engine::Object*>(t));
             }).SetTarget(static_cast<const engine::Object*>(self.Get()));
         });
 }
@@ -270,8 +277,10 @@ void HomePetal::UpdateBuildingFill(engine::Transform* petal) {
     AutoBezierMovement::DoPathCustom(petal, petal->Position(), part->fillTransform->Position(),
                                      FlightStretch * timeMovePetalToTarget, [self, flying] {
                                          if (!flying) return;
-                                         if (self) self->OnPetalArrived(flying.Get());
-                                         else Pool().Recycle(flying->gameObject());
+                                         if (self)
+                                             self->OnPetalArrived(flying.Get());
+                                         else
+                                             Pool().Recycle(flying->gameObject());
                                      });
 }
 
@@ -293,7 +302,8 @@ void HomePetal::OnPetalArrived(engine::Transform* petal) {
     const auto* saved = data.FillStatus[static_cast<std::size_t>(b)].Find(p);
     const int petals = saved ? saved->first : 0;
     if (petals < part->totalPetalRequired) {
-        part->materialBlockColor->DirectUpdateFillViaMaterial(1.0f / static_cast<float>(std::max(1, part->totalPetalRequired)), false, 1);
+        part->materialBlockColor->DirectUpdateFillViaMaterial(
+            1.0f / static_cast<float>(std::max(1, part->totalPetalRequired)), false, 1);
         if (data.TotalCollectedPeta > 0) {
             data.TotalCollectedPeta -= 1;
             SetValueText(data.TotalCollectedPeta);
@@ -317,7 +327,8 @@ void AutoBezierMovement::DoPathCustom(engine::Transform* transform, Vector3 poin
     Vector3 c1, c2;
     CalculateControlPoints(pointA, pointB, 1.0f, c1, c2);
     std::vector<Vector3> path;
-    for (float t : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f}) path.push_back(CalculateCubicBezierPoint(t, pointA, c1, c2, pointB));
+    for (float t : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f})
+        path.push_back(CalculateCubicBezierPoint(t, pointA, c1, c2, pointB));
     engine::Tween move = Tessara::TweenExtra::AnimatorExtension::BezierMove(transform, path, duration);
     if (onComplete) move.OnComplete(std::move(onComplete));
 }

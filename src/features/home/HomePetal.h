@@ -91,10 +91,10 @@ private:
 // The curved flight of a petal from the flower to a building part.
 class AutoBezierMovement {
 public:
-    static void DoPathCustom(engine::Transform* transform, engine::Vector3 pointA, engine::Vector3 pointB, float duration,
-                             std::function<void()> onComplete);
+    static void DoPathCustom(engine::Transform* transform, engine::Vector3 pointA, engine::Vector3 pointB,
+                             float duration, std::function<void()> onComplete);
     static void CalculateControlPoints(engine::Vector3 a, engine::Vector3 b, float curvature, engine::Vector3& c1,
                                        engine::Vector3& c2);
-    static engine::Vector3 CalculateCubicBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
-                                                     engine::Vector3 p3);
+    static engine::Vector3 CalculateCubicBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1,
+                                                     engine::Vector3 p2, engine::Vector3 p3);
 };

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "features/home/HomeBuildingView.h"
-#include "features/home/HomeCurrencyBar.h"
 #include "features/home/HomeController.h"
+#include "features/home/HomeCurrencyBar.h"
 #include "features/home/HomePetal.h"
 #include "features/lives/LivesViews.h"
 #include "platform/anim/ParticleSystem.h"
@@ -61,7 +61,8 @@ void BuildBuilding(GameObject& root, const BuildingLook& look, int folder) {
     constexpr float spacing = 1.1f;
     const float left = -0.5f * spacing * static_cast<float>(look.columns - 1);
     for (int k = 0; k < look.parts; ++k) {
-        const Vector3 at{left + spacing * static_cast<float>(k % look.columns), spacing * static_cast<float>(k / look.columns), 0.0f};
+        const Vector3 at{left + spacing * static_cast<float>(k % look.columns),
+                         spacing * static_cast<float>(k / look.columns), 0.0f};
         GameObject* part = Child(root, "Part" + std::to_string(k), at);
         GameObject* model = Child(*part, "Model");
         model->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});

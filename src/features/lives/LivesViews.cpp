@@ -37,7 +37,8 @@ std::string FormatLiveTime(engine::TimeSpan span) {
 // ---- The widget ----
 
 void UICurrency_Live::Awake() {
-    _service = Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
+    _service =
+        Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
     BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UICurrency_Live::OnLiveChanged>(this));
     UpdateLiveChange();
@@ -54,8 +55,10 @@ void UICurrency_Live::UpdateLiveChange() {
     if (_service == nullptr) return;
     const bool infinite = _service->IsInfinite();
     std::string text = "FULL";
-    if (infinite) text = FormatLiveTime(_service->TimeLeftToInfiniteLive());
-    else if (_service->IsRefilling()) text = FormatLiveTime(_service->TimeLeftToRefill());
+    if (infinite)
+        text = FormatLiveTime(_service->TimeLeftToInfiniteLive());
+    else if (_service->IsRefilling())
+        text = FormatLiveTime(_service->TimeLeftToRefill());
     if (_quantityText) _quantityText->SetText(text);
     if (_inifiniteIcon) _inifiniteIcon->SetEnabled(infinite);
 }
@@ -86,7 +89,8 @@ namespace UI {
 void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupMoreLives>();
-    panel->_animator = T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    panel->_animator =
+        T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
     T::Image(window, "UI/Popup/Frame");
@@ -105,13 +109,19 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     panel->_panelTimeSpace = T::Rect(window, "_panelTimeSpace", {0.5f, 0.45f}, {780.0f, 120.0f})->gameObject();
     engine::RectTransform* group = T::Rect(window, "_groupButtons", {0.5f, 0.18f}, {820.0f, 200.0f});
     panel->_groupButtons = group->gameObject();
-    panel->_buyButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_buyButton", {0.25f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Green", "");
-    panel->_labelLiveAmount_Coin = T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelLiveAmount_Coin", {0.5f, 0.72f}, {300.0f, 70.0f}));
-    panel->_labelCost = T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelCost", {0.5f, 0.28f}, {300.0f, 70.0f}));
-    panel->_watchButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_watchButton", {0.75f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Video", "");
-    panel->_labelLiveAmount_Ads = T::Text(T::Rect(panel->_watchButton->gameObject()->transform(), "_labelLiveAmount_Ads", {0.5f, 0.72f}, {300.0f, 70.0f}));
+    panel->_buyButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_buyButton", {0.25f, 0.5f}, {380.0f, 180.0f}),
+                                                          "UI/Button/Green", "");
+    panel->_labelLiveAmount_Coin = T::Text(
+        T::Rect(panel->_buyButton->gameObject()->transform(), "_labelLiveAmount_Coin", {0.5f, 0.72f}, {300.0f, 70.0f}));
+    panel->_labelCost =
+        T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelCost", {0.5f, 0.28f}, {300.0f, 70.0f}));
+    panel->_watchButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(group, "_watchButton", {0.75f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Video", "");
+    panel->_labelLiveAmount_Ads = T::Text(T::Rect(panel->_watchButton->gameObject()->transform(),
+                                                  "_labelLiveAmount_Ads", {0.5f, 0.72f}, {300.0f, 70.0f}));
     T::Text(T::Rect(panel->_watchButton->gameObject()->transform(), "Free", {0.5f, 0.28f}, {300.0f, 70.0f}), "Free");
-    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
 }
 
 void UIPopupMoreLives::Init(const std::string& id) {
@@ -131,7 +141,8 @@ void UIPopupMoreLives::Init(const std::string& id) {
     engine::RequireWired(this, _labelTimeMessage, "_labelTimeMessage");
     engine::RequireWired(this, _panelTimeSpace, "_panelTimeSpace");
     engine::RequireWired(this, _labelMessage, "_labelMessage");
-    _service = Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
+    _service =
+        Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }
 
 int UIPopupMoreLives::MissingLives() const {
@@ -178,8 +189,10 @@ void UIPopupMoreLives::OnAfterFocus() {
 }
 
 void UIPopupMoreLives::OnBeforeLostFocus() {
-    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
-    _watchButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
+    _closeButton->onClick().RemoveListener(
+        engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedCloseButton>(this));
+    _watchButton->onClick().RemoveListener(
+        engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedWatchButton>(this));
     _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
     BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));

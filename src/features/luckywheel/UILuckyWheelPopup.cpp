@@ -95,11 +95,11 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
     panel->txtTicketInBtnSpin = T::Text(cost, "x1");
 
     // The free ticket: its countdown bar, its label and its claim button.
-    panel->sliderCountDown =
-        Kestro::Popups::UIBar::Make(frame, "sliderCountDown", {0.5f, 0.08f}, {640.0f, 60.0f}, {0.98f, 0.75f, 0.2f, 1.0f});
+    panel->sliderCountDown = Kestro::Popups::UIBar::Make(frame, "sliderCountDown", {0.5f, 0.08f}, {640.0f, 60.0f},
+                                                         {0.98f, 0.75f, 0.2f, 1.0f});
     RectTransform* bar = dynamic_cast<RectTransform*>(panel->sliderCountDown->transform());
     panel->sliderAnimator = T::Animator(bar->gameObject(), {{"HightLightClaimSpinTicket", HighlightLength},
-                                                           {"HightLightClaimSpinTicket_Idle", HighlightLength}});
+                                                            {"HightLightClaimSpinTicket_Idle", HighlightLength}});
     panel->textTimerRect = T::Rect(bar, "textTimer", {0.5f, 0.5f}, {620.0f, 90.0f});
     panel->textTimer = T::Text(panel->textTimerRect);
     panel->textTimer->SetFontSize(30.0f);
@@ -115,14 +115,17 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
     RectTransform* more = T::Stretched(container, "AddMore");
     T::Image(more, "UI/Backdrop", {0.0f, 0.0f, 0.0f, 0.6f});
     auto* moreGroup = more->gameObject()->AddComponent<engine::CanvasGroup>();
-    panel->animMore = T::Animator(more->gameObject(), {{"UIFadeIn", AddPanelFadeLength}, {"UIFadeOut", AddPanelFadeLength}});
+    panel->animMore =
+        T::Animator(more->gameObject(), {{"UIFadeIn", AddPanelFadeLength}, {"UIFadeOut", AddPanelFadeLength}});
     Kestro::Popups::FadeWithPose(panel->animMore, moreGroup);
     RectTransform* moreWindow = T::Rect(more, "AddMoreWindow", {0.5f, 0.5f}, {820.0f, 600.0f});
     T::Image(moreWindow, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
-    T::Text(T::Rect(moreWindow, "Title", {0.5f, 0.85f}, {700.0f, 100.0f}), "More Tickets")->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    panel->btnAddByTicket = MakeButton(moreWindow, "btnAddByTicket", {0.28f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Coin",
-                                            "250 coins");
-    panel->btnAddByAds = MakeButton(moreWindow, "btnAddByAds", {0.72f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Video", "Watch");
+    T::Text(T::Rect(moreWindow, "Title", {0.5f, 0.85f}, {700.0f, 100.0f}), "More Tickets")
+        ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
+    panel->btnAddByTicket =
+        MakeButton(moreWindow, "btnAddByTicket", {0.28f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Coin", "250 coins");
+    panel->btnAddByAds =
+        MakeButton(moreWindow, "btnAddByAds", {0.72f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Video", "Watch");
     panel->btnCloseAddMore =
         MakeButton(moreWindow, "btnCloseAddMore", {0.95f, 0.95f}, {110.0f, 110.0f}, "UI/Button/Close", "X");
     panel->collectParticlePurchase = moreWindow;
@@ -156,9 +159,12 @@ void UILuckyWheelPopup::Init(const std::string& id) {
     if (!_definition->luckySpinItemData.empty()) SpawnImagesInCircle(wheel, _definition->luckySpinItemData);
 }
 
-int UILuckyWheelPopup::currentSpinTicket() const { return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket); }
+int UILuckyWheelPopup::currentSpinTicket() const {
+    return DataShortcut::Currency().GetCurrency(CurrencyType::SpinTicket);
+}
 
-void UILuckyWheelPopup::SpawnImagesInCircle(engine::Transform* holder, const std::vector<Definition::LuckyWheelItemData>& slots) {
+void UILuckyWheelPopup::SpawnImagesInCircle(engine::Transform* holder,
+                                            const std::vector<Definition::LuckyWheelItemData>& slots) {
     const engine::Template* slotTemplate = engine::Resources::LoadTemplate(_definition->itemPrefab);
     if (slotTemplate == nullptr) {
         QLogger::LogError("The lucky wheel has no slot template at '" + _definition->itemPrefab + "'");
@@ -176,8 +182,9 @@ void UILuckyWheelPopup::SpawnImagesInCircle(engine::Transform* holder, const std
         const float turn = static_cast<float>(std::atan2(-p.y, -p.x) * 180.0 / Pi) + 90.0f;
         view->transform()->SetLocalEulerAngles({0.0f, 0.0f, turn});
         const auto& slot = slots[static_cast<size_t>(i)];
-        const auto match = std::find_if(slots.begin(), slots.end(),
-                                        [&](const Definition::LuckyWheelItemData& s) { return s.displayName == slot.displayName; });
+        const auto match = std::find_if(slots.begin(), slots.end(), [&](const Definition::LuckyWheelItemData& s) {
+            return s.displayName == slot.displayName;
+        });
         if (view->GetComponent<engine::Image>() != nullptr) Kestro::Popups::ShowSprite(view, match->icon);
         if (view->transform()->ChildCount() > 0)
             if (auto* label = view->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>())
@@ -213,7 +220,8 @@ void UILuckyWheelPopup::OnBeforeFocus() {
     if (!_subscribed) {
         _subscribed = true;
         BehaviourEventBusExtensions::EventSubscribe<::OnClickAddCurrencyButton>(
-            this, EventAction<::OnClickAddCurrencyButton>::Bind<&UILuckyWheelPopup::OnClickAddCurrencyButtonHandle>(this));
+            this,
+            EventAction<::OnClickAddCurrencyButton>::Bind<&UILuckyWheelPopup::OnClickAddCurrencyButtonHandle>(this));
         BehaviourEventBusExtensions::EventSubscribe<OnLuckyWheelOpened>(
             this, EventAction<OnLuckyWheelOpened>::Bind<&UILuckyWheelPopup::OnLuckyWheelOpenedHandle>(this));
     }
@@ -326,8 +334,9 @@ engine::Task<> UILuckyWheelPopup::UpDateTimer() {
 void UILuckyWheelPopup::ShowTimer(engine::TimeSpan remaining) {
     const bool due = remaining.TotalSeconds() < 0.0;
     const auto whole = static_cast<std::int64_t>(remaining.TotalSeconds());
-    textTimer->SetText(due ? std::string(ClaimNow)
-                           : fmt::format("Free in <br>{0:02}h:{1:02}m:{2:02}s", whole / 3600, whole / 60 % 60, whole % 60));
+    textTimer->SetText(
+        due ? std::string(ClaimNow)
+            : fmt::format("Free in <br>{0:02}h:{1:02}m:{2:02}s", whole / 3600, whole / 60 % 60, whole % 60));
     textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, due ? 0.0f : 38.0f});
     if (due) {
         sliderCountDown->SetValue(static_cast<float>(SecondsPerTicket));
@@ -388,9 +397,7 @@ void UILuckyWheelPopup::RefreshSpinButton(int tickets) {
     ChangeMaterial(tickets >= 1 ? std::string() : _definition->grayScaleMaterial);
 }
 
-void UILuckyWheelPopup::SetTextTicket() {
-    txtTicketInBtnSpin->SetText("x1");
-}
+void UILuckyWheelPopup::SetTextTicket() { txtTicketInBtnSpin->SetText("x1"); }
 
 void UILuckyWheelPopup::ApplyMaterialToGroup(GameObject* group) {
     _graphics.clear();
@@ -437,7 +444,8 @@ void UILuckyWheelPopup::OnAddByAdsClick() {
 }
 
 void UILuckyWheelPopup::OnAdsShowSuccess(bool succeed) {
-    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UILuckyWheelPopup::OnAdsShowSuccess>(this));
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
+        SimpleBoolCallback::Bind<&UILuckyWheelPopup::OnAdsShowSuccess>(this));
     _adsOnce = false;
     if (!succeed) return;
     CloseAddMoreClick();
@@ -512,9 +520,10 @@ void UILuckyWheelPopup::OnSpin(int index) {
     _isSpinning = true;
     engine::Ref<UILuckyWheelPopup> self(this);
     if (!_tweenUpdate.IsActive()) {
-        _tweenUpdate = engine::Tweens::Float(0.0f, 1.0f, 1.0f, [self](float) {
-                           if (self) self->UpdatePerFrame();
-                       })
+        _tweenUpdate = engine::Tweens::Float(0.0f, 1.0f, 1.0f,
+                                             [self](float) {
+                                                 if (self) self->UpdatePerFrame();
+                                             })
                            .SetLoops(-1)
                            .SetTarget(this);
     }

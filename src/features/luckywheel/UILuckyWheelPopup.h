@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "features/popups/PopupParts.h"
 #include "framework/data/RewardData.h"
 #include "framework/data/features/LuckyWheelData.h"
 #include "framework/definitions/features/FeatureDefinitions.h"
@@ -15,7 +16,6 @@
 #include "platform/core/Signal.h"
 #include "platform/core/Vector.h"
 #include "platform/tween/Tween.h"
-#include "features/popups/PopupParts.h"
 #include "ui/panels/UIBasePanel.h"
 
 namespace engine {

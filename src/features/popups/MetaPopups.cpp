@@ -12,10 +12,12 @@ void RegisterMetaPopupTemplates() {
     using engine::Resources;
     Resources::RegisterTemplate(DailyReward::UI::UIPopupDailyReward::TemplatePath,
                                 &DailyReward::UI::UIPopupDailyReward::BuildTemplate);
-    Resources::RegisterTemplate(LuckyWheel::UILuckyWheelPopup::TemplatePath, &LuckyWheel::UILuckyWheelPopup::BuildTemplate);
+    Resources::RegisterTemplate(LuckyWheel::UILuckyWheelPopup::TemplatePath,
+                                &LuckyWheel::UILuckyWheelPopup::BuildTemplate);
     // The slot view the wheel's definition names.
     Resources::RegisterTemplate("LuckyWheel/WheelItem", &LuckyWheel::UILuckyWheelPopup::BuildSlotTemplate);
-    Resources::RegisterTemplate(DailyTarget::UIPopupDailyTarget::TemplatePath, &DailyTarget::UIPopupDailyTarget::BuildTemplate);
+    Resources::RegisterTemplate(DailyTarget::UIPopupDailyTarget::TemplatePath,
+                                &DailyTarget::UIPopupDailyTarget::BuildTemplate);
     Resources::RegisterTemplate("DailyTarget/MissionRow", &DailyTarget::UIDailyTargetItem::BuildTemplate);
     Resources::RegisterTemplate(UI::UIPopupVipAccessRewards::TemplatePath, &UI::UIPopupVipAccessRewards::BuildTemplate);
     Resources::RegisterTemplate(UI::UIPopupRating::TemplatePath, &UI::UIPopupRating::BuildTemplate);

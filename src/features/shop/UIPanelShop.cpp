@@ -76,8 +76,8 @@ UIShopItem* BundleTile(RectTransform* content, int index, float top) {
     RectTransform* tile = Row(content, "Bundle" + std::to_string(index), top, {ContentWidth, BundleHeight});
     UIShopItem* item = OfferTile(tile, {0.13f, 0.62f}, {200.0f, 200.0f}, {0.84f, 0.2f});
     for (int k = 0; k < BundleLines; ++k) {
-        RectTransform* line = T::Rect(tile, "Reward" + std::to_string(k), {0.3f + 0.135f * static_cast<float>(k), 0.62f},
-                                      {120.0f, 180.0f});
+        RectTransform* line = T::Rect(tile, "Reward" + std::to_string(k),
+                                      {0.3f + 0.135f * static_cast<float>(k), 0.62f}, {120.0f, 180.0f});
         auto* reward = line->gameObject()->AddComponent<UIReward>();
         reward->_icon = T::Image(T::Rect(line, "_icon", {0.5f, 0.65f}, {110.0f, 110.0f}), "");
         reward->_icon->SetRaycastTarget(false);
@@ -118,8 +118,8 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     RectTransform* header = T::Rect(container, "Header", {0.5f, 1.0f}, {1080.0f, 180.0f});
     header->SetAnchoredPosition({0.0f, -90.0f});
     T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
-    panel->_closeButton =
-        T::Button<Kestro::UI::NiceButton>(T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
     panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
     // The add button of the shop's own counter scrolls to its section.
     panel->_coinCurrency->onClick = [panel](CurrencyType type) { panel->OnCurrencySelected(type); };
@@ -213,14 +213,16 @@ std::vector<UIShopItem*> UIPanelShop::SpawnPacks(const std::vector<ShopItemData>
     std::vector<UIShopItem*> items;
     const float rowWidth = PackColumns * PackSize.x + (PackColumns - 1) * PackSpacing;
     for (size_t i = 0; i < packs.size(); ++i) {
-        auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIShopItem>(Core::GlobalPool(), prefab, container);
+        auto* item =
+            Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIShopItem>(Core::GlobalPool(), prefab, container);
         if (item == nullptr) continue;
         const int column = static_cast<int>(i % PackColumns), row = static_cast<int>(i / PackColumns);
         if (auto* rect = dynamic_cast<RectTransform*>(item->transform())) {
             rect->SetAnchorMin({0.5f, 1.0f});
             rect->SetAnchorMax({0.5f, 1.0f});
-            rect->SetAnchoredPosition({-rowWidth * 0.5f + PackSize.x * 0.5f + static_cast<float>(column) * (PackSize.x + PackSpacing),
-                                       -PackSize.y * 0.5f - static_cast<float>(row) * (PackSize.y + PackSpacing)});
+            rect->SetAnchoredPosition(
+                {-rowWidth * 0.5f + PackSize.x * 0.5f + static_cast<float>(column) * (PackSize.x + PackSpacing),
+                 -PackSize.y * 0.5f - static_cast<float>(row) * (PackSize.y + PackSpacing)});
         }
         item->Init(packs[i]);
         Subscribe(item);
@@ -235,12 +237,11 @@ void UIPanelShop::SetupGems() {
     const auto items = SpawnPacks(_shopDefinition->gemPacks, _gemItemPrefab, _gemContainer);
     const int rows = static_cast<int>((items.size() + PackColumns - 1) / PackColumns);
     const Vector2 size = _gemContainer->SizeDelta();
-    _gemContainer->SetSizeDelta({size.x, rows == 0 ? 0.0f : rows * PackSize.y + static_cast<float>(rows - 1) * PackSpacing});
+    _gemContainer->SetSizeDelta(
+        {size.x, rows == 0 ? 0.0f : rows * PackSize.y + static_cast<float>(rows - 1) * PackSpacing});
 }
 
-void UIPanelShop::RefreshCoins() {
-    _coinCurrency->Init();
-}
+void UIPanelShop::RefreshCoins() { _coinCurrency->Init(); }
 
 Kestro::UI::IRewardTarget* UIPanelShop::GetRewardTarget(CurrencyType type) {
     return type == CurrencyType::Coin ? _coinCurrency : nullptr;
@@ -255,7 +256,7 @@ void UIPanelShop::Glide(ScrollGlide glide) {
             co_await frame;
         }
     }(self, ticket, std::move(glide))
-                                                    .Forget();
+                                                                                   .Forget();
 }
 
 void UIPanelShop::OnBeforeFocus() {

@@ -56,18 +56,15 @@ std::vector<std::pair<int, std::string>> Entries(const List& list) {
 std::vector<std::pair<int, std::string>> EntriesOf(SkinType type) {
     const auto& skins = Skins();
     switch (type) {
-        case SkinType::NUT:
-            return Entries(skins.nuts);
-        case SkinType::BOLT:
-            return Entries(skins.bolts);
-        case SkinType::THEME:
-            return Entries(skins.themes);
+        case SkinType::NUT: return Entries(skins.nuts);
+        case SkinType::BOLT: return Entries(skins.bolts);
+        case SkinType::THEME: return Entries(skins.themes);
     }
     return {};
 }
 
-engine::CanvasGroup* Overlay(RectTransform* tile, const std::string& name, const std::string& sprite, const std::string& label,
-                             engine::Color colour) {
+engine::CanvasGroup* Overlay(RectTransform* tile, const std::string& name, const std::string& sprite,
+                             const std::string& label, engine::Color colour) {
     RectTransform* rect = T::Stretched(tile, name);
     T::Image(rect, sprite, colour)->SetRaycastTarget(false);
     if (!label.empty()) T::Text(T::Rect(rect, "Label", {0.5f, 0.14f}, {260.0f, 50.0f}), label);
@@ -109,7 +106,7 @@ void Glide(engine::ScrollRect* scroll, RectTransform* item, float speed, bool an
             co_await frame;
         }
     }(ScrollViewExtensions::FocusOnItemCoroutine(scroll, item, SelectedOffset, speed))
-                                                        .Forget();
+                                 .Forget();
 }
 
 RectTransform* RectOf(UISkinItem* item) { return item ? dynamic_cast<RectTransform*>(item->transform()) : nullptr; }
@@ -152,17 +149,11 @@ void UISkinItem::SetUsing(bool isUsing) {
     _panelOwned->SetAlpha(_isLock || isUsing ? 0.0f : 1.0f);
 }
 
-void UISkinItem::SetSelection(bool selected) {
-    _selection->SetEnabled(selected);
-}
+void UISkinItem::SetSelection(bool selected) { _selection->SetEnabled(selected); }
 
-void UISkinItem::SetNotice(bool active) {
-    _notice->SetActive(active);
-}
+void UISkinItem::SetNotice(bool active) { _notice->SetActive(active); }
 
-void UISkinItem::SetThumbnail(const std::string& sprite) {
-    _icon->SetSprite(engine::RenderAssets::LoadSprite(sprite));
-}
+void UISkinItem::SetThumbnail(const std::string& sprite) { _icon->SetSprite(engine::RenderAssets::LoadSprite(sprite)); }
 
 void UISkinItem::OnDestroy() {
     if (buttonRef_) buttonRef_->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UISkinItem::OnClicked>(this));
@@ -171,7 +162,8 @@ void UISkinItem::OnDestroy() {
 
 // ---- A tab ----
 
-UISkinContainer::UISkinContainer(::SkinType skinType, const engine::Template* itemPrefab, engine::ScrollRect* scrollRect)
+UISkinContainer::UISkinContainer(::SkinType skinType, const engine::Template* itemPrefab,
+                                 engine::ScrollRect* scrollRect)
     : _scrollRect(scrollRect), _skinType(skinType) {
     SelectedSkinIdInShop = DataShortcut::SkinShop().GetSelectedId(skinType);
     RectTransform* content = scrollRect->Content();
@@ -186,8 +178,9 @@ UISkinContainer::UISkinContainer(::SkinType skinType, const engine::Template* it
         if (RectTransform* rect = RectOf(item)) {
             rect->SetAnchorMin({0.5f, 1.0f});
             rect->SetAnchorMax({0.5f, 1.0f});
-            rect->SetAnchoredPosition({-rowWidth * 0.5f + TileSize.x * 0.5f + static_cast<float>(column) * (TileSize.x + TileSpacing),
-                                       -TileSpacing - TileSize.y * 0.5f - static_cast<float>(row) * (TileSize.y + TileSpacing)});
+            rect->SetAnchoredPosition(
+                {-rowWidth * 0.5f + TileSize.x * 0.5f + static_cast<float>(column) * (TileSize.x + TileSpacing),
+                 -TileSpacing - TileSize.y * 0.5f - static_cast<float>(row) * (TileSize.y + TileSpacing)});
         }
         item->Init(skinType, id, [this](::SkinType type, int skinId) { OnSkinItemClicked(type, skinId); });
         item->SetThumbnail(icon);
@@ -196,7 +189,8 @@ UISkinContainer::UISkinContainer(::SkinType skinType, const engine::Template* it
         ++index;
     }
     const int rows = (index + TileColumns - 1) / TileColumns;
-    content->SetSizeDelta({content->SizeDelta().x, TileSpacing + static_cast<float>(rows) * (TileSize.y + TileSpacing)});
+    content->SetSizeDelta(
+        {content->SizeDelta().x, TileSpacing + static_cast<float>(rows) * (TileSize.y + TileSpacing)});
 }
 
 UISkinItem* UISkinContainer::Item(int id) const {
@@ -245,7 +239,8 @@ engine::Task<> UISkinContainer::DoUnlockSkin(int skinId) {
     OnSkinItemClicked(_skinType, skinId);
     if (unlocked == nullptr) co_return;
     engine::Ref<RectTransform> target(RectOf(unlocked));
-    ScrollGlide glide = ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, target.Get(), SelectedOffset, UnlockGlideSpeed);
+    ScrollGlide glide =
+        ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, target.Get(), SelectedOffset, UnlockGlideSpeed);
     while (target && glide.MoveNext()) {
         auto frame = engine::NextFrame();
         co_await frame;
@@ -266,7 +261,8 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
 
     // The preview: the theme's background with the selected skin over it.
     RectTransform* preview = T::Rect(main, "Preview", {0.5f, 0.69f}, {1000.0f, 460.0f});
-    panel->_backgroundThumbnailRectTransform = T::Rect(preview, "_backgroundThumbnail", {0.5f, 0.5f}, {1000.0f, 460.0f});
+    panel->_backgroundThumbnailRectTransform =
+        T::Rect(preview, "_backgroundThumbnail", {0.5f, 0.5f}, {1000.0f, 460.0f});
     panel->_backgroundThumbnail = T::Image(panel->_backgroundThumbnailRectTransform, "");
     panel->_backgroundThumbnail->SetRaycastTarget(false);
     panel->_previewImage = T::Image(T::Rect(preview, "_previewRenderImage", {0.5f, 0.5f}, {300.0f, 300.0f}), "");
@@ -275,15 +271,17 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
     RectTransform* header = T::Rect(main, "Header", {0.5f, 1.0f}, {1080.0f, 160.0f});
     header->SetAnchoredPosition({0.0f, -80.0f});
     T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Skins");
-    panel->_backButton =
-        T::Button<Kestro::UI::NiceButton>(T::Rect(header, "_backButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<");
+    panel->_backButton = T::Button<Kestro::UI::NiceButton>(
+        T::Rect(header, "_backButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<");
     panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
 
     RectTransform* tabBar = T::Rect(main, "TabBar", {0.5f, 0.52f}, {1080.0f, 130.0f});
     for (int k = 0; k < 3; ++k) {
-        RectTransform* tab = T::Rect(tabBar, TabNames[k], {0.2f + 0.3f * static_cast<float>(k), 0.5f}, {300.0f, 110.0f});
+        RectTransform* tab =
+            T::Rect(tabBar, TabNames[k], {0.2f + 0.3f * static_cast<float>(k), 0.5f}, {300.0f, 110.0f});
         panel->_tabButtons.push_back(T::Button<Kestro::UI::NiceButton>(tab, "UI/Button/Tab", TabLabels[k]));
-        panel->_tabAnimators.push_back(T::Animator(tab->gameObject(), {{"TabActive", TabLength}, {"TabDisable", TabLength}}));
+        panel->_tabAnimators.push_back(
+            T::Animator(tab->gameObject(), {{"TabActive", TabLength}, {"TabDisable", TabLength}}));
         RectTransform* notice = T::Rect(tab, "Notice", {0.92f, 0.85f}, {44.0f, 44.0f});
         T::Image(notice, "UI/Icon/Notice", {0.9f, 0.2f, 0.2f, 1.0f})->SetRaycastTarget(false);
         panel->_tabNotices.push_back(notice->gameObject());
@@ -308,11 +306,12 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
 
     RectTransform* random = T::Rect(main, "_panelRandom", {0.5f, 0.05f}, {600.0f, 150.0f});
     panel->_panelRandom = random->gameObject();
-    panel->_buyRandomButton = T::Button<Kestro::UI::NiceButton>(T::Stretched(random, "_buyRandomButton"), "UI/Button/Green",
-                                                                std::to_string(Skins().randomPrice));
+    panel->_buyRandomButton = T::Button<Kestro::UI::NiceButton>(T::Stretched(random, "_buyRandomButton"),
+                                                                "UI/Button/Green", std::to_string(Skins().randomPrice));
     RectTransform* equip = T::Rect(main, "_panelEquip", {0.5f, 0.05f}, {600.0f, 150.0f});
     panel->_panelEquip = equip->gameObject();
-    panel->_equipButton = T::Button<Kestro::UI::NiceButton>(T::Stretched(equip, "_equipButton"), "UI/Button/Green", "Equip");
+    panel->_equipButton =
+        T::Button<Kestro::UI::NiceButton>(T::Stretched(equip, "_equipButton"), "UI/Button/Green", "Equip");
     panel->_panelEquip->SetActive(false);
     panel->_itemPrefab = engine::Resources::LoadTemplate(ItemPath);
     panel->_itemThemePrefab = engine::Resources::LoadTemplate(ThemeItemPath);
@@ -336,7 +335,9 @@ void UIPanelSkins::Init(const std::string& id) {
     for (engine::Button* tab : _tabButtons) engine::RequireWired(this, tab, "_tabButtons");
     for (engine::Animator* tab : _tabAnimators) engine::RequireWired(this, tab, "_tabAnimators");
     for (engine::GameObject* notice : _tabNotices) engine::RequireWired(this, notice, "_tabNotices");
-    for (engine::ScrollRect* view : _scrollViews) engine::RequireWired(this, engine::RequireWired(this, view, "_scrollViews")->Content(), "_scrollViews' Content");
+    for (engine::ScrollRect* view : _scrollViews)
+        engine::RequireWired(this, engine::RequireWired(this, view, "_scrollViews")->Content(),
+                             "_scrollViews' Content");
     _nutSkinContainer = std::make_unique<UISkinContainer>(SkinType::NUT, _itemPrefab, _scrollViews[0]);
     _boltSkinContainer = std::make_unique<UISkinContainer>(SkinType::BOLT, _itemPrefab, _scrollViews[1]);
     _themeSkinContainer = std::make_unique<UISkinContainer>(SkinType::THEME, _itemThemePrefab, _scrollViews[2]);
@@ -351,7 +352,8 @@ void UIPanelSkins::Init(const std::string& id) {
         }));
     }
     _backButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBack>(this));
-    _buyRandomButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBuyRandom>(this));
+    _buyRandomButton->onClick().AddListener(
+        engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonBuyRandom>(this));
     _equipButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPanelSkins::OnClickedButtonEquip>(this));
     using Kestro::Services::BehaviourEventBusExtensions;
     using Kestro::Services::EventAction;
@@ -363,12 +365,9 @@ void UIPanelSkins::Init(const std::string& id) {
 
 UISkinContainer* UIPanelSkins::Container(SkinType type) const {
     switch (type) {
-        case SkinType::NUT:
-            return _nutSkinContainer.get();
-        case SkinType::BOLT:
-            return _boltSkinContainer.get();
-        case SkinType::THEME:
-            return _themeSkinContainer.get();
+        case SkinType::NUT: return _nutSkinContainer.get();
+        case SkinType::BOLT: return _boltSkinContainer.get();
+        case SkinType::THEME: return _themeSkinContainer.get();
     }
     return nullptr;
 }
@@ -419,7 +418,8 @@ void UIPanelSkins::SelectTab(int index, bool force) {
 }
 
 int UIPanelSkins::GetCurrentSelectSkinIdByCurrentTab() const {
-    UISkinContainer* tab = _currentTab >= 0 && _currentTab < 3 ? Container(static_cast<SkinType>(_currentTab)) : nullptr;
+    UISkinContainer* tab =
+        _currentTab >= 0 && _currentTab < 3 ? Container(static_cast<SkinType>(_currentTab)) : nullptr;
     return tab ? tab->SelectedSkinIdInShop : 0;
 }
 
@@ -436,7 +436,8 @@ void UIPanelSkins::UpdatePanelPreview() {
     _panelRandom->SetActive(!canEquip);
     _buyRandomButton->SetInteractable(!allUnlocked);
     const auto* entry = skins.GetDefinition(type, selected);
-    _previewImage->SetSprite(engine::RenderAssets::LoadSprite(entry && type != SkinType::THEME ? entry->icon : std::string()));
+    _previewImage->SetSprite(
+        engine::RenderAssets::LoadSprite(entry && type != SkinType::THEME ? entry->icon : std::string()));
     _previewImage->gameObject()->SetActive(type != SkinType::THEME);
     UpdateBackgroundThumbnail();
 }
@@ -450,18 +451,10 @@ void UIPanelSkins::UpdateBackgroundThumbnail() {
     RectTransform* rect = _backgroundThumbnailRectTransform;
     const Vector2 pivot = rect->Pivot();
     switch (theme->alignType) {
-        case BackgroundAlignType::BOTTOM:
-            rect->SetPivot({0.5f, 0.15f});
-            break;
-        case BackgroundAlignType::CENTER:
-            rect->SetPivot({0.5f, 0.5f});
-            break;
-        case BackgroundAlignType::TOP:
-            rect->SetPivot({0.5f, 0.85f});
-            break;
-        default:
-            rect->SetPivot(pivot);
-            break;
+        case BackgroundAlignType::BOTTOM: rect->SetPivot({0.5f, 0.15f}); break;
+        case BackgroundAlignType::CENTER: rect->SetPivot({0.5f, 0.5f}); break;
+        case BackgroundAlignType::TOP: rect->SetPivot({0.5f, 0.85f}); break;
+        default: rect->SetPivot(pivot); break;
     }
     rect->SetAnchoredPosition({0.0f, 0.0f});
     if (sprite && sprite->textureRect.width > 0.0f) {
@@ -520,9 +513,7 @@ void UIPanelSkins::OnSkinShopNotifyChanged(::OnSkinShopNotifyChanged e) {
     if (k < _tabNotices.size()) _tabNotices[k]->SetActive(DataShortcut::SkinShop().HasNotify(e.skinType));
 }
 
-void UIPanelSkins::RefreshCoins() {
-    _coinCurrency->Init();
-}
+void UIPanelSkins::RefreshCoins() { _coinCurrency->Init(); }
 
 Kestro::UI::IRewardTarget* UIPanelSkins::GetRewardTarget(CurrencyType type) {
     return type == CurrencyType::Coin ? _coinCurrency : nullptr;

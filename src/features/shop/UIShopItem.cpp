@@ -33,7 +33,8 @@ void UIShopItem::Init(const ShopItemData& data) {
     onPurchasedSuccessfully = nullptr;
     _isInitialized = false;
     Show(_iconImage, data.icon);
-    if (_quantityText) _quantityText->SetText(data.rewards.empty() ? "" : std::to_string(data.rewards.front().Quantity));
+    if (_quantityText)
+        _quantityText->SetText(data.rewards.empty() ? "" : std::to_string(data.rewards.front().Quantity));
     if (_priceText) {
         _priceText->gameObject()->SetActive(true);
         _priceText->SetText(data.priceType == CurrencyType::RewardedVideo ? "FREE" : std::to_string(data.price));
@@ -101,13 +102,13 @@ void UIShopItem::OnClickedBuy() {
             ads.ShowRewardedVideo();
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 
 void UIShopItem::OnWatchRewardedVideo(bool succeed) {
-    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
+    Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
+        SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
     _videoPending = false;
     if (!succeed) return;
     if (!Deliver()) {
@@ -120,7 +121,8 @@ void UIShopItem::OnWatchRewardedVideo(bool succeed) {
 void UIShopItem::OnDestroy() {
     if (buyButtonRef_) buyButtonRef_->onClick().RemoveAllListeners();
     if (_videoPending && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IAdService>())
-        Core::Ads().UnsubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
+        Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
+            SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
 }
 
 }  // namespace Kestro::Shop::UI

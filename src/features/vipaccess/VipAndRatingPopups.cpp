@@ -42,7 +42,8 @@ void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
                            {"RewardShuffle", "Sprites/Boosters/Shuffle", "x1"},
                            {"RewardInfiniteLive", "Sprites/Rewards/InfiniteLive", "1h"}};
     for (int i = 0; i < 4; ++i) {
-        RectTransform* item = T::Rect(window.frame, shown[i].name, {0.2f + 0.2f * static_cast<float>(i), 0.55f}, {160.0f, 160.0f});
+        RectTransform* item =
+            T::Rect(window.frame, shown[i].name, {0.2f + 0.2f * static_cast<float>(i), 0.55f}, {160.0f, 160.0f});
         T::Image(item, shown[i].sprite)->SetRaycastTarget(false);
         engine::Text* label = T::Text(T::Rect(item, "Quantity", {0.5f, 0.0f}, {160.0f, 60.0f}), shown[i].quantity);
         label->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
@@ -63,12 +64,14 @@ void UIPopupVipAccessRewards::Init(const std::string& id) {
 
 void UIPopupVipAccessRewards::OnAfterFocus() {
     UIBasePanel::OnAfterFocus();
-    _claimButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+    _claimButton->onClick().AddListener(
+        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
 
 void UIPopupVipAccessRewards::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
-    _claimButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+    _claimButton->onClick().RemoveListener(
+        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
 
 void UIPopupVipAccessRewards::OnClaimButtonClicked() {
@@ -126,10 +129,12 @@ std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsT
     }
     const std::string& address = settings.storePageUrl;
     const std::string& id = settings.applicationIdentifier;
-    const bool secure = address.rfind("https://", 0) == 0 && address.size() > 8 &&
-                        std::none_of(address.begin(), address.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
-    const bool plainId = !id.empty() && id.size() <= MaxIdentifierLength &&
-                         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+    const bool secure =
+        address.rfind("https://", 0) == 0 && address.size() > 8 &&
+        std::none_of(address.begin(), address.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
+    const bool plainId =
+        !id.empty() && id.size() <= MaxIdentifierLength &&
+        std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
     if (!secure || !plainId) {
         QLogger::LogError("The build settings' store page is not an https address with a plain application identifier");
         return std::nullopt;

@@ -24,10 +24,8 @@ Pools& ThePools() {
 
 const char* GroupOf(AudioType type) {
     switch (type) {
-        case AudioType::MUSIC:
-            return AudioService::MUSIC;
-        case AudioType::SOUND_FX:
-            return AudioService::SFX;
+        case AudioType::MUSIC: return AudioService::MUSIC;
+        case AudioType::SOUND_FX: return AudioService::SFX;
     }
     throw engine::ArgumentOutOfRangeException("type", "An audio type outside MUSIC and SOUND_FX.");
 }

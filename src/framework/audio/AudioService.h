@@ -71,8 +71,7 @@ public:
     std::shared_ptr<AudioInstance> PlaySound(const std::string& key, float volume = 1.0f, float lowPitch = 0.9f,
                                              float highPitch = 1.1f, float relaxAmplitude = 0.0f);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume = 1.0f);
-    std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
-                                             float pitch);
+    std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
                                              float lowPitch, float highPitch);
     std::shared_ptr<AudioInstance> PlaySoundAtPosition(const std::shared_ptr<engine::AudioClip>& clip,

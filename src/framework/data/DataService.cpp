@@ -46,13 +46,9 @@ void DataService::ReadEntry() {
     if (!store_) return;
     engine::ReadResult read = store_->Get(SaveKey);
     switch (read.status) {
-        case engine::ReadStatus::Absent:
-            return;
-        case engine::ReadStatus::Unreadable:
-            KeepUnreadableEntry(read.error);
-            return;
-        case engine::ReadStatus::Found:
-            break;
+        case engine::ReadStatus::Absent: return;
+        case engine::ReadStatus::Unreadable: KeepUnreadableEntry(read.error); return;
+        case engine::ReadStatus::Found: break;
     }
     if (read.value.empty()) return;
     try {

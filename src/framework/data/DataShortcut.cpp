@@ -24,14 +24,9 @@ DataService& DataShortcut::Instance() {
 void DataShortcut::ClaimRewards(const std::vector<RewardData>& rewards, bool isInstant) {
     for (const RewardData& reward : rewards) {
         switch (reward.RewardType) {
-            case RewardType::Currency:
-                Currency().AddCurrency(reward.CurrencyType(), reward.Quantity, isInstant);
-                break;
-            case RewardType::Booster:
-                Booster().AddBooster(reward.BoosterType(), reward.Quantity, isInstant);
-                break;
-            case RewardType::Skin:
-                break;
+            case RewardType::Currency: Currency().AddCurrency(reward.CurrencyType(), reward.Quantity, isInstant); break;
+            case RewardType::Booster: Booster().AddBooster(reward.BoosterType(), reward.Quantity, isInstant); break;
+            case RewardType::Skin: break;
             case RewardType::InfiniteLive:
                 Live().EarnInfiniteLive(reward.Quantity);
                 Kestro::Services::ServiceCache::EventBus().Fire(Kestro::Live::EventInfiniteLiveEarned{});

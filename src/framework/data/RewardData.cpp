@@ -12,14 +12,10 @@ void RewardData::UpdateId() { _id = EnumName(RewardType) + "_" + GetRewardSubTyp
 
 std::string RewardData::GetRewardSubType() const {
     switch (RewardType) {
-        case ::RewardType::Currency:
-            return EnumName(_currencyType);
-        case ::RewardType::Booster:
-            return EnumName(_boosterType);
-        case ::RewardType::Skin:
-            return EnumName(_skinType);
-        default:
-            return "";
+        case ::RewardType::Currency: return EnumName(_currencyType);
+        case ::RewardType::Booster: return EnumName(_boosterType);
+        case ::RewardType::Skin: return EnumName(_skinType);
+        default: return "";
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/definitions/ColorNames.h"
 #include "framework/data/features/DailyTargetData.h"
 #include "framework/data/features/LuckyWheelData.h"
+#include "framework/definitions/ColorNames.h"
 #include "framework/logging/QLogger.h"
 #include "platform/assets/DataAssets.h"
 
@@ -187,16 +187,11 @@ void DefinitionService::SetDefinitions(Definition::DefinitionSet set) {
 
 const Definition::BaseDefinitionData<>* DefinitionService::GetRewardDefinition(const RewardData& rewardData) const {
     switch (rewardData.RewardType) {
-        case RewardType::Currency:
-            return Currency().GetDefinition(rewardData.CurrencyType());
-        case RewardType::Booster:
-            return Booster().GetDefinition(rewardData.BoosterType());
-        case RewardType::Skin:
-            return Skin().GetDefinition(rewardData.SkinType(), rewardData.SkinId());
-        case RewardType::InfiniteLive:
-            return &Rewards().infiniteLive;
-        case RewardType::NoAds:
-            return &Rewards().noAds;
+        case RewardType::Currency: return Currency().GetDefinition(rewardData.CurrencyType());
+        case RewardType::Booster: return Booster().GetDefinition(rewardData.BoosterType());
+        case RewardType::Skin: return Skin().GetDefinition(rewardData.SkinType(), rewardData.SkinId());
+        case RewardType::InfiniteLive: return &Rewards().infiniteLive;
+        case RewardType::NoAds: return &Rewards().noAds;
     }
     return nullptr;
 }

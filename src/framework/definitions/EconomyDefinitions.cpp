@@ -35,12 +35,9 @@ int RandomAvailable(const std::vector<D>& list, SkinType type) {
 
 const BaseDefinitionData<>* SkinDefinition::GetDefinition(SkinType skinType, int skinId) const {
     switch (skinType) {
-        case SkinType::NUT:
-            return FirstWithId(nuts, skinId);
-        case SkinType::BOLT:
-            return FirstWithId(bolts, skinId);
-        case SkinType::THEME:
-            return FirstWithId(themes, skinId);
+        case SkinType::NUT: return FirstWithId(nuts, skinId);
+        case SkinType::BOLT: return FirstWithId(bolts, skinId);
+        case SkinType::THEME: return FirstWithId(themes, skinId);
     }
     return nullptr;
 }

@@ -37,8 +37,7 @@ engine::GameObject* EffectService::SpawnScaled(const std::string& key, engine::V
     const engine::Template* const* prefab = _fxPrefabs.Find(key);
     if (prefab == nullptr) throw std::out_of_range("The given key '" + key + "' was not present in the dictionary.");
     // Effect templates are authored unrotated: the template's own rotation is the identity.
-    engine::GameObject* copy =
-        CoreAccess::ScenePool().Spawn(*prefab, parent, position, engine::Quaternion::identity());
+    engine::GameObject* copy = CoreAccess::ScenePool().Spawn(*prefab, parent, position, engine::Quaternion::identity());
     if (copy == nullptr) return nullptr;
     if (scale != nullptr) copy->transform()->SetLocalScale(*scale);
     if (autoPlay) {

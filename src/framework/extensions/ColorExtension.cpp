@@ -18,7 +18,8 @@ engine::Color ColorExtension::ParseFromHtml(std::string_view htmlString) {
 }
 
 bool ColorExtension::Approx(const engine::Color& src, const engine::Color& arg, float tolerance) {
-    return ArithmeticExtension::Approx(src.r, arg.r, tolerance) && ArithmeticExtension::Approx(src.g, arg.g, tolerance) &&
+    return ArithmeticExtension::Approx(src.r, arg.r, tolerance) &&
+           ArithmeticExtension::Approx(src.g, arg.g, tolerance) &&
            ArithmeticExtension::Approx(src.b, arg.b, tolerance) && ArithmeticExtension::Approx(src.a, arg.a, tolerance);
 }
 

@@ -39,7 +39,9 @@ public:
 
 class BehaviourExtensions {
 public:
-    static engine::Vector3 GetPosition(const engine::Component* behaviour) { return behaviour->transform()->Position(); }
+    static engine::Vector3 GetPosition(const engine::Component* behaviour) {
+        return behaviour->transform()->Position();
+    }
 };
 
 }  // namespace Kestro::Extensions

@@ -49,8 +49,8 @@ public:
                                             float offset = 0.5f, float speed = 2.0f);
     static ScrollGlide FocusAtNormalizedPositionCoroutine(engine::ScrollRect* scrollView,
                                                           engine::Vector2 normalizedPosition, float speed = 2.0f);
-    static ScrollGlide LerpToScrollPositionCoroutine(engine::ScrollRect* scrollView, engine::Vector2 targetNormalizedPos,
-                                                     float speed);
+    static ScrollGlide LerpToScrollPositionCoroutine(engine::ScrollRect* scrollView,
+                                                     engine::Vector2 targetNormalizedPos, float speed);
 };
 
 }  // namespace Kestro::Extensions

@@ -82,16 +82,40 @@ void TransformExtensions::Margin(engine::RectTransform* rectTransform, const Mar
         case 2: right(); break;
         case 3: horizontalBothSide(); break;
         case 4: bottom(); break;
-        case 5: left(); bottom(); break;
-        case 6: right(); bottom(); break;
-        case 7: horizontalBothSide(); bottom(); break;
+        case 5:
+            left();
+            bottom();
+            break;
+        case 6:
+            right();
+            bottom();
+            break;
+        case 7:
+            horizontalBothSide();
+            bottom();
+            break;
         case 8: top(); break;
-        case 9: left(); top(); break;
-        case 10: right(); top(); break;
-        case 11: horizontalBothSide(); top(); break;
+        case 9:
+            left();
+            top();
+            break;
+        case 10:
+            right();
+            top();
+            break;
+        case 11:
+            horizontalBothSide();
+            top();
+            break;
         case 12: verticalBothSide(); break;
-        case 13: verticalBothSide(); left(); break;
-        case 14: verticalBothSide(); right(); break;
+        case 13:
+            verticalBothSide();
+            left();
+            break;
+        case 14:
+            verticalBothSide();
+            right();
+            break;
         case 15:
             horizontalBothSide();
             verticalBothSide();

@@ -16,8 +16,23 @@ namespace Kestro::Extensions {
 
 // The standard type-code numbering.
 enum class TypeCode : int {
-    Empty = 0, Object = 1, DBNull = 2, Boolean = 3, Char = 4, SByte = 5, Byte = 6, Int16 = 7, UInt16 = 8,
-    Int32 = 9, UInt32 = 10, Int64 = 11, UInt64 = 12, Single = 13, Double = 14, Decimal = 15, DateTime = 16,
+    Empty = 0,
+    Object = 1,
+    DBNull = 2,
+    Boolean = 3,
+    Char = 4,
+    SByte = 5,
+    Byte = 6,
+    Int16 = 7,
+    UInt16 = 8,
+    Int32 = 9,
+    UInt32 = 10,
+    Int64 = 11,
+    UInt64 = 12,
+    Single = 13,
+    Double = 14,
+    Decimal = 15,
+    DateTime = 16,
     String = 18,
 };
 
@@ -28,7 +43,7 @@ struct TypeDesc {
     bool isEnum = false;
     bool isGeneric = false;
     bool isNullableWrapper = false;
-    int arrayRank = 0;  // 0 when not an array
+    int arrayRank = 0;                        // 0 when not an array
     std::shared_ptr<const TypeDesc> element;  // the element type of an array
     std::vector<TypeDesc> arguments;          // generic arguments
 };
@@ -107,8 +122,8 @@ struct TypeTraits {
 };
 
 #define KESTRO_PRIMITIVE_TYPE(CPP, NAME, CODE) \
-    template <>                                \
-    struct TypeTraits<CPP> {                   \
+    template <> \
+    struct TypeTraits<CPP> { \
         static TypeDesc Describe() { return detail::Primitive(NAME, TypeCode::CODE); } \
     }
 KESTRO_PRIMITIVE_TYPE(void, "Void", Empty);

@@ -10,7 +10,8 @@ std::string ShortTypeName(const std::type_info& type) {
     if (!name.empty() && name.back() == '>') {
         int depth = 0;
         for (size_t i = name.size(); i-- > 0;) {
-            if (name[i] == '>') ++depth;
+            if (name[i] == '>')
+                ++depth;
             else if (name[i] == '<' && --depth == 0) {
                 name.resize(i);
                 break;
@@ -24,8 +25,8 @@ std::string ShortTypeName(const std::type_info& type) {
 
 const std::array<std::optional<std::string>, 19>& TypeExtensions::typeAliases() {
     static const std::array<std::optional<std::string>, 19> aliases = {
-        "void", std::nullopt, "DBNull", "bool",   "char",  "sbyte",   "byte",        "short",       "ushort", "int",
-        "uint", "long",       "ulong",  "float",  "double", "decimal", std::nullopt, std::nullopt, "string",
+        "void", std::nullopt, "DBNull", "bool",  "char",   "sbyte",   "byte",       "short",      "ushort", "int",
+        "uint", "long",       "ulong",  "float", "double", "decimal", std::nullopt, std::nullopt, "string",
     };
     return aliases;
 }

@@ -12,7 +12,8 @@ public:
     // Every selected component pair within tolerance; false for an axis value outside 1 to 7.
     static bool Approx(engine::Vector3 arg, engine::Vector3 value, float tolerance = 0.00001f,
                        InfluenceAxis axis = InfluenceAxis::XYZ);
-    static void SetLocalPosition(engine::Transform* src, engine::Vector3 value, InfluenceAxis axis = InfluenceAxis::XYZ);
+    static void SetLocalPosition(engine::Transform* src, engine::Vector3 value,
+                                 InfluenceAxis axis = InfluenceAxis::XYZ);
     static void SetPosition(engine::Transform* src, engine::Vector3 value, InfluenceAxis axis = InfluenceAxis::XYZ);
     static engine::Vector3 Addition(engine::Vector3 src, float value, InfluenceAxis axis = InfluenceAxis::XYZ);
     static engine::Vector3 Modify(engine::Vector3 src, float value, InfluenceAxis axis = InfluenceAxis::XYZ);

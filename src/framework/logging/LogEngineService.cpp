@@ -8,8 +8,8 @@
 namespace Kestro::Services {
 
 void LogEngineService::Load() {
-    IServiceEventBusExtensions::EventSubscribe<LogEvent>(
-        this, EventAction<LogEvent>::Bind<&LogEngineService::OnLog>(this));
+    IServiceEventBusExtensions::EventSubscribe<LogEvent>(this,
+                                                         EventAction<LogEvent>::Bind<&LogEngineService::OnLog>(this));
     SetLogLevel(minLogLevel_);
     generateStackTraces_ = true;
 }

@@ -20,8 +20,8 @@ std::string FileName(const char* file, bool keepExtension) {
 void QLogger::LogColoured(const std::string& message, const char* file, const char* method, const char* colour) {
     std::string text = message;
     if (engine::Application::IsDevelopment()) {
-        text = "[" + FileName(file, false) + ".<color=orange>" + (method != nullptr ? method : "") + "</color>()]: " +
-               "<color=" + colour + ">" + message + "</color>";
+        text = "[" + FileName(file, false) + ".<color=orange>" + (method != nullptr ? method : "") +
+               "</color>()]: " + "<color=" + colour + ">" + message + "</color>";
     }
     engine::Console::Log(text);
     CrashReportLog(text);

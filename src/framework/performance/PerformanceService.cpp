@@ -32,11 +32,12 @@ const char* ToString(PerformanceService::DevicePerformanceLevel level) {
     return level == PerformanceService::DevicePerformanceLevel::MEDIUM ? "MEDIUM" : "LOW";
 }
 
-PerformanceService::PerformanceService() : _cancellationTokenSource(std::make_shared<engine::CancellationTokenSource>()) {}
+PerformanceService::PerformanceService()
+    : _cancellationTokenSource(std::make_shared<engine::CancellationTokenSource>()) {}
 
 PerformanceService::DevicePerformanceLevel PerformanceService::LevelFor(int systemMemoryMb, int processorCount) {
     return systemMemoryMb > MemoryThresholdMb || processorCount > ProcessorThreshold ? DevicePerformanceLevel::MEDIUM
-                                                                                    : DevicePerformanceLevel::LOW;
+                                                                                     : DevicePerformanceLevel::LOW;
 }
 
 int PerformanceService::GetWidthResolution() const {
@@ -72,8 +73,8 @@ void PerformanceService::ApplyResolution() const {
     const int screenWidth = engine::Screen::Width();
     // A screen without width has no aspect to keep.
     if (screenWidth <= 0) return;
-    const float height = static_cast<float>(width) / static_cast<float>(screenWidth) *
-                         static_cast<float>(engine::Screen::Height());
+    const float height =
+        static_cast<float>(width) / static_cast<float>(screenWidth) * static_cast<float>(engine::Screen::Height());
     engine::DisplaySettings::SetResolution(width, static_cast<int>(height), true);
 }
 

@@ -14,7 +14,7 @@
 namespace Kestro {
 
 template <class T>
-    requires std::derived_from<T, engine::Object>
+requires std::derived_from<T, engine::Object>
 class KTObjectPool;
 
 // Objects that want to know when their pool hands them out and takes them back.
@@ -27,7 +27,7 @@ public:
 };
 
 template <class T>
-    requires std::derived_from<T, engine::Object>
+requires std::derived_from<T, engine::Object>
 class KTObjectPool {
 public:
     using CreateFunc = std::function<T*()>;
@@ -61,8 +61,8 @@ public:
             if (auto* aware = Aware(obj)) aware->OnDespawn();
             engine::Object::MarkRecycled(obj);
         } else {
-            throw engine::InvalidOperationException("The pool is empty and may make no object: its maximum capacity is " +
-                                                    std::to_string(_maxCapacity));
+            throw engine::InvalidOperationException(
+                "The pool is empty and may make no object: its maximum capacity is " + std::to_string(_maxCapacity));
         }
         if (_onSpawn) _onSpawn(obj);
         if (auto* aware = Aware(obj)) aware->OnSpawn(*this);

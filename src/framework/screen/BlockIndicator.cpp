@@ -42,7 +42,9 @@ RectTransform* BuildRow(engine::Transform* parent) {
 }
 }  // namespace
 
-void BlockIndicator::SetTemplate(std::function<engine::GameObject*()> builder) { TemplateBuilder() = std::move(builder); }
+void BlockIndicator::SetTemplate(std::function<engine::GameObject*()> builder) {
+    TemplateBuilder() = std::move(builder);
+}
 
 engine::GameObject* BlockIndicator::BuildDefaultTemplate() {
     auto* go = engine::GameObject::Create("BlockIndicator");
@@ -60,9 +62,11 @@ engine::GameObject* BlockIndicator::BuildDefaultTemplate() {
 std::shared_ptr<BlockIndicator::ToastPoolMember> BlockIndicator::ToastPooling::MemberOf(RectTransform* row) {
     auto member = std::make_shared<ToastPoolMember>();
     member->root = row;
-    member->canvasGroup = engine::RequireWired("BlockIndicator's toast row", row->GetComponent<engine::CanvasGroup>(), "CanvasGroup");
-    member->labelToast = engine::RequireWired("BlockIndicator's toast row",
-                                              Kestro::Extensions::TransformExtensions::FindDeep<engine::Text>(row, "Label"), "Label");
+    member->canvasGroup =
+        engine::RequireWired("BlockIndicator's toast row", row->GetComponent<engine::CanvasGroup>(), "CanvasGroup");
+    member->labelToast =
+        engine::RequireWired("BlockIndicator's toast row",
+                             Kestro::Extensions::TransformExtensions::FindDeep<engine::Text>(row, "Label"), "Label");
     return member;
 }
 
@@ -90,8 +94,8 @@ void BlockIndicator::SafeInitialize() {
     if (m_Instance) return;
     auto& builder = TemplateBuilder();
     engine::GameObject* go = builder ? builder() : BuildDefaultTemplate();
-    BlockIndicator* instance =
-        engine::RequireWired("BlockIndicator's template", go ? go->GetComponent<BlockIndicator>() : nullptr, "BlockIndicator");
+    BlockIndicator* instance = engine::RequireWired(
+        "BlockIndicator's template", go ? go->GetComponent<BlockIndicator>() : nullptr, "BlockIndicator");
     engine::RequireWired(instance, instance->m_Canvas, "m_Canvas");
     engine::RequireWired(instance, instance->m_ToastContainer, "m_ToastContainer");
     m_Instance = instance;

@@ -25,8 +25,8 @@ void MultipleResolutionCamera::Fit() {
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     // A screen without a size yet keeps the wide view.
-    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height)
-                                                 : ReferenceAspect;
+    const float aspect =
+        width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : ReferenceAspect;
     m_Camera->SetOrthographicSize(OrthographicSizeFor(aspect));
 }
 

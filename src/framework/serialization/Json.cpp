@@ -11,23 +11,15 @@ namespace Kestro::Json {
 
 std::string KindOf(const Value& json) {
     switch (json.type()) {
-        case Value::value_t::null:
-            return "null";
-        case Value::value_t::object:
-            return "an object";
-        case Value::value_t::array:
-            return "an array";
-        case Value::value_t::string:
-            return "a string";
-        case Value::value_t::boolean:
-            return "a boolean";
+        case Value::value_t::null: return "null";
+        case Value::value_t::object: return "an object";
+        case Value::value_t::array: return "an array";
+        case Value::value_t::string: return "a string";
+        case Value::value_t::boolean: return "a boolean";
         case Value::value_t::number_integer:
-        case Value::value_t::number_unsigned:
-            return "an integer";
-        case Value::value_t::number_float:
-            return "a fractional number";
-        default:
-            return "an unknown value";
+        case Value::value_t::number_unsigned: return "an integer";
+        case Value::value_t::number_float: return "a fractional number";
+        default: return "an unknown value";
     }
 }
 
@@ -68,8 +60,9 @@ Value Codec<engine::Color>::Encode(const engine::Color& value) {
 void Codec<engine::Color>::Decode(const Value& json, engine::Color& out) {
     if (!json.is_string()) ThrowMismatch("a colour text", json);
     const auto& text = json.get_ref<const std::string&>();
-    const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                     std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool hex =
+        (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+        std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     std::optional<engine::Color> colour = hex ? engine::ColorUtility::TryParseHtmlString(text) : std::nullopt;
     if (!colour) throw DecodeError("colour is not #RRGGBB or #RRGGBBAA");
     out = *colour;

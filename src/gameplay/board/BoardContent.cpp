@@ -28,7 +28,8 @@ namespace Hash = Definitions;
 
 namespace {
 
-std::shared_ptr<engine::AnimatorController> Controller(std::initializer_list<std::pair<std::string_view, float>> states) {
+std::shared_ptr<engine::AnimatorController> Controller(
+    std::initializer_list<std::pair<std::string_view, float>> states) {
     auto controller = std::make_shared<engine::AnimatorController>();
     for (const auto& [name, length] : states) {
         auto clip = std::make_shared<engine::AnimationClip>();
@@ -178,10 +179,9 @@ ItemController* BoardContent::BuildItemController(GameObject* parent) {
     if (parent) spawner->transform()->SetParent(parent->transform(), false);
     GameObject* pieces = Child(*spawner, "Pieces");
     auto* controller = spawner->AddComponent<ItemController>();
-    controller->Setup(pieces->transform(), {engine::Resources::LoadTemplate(ItemPath),
-                                            engine::Resources::LoadTemplate(ItemStackPath),
-                                            engine::Resources::LoadTemplate(PinControlPath),
-                                            engine::Resources::LoadTemplate(PinWallPath)});
+    controller->Setup(pieces->transform(),
+                      {engine::Resources::LoadTemplate(ItemPath), engine::Resources::LoadTemplate(ItemStackPath),
+                       engine::Resources::LoadTemplate(PinControlPath), engine::Resources::LoadTemplate(PinWallPath)});
     return controller;
 }
 

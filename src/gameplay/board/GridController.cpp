@@ -34,8 +34,7 @@ void GridController::LayTile(const Tiles& tiles, int x, int y) {
     m_Shadowmap->SetTile(at, tiles.shadow);
 }
 
-void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset,
-                              int& offsetForNext) {
+void GridController::Generate(const StageData& stage, const engine::Camera& cam, int totalOffset, int& offsetForNext) {
     const float size = cam.OrthographicSize();
     m_LowestZ = size * -3.5f / 6.5f;
     const int height = stage.Height, width = stage.Width;
@@ -46,8 +45,8 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
 
     const bool laterStage = m_OriginalPosition.has_value();
     const int columnShift = laterStage ? totalOffset + margin / 2 : totalOffset;
-    const float firstColumnX = laterStage ? m_OriginalPosition->x + static_cast<float>(columnShift)
-                                          : -static_cast<float>(width - 1) / 2.0f;
+    const float firstColumnX =
+        laterStage ? m_OriginalPosition->x + static_cast<float>(columnShift) : -static_cast<float>(width - 1) / 2.0f;
     const float baseZ = m_LowestZ + static_cast<float>(rowOffset);
 
     if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))

@@ -22,8 +22,8 @@ public:
 
     // Scene wiring, all required: the level controller it builds for, the cells' parent, the
     // cell template and the wall and shadow tile maps.
-    void Setup(IBoardHost& host, engine::Transform* parent, const engine::Template* cellPrefab,
-               engine::Tilemap* walls, engine::Tilemap* shadows);
+    void Setup(IBoardHost& host, engine::Transform* parent, const engine::Template* cellPrefab, engine::Tilemap* walls,
+               engine::Tilemap* shadows);
     engine::Tilemap* Tilemap() const { return m_Tilemap; }
     engine::Tilemap* Shadowmap() const { return m_Shadowmap; }
 

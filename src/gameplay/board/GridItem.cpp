@@ -15,8 +15,7 @@ namespace Main::Scripts::Gameplay {
 
 using Definitions::GridItemState;
 
-GridItem::Recorded::Recorded(GridItem& cell)
-    : state(cell.m_State), colliderEnabled(cell.m_Collider->Enabled()) {
+GridItem::Recorded::Recorded(GridItem& cell) : state(cell.m_State), colliderEnabled(cell.m_Collider->Enabled()) {
     if (cell.m_ItemListener == nullptr) throw engine::NullReferenceException("The cell holds no flower to record");
     itemValue = cell.m_ItemListener->GetColor();
 }

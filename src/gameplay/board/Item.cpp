@@ -232,9 +232,10 @@ void Item::OnShuffled(int colorId, const engine::Color& color, float eachItemDel
     const bool open = m_IsAvailable;
     const float yaw = m_OriginalAngle.y;
     auto turnTo = [container](float from, float to) {
-        return Tweens::Float(from, to, 0.65f, [container](float a) {
-                   if (container) container->SetLocalEulerAngles({0.0f, a, 0.0f});
-               })
+        return Tweens::Float(from, to, 0.65f,
+                             [container](float a) {
+                                 if (container) container->SetLocalEulerAngles({0.0f, a, 0.0f});
+                             })
             .SetEase(Ease::OutBack);
     };
     m_SequenceShuffled = Sequence::Create();

@@ -9,8 +9,8 @@
 #include "gameplay/board/FxNames.h"
 #include "gameplay/board/Item.h"
 #include "gameplay/levels/Const.h"
-#include "gameplay/utilities/GameUtility.h"
 #include "gameplay/picture/PicturePainter.h"
+#include "gameplay/utilities/GameUtility.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Wiring.h"
@@ -35,9 +35,10 @@ constexpr float kTwelfth = 1.0f / 12.0f;
 engine::Tween Spin(engine::Transform* petal) {
     engine::Ref<engine::Transform> ref(petal);
     const engine::Vector3 start = petal->LocalEulerAngles();
-    return Tweens::Float(0.0f, -360.0f, 1.0f, [ref, start](float a) {
-               if (ref) ref->SetLocalEulerAngles({start.x, start.y + a, start.z});
-           })
+    return Tweens::Float(0.0f, -360.0f, 1.0f,
+                         [ref, start](float a) {
+                             if (ref) ref->SetLocalEulerAngles({start.x, start.y + a, start.z});
+                         })
         .SetEase(Ease::Linear);
 }
 }  // namespace
@@ -122,9 +123,9 @@ void ItemCollected::StartCollectingFlight() {
 
     m_PositionSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k)
-        m_PositionSequencer.Insert(static_cast<float>(k) * kTwelfth,
-                                   Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f)
-                                       .SetEase(Ease::OutCubic));
+        m_PositionSequencer.Insert(
+            static_cast<float>(k) * kTwelfth,
+            Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f).SetEase(Ease::OutCubic));
     m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
         if (self) self->HandleCompleted();
     });

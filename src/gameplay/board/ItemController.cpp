@@ -94,7 +94,7 @@ void ItemController::Generate(int indexStage, const StageData& stage, GridContro
                 cell->SetDefaultOccupied(true);
                 const float yaw = TubeYaw(data.Direction);
                 auto* tube = BoardRuntime::Spawn<ItemStack>(prefabs_.itemStack, m_Transform, cell->GetPosition(),
-                                                           engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+                                                            engine::Quaternion::Euler(0.0f, yaw, 0.0f));
                 if (tube == nullptr) throw engine::InvalidOperationException("The tube template has no ItemStack");
                 tube->SetDirection(data.Direction);
                 tube->SetColors(Utilities::GameUtility::ToListIDs(data.String), colors);
@@ -110,7 +110,7 @@ void ItemController::Generate(int indexStage, const StageData& stage, GridContro
                 const engine::Template* prefab =
                     data.Type == CellType::PinWall ? prefabs_.pinWall : prefabs_.pinControl;
                 auto* pin = BoardRuntime::Spawn<ItemPin>(prefab, m_Transform, cell->GetPosition(),
-                                                        engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+                                                         engine::Quaternion::Euler(0.0f, yaw, 0.0f));
                 if (pin == nullptr) throw engine::InvalidOperationException("The pin template has no ItemPin");
                 pin->setGridItem(cell);
                 cell->SetDefaultOccupied(true);

@@ -43,8 +43,8 @@ bool ItemStack::TryGetItem(FlowerEntry& entry) {
     engine::Tweens::DelayedCall(LabelDelay, [self] {
         if (self) self->ShowCount();
     }).SetTarget(this);
-    if (m_Animator) Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, k_HashSpawning, -1.0f,
-                                                                      SpawnAnimationDelay);
+    if (m_Animator)
+        Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, k_HashSpawning, -1.0f, SpawnAnimationDelay);
     return true;
 }
 

@@ -27,7 +27,9 @@ BoosterPayment BoosterRule::Payment(BoosterType type, int held) {
                                                                           : BoosterPayment::Coins;
 }
 
-BoosterPayment BoosterRule::Payment(BoosterType type) { return Payment(type, DataShortcut::Booster().GetBooster(type)); }
+BoosterPayment BoosterRule::Payment(BoosterType type) {
+    return Payment(type, DataShortcut::Booster().GetBooster(type));
+}
 
 void BoosterRule::Pay(BoosterType type, BoosterPayment payment) {
     if (payment == BoosterPayment::Held) {

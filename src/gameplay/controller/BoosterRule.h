@@ -21,7 +21,9 @@ struct BoosterRule {
     static BoosterPayment Payment(BoosterType type, int held);
     // The same with the saved count.
     static BoosterPayment Payment(BoosterType type);
-    static bool CanPay(BoosterPayment payment) { return payment == BoosterPayment::Held || payment == BoosterPayment::Coins; }
+    static bool CanPay(BoosterPayment payment) {
+        return payment == BoosterPayment::Held || payment == BoosterPayment::Coins;
+    }
     // Takes the payment decided: one held booster or the price, as an instant change.
     static void Pay(BoosterType type, BoosterPayment payment);
 };

@@ -55,8 +55,8 @@ bool GameController::BoosterMoreSlots() {
     engine::Transform* first = m_CollectSlots.front().Get();
     engine::Transform* pattern = m_CollectSlots[n % static_cast<size_t>(BaseSlots)].Get();
     if (first == nullptr || pattern == nullptr) return false;
-    engine::GameObject* copy = BoardRuntime::Spawn(m_PfbCollectSlot, first->Parent(), first->Position(),
-                                                   engine::Quaternion::identity());
+    engine::GameObject* copy =
+        BoardRuntime::Spawn(m_PfbCollectSlot, first->Parent(), first->Position(), engine::Quaternion::identity());
     if (copy == nullptr) return false;
     engine::Transform* slot = copy->transform();
     slot->SetLocalPosition(pattern->LocalPosition() + engine::Vector3{0.0f, 0.0f, 1.2f});
@@ -216,8 +216,7 @@ void GameController::PullMagnet(std::shared_ptr<MagnetPull> pull) {
             if (cell == nullptr || !grid.Contains(cell->GetCoordinate()) || grid[cell->GetCoordinate()] != cell)
                 continue;
             auto* held = cell->itemListener();
-            if (held == nullptr || held->handler() == nullptr || held->handler()->colorID() != pull->colorId)
-                continue;
+            if (held == nullptr || held->handler() == nullptr || held->handler()->colorID() != pull->colorId) continue;
             cell->ForceCollect();
             return;
         }

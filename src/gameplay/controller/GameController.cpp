@@ -33,7 +33,8 @@ using Main::Scripts::Structures::LevelMap::LevelResources;
 
 GameController::StageSymbol::StageSymbol(engine::Transform* notch) : transform(notch) {
     if (notch == nullptr) return;
-    if (engine::Transform* light = notch->Find("notch_doing")) activeRenderer = light->GetComponent<engine::SpriteRenderer>();
+    if (engine::Transform* light = notch->Find("notch_doing"))
+        activeRenderer = light->GetComponent<engine::SpriteRenderer>();
 }
 
 void GameController::StageSymbol::Enable(bool value) {
@@ -46,9 +47,10 @@ void GameController::StageSymbol::ActiveSmooth(float duration, const engine::Can
     m_CurrentSize = activeRenderer->Size();
     engine::Ref<engine::SpriteRenderer> light(activeRenderer);
     const float height = m_CurrentSize.y;
-    engine::Tweens::Float(0.0f, 0.3f, duration, [light, height](float value) {
-        if (light) light->SetSize({value, height});
-    })
+    engine::Tweens::Float(0.0f, 0.3f, duration,
+                          [light, height](float value) {
+                              if (light) light->SetSize({value, height});
+                          })
         .SetTarget(activeRenderer)
         .SetCancellation(attempt);
     m_CurrentSize.x = 0.3f;
@@ -91,7 +93,7 @@ void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, Theme
 }
 
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
-                                                                                  int levelNumber) {
+                                                                                   int levelNumber) {
     if (auto level = resources.LoadLevelNumber(levelNumber)) return level;
     // The set ends at its highest number: a gap before it is a missing level, not the end.
     const int count = resources.LastLevelNumber();
@@ -147,7 +149,8 @@ void GameController::Initialize() {
     m_GridController->Generate(*m_StageData, *m_MainCamera, m_TotalOffset, offset);
     m_ItemController->Generate(m_StageIndex, *m_StageData, *m_GridController);
     m_TotalOffset += offset;
-    m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex, m_ItemController->GetColorCountPerStage(m_StageIndex));
+    m_PicturePainter->InitializeBoard(m_LevelAsset, m_StageIndex,
+                                      m_ItemController->GetColorCountPerStage(m_StageIndex));
     InvokeStateChanged(true);
 
     auto* panel = GameHooks::GamePanel();
@@ -197,12 +200,13 @@ namespace {
 // keep their own look.
 std::string BackgroundOf(bool hard, const Game::Definitions::ThemeAsset& theme) {
     using Kestro::Services::ServiceContainer;
-    if (hard || !ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>() || !ServiceContainer::IsLoaded<DataService>())
+    if (hard || !ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>() ||
+        !ServiceContainer::IsLoaded<DataService>())
         return theme.sprBackground;
     const auto* equipped =
         Core::Definition().Skin().GetBackgroundDefinition(DataShortcut::SkinShop().GetSelectedId(SkinType::THEME));
     return equipped && !equipped->backgroundAsset.ResourcePath.empty() ? equipped->backgroundAsset.ResourcePath
-                                                                        : theme.sprBackground;
+                                                                       : theme.sprBackground;
 }
 }  // namespace
 
@@ -216,7 +220,8 @@ void GameController::InitializeTheme() {
     const auto slotSprite = theme ? engine::RenderAssets::LoadSprite(theme->sprSlot) : nullptr;
     for (engine::Transform* slot : CollectSlots())
         if (auto* renderer = slot->GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(slotSprite);
-    if (m_Background) m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(BackgroundOf(hard, *theme)) : nullptr);
+    if (m_Background)
+        m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(BackgroundOf(hard, *theme)) : nullptr);
     if (m_DummyPotMaterial)
         m_DummyPotMaterial->SetMainColor(hard ? *engine::ColorUtility::TryParseHtmlString("#DAC0FF")
                                               : engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
@@ -321,9 +326,9 @@ void GameController::EndAttempt() {
                     if (copy) roots.emplace_back(copy);
     for (engine::Transform* part : {m_View, m_AnimationHolder, m_FxHolder})
         if (part) roots.emplace_back(part->gameObject());
-    for (engine::Component* part : {static_cast<engine::Component*>(m_GridController),
-                                    static_cast<engine::Component*>(m_ItemController),
-                                    static_cast<engine::Component*>(m_PicturePainter)})
+    for (engine::Component* part :
+         {static_cast<engine::Component*>(m_GridController), static_cast<engine::Component*>(m_ItemController),
+          static_cast<engine::Component*>(m_PicturePainter)})
         if (part) roots.emplace_back(part->gameObject());
     roots.emplace_back(gameObject());
     bool blowerStopped = false;
@@ -409,7 +414,9 @@ void GameController::NextStage() {
 
 void GameController::MoveView(float dx) {
     const engine::Vector3 to = m_View->Position() + engine::Vector3{dx, 0.0f, 0.0f};
-    engine::Tweens::Move(m_View, to, StageMoveDuration).SetEase(engine::Ease::InOutSine).SetCancellation(AttemptToken());
+    engine::Tweens::Move(m_View, to, StageMoveDuration)
+        .SetEase(engine::Ease::InOutSine)
+        .SetCancellation(AttemptToken());
 }
 
 void GameController::HandleOnPetalFilled(OnPetalFilled e) {
@@ -430,12 +437,13 @@ void GameController::ResizeCollectSlots(float smoothDuration) {
             continue;
         }
         engine::Ref<engine::SpriteRenderer> fade(renderer);
-        engine::Tweens::Float(1.0f, 0.0f, smoothDuration, [fade](float alpha) {
-            if (!fade) return;
-            engine::Color c = fade->GetColor();
-            c.a = alpha;
-            fade->SetColor(c);
-        })
+        engine::Tweens::Float(1.0f, 0.0f, smoothDuration,
+                              [fade](float alpha) {
+                                  if (!fade) return;
+                                  engine::Color c = fade->GetColor();
+                                  c.a = alpha;
+                                  fade->SetColor(c);
+                              })
             .OnComplete([fade, ref] {
                 if (fade) fade->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
                 if (engine::Transform* s = ref.Get()) BoardRuntime::Recycle(s->gameObject());

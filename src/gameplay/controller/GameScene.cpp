@@ -40,8 +40,9 @@ void BuildCollectSlot(GameObject& root) {
 void BuildAirBlower(GameObject& root) {
     static const auto states = [] {
         auto controller = std::make_shared<engine::AnimatorController>();
-        for (const auto& [name, length] : {std::pair<const char*, float>{"AirBlowerAppear", GameScene::BlowerAppearLength},
-                                           std::pair<const char*, float>{"BlowAir", GameScene::BlowerBlowLength}}) {
+        for (const auto& [name, length] :
+             {std::pair<const char*, float>{"AirBlowerAppear", GameScene::BlowerAppearLength},
+              std::pair<const char*, float>{"BlowAir", GameScene::BlowerBlowLength}}) {
             auto clip = std::make_shared<engine::AnimationClip>();
             clip->name = name;
             clip->length = length;

@@ -83,8 +83,8 @@ bool GameController::CollectItem(GridItem* gridItem) {
         });
         m_QueueCollectible.push_back(same);
         auto merge = InAttempt([](GameController& controller) { controller.MergeGroupCollectible(); });
-        pot->PlayCollecting<GameController>(flower, this,
-                                            engine::Delegate<void(GameController*)>([merge](GameController*) { merge(); }));
+        pot->PlayCollecting<GameController>(
+            flower, this, engine::Delegate<void(GameController*)>([merge](GameController*) { merge(); }));
         return true;
     }
 
@@ -172,8 +172,10 @@ void GameController::MergeGroupCollectible() {
     for (size_t k = 0; k < triple.size(); ++k)
         main.Insert(0.0f, engine::Tweens::Move(triple[k]->transform(), raised[k], 0.2f).SetEase(engine::Ease::OutBack));
     if (triple.size() == 3) {
-        main.Insert(0.2f, engine::Tweens::Move(triple[0]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
-        main.Insert(0.2f, engine::Tweens::Move(triple[2]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
+        main.Insert(0.2f,
+                    engine::Tweens::Move(triple[0]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
+        main.Insert(0.2f,
+                    engine::Tweens::Move(triple[2]->transform(), raised[1], 0.2f).SetEase(engine::Ease::OutCubic));
     }
     auto fill = InAttempt([queued](GameController& controller) { controller.FillToPicture(queued); });
     main.OnComplete(fill).SetTarget(this).SetCancellation(attempt);

@@ -39,12 +39,14 @@ public:
             if (data.Type == CellType::Tube) {
                 cells_[i].queue = GameUtility::ToListIDs(data.String);
                 const Position outlet = StageData::Step(at, data.Direction);
-                if (grid_.Contains(outlet)) cells_[static_cast<size_t>(grid_[outlet])].feedingTube = static_cast<int>(i);
+                if (grid_.Contains(outlet))
+                    cells_[static_cast<size_t>(grid_[outlet])].feedingTube = static_cast<int>(i);
             } else if (data.Type == CellType::PinWall || data.Type == CellType::PinControl) {
                 cells_[i].pinActive = true;
                 cells_[i].pins.push_back(static_cast<int>(i));
                 const Position guarded = StageData::PinTarget(at, data.Type, data.Direction);
-                if (grid_.Contains(guarded)) cells_[static_cast<size_t>(grid_[guarded])].pins.push_back(static_cast<int>(i));
+                if (grid_.Contains(guarded))
+                    cells_[static_cast<size_t>(grid_[guarded])].pins.push_back(static_cast<int>(i));
             }
         }
         // The first pass: an empty outlet takes its tube's first flower unless pins are tied to it.
@@ -60,7 +62,8 @@ public:
     bool CanLeave(int i) const {
         const Cell& cell = cells_[static_cast<size_t>(i)];
         if (!cell.hasFlower || cell.locked) return false;
-        return GameUtility::IsEscapable(grid_, PositionOf(i), [this](int j) { return Free(j); }, false);
+        return GameUtility::IsEscapable(
+            grid_, PositionOf(i), [this](int j) { return Free(j); }, false);
     }
 
     void Take(int i) {
@@ -185,8 +188,8 @@ ClearingResult ClearingCheck::InValueOrder(const StageData& stage) {
             }
             if (present < 0) break;
             if (leaving < 0) {
-                result.fault = fmt::format("no flower of value {} can leave (one waits at {})", value,
-                                           board.Describe(present));
+                result.fault =
+                    fmt::format("no flower of value {} can leave (one waits at {})", value, board.Describe(present));
                 return result;
             }
             board.Take(leaving);

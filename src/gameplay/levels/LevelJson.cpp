@@ -106,7 +106,8 @@ LevelFields ReadLevel(const Json& json) {
     const Json& slices = ReadArray(json, "Slices", "");
     for (size_t i = 0; i < slices.size(); ++i) level.slices.push_back(AsInt(slices[i], "Slices", ""));
     const Json& stages = ReadArray(json, "Stages", "");
-    for (size_t i = 0; i < stages.size(); ++i) level.stages.push_back(ReadStage(stages[i], "stage " + std::to_string(i)));
+    for (size_t i = 0; i < stages.size(); ++i)
+        level.stages.push_back(ReadStage(stages[i], "stage " + std::to_string(i)));
     level.coinsReward = ReadInt(json, "CoinsReward", "");
     level.isHard = ReadBoolOr(json, "IsHard", false, "");
     level.hideBoostersUI = ReadBoolOr(json, "HideBoostersUI", false, "");
@@ -126,8 +127,7 @@ PictureAsset ReadPicture(const Json& json) {
     if (colors.empty() || colors.size() > 256) Fault("", "Colors must hold 1 to 256 entries");
     for (size_t i = 0; i < colors.size(); ++i) {
         const int index = colors[i].is_string() ? Const::IndexOfHex(colors[i].get<std::string>()) : -1;
-        if (index < 0)
-            Fault("", "Colors[" + std::to_string(i) + "] is not a palette colour as upper-case RGB hex");
+        if (index < 0) Fault("", "Colors[" + std::to_string(i) + "] is not a palette colour as upper-case RGB hex");
         picture.Colors.push_back(Const::BASE_COLORS[static_cast<size_t>(index)]);
     }
     const Json& data = ReadArray(json, "Data", "");
@@ -162,8 +162,12 @@ Json StageToJson(const StageData& stage) {
                              {"String", cell.String},
                              {"Flag", static_cast<int>(cell.Flag)}});
     }
-    return Json{{"Width", stage.Width},         {"Height", stage.Height},       {"RandomCoils", stage.RandomCoils},
-                {"LockedCoils", stage.LockedCoils}, {"Tutorial", stage.Tutorial}, {"Data", std::move(cells)}};
+    return Json{{"Width", stage.Width},
+                {"Height", stage.Height},
+                {"RandomCoils", stage.RandomCoils},
+                {"LockedCoils", stage.LockedCoils},
+                {"Tutorial", stage.Tutorial},
+                {"Data", std::move(cells)}};
 }
 
 Json LevelToJson(const LevelAsset& level, const std::string& picturePath) {
@@ -172,10 +176,10 @@ Json LevelToJson(const LevelAsset& level, const std::string& picturePath) {
     Json slices = Json::array();
     if (level.Slices)
         for (int slice : *level.Slices) slices.push_back(slice);
-    return Json{{"PictureAsset", picturePath},       {"Slices", std::move(slices)},
-                {"Stages", std::move(stages)},       {"CoinsReward", level.CoinsReward},
-                {"IsHard", level.IsHard},            {"HideBoostersUI", level.HideBoostersUI},
-                {"DisableRandom", level.DisableRandom}};
+    return Json{
+        {"PictureAsset", picturePath},         {"Slices", std::move(slices)}, {"Stages", std::move(stages)},
+        {"CoinsReward", level.CoinsReward},    {"IsHard", level.IsHard},      {"HideBoostersUI", level.HideBoostersUI},
+        {"DisableRandom", level.DisableRandom}};
 }
 
 Json PictureToJson(const PictureAsset& picture) {
@@ -183,8 +187,8 @@ Json PictureToJson(const PictureAsset& picture) {
     for (const auto& color : picture.Colors) colors.push_back(PictureAsset::ColorToHex(color).substr(0, 6));
     Json data = Json::array();
     for (auto index : picture.Data) data.push_back(static_cast<int>(index));
-    return Json{{"Width", picture.Width}, {"Height", picture.Height}, {"Colors", std::move(colors)},
-                {"Data", std::move(data)}};
+    return Json{
+        {"Width", picture.Width}, {"Height", picture.Height}, {"Colors", std::move(colors)}, {"Data", std::move(data)}};
 }
 
 Json ThemeToJson(const Game::Definitions::ThemeAsset& theme) {
@@ -201,7 +205,8 @@ bool IsScalar(const Json& value) { return !value.is_structured(); }
 
 bool IsLeaf(const Json& value) {
     if (!value.is_structured()) return true;
-    for (const auto& item : value) if (!IsScalar(item)) return false;
+    for (const auto& item : value)
+        if (!IsScalar(item)) return false;
     return true;
 }
 

@@ -60,9 +60,7 @@ const char* TypeName(CellType type) {
 
 LevelResources::LevelResources(std::filesystem::path root) : root_(std::move(root)) {}
 
-std::filesystem::path LevelResources::DefaultRoot() {
-    return engine::DataAssets::Root();
-}
+std::filesystem::path LevelResources::DefaultRoot() { return engine::DataAssets::Root(); }
 
 std::string LevelResources::LevelPath(int levelNumber, bool hard) {
     return fmt::format("Levels/Level_{:03d}{}", levelNumber, hard ? " (Hard)" : "");
@@ -172,7 +170,8 @@ std::shared_ptr<const LevelAsset> LevelResources::LoadLevelNumber(int levelNumbe
 int LevelResources::LastLevelNumber() const {
     int last = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(root_ / "Levels", error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(root_ / "Levels", error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         constexpr std::string_view prefix = "Level_";
         if (name.rfind(prefix, 0) != 0) continue;
@@ -258,8 +257,9 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
         for (size_t i = 0; i < cells; ++i) {
             auto& cell = stage.Data[i];
             if (cell.Type == CellType::Key || cell.Type == CellType::Lock || cell.Type == CellType::CoilPair) {
-                engine::Console::LogWarning(fmt::format("{}: {} is a {}, which the board never fills; it becomes a hole",
-                                                        file, CellName(s, stage, i), TypeName(cell.Type)));
+                engine::Console::LogWarning(
+                    fmt::format("{}: {} is a {}, which the board never fills; it becomes a hole", file,
+                                CellName(s, stage, i), TypeName(cell.Type)));
                 cell.Type = CellType::Empty;
                 cell.Value = -1;
             }
@@ -285,7 +285,8 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
                                                  cell.Value, MaxTubeCapacity));
                     flowers += cell.Value;
                     const Position outlet = StageData::Step(at, cell.Direction);
-                    if (!inside(outlet)) Refuse(file, fmt::format("{}: the tube's outlet is outside the grid", CellName(s, stage, i)));
+                    if (!inside(outlet))
+                        Refuse(file, fmt::format("{}: the tube's outlet is outside the grid", CellName(s, stage, i)));
                     const size_t outletIndex = static_cast<size_t>(outlet.column + stage.Width * outlet.row);
                     const auto outletType = stage.Data[outletIndex].Type;
                     if (outletType == CellType::Wall || outletType == CellType::Tube)

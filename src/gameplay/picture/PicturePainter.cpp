@@ -138,11 +138,14 @@ std::vector<SubGroup> PicturePainter::SplitColorGroupIntoSubGroups(int color, in
         for (size_t i = 0; i < clusters.size(); ++i) {
             auto& cluster = clusters[i];
             const Point centre = centres[i];
-            auto dist = [&](const Point& p) { return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y); };
+            auto dist = [&](const Point& p) {
+                return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
+            };
             std::stable_sort(cluster.begin(), cluster.end(),
                              [&](const Point& a, const Point& b) { return dist(a) < dist(b); });
             if (cluster.empty())
-                QLogger::LogError(fmt::format("Color {0} with points {1}: Subgroup {2} in {3} is empty", color, n, i, k));
+                QLogger::LogError(
+                    fmt::format("Color {0} with points {1}: Subgroup {2} in {3} is empty", color, n, i, k));
             subGroups.push_back({std::move(cluster)});
         }
     } else {
@@ -245,8 +248,7 @@ ReversedPaintDatum PicturePainter::ReservePaintSubGroup(int colorIndex) {
     QLogger::LogError(fmt::format("Color {0}: sub-group {1} reserved, but the slice has {2}", colorIndex, id,
                                   subGroups ? subGroups->size() : 0));
     const auto* points = _colorGroups.Find(colorIndex);
-    const Point target = points && !points->empty() ? points->front()
-                                                    : Point{BoardSize / 2, _currentStageHeight / 2};
+    const Point target = points && !points->empty() ? points->front() : Point{BoardSize / 2, _currentStageHeight / 2};
     return {id, PixelPointToWorldPosition({target.x, target.y + _currentStageY})};
 }
 
@@ -352,7 +354,8 @@ void PicturePainter::SetupPaintOrderByColorCount() {
     for (const auto& [color, subGroups] : _subGroupsByColor) order.emplace_back(color, subGroups.size());
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     _paintOrderByColor.Clear();
-    for (size_t rank = 0; rank < order.size(); ++rank) _paintOrderByColor.Set(order[rank].first, static_cast<int>(rank));
+    for (size_t rank = 0; rank < order.size(); ++rank)
+        _paintOrderByColor.Set(order[rank].first, static_cast<int>(rank));
 }
 
 }  // namespace Kestro::Picture

@@ -76,7 +76,7 @@ public:
     engine::Vector2 PixelPointToLocalPosition(Point point) const;
 
     std::vector<SubGroup> SplitColorGroupIntoSubGroups(int color, int numberOfSubGroups,
-                                                      std::vector<Point>* centroids = nullptr) const;
+                                                       std::vector<Point>* centroids = nullptr) const;
     // k clusters of the points with centres drawn from them; unless a generator is given, from one
     // seeded by the shared generator, so a seeded run paints alike.
     static std::vector<std::vector<Point>> KMeansCluster(const std::vector<Point>& points, int k,

@@ -22,7 +22,8 @@ std::vector<int> GameUtility::ToListIDs(std::string_view src) {
             int value = 0;
             const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
             if (error != std::errc{} || end != piece.data() + piece.size())
-                throw engine::Exception("The tube list \"" + std::string(src) + "\" holds a piece that is not a number");
+                throw engine::Exception("The tube list \"" + std::string(src) +
+                                        "\" holds a piece that is not a number");
             ids.push_back(value);
         }
         from = comma + 1;

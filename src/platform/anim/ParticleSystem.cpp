@@ -142,7 +142,8 @@ void ParticleSystem::Step(float seconds) {
             p.position += p.velocity * seconds;
         }
     }
-    const auto finished = static_cast<int>(std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; }));
+    const auto finished =
+        static_cast<int>(std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; }));
 
     if (emitting_) {
         float from = time_;
@@ -182,14 +183,9 @@ void ParticleSystem::OnStopped() {
     GameObject* owner = gameObject();
     if (owner == nullptr) return;
     switch (main.stopAction) {
-        case ParticleSystemStopAction::None:
-            break;
-        case ParticleSystemStopAction::Disable:
-            owner->SetActive(false);
-            break;
-        case ParticleSystemStopAction::Destroy:
-            Object::Destroy(owner);
-            break;
+        case ParticleSystemStopAction::None: break;
+        case ParticleSystemStopAction::Disable: owner->SetActive(false); break;
+        case ParticleSystemStopAction::Destroy: Object::Destroy(owner); break;
         case ParticleSystemStopAction::Callback: {
             // Listeners may add or remove components while they are told.
             std::vector<Ref<Component>> listeners;

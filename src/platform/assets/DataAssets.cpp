@@ -1,8 +1,8 @@
 #include "platform/assets/DataAssets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
 #include <sstream>
 
 #include "platform/core/StaticResets.h"

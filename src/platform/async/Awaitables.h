@@ -154,8 +154,7 @@ Task<> ToTask(Awaitable awaitable) {
 Task<> WhenAll(std::vector<Task<>> tasks);
 
 template <class T>
-    requires(!std::is_void_v<T>)
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+requires(!std::is_void_v<T>) Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     std::vector<Task<>> all;
     all.reserve(tasks.size());
     for (const auto& task : tasks) all.push_back(ToTask(task));
@@ -167,8 +166,7 @@ Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
 }
 
 template <class... T>
-    requires(sizeof...(T) > 0 && (!std::is_void_v<T> && ...))
-Task<std::tuple<T...>> WhenAll(Task<T>... tasks) {
+requires(sizeof...(T) > 0 && (!std::is_void_v<T> && ...)) Task<std::tuple<T...>> WhenAll(Task<T>... tasks) {
     std::vector<Task<>> all;
     (all.push_back(ToTask(tasks)), ...);
     co_await WhenAll(std::move(all));
@@ -176,8 +174,7 @@ Task<std::tuple<T...>> WhenAll(Task<T>... tasks) {
 }
 
 template <class... T>
-    requires(sizeof...(T) > 1 && (std::is_void_v<T> && ...))
-Task<> WhenAll(Task<T>... tasks) {
+requires(sizeof...(T) > 1 && (std::is_void_v<T> && ...)) Task<> WhenAll(Task<T>... tasks) {
     std::vector<Task<>> all;
     (all.push_back(std::move(tasks)), ...);
     co_await WhenAll(std::move(all));

@@ -114,14 +114,18 @@ struct TaskAwaiter {
     }
     T await_resume() {
         if (!state) {
-            if constexpr (std::is_void_v<T>) return;
-            else return T{};
+            if constexpr (std::is_void_v<T>)
+                return;
+            else
+                return T{};
         }
         state->observed = true;
         if (state->error) std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<T>) {
-            if constexpr (Move) return std::move(*state->value);
-            else return *state->value;
+            if constexpr (Move)
+                return std::move(*state->value);
+            else
+                return *state->value;
         }
     }
 };
@@ -153,8 +157,10 @@ public:
     // InvalidOperationException while it is still running.
     T Result() const {
         if (!state_) {
-            if constexpr (std::is_void_v<T>) return;
-            else return T{};
+            if constexpr (std::is_void_v<T>)
+                return;
+            else
+                return T{};
         }
         state_->RequireFinished();
         state_->observed = true;

@@ -33,8 +33,12 @@ struct Color {
     static void RGBToHSV(const Color& c, float& h, float& s, float& v);
     static Color HSVToRGB(float h, float s, float v);
 
-    friend constexpr Color operator+(const Color& x, const Color& y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-    friend constexpr Color operator-(const Color& x, const Color& y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
+    friend constexpr Color operator+(const Color& x, const Color& y) {
+        return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+    }
+    friend constexpr Color operator-(const Color& x, const Color& y) {
+        return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+    }
     friend constexpr Color operator*(const Color& x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
     friend constexpr bool operator==(const Color& x, const Color& y) {
         return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;

@@ -33,8 +33,10 @@ const std::int64_t kEpochOffset = DaysFromCivil(1, 1, 1);
 
 std::int64_t SecondsToTicks(double seconds, double scale) {
     double ticks = std::round(seconds * scale);
-    if (ticks >= static_cast<double>(std::numeric_limits<std::int64_t>::max())) return std::numeric_limits<std::int64_t>::max();
-    if (ticks <= static_cast<double>(std::numeric_limits<std::int64_t>::min())) return std::numeric_limits<std::int64_t>::min();
+    if (ticks >= static_cast<double>(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    if (ticks <= static_cast<double>(std::numeric_limits<std::int64_t>::min()))
+        return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(ticks);
 }
 
@@ -49,7 +51,8 @@ TimeSpan TimeSpan::FromSeconds(double seconds) { return TimeSpan(SecondsToTicks(
 TimeSpan TimeSpan::FromMilliseconds(double ms) { return TimeSpan(SecondsToTicks(ms, TicksPerMillisecond)); }
 
 DateTime::DateTime(std::int64_t ticks) : ticks_(ticks) {
-    if (!IsValidTicks(ticks)) throw ArgumentException("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+    if (!IsValidTicks(ticks))
+        throw ArgumentException("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
 }
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
@@ -95,9 +98,12 @@ DateTime DateTime::Add(TimeSpan span) const {
     std::int64_t t = ticks_;
     std::int64_t s = span.Ticks();
     DateTime out;
-    if (s > 0 && t > MaxTicks - s) out.ticks_ = MaxTicks;
-    else if (s < 0 && t < -s) out.ticks_ = 0;
-    else out.ticks_ = t + s;
+    if (s > 0 && t > MaxTicks - s)
+        out.ticks_ = MaxTicks;
+    else if (s < 0 && t < -s)
+        out.ticks_ = 0;
+    else
+        out.ticks_ = t + s;
     return out;
 }
 

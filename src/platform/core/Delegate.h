@@ -39,9 +39,7 @@ public:
         if (object == nullptr) return d;
         d.target_ = const_cast<std::remove_const_t<C>*>(object);
         d.identity_ = &Tag<Method>::id;
-        d.invoke_ = [](void* t, A... args) -> R {
-            return (static_cast<C*>(t)->*Method)(std::forward<A>(args)...);
-        };
+        d.invoke_ = [](void* t, A... args) -> R { return (static_cast<C*>(t)->*Method)(std::forward<A>(args)...); };
         return d;
     }
     // Free function: Delegate<void(int)>::Bind<&f>().

@@ -19,7 +19,9 @@ class Transform;
 
 // The per-frame hooks the frame loop calls on scripts.
 enum class ScriptHook : std::uint8_t { FixedUpdate, Update, LateUpdate };
-inline constexpr std::uint8_t HookBit(ScriptHook hook) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook)); }
+inline constexpr std::uint8_t HookBit(ScriptHook hook) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook));
+}
 inline constexpr std::uint8_t kAllScriptHooks = 0b111;
 
 namespace detail {
@@ -284,7 +286,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour*>(raw)->JoinHooks(detail::ScriptHooksOf<T>());
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            static_cast<Behaviour*>(raw)->JoinHooks(detail::ScriptHooksOf<T>());
         if constexpr (std::is_base_of_v<Transform, T>) {
             ReplaceTransform(std::move(owned));
         } else {

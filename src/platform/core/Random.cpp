@@ -29,8 +29,8 @@ int RandomGenerator::Next(int maxExclusive) {
 int RandomGenerator::Next(int min, int max) {
     if (min > max)
         throw ArgumentOutOfRangeException(
-            "minValue", "'minValue' (" + std::to_string(min) + ") cannot be greater than maxValue (" +
-                            std::to_string(max) + ").");
+            "minValue",
+            "'minValue' (" + std::to_string(min) + ") cannot be greater than maxValue (" + std::to_string(max) + ").");
     return UniformInt(min, max, engine_);
 }
 

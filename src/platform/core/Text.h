@@ -19,7 +19,7 @@ std::string ToText(const T& value) {
         return out.str();
     } else if constexpr (requires { value.ToString(); }) {
         return value.ToString();
-    } else if constexpr (requires(std::ostream& o) { o << value; }) {
+    } else if constexpr (requires(std::ostream & o) { o << value; }) {
         std::ostringstream out;
         out << value;
         return out.str();

@@ -116,7 +116,9 @@ struct Vector4 {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
     constexpr Vector4() = default;
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-    friend constexpr bool operator==(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    friend constexpr bool operator==(Vector4 a, Vector4 b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
 };
 
 struct Vector2Int {

@@ -8,7 +8,7 @@ namespace engine {
 
 struct SystemInfoValues {
     int processorCount = 1;
-    int systemMemorySize = 0;  // MB
+    int systemMemorySize = 0;    // MB
     int processorFrequency = 0;  // MHz
     int graphicsMemorySize = 0;  // MB
     int graphicsShaderLevel = 0;

@@ -119,7 +119,8 @@ void Application::Reset() {
 
 namespace {
 const StaticReset kApplicationReset("Application", ResetStage::Run, &Application::Reset);
-const StaticReset kApplicationDevelopmentReset("Application development", ResetStage::Process, [] { Application::SetDevelopment(false); });
+const StaticReset kApplicationDevelopmentReset("Application development", ResetStage::Process,
+                                               [] { Application::SetDevelopment(false); });
 }  // namespace
 
 }  // namespace engine

@@ -116,9 +116,7 @@ void Console::Write(const ConsoleEntry& entry) {
     for (const auto& sink : sinks) sink->Write(entry);
 }
 
-void Console::Log(const std::string& message, bool stackTrace) {
-    Write({ConsoleEntryType::Log, message, stackTrace});
-}
+void Console::Log(const std::string& message, bool stackTrace) { Write({ConsoleEntryType::Log, message, stackTrace}); }
 void Console::LogWarning(const std::string& message, bool stackTrace) {
     Write({ConsoleEntryType::Warning, message, stackTrace});
 }

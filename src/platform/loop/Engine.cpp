@@ -17,9 +17,9 @@
 #include "platform/loop/PlayerLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/loop/WallClock.h"
-#include "platform/tween/Tween.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
@@ -130,8 +130,7 @@ LoopStep PlayerLoop::Default() {
     early.subSteps.push_back(LoopStep::Of<Loop::SceneLoading>([] { SceneManager::ProcessLoads(); }));
 
     LoopStep fixed = LoopStep::Of<Loop::FixedFrame>({}, &Engine::FixedStepDue);
-    fixed.subSteps.push_back(LoopStep::Of<Loop::ScriptsFixedUpdate>(
-        [] { RunScripts<ScriptHook::FixedUpdate>(true); }));
+    fixed.subSteps.push_back(LoopStep::Of<Loop::ScriptsFixedUpdate>([] { RunScripts<ScriptHook::FixedUpdate>(true); }));
     fixed.subSteps.push_back(LoopStep::Of<Loop::FixedSystems>([] { RunSystems(SystemTiming::FixedStep); }));
     fixed.subSteps.push_back(LoopStep::Of<Loop::PhysicsSimulation>());
     fixed.subSteps.push_back(LoopStep::Of<Loop::CollisionCallbacks>());
@@ -140,8 +139,7 @@ LoopStep PlayerLoop::Default() {
     LoopStep before = LoopStep::Of<Loop::BeforeFrame>();
 
     LoopStep frame = LoopStep::Of<Loop::Frame>();
-    frame.subSteps.push_back(
-        LoopStep::Of<Loop::ScriptsUpdate>([] { RunScripts<ScriptHook::Update>(true); }));
+    frame.subSteps.push_back(LoopStep::Of<Loop::ScriptsUpdate>([] { RunScripts<ScriptHook::Update>(true); }));
     frame.subSteps.push_back(LoopStep::Of<Loop::FrameSystems>([] {
         // Tweens move after the scripts' Update, on the frame's own deltas.
         TweenRunner::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
@@ -149,8 +147,7 @@ LoopStep PlayerLoop::Default() {
     }));
 
     LoopStep late = LoopStep::Of<Loop::LateFrame>();
-    late.subSteps.push_back(
-        LoopStep::Of<Loop::ScriptsLateUpdate>([] { RunScripts<ScriptHook::LateUpdate>(false); }));
+    late.subSteps.push_back(LoopStep::Of<Loop::ScriptsLateUpdate>([] { RunScripts<ScriptHook::LateUpdate>(false); }));
     late.subSteps.push_back(LoopStep::Of<Loop::LateFrameSystems>([] { RunSystems(SystemTiming::LateFrame); }));
 
     LoopStep end = LoopStep::Of<Loop::EndOfFrame>();

@@ -65,11 +65,12 @@ std::string ColourCode(std::string_view value) {
         return code;
     }
     static const std::pair<std::string_view, std::string_view> kColours[] = {
-        {"black", "30"},      {"red", "31"},         {"green", "32"},       {"yellow", "33"},   {"blue", "34"},
-        {"magenta", "35"},    {"fuchsia", "35"},     {"cyan", "36"},        {"aqua", "36"},     {"white", "39"},
-        {"grey", "90"},       {"gray", "90"},        {"lime", "92"},        {"orange", "38;5;208"},
-        {"purple", "38;5;93"}, {"brown", "38;5;130"}, {"olive", "38;5;100"}, {"teal", "38;5;30"}, {"navy", "38;5;18"},
-        {"maroon", "38;5;88"}, {"silver", "38;5;250"}, {"darkblue", "38;5;19"}, {"lightblue", "38;5;153"}};
+        {"black", "30"},        {"red", "31"},           {"green", "32"},          {"yellow", "33"},
+        {"blue", "34"},         {"magenta", "35"},       {"fuchsia", "35"},        {"cyan", "36"},
+        {"aqua", "36"},         {"white", "39"},         {"grey", "90"},           {"gray", "90"},
+        {"lime", "92"},         {"orange", "38;5;208"},  {"purple", "38;5;93"},    {"brown", "38;5;130"},
+        {"olive", "38;5;100"},  {"teal", "38;5;30"},     {"navy", "38;5;18"},      {"maroon", "38;5;88"},
+        {"silver", "38;5;250"}, {"darkblue", "38;5;19"}, {"lightblue", "38;5;153"}};
     for (const auto& [name, code] : kColours)
         if (value == name) return std::string(code);
     return {};

@@ -12,7 +12,7 @@ std::optional<DateTime> g_fixed;
 TimeSpan g_fixedOffset;
 // Ticks from 0001-01-01 to the Unix epoch.
 constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000LL;
-}
+}  // namespace
 
 DateTime WallClock::Now() {
     if (g_fixed) return *g_fixed;

@@ -93,8 +93,8 @@ bool HitCache::Paint(const PaintDecal2D& decal, Vector3 worldPosition, const Qua
                      int /*priority*/, float /*pressure*/) {
     PaintableSpriteTexture* target = nullptr;
     int x = 0, y = 0;
-    if (PaintableSpriteTexture* last = last_.Get(); last && last->IsActiveAndEnabled() &&
-                                                     last->WorldToTexel(worldPosition, x, y)) {
+    if (PaintableSpriteTexture* last = last_.Get();
+        last && last->IsActiveAndEnabled() && last->WorldToTexel(worldPosition, x, y)) {
         target = last;
     } else {
         for (PaintableSpriteTexture* p : SceneManager::FindObjectsOfType<PaintableSpriteTexture>()) {

@@ -68,8 +68,8 @@ public:
     // Paints the decal at a world position with the given world rotation. A preview paints
     // nothing. Priority and pressure are the kit's stroke settings: a stamp here is always
     // whole. False when no paintable lies under the point.
-    bool Paint(const PaintDecal2D& decal, Vector3 worldPosition, const Quaternion& rotation, bool preview,
-               int priority, float pressure);
+    bool Paint(const PaintDecal2D& decal, Vector3 worldPosition, const Quaternion& rotation, bool preview, int priority,
+               float pressure);
 
 private:
     Ref<PaintableSpriteTexture> last_;

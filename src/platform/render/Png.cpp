@@ -51,8 +51,8 @@ bool Encode(const std::uint8_t* rgba, png_uint_32 width, png_uint_32 height, int
     png_set_compression_level(png, compression);
     // Unfiltered rows: quick to write, and what the drawing tests read back.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
     for (png_uint_32 row = 0; row < height; ++row)
         rows[row] = const_cast<png_bytep>(rgba + static_cast<size_t>(row) * width * 4);
     png_set_rows(png, info, rows);
@@ -72,7 +72,8 @@ std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int hei
     WriteTarget target{&png};
     if (!Encode(rgba, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), compression, rows.data(),
                 &target))
-        throw Exception(target.failed ? "Out of memory while writing a PNG" : "The image could not be written as a PNG");
+        throw Exception(target.failed ? "Out of memory while writing a PNG"
+                                      : "The image could not be written as a PNG");
     return png;
 }
 

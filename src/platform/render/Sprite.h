@@ -12,10 +12,10 @@ namespace engine {
 
 struct Sprite {
     std::string name;
-    Rect textureRect;            // pixels
+    Rect textureRect;  // pixels
     float pixelsPerUnit = 100.0f;
-    Vector2 pivot{0.5f, 0.5f};   // fraction of the rectangle
-    std::string path{};          // the resource path it was loaded from; what the drawing looks up
+    Vector2 pivot{0.5f, 0.5f};  // fraction of the rectangle
+    std::string path{};         // the resource path it was loaded from; what the drawing looks up
     // World size at scale 1.
     Vector2 WorldSize() const { return textureRect.size() / pixelsPerUnit; }
 };

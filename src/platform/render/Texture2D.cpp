@@ -5,7 +5,8 @@
 
 namespace engine {
 
-Texture2D::Texture2D(int width, int height, std::string name) : Object(std::move(name)), width_(width), height_(height) {
+Texture2D::Texture2D(int width, int height, std::string name)
+    : Object(std::move(name)), width_(width), height_(height) {
     if (width < 0 || height < 0) throw ArgumentException("A texture cannot have a negative size");
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color::clear());
 }

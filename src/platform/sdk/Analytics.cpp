@@ -1,5 +1,5 @@
-#include "platform/core/StaticResets.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/core/StaticResets.h"
 
 namespace engine::sdk {
 

@@ -69,8 +69,10 @@ void Present(const std::string& unit, const std::string& format, bool rewarded, 
     if (b.failDisplay || !wasReady) {
         RunAfter(0.0, [unit, info, rewarded] {
             ErrorInfo error{"DisplayFailed", "The ad failed to display", info.waterfallInfo};
-            if (rewarded) Fire(&Events::OnRewardedDisplayFailed, unit, error, info);
-            else Fire(&Events::OnInterstitialDisplayFailed, unit, error, info);
+            if (rewarded)
+                Fire(&Events::OnRewardedDisplayFailed, unit, error, info);
+            else
+                Fire(&Events::OnInterstitialDisplayFailed, unit, error, info);
         });
         return;
     }
@@ -98,16 +100,20 @@ void LoadFullScreen(const std::string& unit, bool rewarded) {
     RunAfter(AdNetworkSimulation::LoadDelaySeconds(), [unit, format, rewarded] {
         if (!AdNetworkSimulation::Fill()) {
             ErrorInfo error = NoFill();
-            if (rewarded) Fire(&Events::OnRewardedLoadFailed, unit, error);
-            else Fire(&Events::OnInterstitialLoadFailed, unit, error);
+            if (rewarded)
+                Fire(&Events::OnRewardedLoadFailed, unit, error);
+            else
+                Fire(&Events::OnInterstitialLoadFailed, unit, error);
             return;
         }
         {
             std::lock_guard lock(State().mutex);
             (rewarded ? State().readyRewarded : State().readyInterstitials).insert(unit);
         }
-        if (rewarded) Fire(&Events::OnRewardedLoaded, unit, InfoFor(unit, format));
-        else Fire(&Events::OnInterstitialLoaded, unit, InfoFor(unit, format));
+        if (rewarded)
+            Fire(&Events::OnRewardedLoaded, unit, InfoFor(unit, format));
+        else
+            Fire(&Events::OnInterstitialLoaded, unit, InfoFor(unit, format));
     });
 }
 

@@ -52,7 +52,8 @@ struct Reward {
 struct Behaviour {
     double revenue = 0.0025;
     std::string networkName = "SimulatedNetwork";
-    WaterfallInfo waterfall{"Default Waterfall", "Control", 120, {{"SimulatedNetwork", {{"app_key", "secret"}}, "AdLoaded", 80, ""}}};
+    WaterfallInfo waterfall{
+        "Default Waterfall", "Control", 120, {{"SimulatedNetwork", {{"app_key", "secret"}}, "AdLoaded", 80, ""}}};
     // A shown rewarded video is hidden without its reward.
     bool skipReward = false;
     // A show fails to display.

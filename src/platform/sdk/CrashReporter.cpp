@@ -33,11 +33,16 @@ std::string Escape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
     }
     return out;
 }
@@ -103,8 +108,10 @@ void CrashReporter::SetCustomKey(const std::string& key, const std::string& valu
     ReporterState& s = State();
     std::lock_guard lock(s.mutex);
     auto it = std::find_if(s.keys.begin(), s.keys.end(), [&](const auto& kv) { return kv.first == key; });
-    if (it != s.keys.end()) it->second = value;
-    else s.keys.emplace_back(key, value);
+    if (it != s.keys.end())
+        it->second = value;
+    else
+        s.keys.emplace_back(key, value);
     Append(s, "key\t" + Escape(key) + "\t" + Escape(value));
     SdkEventLog::Append("crash", "set_custom_key", {{"key", key}, {"value", value}});
 }

@@ -24,7 +24,8 @@ void SdkEventLog::SetFile(const std::string& path) {
 }
 
 namespace {
-const engine::StaticReset kSdkEventLogReset("SdkEventLog", engine::ResetStage::Process, [] { SdkEventLog::SetFile({}); });
+const engine::StaticReset kSdkEventLogReset("SdkEventLog", engine::ResetStage::Process,
+                                            [] { SdkEventLog::SetFile({}); });
 }  // namespace
 
 std::string SdkEventLog::File() {

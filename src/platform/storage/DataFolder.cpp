@@ -31,7 +31,8 @@ bool DataFolder::Lock(const std::filesystem::path& folder, std::string& reason) 
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        reason = error == EWOULDBLOCK ? "another petalpaint is using it" : std::string("cannot lock it: ") + std::strerror(error);
+        reason = error == EWOULDBLOCK ? "another petalpaint is using it"
+                                      : std::string("cannot lock it: ") + std::strerror(error);
         return false;
     }
     // The descriptor stays open: the lock goes with the process.

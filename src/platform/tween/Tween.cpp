@@ -23,9 +23,9 @@ RunnerState& Runner() {
 
 void Compact() {
     auto& list = Runner().active;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const auto& c) { return c->killed || c->parent != nullptr; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->killed || c->parent != nullptr; }),
+        list.end());
 }
 }  // namespace
 

@@ -246,20 +246,62 @@ public:
     Sequence& AppendCallback(std::function<void()> callback);
     Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
 
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetIgnoreTimeScale(bool unscaled = true) { Tween::SetIgnoreTimeScale(unscaled); return *this; }
-    Sequence& SetTimeScale(float scale) { Tween::SetTimeScale(scale); return *this; }
-    Sequence& SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return *this; }
-    Sequence& SetTarget(const Object* target) { Tween::SetTarget(target); return *this; }
-    Sequence& SetTarget(const void* key) { Tween::SetTarget(key); return *this; }
-    Sequence& SetCancellation(const CancellationToken& token) { Tween::SetCancellation(token); return *this; }
-    Sequence& OnStart(std::function<void()> cb) { Tween::OnStart(std::move(cb)); return *this; }
-    Sequence& OnUpdate(std::function<void()> cb) { Tween::OnUpdate(std::move(cb)); return *this; }
-    Sequence& OnStepComplete(std::function<void()> cb) { Tween::OnStepComplete(std::move(cb)); return *this; }
-    Sequence& OnComplete(std::function<void()> cb) { Tween::OnComplete(std::move(cb)); return *this; }
-    Sequence& OnKill(std::function<void()> cb) { Tween::OnKill(std::move(cb)); return *this; }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetIgnoreTimeScale(bool unscaled = true) {
+        Tween::SetIgnoreTimeScale(unscaled);
+        return *this;
+    }
+    Sequence& SetTimeScale(float scale) {
+        Tween::SetTimeScale(scale);
+        return *this;
+    }
+    Sequence& SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return *this;
+    }
+    Sequence& SetTarget(const Object* target) {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& SetTarget(const void* key) {
+        Tween::SetTarget(key);
+        return *this;
+    }
+    Sequence& SetCancellation(const CancellationToken& token) {
+        Tween::SetCancellation(token);
+        return *this;
+    }
+    Sequence& OnStart(std::function<void()> cb) {
+        Tween::OnStart(std::move(cb));
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> cb) {
+        Tween::OnUpdate(std::move(cb));
+        return *this;
+    }
+    Sequence& OnStepComplete(std::function<void()> cb) {
+        Tween::OnStepComplete(std::move(cb));
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> cb) {
+        Tween::OnComplete(std::move(cb));
+        return *this;
+    }
+    Sequence& OnKill(std::function<void()> cb) {
+        Tween::OnKill(std::move(cb));
+        return *this;
+    }
 
 private:
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
@@ -346,11 +388,17 @@ public:
 
     // Top-level tweens (not those inside sequences) with this target.
     template <class T>
-    static int Kill(const T* target, bool complete = false) { return KillKey(Key(target), complete); }
+    static int Kill(const T* target, bool complete = false) {
+        return KillKey(Key(target), complete);
+    }
     template <class T>
-    static int Complete(const T* target) { return CompleteKey(Key(target)); }
+    static int Complete(const T* target) {
+        return CompleteKey(Key(target));
+    }
     template <class T>
-    static bool IsTweening(const T* target) { return IsTweeningKey(Key(target)); }
+    static bool IsTweening(const T* target) {
+        return IsTweeningKey(Key(target));
+    }
     static int KillAll(bool complete = false);
     // Live top-level tweens and sequences.
     static int ActiveCount();

@@ -48,8 +48,10 @@ public:
         for (int k = 1; k < n; ++k) {
             float amp = fadeOut ? 1.0f - static_cast<float>(k) / static_cast<float>(n) : 1.0f;
             // Mostly alternate the direction; randomness (degrees) lets some shakes repeat a side.
-            if (Random::Range(0.0f, 180.0f) >= randomness) sign = -sign;
-            else if (Random::value() < 0.5f) sign = -sign;
+            if (Random::Range(0.0f, 180.0f) >= randomness)
+                sign = -sign;
+            else if (Random::value() < 0.5f)
+                sign = -sign;
             for (int a = 0; a < 3; ++a)
                 points[static_cast<size_t>(k)][a] = sign * strength[a] * amp * Random::Range(0.5f, 1.0f);
         }
@@ -78,10 +80,14 @@ Tween Shake(Transform* target, float duration, Vector3 strength, int vibrato, fl
     core->fadeOut = fadeOut;
     if (rotation) {
         core->getter = [ref] { return ref ? ref->LocalEulerAngles() : Vector3::zero(); };
-        core->setter = [ref](Vector3 v) { if (ref) ref->SetLocalEulerAngles(v); };
+        core->setter = [ref](Vector3 v) {
+            if (ref) ref->SetLocalEulerAngles(v);
+        };
     } else {
         core->getter = [ref] { return ref ? ref->LocalPosition() : Vector3::zero(); };
-        core->setter = [ref](Vector3 v) { if (ref) ref->SetLocalPosition(v); };
+        core->setter = [ref](Vector3 v) {
+            if (ref) ref->SetLocalPosition(v);
+        };
     }
     Tween t = Tweens::Register(core);
     t.SetTarget(static_cast<const Object*>(target));
@@ -99,18 +105,18 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> callback) {
     return Sequence::Create().AppendInterval(seconds).AppendCallback(std::move(callback));
 }
 
-#define ENGINE_AXIS_TWEEN(NAME, GET, SET, AXIS)                                                      \
-    Tween Tweens::NAME(Transform* target, float to, float duration) {                               \
-        Ref<Transform> ref = Checked(target);                                                       \
-        return Make<float>(                                                                         \
-            target, [ref] { return ref ? ref->GET().AXIS : 0.0f; },                                \
-            [ref](float v) {                                                                        \
-                if (!ref) return;                                                                   \
-                Vector3 p = ref->GET();                                                             \
-                p.AXIS = v;                                                                         \
-                ref->SET(p);                                                                        \
-            },                                                                                      \
-            to, duration);                                                                          \
+#define ENGINE_AXIS_TWEEN(NAME, GET, SET, AXIS) \
+    Tween Tweens::NAME(Transform* target, float to, float duration) { \
+        Ref<Transform> ref = Checked(target); \
+        return Make<float>( \
+            target, [ref] { return ref ? ref->GET().AXIS : 0.0f; }, \
+            [ref](float v) { \
+                if (!ref) return; \
+                Vector3 p = ref->GET(); \
+                p.AXIS = v; \
+                ref->SET(p); \
+            }, \
+            to, duration); \
     }
 
 ENGINE_AXIS_TWEEN(MoveX, Position, SetPosition, x)
@@ -125,33 +131,49 @@ Tween Tweens::Move(Transform* target, Vector3 to, float duration) {
     Ref<Transform> ref = Checked(target);
     return Make<Vector3>(
         target, [ref] { return ref ? ref->Position() : Vector3::zero(); },
-        [ref](Vector3 v) { if (ref) ref->SetPosition(v); }, to, duration);
+        [ref](Vector3 v) {
+            if (ref) ref->SetPosition(v);
+        },
+        to, duration);
 }
 
 Tween Tweens::LocalMove(Transform* target, Vector3 to, float duration) {
     Ref<Transform> ref = Checked(target);
     return Make<Vector3>(
         target, [ref] { return ref ? ref->LocalPosition() : Vector3::zero(); },
-        [ref](Vector3 v) { if (ref) ref->SetLocalPosition(v); }, to, duration);
+        [ref](Vector3 v) {
+            if (ref) ref->SetLocalPosition(v);
+        },
+        to, duration);
 }
 
 Tween Tweens::Scale(Transform* target, Vector3 to, float duration) {
     Ref<Transform> ref = Checked(target);
     return Make<Vector3>(
         target, [ref] { return ref ? ref->LocalScale() : Vector3::one(); },
-        [ref](Vector3 v) { if (ref) ref->SetLocalScale(v); }, to, duration);
+        [ref](Vector3 v) {
+            if (ref) ref->SetLocalScale(v);
+        },
+        to, duration);
 }
 
-Tween Tweens::Scale(Transform* target, float to, float duration) { return Scale(target, Vector3{to, to, to}, duration); }
+Tween Tweens::Scale(Transform* target, float to, float duration) {
+    return Scale(target, Vector3{to, to, to}, duration);
+}
 
 Tween Tweens::Rotate(Transform* target, Vector3 toEuler, float duration, RotateMode mode) {
     Ref<Transform> ref = Checked(target);
     Tween t = Make<Vector3>(
         target, [ref] { return ref ? ref->EulerAngles() : Vector3::zero(); },
-        [ref](Vector3 v) { if (ref) ref->SetEulerAngles(v); }, toEuler, duration);
+        [ref](Vector3 v) {
+            if (ref) ref->SetEulerAngles(v);
+        },
+        toEuler, duration);
     auto* core = static_cast<detail::ValueCore<Vector3>*>(t.Core().get());
     if (mode == RotateMode::Fast)
-        core->prepare = [c = core](Vector3& s, Vector3& e) { if (!c->relative) ShortestAngles(s, e); };
+        core->prepare = [c = core](Vector3& s, Vector3& e) {
+            if (!c->relative) ShortestAngles(s, e);
+        };
     return t;
 }
 
@@ -159,10 +181,15 @@ Tween Tweens::LocalRotate(Transform* target, Vector3 toEuler, float duration, Ro
     Ref<Transform> ref = Checked(target);
     Tween t = Make<Vector3>(
         target, [ref] { return ref ? ref->LocalEulerAngles() : Vector3::zero(); },
-        [ref](Vector3 v) { if (ref) ref->SetLocalEulerAngles(v); }, toEuler, duration);
+        [ref](Vector3 v) {
+            if (ref) ref->SetLocalEulerAngles(v);
+        },
+        toEuler, duration);
     auto* core = static_cast<detail::ValueCore<Vector3>*>(t.Core().get());
     if (mode == RotateMode::Fast)
-        core->prepare = [c = core](Vector3& s, Vector3& e) { if (!c->relative) ShortestAngles(s, e); };
+        core->prepare = [c = core](Vector3& s, Vector3& e) {
+            if (!c->relative) ShortestAngles(s, e);
+        };
     return t;
 }
 
@@ -180,35 +207,50 @@ Tween Tweens::AnchorPos(RectTransform* target, Vector2 to, float duration) {
     Ref<RectTransform> ref = Checked(target);
     return Make<Vector2>(
         target, [ref] { return ref ? ref->AnchoredPosition() : Vector2::zero(); },
-        [ref](Vector2 v) { if (ref) ref->SetAnchoredPosition(v); }, to, duration);
+        [ref](Vector2 v) {
+            if (ref) ref->SetAnchoredPosition(v);
+        },
+        to, duration);
 }
 
 Tween Tweens::AnchorPosX(RectTransform* target, float to, float duration) {
     Ref<RectTransform> ref = Checked(target);
     return Make<float>(
         target, [ref] { return ref ? ref->AnchoredPosition().x : 0.0f; },
-        [ref](float v) { if (ref) ref->SetAnchoredPosition({v, ref->AnchoredPosition().y}); }, to, duration);
+        [ref](float v) {
+            if (ref) ref->SetAnchoredPosition({v, ref->AnchoredPosition().y});
+        },
+        to, duration);
 }
 
 Tween Tweens::AnchorPosY(RectTransform* target, float to, float duration) {
     Ref<RectTransform> ref = Checked(target);
     return Make<float>(
         target, [ref] { return ref ? ref->AnchoredPosition().y : 0.0f; },
-        [ref](float v) { if (ref) ref->SetAnchoredPosition({ref->AnchoredPosition().x, v}); }, to, duration);
+        [ref](float v) {
+            if (ref) ref->SetAnchoredPosition({ref->AnchoredPosition().x, v});
+        },
+        to, duration);
 }
 
 Tween Tweens::SizeDelta(RectTransform* target, Vector2 to, float duration) {
     Ref<RectTransform> ref = Checked(target);
     return Make<Vector2>(
         target, [ref] { return ref ? ref->SizeDelta() : Vector2::zero(); },
-        [ref](Vector2 v) { if (ref) ref->SetSizeDelta(v); }, to, duration);
+        [ref](Vector2 v) {
+            if (ref) ref->SetSizeDelta(v);
+        },
+        to, duration);
 }
 
 Tween Tweens::Fade(CanvasGroup* target, float to, float duration) {
     Ref<CanvasGroup> ref = Checked(target);
     return Make<float>(
-        target, [ref] { return ref ? ref->Alpha() : 0.0f; }, [ref](float v) { if (ref) ref->SetAlpha(v); }, to,
-        duration);
+        target, [ref] { return ref ? ref->Alpha() : 0.0f; },
+        [ref](float v) {
+            if (ref) ref->SetAlpha(v);
+        },
+        to, duration);
 }
 
 Tween Tweens::Fade(Graphic* target, float to, float duration) {
@@ -228,7 +270,10 @@ Tween Tweens::ColorTo(Graphic* target, Color to, float duration) {
     Ref<Graphic> ref = Checked(target);
     return Make<Color>(
         target, [ref] { return ref ? ref->GetColor() : Color::white(); },
-        [ref](Color v) { if (ref) ref->SetColor(v); }, to, duration);
+        [ref](Color v) {
+            if (ref) ref->SetColor(v);
+        },
+        to, duration);
 }
 
 }  // namespace engine

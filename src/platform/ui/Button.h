@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "platform/core/Object.h"
-#include "platform/ui/Graphic.h"
 #include "platform/core/Signal.h"
 #include "platform/core/Vector.h"
+#include "platform/ui/Graphic.h"
 
 namespace engine {
 

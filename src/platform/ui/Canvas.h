@@ -55,14 +55,26 @@ public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode UIScaleMode() const { return mode_; }
-    void SetUIScaleMode(ScaleMode mode) { mode_ = mode; Apply(); }
+    void SetUIScaleMode(ScaleMode mode) {
+        mode_ = mode;
+        Apply();
+    }
     Vector2 ReferenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vector2 r) { referenceResolution_ = r; Apply(); }
+    void SetReferenceResolution(Vector2 r) {
+        referenceResolution_ = r;
+        Apply();
+    }
     // 0 scales by width, 1 by height, between them a blend.
     float MatchWidthOrHeight() const { return match_; }
-    void SetMatchWidthOrHeight(float m) { match_ = m; Apply(); }
+    void SetMatchWidthOrHeight(float m) {
+        match_ = m;
+        Apply();
+    }
     float ConstantScaleFactor() const { return constantScale_; }
-    void SetConstantScaleFactor(float f) { constantScale_ = f; Apply(); }
+    void SetConstantScaleFactor(float f) {
+        constantScale_ = f;
+        Apply();
+    }
 
     void Apply();
     void Awake() override { Apply(); }

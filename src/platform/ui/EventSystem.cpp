@@ -22,8 +22,9 @@ void EventSystem::OnEnable() { Systems().emplace_back(this); }
 
 void EventSystem::OnDisable() {
     auto& all = Systems();
-    all.erase(std::remove_if(all.begin(), all.end(), [this](const Ref<EventSystem>& s) { return !s || s.Get() == this; }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [this](const Ref<EventSystem>& s) { return !s || s.Get() == this; }),
+        all.end());
 }
 
 }  // namespace engine

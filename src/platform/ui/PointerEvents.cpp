@@ -54,7 +54,8 @@ bool Covers(const Canvas& root, const RectTransform* rt, Vector2 screen) {
                          (root.GetRenderMode() == RenderMode::ScreenSpaceCamera && camera == nullptr);
     if (!overlay && camera == nullptr) camera = Camera::Main();
     if (!overlay && camera == nullptr) return false;
-    for (int i = 0; i < 4; ++i) quad[i] = overlay ? Vector2(corners[i]) : Vector2(camera->WorldToScreenPoint(corners[i]));
+    for (int i = 0; i < 4; ++i)
+        quad[i] = overlay ? Vector2(corners[i]) : Vector2(camera->WorldToScreenPoint(corners[i]));
     return InQuad(quad, screen);
 }
 
@@ -105,9 +106,8 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     }
     if (roots.empty()) return std::nullopt;
     std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.key < b.key; });
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-        return a.canvas->SortingOrder() > b.canvas->SortingOrder();
-    });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Root& a, const Root& b) { return a.canvas->SortingOrder() > b.canvas->SortingOrder(); });
 
     // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
     std::vector<const GameObject*> canvasObjects;
@@ -195,7 +195,8 @@ GameObject* PointerEvents::PointerDown(Vector2 screen, int pointerId) {
         auto* selectable = HandlerFor<Selectable>(hit->object);
         events->SetSelectedGameObject(selectable ? selectable->gameObject() : nullptr);
     }
-    if (auto* handler = HandlerFor<IPointerDownHandler>(hit->object)) handler->OnPointerDown(EventAt(screen, pointerId));
+    if (auto* handler = HandlerFor<IPointerDownHandler>(hit->object))
+        handler->OnPointerDown(EventAt(screen, pointerId));
     return hit->object;
 }
 

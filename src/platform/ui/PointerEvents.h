@@ -49,7 +49,7 @@ private:
 struct PointerHit {
     GameObject* object = nullptr;  // what the ray hit: a UI element or a collider's object
     bool isUI = false;
-    Vector3 worldPosition;         // world hits only
+    Vector3 worldPosition;  // world hits only
     float distance = 0.0f;
 };
 

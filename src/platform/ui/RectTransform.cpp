@@ -29,9 +29,7 @@ void RectTransform::SetLocalPosition(Vector3 value) {
     localPosition_.z = value.z;
 }
 
-Vector2 RectTransform::OffsetMin() const {
-    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
-}
+Vector2 RectTransform::OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 offset = v - OffsetMin();

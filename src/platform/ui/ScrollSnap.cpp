@@ -40,9 +40,11 @@ void ScrollSnap::GlideToPanel(int index) {
     glide_.Kill();
     target_ = index;
     Ref<ScrollSnap> self(this);
-    glide_ = Tweens::AnchorPosX(content, PageX(index), GlideSeconds).SetTarget(static_cast<const Object*>(this)).OnComplete([self, index] {
-        if (self) self->Centred(index);
-    });
+    glide_ = Tweens::AnchorPosX(content, PageX(index), GlideSeconds)
+                 .SetTarget(static_cast<const Object*>(this))
+                 .OnComplete([self, index] {
+                     if (self) self->Centred(index);
+                 });
 }
 
 void ScrollSnap::Centred(int index) {

@@ -23,8 +23,6 @@ void Slider::SetMaxValue(float value) {
     SetValue(value_);
 }
 
-float Slider::NormalizedValue() const {
-    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
-}
+float Slider::NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
 
 }  // namespace engine

@@ -81,14 +81,16 @@ bool IsOn(const Behaviour* b) { return b != nullptr && !b->IsDestroyed() && b->E
 struct Affine {
     float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     Vector3 Apply(Vector3 p) const {
-        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3], m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
                 m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
     }
     friend Affine operator*(const Affine& a, const Affine& b) {
         Affine r;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 4; ++j)
-                r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + (j == 3 ? a.m[i][3] : 0.0f);
+                r.m[i][j] =
+                    a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + (j == 3 ? a.m[i][3] : 0.0f);
         return r;
     }
 };
@@ -106,23 +108,40 @@ Kind KindOf(const Component* c) {
     const std::type_index type(typeid(*c));
     if (auto it = known.find(type); it != known.end()) return it->second;
     Kind k = Kind::Other;
-    if (dynamic_cast<const Camera*>(c)) k = Kind::Camera;
-    else if (dynamic_cast<const Canvas*>(c)) k = Kind::Canvas;
-    else if (dynamic_cast<const SpriteRenderer*>(c)) k = Kind::Sprite;
-    else if (dynamic_cast<const Renderer*>(c)) k = Kind::Mesh;
-    else if (dynamic_cast<const Tilemap*>(c)) k = Kind::Tilemap;
-    else if (dynamic_cast<const ParticleSystem*>(c)) k = Kind::Particles;
-    else if (dynamic_cast<const Text*>(c)) k = Kind::Text;
-    else if (dynamic_cast<const Image*>(c)) k = Kind::Image;
-    else if (dynamic_cast<const RawImage*>(c)) k = Kind::RawImage;
-    else if (dynamic_cast<const CanvasGroup*>(c)) k = Kind::Group;
-    else if (dynamic_cast<const RectMask2D*>(c)) k = Kind::RectMask;
-    else if (dynamic_cast<const Unmask*>(c)) k = Kind::Unmask;
-    else if (dynamic_cast<const UnmaskRaycastFilter*>(c)) k = Kind::UnmaskFilter;
-    else if (dynamic_cast<const MeshFilter*>(c)) k = Kind::MeshFilter;
-    else if (dynamic_cast<const PaintableSpriteTexture*>(c)) k = Kind::Paintable;
-    else if (dynamic_cast<const Selectable*>(c)) k = Kind::Selectable;
-    else if (dynamic_cast<const RectTransform*>(c)) k = Kind::RectTransform;
+    if (dynamic_cast<const Camera*>(c))
+        k = Kind::Camera;
+    else if (dynamic_cast<const Canvas*>(c))
+        k = Kind::Canvas;
+    else if (dynamic_cast<const SpriteRenderer*>(c))
+        k = Kind::Sprite;
+    else if (dynamic_cast<const Renderer*>(c))
+        k = Kind::Mesh;
+    else if (dynamic_cast<const Tilemap*>(c))
+        k = Kind::Tilemap;
+    else if (dynamic_cast<const ParticleSystem*>(c))
+        k = Kind::Particles;
+    else if (dynamic_cast<const Text*>(c))
+        k = Kind::Text;
+    else if (dynamic_cast<const Image*>(c))
+        k = Kind::Image;
+    else if (dynamic_cast<const RawImage*>(c))
+        k = Kind::RawImage;
+    else if (dynamic_cast<const CanvasGroup*>(c))
+        k = Kind::Group;
+    else if (dynamic_cast<const RectMask2D*>(c))
+        k = Kind::RectMask;
+    else if (dynamic_cast<const Unmask*>(c))
+        k = Kind::Unmask;
+    else if (dynamic_cast<const UnmaskRaycastFilter*>(c))
+        k = Kind::UnmaskFilter;
+    else if (dynamic_cast<const MeshFilter*>(c))
+        k = Kind::MeshFilter;
+    else if (dynamic_cast<const PaintableSpriteTexture*>(c))
+        k = Kind::Paintable;
+    else if (dynamic_cast<const Selectable*>(c))
+        k = Kind::Selectable;
+    else if (dynamic_cast<const RectTransform*>(c))
+        k = Kind::RectTransform;
     known.emplace(type, k);
     return k;
 }
@@ -210,9 +229,9 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
                     i = close + 1;
                     continue;
                 }
-                const std::string name = tag.substr(tag[0] == '/' ? 1 : 0, tag.find('=') == std::string::npos
-                                                                               ? std::string::npos
-                                                                               : tag.find('=') - (tag[0] == '/' ? 1 : 0));
+                const std::string name = tag.substr(
+                    tag[0] == '/' ? 1 : 0,
+                    tag.find('=') == std::string::npos ? std::string::npos : tag.find('=') - (tag[0] == '/' ? 1 : 0));
                 if (name == "b" || name == "i" || name == "size" || name == "u" || name == "s") {
                     i = close + 1;
                     continue;
@@ -266,13 +285,15 @@ struct FrameDrawer::Impl {
             const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
             mix(type);
             mix(reinterpret_cast<std::uintptr_t>(art.get()));
-            for (int v : {x, y, columns, rect.x, rect.y, rect.w, rect.h, clip.x, clip.y, clip.w, clip.h}) mix(static_cast<std::uint32_t>(v));
+            for (int v : {x, y, columns, rect.x, rect.y, rect.w, rect.h, clip.x, clip.y, clip.w, clip.h})
+                mix(static_cast<std::uint32_t>(v));
             for (float v : map) {
                 std::uint32_t bits;
                 std::memcpy(&bits, &v, sizeof bits);
                 mix(bits);
             }
-            mix(static_cast<std::uint64_t>(tint.r) << 24 | static_cast<std::uint64_t>(tint.g) << 16 | static_cast<std::uint64_t>(tint.b) << 8 | tint.a);
+            mix(static_cast<std::uint64_t>(tint.r) << 24 | static_cast<std::uint64_t>(tint.g) << 16 |
+                static_cast<std::uint64_t>(tint.b) << 8 | tint.a);
             return h;
         }
     };
@@ -377,8 +398,10 @@ struct FrameDrawer::Impl {
     template <class Map>
     void ForgetUnused(Map& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame - it->second.used > kKeepFrames) it = map.erase(it);
-            else ++it;
+            if (frame - it->second.used > kKeepFrames)
+                it = map.erase(it);
+            else
+                ++it;
         }
     }
 
@@ -391,8 +414,9 @@ struct FrameDrawer::Impl {
         const auto texel = [&](int x, int y, int ch) {
             x = std::clamp(x, 0, c.width - 1);
             y = std::clamp(y, 0, c.height - 1);
-            return static_cast<float>(c.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4 +
-                                             static_cast<size_t>(ch)]);
+            return static_cast<float>(
+                c.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4 +
+                       static_cast<size_t>(ch)]);
         };
         float a = 0.0f, rgb[3] = {0.0f, 0.0f, 0.0f};
         const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
@@ -403,7 +427,8 @@ struct FrameDrawer::Impl {
                 a += ta;
                 for (int ch = 0; ch < 3; ++ch) rgb[ch] += texel(xs[i], ys[j], ch) * ta;
             }
-        for (int ch = 0; ch < 3; ++ch) d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
+        for (int ch = 0; ch < 3; ++ch)
+            d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
         d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
     }
 
@@ -423,23 +448,27 @@ struct FrameDrawer::Impl {
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
     // pixels a side when sliced; made once from its pixels.
-    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0, float borderFraction = 0.0f) {
+    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
+                       float borderFraction = 0.0f) {
         if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestSized || h > kLargestSized) return nullptr;
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
-                                 (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) | (upsideDown ? 2u : 0u);
+                                 (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
+                                 (upsideDown ? 2u : 0u);
         if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
         // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
         if (c.sized.size() >= kSizesKept) c.sized.clear();
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
         const float srcBorderY = borderFraction * static_cast<float>(c.height);
         std::vector<float> fxs(static_cast<size_t>(w));
-        for (int x = 0; x < w; ++x) fxs[static_cast<size_t>(x)] = SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX);
+        for (int x = 0; x < w; ++x)
+            fxs[static_cast<size_t>(x)] = SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX);
         std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y) {
             const float fy = SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY);
             for (int x = 0; x < w; ++x)
-                Sample(c, fxs[static_cast<size_t>(x)], fy, &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+                Sample(c, fxs[static_cast<size_t>(x)], fy,
+                       &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
         }
         return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), w, h))).first->second;
     }
@@ -478,7 +507,8 @@ struct FrameDrawer::Impl {
         EachClip([&](const IRect& r) { Push({Op::Fill, nullptr, 0, 0, 0, area, {}, t, {}, {}}, area, r); });
     }
     void PutMapped(const SharedBitmap& b, const Quad& q, Tint t) {
-        const std::array<float, 6> m{q.p[0].x, q.p[0].y, q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y, q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
+        const std::array<float, 6> m{
+            q.p[0].x, q.p[0].y, q.p[1].x - q.p[0].x, q.p[1].y - q.p[0].y, q.p[3].x - q.p[0].x, q.p[3].y - q.p[0].y};
         const IRect area = Bounds(q);
         EachClip([&](const IRect& r) { Push({Op::Mapped, b, 0, 0, 0, {}, m, t, {}, {}}, area, r); });
     }
@@ -511,9 +541,12 @@ struct FrameDrawer::Impl {
         const IRect box = Bounds(q);
         if (c.rgba.empty() || box.w < 1 || box.h < 1 || box.w > kLargestTurned || box.h > kLargestTurned) return false;
         const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
-        const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)), quarter(q.p[0].y - static_cast<float>(box.y)),
-                                       quarter(q.p[1].x - q.p[0].x), quarter(q.p[1].y - q.p[0].y),
-                                       quarter(q.p[3].x - q.p[0].x), quarter(q.p[3].y - q.p[0].y)};
+        const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)),
+                                       quarter(q.p[0].y - static_cast<float>(box.y)),
+                                       quarter(q.p[1].x - q.p[0].x),
+                                       quarter(q.p[1].y - q.p[0].y),
+                                       quarter(q.p[3].x - q.p[0].x),
+                                       quarter(q.p[3].y - q.p[0].y)};
         auto it = c.turned.find(id);
         if (it == c.turned.end()) {
             if (c.turned.size() >= kTurnsKept) c.turned.clear();
@@ -553,8 +586,8 @@ struct FrameDrawer::Impl {
             }
             const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
             const SharedBitmap b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
-                              ? c->bitmap
-                              : Sized(*c, dst.w, dst.h, across, upsideDown);
+                                       ? c->bitmap
+                                       : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
                 PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;
@@ -579,7 +612,8 @@ struct FrameDrawer::Impl {
         Affine local;
         const Vector3 p = t->LocalPosition(), s = t->LocalScale();
         const Quaternion r = t->LocalRotation();
-        const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f}, r * Vector3{0.0f, 0.0f, s.z}};
+        const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f},
+                                 r * Vector3{0.0f, 0.0f, s.z}};
         for (int j = 0; j < 3; ++j) {
             local.m[0][j] = axes[j].x;
             local.m[1][j] = axes[j].y;
@@ -600,7 +634,8 @@ struct FrameDrawer::Impl {
         // An orthographic camera maps the world straight: four points tell the whole map.
         if (camera.Orthographic()) {
             const Vector3 o = camera.WorldToScreenPoint({0.0f, 0.0f, 0.0f});
-            const Vector3 e[3] = {camera.WorldToScreenPoint({1.0f, 0.0f, 0.0f}), camera.WorldToScreenPoint({0.0f, 1.0f, 0.0f}),
+            const Vector3 e[3] = {camera.WorldToScreenPoint({1.0f, 0.0f, 0.0f}),
+                                  camera.WorldToScreenPoint({0.0f, 1.0f, 0.0f}),
                                   camera.WorldToScreenPoint({0.0f, 0.0f, 1.0f})};
             for (int j = 0; j < 3; ++j) {
                 v.map.m[0][j] = e[j].x - o.x;
@@ -622,11 +657,14 @@ struct FrameDrawer::Impl {
     Quad Project(const View& view, const Transform& t, Vector2 centre, Vector2 size, bool xz) {
         const Affine& world = WorldOf(&t);
         const float hx = size.x * 0.5f, hy = size.y * 0.5f;
-        const Vector2 corners[4] = {{centre.x - hx, centre.y + hy}, {centre.x + hx, centre.y + hy},
-                                    {centre.x + hx, centre.y - hy}, {centre.x - hx, centre.y - hy}};
+        const Vector2 corners[4] = {{centre.x - hx, centre.y + hy},
+                                    {centre.x + hx, centre.y + hy},
+                                    {centre.x + hx, centre.y - hy},
+                                    {centre.x - hx, centre.y - hy}};
         Quad q;
         for (int i = 0; i < 4; ++i) {
-            const Vector3 local = xz ? Vector3{corners[i].x, 0.0f, corners[i].y} : Vector3{corners[i].x, corners[i].y, 0.0f};
+            const Vector3 local =
+                xz ? Vector3{corners[i].x, 0.0f, corners[i].y} : Vector3{corners[i].x, corners[i].y, 0.0f};
             q.p[i] = Pixel(view(world.Apply(local)));
         }
         return q;
@@ -644,7 +682,8 @@ struct FrameDrawer::Impl {
         switch (item.kind) {
             case Kind::Sprite: {
                 auto* sprite = static_cast<SpriteRenderer*>(b);
-                if (auto* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable); paintable && paintable->Texture()) {
+                if (auto* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
+                    paintable && paintable->Texture()) {
                     const Rect r = paintable->LocalRect();
                     const Quad q = Project(view, *t, r.center(), r.size(), false);
                     // The canvas the picture is painted on shows before any paint.
@@ -656,7 +695,8 @@ struct FrameDrawer::Impl {
                 if (!spr) return;
                 const Vector2 size = spr->WorldSize();
                 const Vector2 centre{(0.5f - spr->pivot.x) * size.x, (0.5f - spr->pivot.y) * size.y};
-                if (Cached* c = SpriteTexture(*spr)) DrawQuad(c, Project(view, *t, centre, size, false), ToTint(sprite->GetColor()));
+                if (Cached* c = SpriteTexture(*spr))
+                    DrawQuad(c, Project(view, *t, centre, size, false), ToTint(sprite->GetColor()));
                 return;
             }
             case Kind::Mesh: {
@@ -683,7 +723,9 @@ struct FrameDrawer::Impl {
                 const auto tile = static_cast<Tilemap*>(b)->GetTile(item.cell);
                 if (!tile || !tile->sprite) return;
                 if (Cached* c = SpriteTexture(*tile->sprite))
-                    DrawQuad(c, Project(view, *t, {static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)}, {1.0f, 1.0f}, true),
+                    DrawQuad(c,
+                             Project(view, *t, {static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)},
+                                     {1.0f, 1.0f}, true),
                              {0xff, 0xff, 0xff, 0xff});
                 return;
             }
@@ -745,7 +787,9 @@ struct FrameDrawer::Impl {
                 switch (kind) {
                     case Kind::Sprite: {
                         auto* sprite = static_cast<SpriteRenderer*>(b);
-                        if (!sprite->GetSprite() && Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable) == nullptr) continue;
+                        if (!sprite->GetSprite() &&
+                            Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable) == nullptr)
+                            continue;
                         items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}});
                         break;
                     }
@@ -773,7 +817,10 @@ struct FrameDrawer::Impl {
     Quad UIQuad(const UISpace& space, const RectTransform& rt) {
         const Rect r = rt.LocalRect();
         const Affine& world = WorldOf(&rt);
-        const Vector3 corners[4] = {{r.xMin(), r.yMax(), 0.0f}, {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}, {r.xMin(), r.yMin(), 0.0f}};
+        const Vector3 corners[4] = {{r.xMin(), r.yMax(), 0.0f},
+                                    {r.xMax(), r.yMax(), 0.0f},
+                                    {r.xMax(), r.yMin(), 0.0f},
+                                    {r.xMin(), r.yMin(), 0.0f}};
         Quad q;
         for (int i = 0; i < 4; ++i) {
             const Vector3 w = world.Apply(corners[i]);
@@ -803,7 +850,8 @@ struct FrameDrawer::Impl {
             c = Art("sprite:UI/Button", [] { return art::SpriteImage("UI/Button"); });
         }
         const Image::Type type = image.ImageType();
-        if (c != nullptr && sprite != nullptr && (type == Image::Type::Sliced || type == Image::Type::Tiled) && Upright(q)) {
+        if (c != nullptr && sprite != nullptr && (type == Image::Type::Sliced || type == Image::Type::Tiled) &&
+            Upright(q)) {
             const IRect dst = PixelRect(q);
             if (dst.Empty() || dst.Intersect(clip).Empty()) return;
             const float scale = UIScale(rt, q) * 100.0f / std::max(1.0f, sprite->pixelsPerUnit);
@@ -811,7 +859,8 @@ struct FrameDrawer::Impl {
                 const float fraction = art::SpriteBorder(sprite->path.empty() ? sprite->name : sprite->path);
                 const float side = fraction * sprite->textureRect.width * scale;
                 const int border = std::min({static_cast<int>(std::lround(side)), dst.w / 2, dst.h / 2});
-                if (const SharedBitmap b = Sized(*c, dst.w, dst.h, false, false, border, fraction)) PutBitmap(b, dst.x, dst.y, tint);
+                if (const SharedBitmap b = Sized(*c, dst.w, dst.h, false, false, border, fraction))
+                    PutBitmap(b, dst.x, dst.y, tint);
                 return;
             }
             // Tiled: the art at its own size, repeated from the top-left corner.
@@ -862,14 +911,16 @@ struct FrameDrawer::Impl {
         bool ignoreParents = false;
         const float own = OwnGroupAlpha(&object, &ignoreParents);
         const float alpha = ignoreParents ? own : parentAlpha * own;
-        auto* rt = KindOf(object.transform()) == Kind::RectTransform ? static_cast<RectTransform*>(object.transform()) : nullptr;
+        auto* rt = KindOf(object.transform()) == Kind::RectTransform ? static_cast<RectTransform*>(object.transform())
+                                                                     : nullptr;
         IRect childClip = parentClip;
         std::optional<IRect> childHole = parentHole;
         for (const auto& component : object.Components()) {
             const Component* c = component.get();
             if (c->IsDestroyed()) continue;
             const Kind kind = KindOf(c);
-            if (kind != Kind::Image && kind != Kind::RawImage && kind != Kind::Text && kind != Kind::RectMask && kind != Kind::Unmask)
+            if (kind != Kind::Image && kind != Kind::RawImage && kind != Kind::Text && kind != Kind::RectMask &&
+                kind != Kind::Unmask)
                 continue;
             const auto* behaviour = static_cast<const Behaviour*>(c);
             if (!IsOn(behaviour) || rt == nullptr) continue;
@@ -910,7 +961,8 @@ struct FrameDrawer::Impl {
     }
 
     void DrawCanvases(std::vector<Canvas*> roots) {
-        std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+        std::stable_sort(roots.begin(), roots.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
         for (Canvas* root : roots) {
             UISpace space;
             Camera* camera = root->WorldCamera();
@@ -945,7 +997,8 @@ struct FrameDrawer::Impl {
         std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
         for (Canvas* c : roots) {
             std::vector<int> path;
-            for (const GameObject* g = c->gameObject(); g != nullptr; g = g->Parent()) path.push_back(g->SiblingIndex());
+            for (const GameObject* g = c->gameObject(); g != nullptr; g = g->Parent())
+                path.push_back(g->SiblingIndex());
             const auto scene = std::find(scenes.begin(), scenes.end(), c->gameObject()->GetScene());
             path.push_back(static_cast<int>(scene - scenes.begin()));
             std::reverse(path.begin(), path.end());
@@ -974,7 +1027,8 @@ struct FrameDrawer::Impl {
                 default: continue;
             }
             if (b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
-            if (kind == Kind::Camera) cameras.push_back(static_cast<Camera*>(b));
+            if (kind == Kind::Camera)
+                cameras.push_back(static_cast<Camera*>(b));
             else if (kind == Kind::Canvas) {
                 if (InCanvas(b->gameObject()->Parent()) == nullptr) roots.push_back(static_cast<Canvas*>(b));
             } else if (kind == Kind::Text) {
@@ -1031,8 +1085,8 @@ struct FrameDrawer::Impl {
             SDL_BlitSurface(fill, nullptr, rim, &at);
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(rim, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 SDL_LockSurface(argb);
-                c.bitmap = std::make_shared<const Bitmap>(
-                    Bitmap::FromArgb(static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4));
+                c.bitmap = std::make_shared<const Bitmap>(Bitmap::FromArgb(
+                    static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4));
                 SDL_UnlockSurface(argb);
                 c.width = argb->w;
                 c.height = argb->h;
@@ -1057,8 +1111,8 @@ struct FrameDrawer::Impl {
     void DrawText(const Text& text, Box box, float fontPixels, float alpha) {
         DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha);
     }
-    void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box,
-                  float fontPixels, float alpha) {
+    void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box, float fontPixels,
+                  float alpha) {
         int px = static_cast<int>(std::lround(fontPixels));
         if (px < 4 || content.empty()) return;
         const std::vector<Run> runs = ParseRichText(content, base, rich);
@@ -1128,8 +1182,9 @@ struct FrameDrawer::Impl {
                 lineWidth -= line.back().width;
                 line.pop_back();
             }
-            float x = box.x + (column == 0 ? 0.0f : column == 1 ? (box.w - static_cast<float>(lineWidth)) / 2.0f
-                                                                : box.w - static_cast<float>(lineWidth));
+            float x = box.x + (column == 0   ? 0.0f
+                               : column == 1 ? (box.w - static_cast<float>(lineWidth)) / 2.0f
+                                             : box.w - static_cast<float>(lineWidth));
             // Pieces of one colour side by side are drawn as one.
             for (size_t k = 0; k < line.size();) {
                 std::string joined;
@@ -1159,7 +1214,8 @@ struct FrameDrawer::Impl {
             case Op::Copy: raster::Blit(target, r, *op.art, op.x, op.y, op.tint, op.columns); break;
             case Op::Fill: raster::Fill(target, r, op.rect, op.tint); break;
             case Op::Mapped:
-                raster::BlitMapped(target, r, *op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint);
+                raster::BlitMapped(target, r, *op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5],
+                                   op.tint);
                 break;
         }
     }
@@ -1189,7 +1245,8 @@ struct FrameDrawer::Impl {
             }
             return out;
         };
-        const std::vector<std::uint64_t> keptNew = kept(ops, hashes, lastHashes), keptOld = kept(lastOps, lastHashes, hashes);
+        const std::vector<std::uint64_t> keptNew = kept(ops, hashes, lastHashes),
+                                         keptOld = kept(lastOps, lastHashes, hashes);
         if (keptNew != keptOld) return {all};
         // Overlapping places are joined, so no pixel is drawn twice.
         std::vector<IRect> merged;
@@ -1199,7 +1256,8 @@ struct FrameDrawer::Impl {
             for (size_t k = 0; k < merged.size();) {
                 if (!merged[k].Intersect(r).Empty()) {
                     const int x0 = std::min(r.x, merged[k].x), y0 = std::min(r.y, merged[k].y);
-                    const int x1 = std::max(r.x + r.w, merged[k].x + merged[k].w), y1 = std::max(r.y + r.h, merged[k].y + merged[k].h);
+                    const int x1 = std::max(r.x + r.w, merged[k].x + merged[k].w),
+                              y1 = std::max(r.y + r.h, merged[k].y + merged[k].h);
                     r = {x0, y0, x1 - x0, y1 - y0};
                     merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(k));
                     k = 0;
@@ -1217,8 +1275,9 @@ struct FrameDrawer::Impl {
         std::vector<std::uint64_t> hashes(ops.size());
         for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
         const std::vector<IRect> places = fromScratch ? std::vector<IRect>{target.Bounds()} : Changes(hashes);
-        const Tint background{static_cast<std::uint8_t>(kClearColour >> 16), static_cast<std::uint8_t>(kClearColour >> 8),
-                              static_cast<std::uint8_t>(kClearColour), 0xff};
+        const Tint background{static_cast<std::uint8_t>(kClearColour >> 16),
+                              static_cast<std::uint8_t>(kClearColour >> 8), static_cast<std::uint8_t>(kClearColour),
+                              0xff};
         for (const IRect& place : places) {
             raster::Fill(target, place, place, background);
             for (const Op& op : ops)
@@ -1249,7 +1308,8 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     d.DrawFrame();
     if (!overlay.empty()) {
         const float px = std::max(14.0f, static_cast<float>(target.height) / 60.0f);
-        d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft, {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
+        d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft,
+                   {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
     }
     d.Compose(fromScratch);
     d.ForgetUnused(d.textures);

@@ -137,16 +137,20 @@ void GameWindow::PumpEvents() {
                 const Vector2 at = d.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 Input::SetKey(KeyCode::Mouse0, down);
-                if (down) PointerEvents::PointerDown(at, kMousePointer);
-                else PointerEvents::PointerUp(at, kMousePointer);
+                if (down)
+                    PointerEvents::PointerDown(at, kMousePointer);
+                else
+                    PointerEvents::PointerUp(at, kMousePointer);
                 break;
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 const Vector2 at = d.FingerToScreen(e.tfinger.x, e.tfinger.y);
                 const int id = kFirstFinger + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) PointerEvents::PointerDown(at, id);
-                else PointerEvents::PointerUp(at, id);
+                if (e.type == SDL_FINGERDOWN)
+                    PointerEvents::PointerDown(at, id);
+                else
+                    PointerEvents::PointerUp(at, id);
                 break;
             }
             default: break;

@@ -26,8 +26,8 @@ public:
                 const float x = -1.0f + (static_cast<float>(col) + 0.5f) * pixel;
                 const float coverage = std::clamp(0.5f - distance(x, y) / pixel, 0.0f, 1.0f);
                 if (coverage <= 0.0f) continue;
-                Over(pixels_[static_cast<size_t>(row) * static_cast<size_t>(size_) + static_cast<size_t>(col)],
-                     colour, colour.a * coverage);
+                Over(pixels_[static_cast<size_t>(row) * static_cast<size_t>(size_) + static_cast<size_t>(col)], colour,
+                     colour.a * coverage);
             }
         }
     }
@@ -101,8 +101,8 @@ float SpriteBorder(const std::string& path) {
     if (Has(path, "Close") || Has(path, "Hand") || Has(path, "Slot") || Has(path, "Coin") || Has(path, "Heart") ||
         Has(path, "Live") || Has(path, "Star") || Has(path, "Icon"))
         return 0.0f;
-    if (Has(path, "Background") || Has(path, "Shadow") || Has(path, "Backdrop") || Has(path, "Strip") || Has(path, "Cover") ||
-        Has(path, "Wall"))
+    if (Has(path, "Background") || Has(path, "Shadow") || Has(path, "Backdrop") || Has(path, "Strip") ||
+        Has(path, "Cover") || Has(path, "Wall"))
         return 0.0f;
     // Rounded panels, buttons and tiles: their corners' radius and the rim inside it.
     return 0.25f;
@@ -211,16 +211,19 @@ struct MeshArt {
 
 const MeshArt kMeshes[] = {
     // One of a flower's six petals: it reaches out along local +Z from near the centre.
-    {"Meshes/Petal", {{0.0f, 0.25f}, {0.36f, 0.44f}},
+    {"Meshes/Petal",
+     {{0.0f, 0.25f}, {0.36f, 0.44f}},
      // Flat: petals overlap, and no petal's edge may cross its neighbour.
      [](Canvas& c, const Color& t) { c.Fill(Ellipse(0.0f, 0.0f, 0.98f, 0.98f), t); },
      Rgb(0xffffff)},
     // A petal folded shut.
-    {"Meshes/PetalClosed", {{0.0f, 0.17f}, {0.26f, 0.3f}},
+    {"Meshes/PetalClosed",
+     {{0.0f, 0.17f}, {0.26f, 0.3f}},
      [](Canvas& c, const Color& t) { c.Fill(Ellipse(0.0f, 0.0f, 0.98f, 0.98f), t); },
      Rgb(0xffffff)},
     // The leaves under a flower.
-    {"Meshes/FlowerBase", {{0.0f, 0.0f}, {0.96f, 0.96f}},
+    {"Meshes/FlowerBase",
+     {{0.0f, 0.0f}, {0.96f, 0.96f}},
      [](Canvas& c, const Color& t) {
          for (int k = 0; k < 5; ++k) {
              const float a = Pi / 2.0f + 2.0f * Pi * static_cast<float>(k) / 5.0f;
@@ -229,23 +232,27 @@ const MeshArt kMeshes[] = {
          c.Fill(Circle(0.0f, 0.0f, 0.6f), t);
      },
      Rgb(0x4f9a4a)},
-    {"Meshes/FlowerCenter", {{0.0f, 0.0f}, {0.22f, 0.22f}},
+    {"Meshes/FlowerCenter",
+     {{0.0f, 0.0f}, {0.22f, 0.22f}},
      [](Canvas& c, const Color& t) {
          c.Fill(Circle(0.0f, 0.0f, 0.98f), Shade(t, 0.8f));
          c.Fill(Circle(-0.15f, 0.15f, 0.6f), t);
      },
      Rgb(0xffd54a)},
     // A padlock over a locked flower.
-    {"Meshes/Lock", {{0.0f, 0.0f}, {0.5f, 0.6f}},
+    {"Meshes/Lock",
+     {{0.0f, 0.0f}, {0.5f, 0.6f}},
      [](Canvas& c, const Color& t) {
-         c.Fill([](float x, float y) { return std::max(std::abs(std::hypot(x, y - 0.25f) - 0.5f) - 0.14f, -(y - 0.2f)); },
-                Shade(t, 0.7f));
+         c.Fill(
+             [](float x, float y) { return std::max(std::abs(std::hypot(x, y - 0.25f) - 0.5f) - 0.14f, -(y - 0.2f)); },
+             Shade(t, 0.7f));
          c.Fill(RoundRect(0.85f, 0.55f, 0.15f, 0.0f, -0.35f), t);
          c.Fill(Circle(0.0f, -0.3f, 0.13f), Shade(t, 0.4f));
      },
      Rgb(0xb8bcc8)},
     // A tube that lets out flowers one after another.
-    {"Meshes/Tube", {{0.0f, 0.0f}, {0.9f, 0.9f}},
+    {"Meshes/Tube",
+     {{0.0f, 0.0f}, {0.9f, 0.9f}},
      [](Canvas& c, const Color& t) {
          c.Fill(RoundRect(0.98f, 0.98f, 0.35f), Shade(t, 0.6f));
          c.Fill(RoundRect(0.86f, 0.86f, 0.3f), t);
@@ -253,7 +260,8 @@ const MeshArt kMeshes[] = {
      },
      Rgb(0x7e8fb8)},
     // A pin that holds a wall or a control.
-    {"Meshes/Pin", {{0.0f, 0.0f}, {0.6f, 0.6f}},
+    {"Meshes/Pin",
+     {{0.0f, 0.0f}, {0.6f, 0.6f}},
      [](Canvas& c, const Color& t) {
          c.Fill(Polygon(6, 0.95f), Shade(t, 0.65f));
          c.Fill(Polygon(6, 0.8f), t);
@@ -261,14 +269,16 @@ const MeshArt kMeshes[] = {
      },
      Rgb(0xc7ccd6)},
     // A pot in the tray.
-    {"Meshes/Pot", {{0.0f, 0.0f}, {1.0f, 1.0f}},
+    {"Meshes/Pot",
+     {{0.0f, 0.0f}, {1.0f, 1.0f}},
      [](Canvas& c, const Color& t) {
          c.Fill(Circle(0.0f, 0.0f, 0.96f), Shade(t, 0.65f));
          c.Fill(Circle(0.0f, 0.0f, 0.84f), t);
          c.Fill(Circle(0.0f, 0.0f, 0.62f), Shade(t, 0.45f));
      },
      Rgb(0xd0784a)},
-    {"Meshes/AirBlower", {{0.0f, 0.0f}, {1.2f, 1.2f}},
+    {"Meshes/AirBlower",
+     {{0.0f, 0.0f}, {1.2f, 1.2f}},
      [](Canvas& c, const Color& t) {
          c.Fill(Circle(0.0f, 0.0f, 0.95f), Shade(t, 0.6f));
          for (int k = 0; k < 3; ++k) {

@@ -34,7 +34,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Valid() const { return width_ > 0 && height_ > 0; }
-    std::uint32_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+    std::uint32_t At(int x, int y) const {
+        return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    }
 
     struct Run {
         int x0, x1;  // [x0, x1)
@@ -42,7 +44,9 @@ public:
     };
     const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
     const Run* RowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
-    const std::uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    const std::uint32_t* Row(int y) const {
+        return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    }
 
 private:
     void Index();

@@ -63,7 +63,8 @@ bool Screenshot::Save(const std::filesystem::path& path, int width, int height, 
         if (!off || off->Last().width != width || off->Last().height != height)
             off = std::make_unique<Offscreen>(width, height);
         const FrameImage& frame = off->Capture();
-        return WriteFileBytes(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast), error);
+        return WriteFileBytes(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast),
+                              error);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;

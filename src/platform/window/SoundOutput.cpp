@@ -72,7 +72,8 @@ std::vector<float> SoundOutput::Synthesise(const std::string& name, float length
         for (int k = 0; k < 16; ++k)
             Tone(out, static_cast<float>(k) * 0.5f, 0.5f, Note(tune[k]), Note(tune[k]), 0.18f, 3.0f);
         for (int k = 0; k < 4; ++k)
-            Tone(out, static_cast<float>(k) * 2.0f, 2.0f, Note(3 - 24 + (k % 2) * 5), Note(3 - 24 + (k % 2) * 5), 0.12f, 1.5f);
+            Tone(out, static_cast<float>(k) * 2.0f, 2.0f, Note(3 - 24 + (k % 2) * 5), Note(3 - 24 + (k % 2) * 5), 0.12f,
+                 1.5f);
     } else if (Has(name, "click") || Has(name, "typing")) {
         Tone(out, 0.0f, std::min(seconds, 0.06f), 1400.0f, 900.0f, 0.5f, 8.0f);
     } else if (Has(name, "whoosh") || Has(name, "swish")) {
@@ -85,12 +86,14 @@ std::vector<float> SoundOutput::Synthesise(const std::string& name, float length
     } else if (Has(name, "win") || Has(name, "confetti") || Has(name, "chest")) {
         const int chord[4] = {3, 7, 10, 15};
         for (int k = 0; k < 4; ++k)
-            Tone(out, seconds * 0.15f * static_cast<float>(k), seconds * 0.5f, Note(chord[k]), Note(chord[k]), 0.3f, 4.0f);
+            Tone(out, seconds * 0.15f * static_cast<float>(k), seconds * 0.5f, Note(chord[k]), Note(chord[k]), 0.3f,
+                 4.0f);
         if (Has(name, "confetti")) Noise(out, 0.0f, seconds * 0.3f, 0.6f, 0.2f, 0.3f);
     } else if (Has(name, "lose") || Has(name, "timeout")) {
         const int fall[3] = {7, 3, -2};
         for (int k = 0; k < 3; ++k)
-            Tone(out, seconds * 0.25f * static_cast<float>(k), seconds * 0.4f, Note(fall[k]), Note(fall[k] - 1), 0.3f, 3.0f);
+            Tone(out, seconds * 0.25f * static_cast<float>(k), seconds * 0.4f, Note(fall[k]), Note(fall[k] - 1), 0.3f,
+                 3.0f);
     } else if (Has(name, "warning") || Has(name, "ticktock")) {
         Tone(out, 0.0f, seconds * 0.3f, 880.0f, 880.0f, 0.35f, 5.0f);
         Tone(out, seconds * 0.5f, seconds * 0.3f, 660.0f, 660.0f, 0.35f, 5.0f);
@@ -196,7 +199,8 @@ void SoundOutput::Update() {
         // A new voice, or one started again from an earlier point, plays from where its source is.
         auto last = d.lastTime.find(id);
         v.position = (last == d.lastTime.end() || now + 0.05f < last->second)
-                         ? std::min(v.samples->size(), static_cast<size_t>(now * SampleRate)) % std::max<size_t>(1, v.samples->size())
+                         ? std::min(v.samples->size(), static_cast<size_t>(now * SampleRate)) %
+                               std::max<size_t>(1, v.samples->size())
                          : SIZE_MAX;
         playing.emplace(id, v);
         times.emplace(id, now);

@@ -231,8 +231,9 @@ int ColorLimit(const Arguments& a, std::ostream& out) {
     for (int label : limiter->Labels()) picture.Data.push_back(static_cast<std::uint8_t>(label));
     ColorLimiter::ExportTextureToFile(*limiter->ReducedTexture(), target, a.force);
     out << "wrote " << target.string() << "\n";
-    WriteOutput(json, Main::Scripts::Structures::LevelMap::LevelJson::Format(
-                          Main::Scripts::Structures::LevelMap::LevelJson::PictureToJson(picture)),
+    WriteOutput(json,
+                Main::Scripts::Structures::LevelMap::LevelJson::Format(
+                    Main::Scripts::Structures::LevelMap::LevelJson::PictureToJson(picture)),
                 a.force);
     out << "wrote " << json.string() << "\n";
     return 0;
@@ -248,7 +249,8 @@ int Split(const Arguments& a, std::ostream& out) {
     OpenScene(TextureSplitterScene);
     const auto& planes = engine::SceneManager::FindObjectOfType<TextureSplitter>()->Planes();
     for (size_t i = 0; i < planes.size(); ++i)
-        WritePng(dir / fmt::format("Slice_{}.png", i + 1), *planes[i]->GetComponent<SlicePlane>()->Shown(), a.force, out);
+        WritePng(dir / fmt::format("Slice_{}.png", i + 1), *planes[i]->GetComponent<SlicePlane>()->Shown(), a.force,
+                 out);
     return 0;
 }
 
@@ -285,8 +287,8 @@ int Level(const Arguments& a, std::ostream& out) {
     for (size_t s = 0; s < stages.size(); ++s) {
         auto& stage = stages[s];
         out << "stage " << s << " (" << stage.Width << " x " << stage.Height << ")\n";
-        out << builder->LogData2D(Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(
-            stage.Data, stage.Width, stage.Height));
+        out << builder->LogData2D(
+            Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height));
     }
     return 0;
 }
@@ -418,8 +420,8 @@ int WinEffect(const Arguments& a, std::ostream& out) {
     constexpr int FramesPerSecond = 60;
     engine::Engine::UseFixedFrameStep(1.0f / FramesPerSecond);
     auto* picture = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
-    engine::SceneManager::FindObjectOfType<GameWinEffect>()->OnGameWin(
-        picture->GetComponent<engine::SpriteRenderer>(), picture->GetReadableCopy());
+    engine::SceneManager::FindObjectOfType<GameWinEffect>()->OnGameWin(picture->GetComponent<engine::SpriteRenderer>(),
+                                                                       picture->GetReadableCopy());
     engine::Engine::StepFrames((at * FramesPerSecond + 999) / 1000);
     std::string error;
     if (!InstalledFrameWriter()(target, width, height, &error)) throw OutputException(error);

@@ -39,7 +39,8 @@ std::shared_ptr<engine::Texture2D> ColorLimiter::LimitColors(const engine::Textu
     return reduced;
 }
 
-void ColorLimiter::ExportTextureToFile(const engine::Texture2D& texture, const std::filesystem::path& file, bool force) {
+void ColorLimiter::ExportTextureToFile(const engine::Texture2D& texture, const std::filesystem::path& file,
+                                       bool force) {
     Tools::WriteOutput(file, texture.EncodeToPNG(), force);
     engine::Console::Log("Texture saved to: " + file.string());
 }

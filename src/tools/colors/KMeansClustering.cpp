@@ -43,7 +43,8 @@ std::vector<int> KMeansClustering::Cluster(const std::vector<Vector3>& data) {
         throw engine::ArgumentException(
             fmt::format("{} clusters asked of {} distinct colour{}", k_, distinct, distinct == 1 ? "" : "s"));
     centroids_.assign(static_cast<size_t>(k_), Vector3{});
-    for (auto& centre : centroids_) centre = data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))];
+    for (auto& centre : centroids_)
+        centre = data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))];
     std::vector<int> labels(data.size(), 0);
     passes_ = 0;
     for (;;) {

@@ -35,7 +35,8 @@ engine::Vector2 BoardManager::GetSize(const engine::Template& tile) {
 
 void BoardManager::CreateBoard(int width, int height) {
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide)
-        throw engine::ArgumentException(fmt::format("A board of {} x {} tiles, not 1 to {} a side", width, height, MaxSide));
+        throw engine::ArgumentException(
+            fmt::format("A board of {} x {} tiles, not 1 to {} a side", width, height, MaxSide));
     if (prefabTile == nullptr) throw engine::InvalidOperationException("No tile template");
     Grid.assign(static_cast<size_t>(width), std::vector<engine::GameObject*>(static_cast<size_t>(height), nullptr));
     const engine::Vector3 p = transform()->Position();
@@ -43,7 +44,8 @@ void BoardManager::CreateBoard(int width, int height) {
     for (int i = 0; i < xSize; ++i)
         for (int j = 0; j < ySize; ++j) {
             engine::GameObject* tile = engine::Instantiate(*prefabTile, gameObject());
-            tile->transform()->SetPosition({p.x + t.x * static_cast<float>(i), p.y + t.y * static_cast<float>(j), 0.0f});
+            tile->transform()->SetPosition(
+                {p.x + t.x * static_cast<float>(i), p.y + t.y * static_cast<float>(j), 0.0f});
             Grid[static_cast<size_t>(i)][static_cast<size_t>(j)] = tile;
         }
 }
@@ -53,7 +55,10 @@ void BoardManager::ColorTile(int x, int y, const Color& color) {
 }
 
 Color BoardManager::TileColor(int x, int y) const {
-    return Grid.at(static_cast<size_t>(x)).at(static_cast<size_t>(y))->GetComponent<engine::SpriteRenderer>()->GetColor();
+    return Grid.at(static_cast<size_t>(x))
+        .at(static_cast<size_t>(y))
+        ->GetComponent<engine::SpriteRenderer>()
+        ->GetColor();
 }
 
 bool FloodFill::SameColor(const Color& a, const Color& b) {

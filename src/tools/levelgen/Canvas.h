@@ -35,39 +35,47 @@ public:
     }
     // Pixels whose centres lie inside the ellipse.
     void Ellipse(float cx, float cy, float rx, float ry, int ink) {
-        Each([&](float px, float py) {
-            const float dx = (px - cx) / rx, dy = (py - cy) / ry;
-            return dx * dx + dy * dy <= 1.0f;
-        }, ink);
+        Each(
+            [&](float px, float py) {
+                const float dx = (px - cx) / rx, dy = (py - cy) / ry;
+                return dx * dx + dy * dy <= 1.0f;
+            },
+            ink);
     }
     void Disc(float cx, float cy, float r, int ink) { Ellipse(cx, cy, r, r, ink); }
     void Ring(float cx, float cy, float inner, float outer, int ink) {
-        Each([&](float px, float py) {
-            const float d = std::hypot(px - cx, py - cy);
-            return d >= inner && d <= outer;
-        }, ink);
+        Each(
+            [&](float px, float py) {
+                const float d = std::hypot(px - cx, py - cy);
+                return d >= inner && d <= outer;
+            },
+            ink);
     }
     // Even-odd fill of a polygon, by pixel centres.
     void Polygon(const std::vector<std::pair<float, float>>& points, int ink) {
-        Each([&](float px, float py) {
-            bool inside = false;
-            for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                const auto [xi, yi] = points[i];
-                const auto [xj, yj] = points[j];
-                if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
-            }
-            return inside;
-        }, ink);
+        Each(
+            [&](float px, float py) {
+                bool inside = false;
+                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                    const auto [xi, yi] = points[i];
+                    const auto [xj, yj] = points[j];
+                    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+                }
+                return inside;
+            },
+            ink);
     }
     // Pixels within width / 2 of the segment.
     void Line(float x0, float y0, float x1, float y1, float width, int ink) {
-        Each([&](float px, float py) {
-            const float vx = x1 - x0, vy = y1 - y0;
-            const float length2 = vx * vx + vy * vy;
-            float t = length2 > 0 ? ((px - x0) * vx + (py - y0) * vy) / length2 : 0;
-            t = t < 0 ? 0 : (t > 1 ? 1 : t);
-            return std::hypot(px - (x0 + t * vx), py - (y0 + t * vy)) <= width * 0.5f;
-        }, ink);
+        Each(
+            [&](float px, float py) {
+                const float vx = x1 - x0, vy = y1 - y0;
+                const float length2 = vx * vx + vy * vy;
+                float t = length2 > 0 ? ((px - x0) * vx + (py - y0) * vy) / length2 : 0;
+                t = t < 0 ? 0 : (t > 1 ? 1 : t);
+                return std::hypot(px - (x0 + t * vx), py - (y0 + t * vy)) <= width * 0.5f;
+            },
+            ink);
     }
     // Replaces one ink by another inside a rectangle (for stripes and patterns).
     void Recolor(int x0, int y0, int x1, int y1, int from, int to) {

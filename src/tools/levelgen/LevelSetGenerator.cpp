@@ -98,7 +98,8 @@ const std::vector<LevelPlan>& Plan() {
         /* 24 */ {false, {{8, 7, S::Pillars, 1, 2, 0, 3}, {8, 7, S::Holes, 1, 1, 0, 3}}},
         /* 25 */ {true, {{8, 8, S::Posts, 2, 2, 0, 4}, {9, 8, S::Pyramid, 2, 2, 0, 4}}},
         /* 26 */ {false, {{6, 5, S::Full, 0, 0, 0, 0, kThree}, {6, 5, S::Holes, 1}, {6, 5, S::Arch, 0, 1}}},
-        /* 27 */ {false, {{6, 6, S::Full, 0, 0, 1, 0, kWallPins}, {7, 5, S::Posts, 1, 0, 1}, {7, 6, S::Holes, 0, 1, 1, 1}}},
+        /* 27 */
+        {false, {{6, 6, S::Full, 0, 0, 1, 0, kWallPins}, {7, 5, S::Posts, 1, 0, 1}, {7, 6, S::Holes, 0, 1, 1, 1}}},
         /* 28 */ {false, {{6, 6, S::Diamond, 1}, {7, 6, S::Full, 0, 1, 1, 1}, {7, 6, S::Pillars, 1, 1, 0, 2}}},
         /* 29 */ {false, {{7, 6, S::Holes, 1, 1}, {7, 6, S::Cross, 1, 0, 1, 2}, {7, 6, S::Full, 1, 1, 0, 2}}},
         /* 30 */ {true, {{8, 7, S::Pyramid, 2, 1, 1, 2}, {8, 7, S::Posts, 2, 1, 1, 2}, {8, 7, S::Holes, 2, 2, 0, 3}}},
@@ -282,7 +283,8 @@ bool PlaceTube(Layout& layout, bool hard) {
     layout.At(top, outlet) = 'o';
     layout.At(top - 1, outlet) = '#';
     if (beyond >= 0 && beyond < w) layout.At(top, beyond) = '#';
-    layout.tubes[layout.Index(top, c)] = {spot.side > 0 ? Direction::Right : Direction::Left, hard ? Draw(3, 5) : Draw(2, 4)};
+    layout.tubes[layout.Index(top, c)] = {spot.side > 0 ? Direction::Right : Direction::Left,
+                                          hard ? Draw(3, 5) : Draw(2, 4)};
     layout.reserved.insert(layout.Index(top, outlet));
     layout.reserved.insert(layout.Index(top - 1, outlet));
     layout.reserved.insert(layout.Index(top, c));
@@ -302,7 +304,8 @@ bool PlacePin(Layout& layout, bool wallPin) {
             const int index = layout.Index(r, c);
             if (layout.At(r, c) != 'o' || layout.reserved.count(index)) continue;
             for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left}) {
-                const Position guarded = StageData::PinTarget({r, c}, wallPin ? CellType::PinWall : CellType::PinControl, d);
+                const Position guarded =
+                    StageData::PinTarget({r, c}, wallPin ? CellType::PinWall : CellType::PinControl, d);
                 if (!layout.Inside(guarded.row, guarded.column)) continue;
                 const int g = layout.Index(guarded.row, guarded.column);
                 if (layout.At(guarded.row, guarded.column) != 'o' || layout.reserved.count(g)) continue;
@@ -357,16 +360,28 @@ StageData ToStage(const Layout& layout, const char* tutorial) {
             StageData::CellData cell;
             const int index = layout.Index(r, c);
             switch (layout.At(r, c)) {
-                case 'o': cell.Type = CellType::Coil; cell.Value = -2; break;
-                case 'L': cell.Type = CellType::CoilLocked; cell.Value = -2; break;
+                case 'o':
+                    cell.Type = CellType::Coil;
+                    cell.Value = -2;
+                    break;
+                case 'L':
+                    cell.Type = CellType::CoilLocked;
+                    cell.Value = -2;
+                    break;
                 case '#': cell.Type = CellType::Wall; break;
                 case 'T':
                     cell.Type = CellType::Tube;
                     cell.Direction = layout.tubes.at(index).first;
                     cell.Value = layout.tubes.at(index).second;
                     break;
-                case 'P': cell.Type = CellType::PinControl; cell.Direction = layout.pins.at(index); break;
-                case 'Q': cell.Type = CellType::PinWall; cell.Direction = layout.pins.at(index); break;
+                case 'P':
+                    cell.Type = CellType::PinControl;
+                    cell.Direction = layout.pins.at(index);
+                    break;
+                case 'Q':
+                    cell.Type = CellType::PinWall;
+                    cell.Direction = layout.pins.at(index);
+                    break;
                 default: cell.Type = CellType::Empty; break;
             }
             stage.Data.push_back(cell);
@@ -377,8 +392,11 @@ StageData ToStage(const Layout& layout, const char* tutorial) {
 
 // Every flower reaches the top row past walls and tubes, whatever else stands in the way.
 bool EveryFlowerCanReachTheTop(StageData stage) {
-    auto grid = Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height);
-    auto open = [](const StageData::CellData* cell) { return cell->Type != CellType::Wall && cell->Type != CellType::Tube; };
+    auto grid =
+        Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height);
+    auto open = [](const StageData::CellData* cell) {
+        return cell->Type != CellType::Wall && cell->Type != CellType::Tube;
+    };
     for (int r = 0; r < stage.Height; ++r)
         for (int c = 0; c < stage.Width; ++c) {
             const auto type = grid(r, c)->Type;
@@ -405,10 +423,12 @@ std::string CheckColourings(const StageData& stage, std::uint32_t seed, const Co
         if (!ClearingCheck::ValuesInThrees(copy, fault)) return fault;
         auto inOrder = ClearingCheck::InValueOrder(copy);
         if (!inOrder.cleared) return "in value order: " + inOrder.fault;
-        auto onBoard = ClearingCheck::OnBoard(copy, [](int value) { return value; }, 0);
+        auto onBoard = ClearingCheck::OnBoard(
+            copy, [](int value) { return value; }, 0);
         if (!onBoard.cleared) return "on the board: " + onBoard.fault;
         const auto colours = deal(copy);
-        auto withTray = ClearingCheck::OnBoard(copy, [&](int value) { return colours.Find(value)->colorId; }, 7);
+        auto withTray = ClearingCheck::OnBoard(
+            copy, [&](int value) { return colours.Find(value)->colorId; }, 7);
         if (!withTray.cleared) {
             ++trayFaults;
             trayFault = "with a tray of 7: " + withTray.fault;
@@ -469,15 +489,16 @@ ShuffleInformation MakeShuffleTable(int levels) {
     ShuffleInformation table;
     table.Default = {{Type::ALL_LEVEL, 30, 1.0f}, {Type::ALL_LEVEL, 40, 1.2f}, {Type::INTO_LAST_HALF, 50, 1.5f}};
     // The first levels play as generated; a level that brings something new is eased; hard levels mix more.
-    for (int level = 0; level < 5; ++level)
-        table.Data.push_back({level, {{Type::ALL_LEVEL, 0, 0.0f}}});
+    for (int level = 0; level < 5; ++level) table.Data.push_back({level, {{Type::ALL_LEVEL, 0, 0.0f}}});
     for (int level : {5, 10, 15, 20, 25, 26})
-        table.Data.push_back({level, {{Type::INTO_LAST_HALF, 20, 0.5f}, {Type::INTO_LAST_HALF, 25, 0.8f},
-                                      {Type::INTO_LAST_HALF, 25, 0.8f}}});
+        table.Data.push_back(
+            {level,
+             {{Type::INTO_LAST_HALF, 20, 0.5f}, {Type::INTO_LAST_HALF, 25, 0.8f}, {Type::INTO_LAST_HALF, 25, 0.8f}}});
     for (int level = 9; level < levels; level += 5)
-        table.Data.push_back({level, {{Type::FIRST_HALF_WITH_LAST_HALF, 60, 1.8f},
-                                      {Type::FIRST_HALF_WITH_LAST_HALF, 70, 2.0f},
-                                      {Type::ALL_LEVEL, 60, 2.2f}}});
+        table.Data.push_back({level,
+                              {{Type::FIRST_HALF_WITH_LAST_HALF, 60, 1.8f},
+                               {Type::FIRST_HALF_WITH_LAST_HALF, 70, 2.0f},
+                               {Type::ALL_LEVEL, 60, 2.2f}}});
     std::stable_sort(table.Data.begin(), table.Data.end(),
                      [](const auto& a, const auto& b) { return a.Level < b.Level; });
     return table;
@@ -517,7 +538,8 @@ std::vector<OutputFile> GenerateLevelSet(std::uint32_t seed, std::vector<std::st
         level.Slices = std::make_shared<const std::vector<int>>(slices);
         level.CoinsReward = CoinsFor(number, levelPlan.hard);
         level.IsHard = levelPlan.hard;
-        std::string line = fmt::format("{:>3} {:<14}{} slices", number, pictures[i].name, levelPlan.hard ? " hard" : "");
+        std::string line =
+            fmt::format("{:>3} {:<14}{} slices", number, pictures[i].name, levelPlan.hard ? " hard" : "");
         int bottom = 32;
         for (size_t s = 0; s < levelPlan.stages.size(); ++s) {
             bottom -= slices[s];
@@ -535,8 +557,8 @@ std::vector<OutputFile> GenerateLevelSet(std::uint32_t seed, std::vector<std::st
                 return StageColoring::CreateMatchingColorTuples(probe, static_cast<int>(s));
             };
             level.Stages.push_back(BuildStage(stagePlan, levelPlan.hard, minFlowers,
-                                              seed + static_cast<std::uint32_t>(number * 10 + static_cast<int>(s)), name,
-                                              deal));
+                                              seed + static_cast<std::uint32_t>(number * 10 + static_cast<int>(s)),
+                                              name, deal));
             int flowers = 0;
             for (const auto& cell : level.Stages.back().Data) {
                 if (cell.Type == CellType::Coil || cell.Type == CellType::CoilLocked) ++flowers;

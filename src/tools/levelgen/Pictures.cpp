@@ -196,7 +196,8 @@ Canvas Umbrella() {
     c.Polygon({{18, 18}, {23, 18}, {19, 27}}, Yellow);
     c.Line(16, 18, 16, 5, 1.3f, Black);
     c.Line(16, 5, 13, 3, 1.3f, Black);
-    for (int i = 0; i < 6; ++i) c.Line(3 + 5.3f * static_cast<float>(i), 15, 2 + 5.3f * static_cast<float>(i), 12, 1, Sky);
+    for (int i = 0; i < 6; ++i)
+        c.Line(3 + 5.3f * static_cast<float>(i), 15, 2 + 5.3f * static_cast<float>(i), 12, 1, Sky);
     return c;
 }
 
@@ -579,7 +580,8 @@ Canvas Lollipop() {
     Canvas c(Lavender);
     c.Line(16, 2, 16, 15, 2, Beige);
     c.Disc(16, 20, 9, White);
-    for (int i = 0; i < 3; ++i) c.Ring(16, 20, 1.5f + 2.6f * static_cast<float>(i), 2.8f + 2.6f * static_cast<float>(i), Red);
+    for (int i = 0; i < 3; ++i)
+        c.Ring(16, 20, 1.5f + 2.6f * static_cast<float>(i), 2.8f + 2.6f * static_cast<float>(i), Red);
     c.Polygon({{16, 20}, {25, 25}, {25, 29}}, Red);
     return c;
 }
@@ -588,17 +590,49 @@ Canvas Lollipop() {
 
 const std::vector<PictureDrawing>& Pictures() {
     static const std::vector<PictureDrawing> pictures = {
-        {"Sun", Sun},           {"Heart", Heart},           {"Apple", Apple},       {"Flower", Flower},
-        {"Fish", Fish},         {"Tree", Tree},             {"House", House},       {"Mushroom", Mushroom},
-        {"Cherry", Cherry},     {"Sailboat", Sailboat},     {"Star", StarPicture},  {"Moon", Moon},
-        {"Butterfly", Butterfly}, {"Rocket", Rocket},       {"IceCream", IceCream}, {"Umbrella", Umbrella},
-        {"Balloon", Balloon},   {"Snail", Snail},           {"Duck", Duck},         {"Cactus", Cactus},
-        {"Castle", Castle},     {"Bee", Bee},               {"Bird", Bird},         {"Whale", Whale},
-        {"Car", Car},           {"Teacup", Teacup},         {"Pear", Pear},         {"Rain", Rain},
-        {"Snowman", Snowman},   {"Lighthouse", Lighthouse}, {"Tulip", Tulip},       {"Crab", Crab},
-        {"Owl", Owl},           {"Turtle", Turtle},         {"CatFace", CatFace},   {"Penguin", Penguin},
-        {"Strawberry", Strawberry}, {"Watermelon", Watermelon}, {"PalmIsland", PalmIsland},
-        {"HotAirBalloon", HotAirBalloon}, {"Cupcake", Cupcake}, {"Frog", Frog}, {"Sunflower", Sunflower},
+        {"Sun", Sun},
+        {"Heart", Heart},
+        {"Apple", Apple},
+        {"Flower", Flower},
+        {"Fish", Fish},
+        {"Tree", Tree},
+        {"House", House},
+        {"Mushroom", Mushroom},
+        {"Cherry", Cherry},
+        {"Sailboat", Sailboat},
+        {"Star", StarPicture},
+        {"Moon", Moon},
+        {"Butterfly", Butterfly},
+        {"Rocket", Rocket},
+        {"IceCream", IceCream},
+        {"Umbrella", Umbrella},
+        {"Balloon", Balloon},
+        {"Snail", Snail},
+        {"Duck", Duck},
+        {"Cactus", Cactus},
+        {"Castle", Castle},
+        {"Bee", Bee},
+        {"Bird", Bird},
+        {"Whale", Whale},
+        {"Car", Car},
+        {"Teacup", Teacup},
+        {"Pear", Pear},
+        {"Rain", Rain},
+        {"Snowman", Snowman},
+        {"Lighthouse", Lighthouse},
+        {"Tulip", Tulip},
+        {"Crab", Crab},
+        {"Owl", Owl},
+        {"Turtle", Turtle},
+        {"CatFace", CatFace},
+        {"Penguin", Penguin},
+        {"Strawberry", Strawberry},
+        {"Watermelon", Watermelon},
+        {"PalmIsland", PalmIsland},
+        {"HotAirBalloon", HotAirBalloon},
+        {"Cupcake", Cupcake},
+        {"Frog", Frog},
+        {"Sunflower", Sunflower},
         {"Lollipop", Lollipop},
     };
     return pictures;

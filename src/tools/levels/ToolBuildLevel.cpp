@@ -59,18 +59,39 @@ ToolGridItem& ToolGridItem::SetType(CellType cellType) {
         if (m_Renderer != nullptr) m_Renderer->SetSprite(sprite);
     };
     switch (cellType) {
-        case CellType::Empty: show(m_SpriteTile); ShowLabel(false, nullptr, 0); break;
-        case CellType::Coil: show(m_SpriteTile); ShowLabel(true, "X", 0.6f); break;
-        case CellType::Wall: show(m_SpriteWall); ShowLabel(false, nullptr, 0); break;
+        case CellType::Empty:
+            show(m_SpriteTile);
+            ShowLabel(false, nullptr, 0);
+            break;
+        case CellType::Coil:
+            show(m_SpriteTile);
+            ShowLabel(true, "X", 0.6f);
+            break;
+        case CellType::Wall:
+            show(m_SpriteWall);
+            ShowLabel(false, nullptr, 0);
+            break;
         case CellType::Tube:
             show(m_SpriteTube);
             ShowLabel(true, nullptr, 1.0f);
             SetDirection(Direction::Up);
             break;
-        case CellType::CoilLocked: show(m_SpriteTile); ShowLabel(true, "?", 1.0f); break;
-        case CellType::PinWall: show(m_SpritePinWall); ShowLabel(false, nullptr, 0); break;
-        case CellType::PinControl: show(m_SpritePinControl); ShowLabel(false, nullptr, 0); break;
-        default: show(nullptr); ShowLabel(false, nullptr, 0); break;
+        case CellType::CoilLocked:
+            show(m_SpriteTile);
+            ShowLabel(true, "?", 1.0f);
+            break;
+        case CellType::PinWall:
+            show(m_SpritePinWall);
+            ShowLabel(false, nullptr, 0);
+            break;
+        case CellType::PinControl:
+            show(m_SpritePinControl);
+            ShowLabel(false, nullptr, 0);
+            break;
+        default:
+            show(nullptr);
+            ShowLabel(false, nullptr, 0);
+            break;
     }
     return *this;
 }

@@ -35,7 +35,9 @@ public:
 
     const std::shared_ptr<LevelAsset>& toolLevelAsset() const { return m_ToolLevelAsset; }
     int stageIndex() const { return m_ToolStageIndex; }
-    int MAX_STAGE_INDEX() const { return m_ToolLevelAsset ? static_cast<int>(m_ToolLevelAsset->Stages.size()) - 1 : -1; }
+    int MAX_STAGE_INDEX() const {
+        return m_ToolLevelAsset ? static_cast<int>(m_ToolLevelAsset->Stages.size()) - 1 : -1;
+    }
 
     // The main camera looks down at the grid from (0, 10, -2.5).
     void Awake() override;

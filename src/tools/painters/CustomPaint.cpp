@@ -154,7 +154,8 @@ void CustomPaint::PaintByColor() {
     for (size_t guard = 0; guard <= _boardPoints.size() + _slices.size() + 1; ++guard) {
         auto found = _sliceColorGroups.find(_currentFillSlice);
         if (found == _sliceColorGroups.end() || found->second.empty()) {
-            engine::Console::LogWarning(fmt::format("No color groups for slice {0}, resetting to first slice", _currentFillSlice));
+            engine::Console::LogWarning(
+                fmt::format("No color groups for slice {0}, resetting to first slice", _currentFillSlice));
             _currentFillSlice = _currentColorGroupIndex = _currentSubGroupIndex = 0;
             return;
         }
@@ -165,7 +166,8 @@ void CustomPaint::PaintByColor() {
             engine::Console::Log(fmt::format("Moving to next slice: {0}", _currentFillSlice));
             continue;
         }
-        if (_currentSubGroupIndex >= static_cast<int>(groups[static_cast<size_t>(_currentColorGroupIndex)].subGroups.size())) {
+        if (_currentSubGroupIndex >=
+            static_cast<int>(groups[static_cast<size_t>(_currentColorGroupIndex)].subGroups.size())) {
             ++_currentColorGroupIndex;
             _currentSubGroupIndex = 0;
             continue;
@@ -233,7 +235,10 @@ engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
     }
     if (_readyWin) {
         _readyWin = false;
-        if (win) win(); else Core::Win();
+        if (win)
+            win();
+        else
+            Core::Win();
     }
 }
 
@@ -243,7 +248,8 @@ void CustomPaint::PaintNormal() {
     for (int i = static_cast<int>(order.size()) - 1; i >= 1; --i)
         std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
     const auto& picture = *levelAsset->PictureAsset;
-    for (int p : order) Stamp(_boardPoints[static_cast<size_t>(p)], picture.Colors.at(picture.Data[static_cast<size_t>(p)]));
+    for (int p : order)
+        Stamp(_boardPoints[static_cast<size_t>(p)], picture.Colors.at(picture.Data[static_cast<size_t>(p)]));
 }
 
 void CustomPaint::Stamp(Vector3 position, const Color& color) {
@@ -271,7 +277,8 @@ void CustomPaint::Draw(Vector3 position) {
     engine::Transform* texture = paintableSpriteTexture->transform();
     engine::Transform* holder = texture->Parent();
     const float holderZ = holder != nullptr ? holder->Position().z : 0.0f;
-    const Vector3 world{2.0f * position.x + texture->Position().x, 0.0f, 2.0f * (position.y + HeightPerSlice()) + holderZ};
+    const Vector3 world{2.0f * position.x + texture->Position().x, 0.0f,
+                        2.0f * (position.y + HeightPerSlice()) + holderZ};
     _hitCache.Paint(paintDecal2D, world, texture->Rotation(), preview, priority, pressure);
 }
 

@@ -65,7 +65,8 @@ void PetalBoard::FillPicture() {
     const int side = _pictureSize;
     for (size_t k = 0; k < _cells.size(); ++k) {
         if (!petalPrefab.empty())
-            _cells[k]->SetSprite(petalPrefab[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(petalPrefab.size())))]);
+            _cells[k]->SetSprite(
+                petalPrefab[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(petalPrefab.size())))]);
         _cells[k]->SetColor(PixelFromTop(picture, side, static_cast<int>(k) / side, static_cast<int>(k) % side));
     }
 }

@@ -48,7 +48,8 @@ GameObject* CreateSlicePlane(const engine::Template& planePrefab, std::shared_pt
     return plane;
 }
 
-std::vector<GameObject*> SliceIntoPlanes(const engine::Template& planePrefab, const std::shared_ptr<const Texture2D>& texture,
+std::vector<GameObject*> SliceIntoPlanes(const engine::Template& planePrefab,
+                                         const std::shared_ptr<const Texture2D>& texture,
                                          const std::vector<float>& heights) {
     if (texture->height() < 1) throw engine::ArgumentException("An empty texture has nothing to split");
     std::vector<GameObject*> planes(heights.size(), nullptr);
@@ -71,12 +72,14 @@ void SplitTexture::Start() {
 }
 
 GameObject* SplitTexture::CreatePlane(float uvMin_x, float uvMin_y, float uvMax_x, float uvMax_y, int index) {
-    if (!sourceTexture || planePrefab == nullptr) throw engine::InvalidOperationException("No texture or plane template");
+    if (!sourceTexture || planePrefab == nullptr)
+        throw engine::InvalidOperationException("No texture or plane template");
     return CreateSlicePlane(*planePrefab, sourceTexture, uvMin_x, uvMin_y, uvMax_x, uvMax_y, index);
 }
 
 void TextureSplitter::Start() {
-    if (!picturePath || !picturePath->PictureAsset) throw engine::InvalidOperationException("No level picture to split");
+    if (!picturePath || !picturePath->PictureAsset)
+        throw engine::InvalidOperationException("No level picture to split");
     const auto& picture = *picturePath->PictureAsset;
     _pixelData = picture.Colors;
     // The picture's own size, whatever the fields held: a fixed 128 x 128 would read past a 32 x 32 picture.
@@ -102,7 +105,7 @@ void TextureSplitter::Start() {
 }
 
 std::shared_ptr<Texture2D> TextureSplitter::GenerateTextureFromData(int width, int height,
-                                                                   const std::vector<engine::Color>& data) {
+                                                                    const std::vector<engine::Color>& data) {
     auto texture = std::make_shared<Texture2D>(width, height);
     texture->SetPixels(data);
     texture->Apply();
@@ -124,8 +127,8 @@ void FitCameraToSprite::FitCamera() {
     engine::Console::LogError(fmt::format("Sprite width: {0}, height: {1}", w, h));
     renderCamera->SetOrthographicSize(h * 0.5f);
     if (h > 0) renderCamera->SetAspect(w / h);  // a flat sprite leaves the aspect alone rather than divide by zero
-    engine::Console::LogError(fmt::format("Camera orthographic size: {0}, aspect: {1}", renderCamera->OrthographicSize(),
-                                          renderCamera->Aspect()));
+    engine::Console::LogError(fmt::format("Camera orthographic size: {0}, aspect: {1}",
+                                          renderCamera->OrthographicSize(), renderCamera->Aspect()));
     renderCamera->transform()->SetPosition({centre.x, centre.y, -10.0f});
 }
 

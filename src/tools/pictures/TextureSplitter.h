@@ -28,8 +28,9 @@ public:
 };
 
 // Instantiates the plane template at (0, -1.1 x index, 0) as "Plane_Part_{index + 1}", showing the band.
-engine::GameObject* CreateSlicePlane(const engine::Template& planePrefab, std::shared_ptr<const engine::Texture2D> texture,
-                                     float uvMin_x, float uvMin_y, float uvMax_x, float uvMax_y, int index);
+engine::GameObject* CreateSlicePlane(const engine::Template& planePrefab,
+                                     std::shared_ptr<const engine::Texture2D> texture, float uvMin_x, float uvMin_y,
+                                     float uvMax_x, float uvMax_y, int index);
 // One plane per height, from the last entry (the bottom band) up; the planes in height order.
 std::vector<engine::GameObject*> SliceIntoPlanes(const engine::Template& planePrefab,
                                                  const std::shared_ptr<const engine::Texture2D>& texture,

@@ -1,11 +1,11 @@
 #include "tools/scenes/AuthoringScenes.h"
 
 #include "platform/core/Transform.h"
+#include "platform/paint/Paint2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/paint/Paint2D.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"

@@ -8,8 +8,8 @@
 #include "framework/effects/EffectService.h"
 #include "framework/logging/QLogger.h"
 #include "framework/neighbours/ILiveService.h"
-#include "framework/services/container/ServiceContainer.h"
 #include "framework/pools/PrefabPoolService.h"
+#include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/task/TaskExtensions.h"
 #include "platform/async/Awaitables.h"
@@ -44,7 +44,9 @@ void GameFlowService::OnGameStateChanged(GameStateChangedEvent e) {
         case GameState::GAME: LoadSceneAsync("Game", "Game", e).Forget(); break;
         case GameState::PLAYING: {
             int current = DataShortcut::Level().Current();
-            if (current >= 0 && current <= 100) Core::Analytic().LogEvent(fmt::format("start_level_{:03}", current + 1), std::vector<AnalyticParameter>{});
+            if (current >= 0 && current <= 100)
+                Core::Analytic().LogEvent(fmt::format("start_level_{:03}", current + 1),
+                                          std::vector<AnalyticParameter>{});
             break;
         }
         case GameState::WIN: WinGameAsync().Forget(); break;
@@ -101,8 +103,10 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
     co_await engine::Delay(0.5f);
     _uiService->ShowPanelAsync(panel, nullptr).Forget();
     const auto& ads = DataShortcut::Ads();
-    if (!ads.isAdsRemoved && ads.enableAds) Core::ShowPanel("PanelBannerAds", nullptr);
-    else Core::ClosePanel("PanelBannerAds");
+    if (!ads.isAdsRemoved && ads.enableAds)
+        Core::ShowPanel("PanelBannerAds", nullptr);
+    else
+        Core::ClosePanel("PanelBannerAds");
     co_await Core::CloseTransitionAsync();
     if (controllerRef) controllerRef->Activate();
     if (e.currentState == GameState::GAME) Core::Play();

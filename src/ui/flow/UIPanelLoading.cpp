@@ -101,9 +101,11 @@ engine::Task<> UIPanelLoading::HandleLoading() {
     if (!self) co_return;
     QLogger::Log("### Finished loading game....");
     auto& user = DataShortcut::User();
-    if (ads.enableAOAForOpenGame && (user.openedGameTime > 1 || ads.enableAppOpenAdsOnFirstOpen)) Core::Ads().ShowAppOpenAd();
+    if (ads.enableAOAForOpenGame && (user.openedGameTime > 1 || ads.enableAppOpenAdsOnFirstOpen))
+        Core::Ads().ShowAppOpenAd();
     Core::Ads().RequestBanner(0.0f);
-    engine::Task<> settle = engine::ToTask(engine::Delay(EndDelay, DelayType::UnscaledDeltaTime, LoopTiming::Frame, progress));
+    engine::Task<> settle =
+        engine::ToTask(engine::Delay(EndDelay, DelayType::UnscaledDeltaTime, LoopTiming::Frame, progress));
     co_await settle;
     if (!self) co_return;
     if (user.openedGameTime < std::numeric_limits<int>::max()) user.openedGameTime += 1;

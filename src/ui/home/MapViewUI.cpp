@@ -21,9 +21,11 @@ void MapItemUI::BuildTemplate(engine::GameObject& root) {
     auto* item = root.AddComponent<MapItemUI>();
     item->rect = own;
     item->activeObject = T::Stretched(own, "activeObject")->gameObject();
-    T::Image(dynamic_cast<engine::RectTransform*>(item->activeObject->transform()), "UI/Map/Current")->SetRaycastTarget(false);
+    T::Image(dynamic_cast<engine::RectTransform*>(item->activeObject->transform()), "UI/Map/Current")
+        ->SetRaycastTarget(false);
     item->disableObject = T::Stretched(own, "disableObject")->gameObject();
-    T::Image(dynamic_cast<engine::RectTransform*>(item->disableObject->transform()), "UI/Map/Locked")->SetRaycastTarget(false);
+    T::Image(dynamic_cast<engine::RectTransform*>(item->disableObject->transform()), "UI/Map/Locked")
+        ->SetRaycastTarget(false);
     item->labelLevel = T::Text(T::Stretched(own, "labelLevel"));
     item->vfxCurrentLevel = T::Stretched(own, "vfxCurrentLevel")->gameObject()->AddComponent<engine::UIParticle>();
     item->vfxCurrentLevel->SetRaycastTarget(false);
@@ -44,8 +46,10 @@ void MapItemUI::InitMapItemUI(int level, int index) {
     activeObject->SetActive(isCurrent);
     disableObject->SetActive(!isCurrent);
     vfxCurrentLevel->gameObject()->SetActive(isCurrent);
-    if (isCurrent) vfxCurrentLevel->Play();
-    else vfxCurrentLevel->StopAndClear();
+    if (isCurrent)
+        vfxCurrentLevel->Play();
+    else
+        vfxCurrentLevel->StopAndClear();
 }
 
 void MapViewUI::InitMapView() {

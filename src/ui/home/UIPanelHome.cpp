@@ -28,13 +28,16 @@ namespace T = PanelTemplate;
 using Listener = engine::Delegate<void()>;
 
 bool ShowIfRegistered(const std::string& id, bool asPopup) {
-    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui =
+        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
     if (ui == nullptr || ui->FindPanel(id) == nullptr) {
         QLogger::LogError("[Home] No panel " + id + " is registered; the button does nothing");
         return false;
     }
-    if (asPopup) Core::ShowPopup(id);
-    else Core::ShowPanel(id);
+    if (asPopup)
+        Core::ShowPopup(id);
+    else
+        Core::ShowPanel(id);
     return true;
 }
 
@@ -43,23 +46,27 @@ bool ShowIfRegistered(const std::string& id, bool asPopup) {
 void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelHome>();
-    auto button = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite, const char* label) {
+    auto button = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite,
+                      const char* label) {
         return T::Button<engine::Button>(T::Rect(container, name, anchor, size), sprite, label);
     };
-    auto nice = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite, const char* label) {
+    auto nice = [&](const char* name, engine::Vector2 anchor, engine::Vector2 size, const char* sprite,
+                    const char* label) {
         return T::Button<NiceButton>(T::Rect(container, name, anchor, size), sprite, label);
     };
 
     panel->coinCurrency = UICurrency::Create(container, "coinCurrency", CurrencyType::Coin, {0.2f, 0.955f});
     panel->gemCurrency = UICurrency::Create(container, "gemCurrency", CurrencyType::Gem, {0.5f, 0.955f});
-    panel->spinTicketCurrency = UICurrency::Create(container, "spinTicketCurrency", CurrencyType::SpinTicket, {0.8f, 0.955f});
+    panel->spinTicketCurrency =
+        UICurrency::Create(container, "spinTicketCurrency", CurrencyType::SpinTicket, {0.8f, 0.955f});
     panel->buttonSetting = button("buttonSetting", {0.9f, 0.88f}, {130.0f, 130.0f}, "UI/Button/Settings", "");
 
     panel->luckySpinButton = button("luckySpinButton", {0.13f, 0.72f}, {220.0f, 220.0f}, "UI/Button/LuckySpin", "");
-    panel->textStatus = T::Text(T::Rect(panel->luckySpinButton->gameObject()->transform(), "textStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
+    panel->textStatus = T::Text(
+        T::Rect(panel->luckySpinButton->gameObject()->transform(), "textStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
     panel->luckyDailyTarget = button("luckyDailyTarget", {0.13f, 0.57f}, {220.0f, 220.0f}, "UI/Button/DailyTarget", "");
-    panel->textDailyTargetStatus =
-        T::Text(T::Rect(panel->luckyDailyTarget->gameObject()->transform(), "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
+    panel->textDailyTargetStatus = T::Text(T::Rect(panel->luckyDailyTarget->gameObject()->transform(),
+                                                   "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
     panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
     panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
 
@@ -69,7 +76,8 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     panel->mapViewUI = MapViewUI::Build(container);
 
     panel->battleButton = button("battleButton", {0.5f, 0.14f}, {560.0f, 200.0f}, "UI/Button/Green", "");
-    panel->levelText = T::Text(T::Rect(panel->battleButton->gameObject()->transform(), "levelText", {0.5f, 0.5f}, {500.0f, 120.0f}));
+    panel->levelText =
+        T::Text(T::Rect(panel->battleButton->gameObject()->transform(), "levelText", {0.5f, 0.5f}, {500.0f, 120.0f}));
     // Booster rewards land on the play button.
     panel->battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
 }
@@ -110,9 +118,10 @@ void UIPanelHome::OnAfterFocus() {
     rightBuildingBtn->onClick().AddListener(Listener::Bind<&UIPanelHome::RightBuildingBtnOnClick>(this));
 
     textStatus->SetText(DataShortcut::LuckyWheel().IsUnlocked() ? std::string("Lucky Spin")
-                                                                    : fmt::format("Unlock Lv.{}", LuckySpinUnlockLevel));
-    textDailyTargetStatus->SetText(DataShortcut::DailyTarget().IsUnlocked() ? std::string("Daily Target")
-                                                                                : fmt::format("Unlock Lv.{}", DailyTargetUnlockLevel));
+                                                                : fmt::format("Unlock Lv.{}", LuckySpinUnlockLevel));
+    textDailyTargetStatus->SetText(DataShortcut::DailyTarget().IsUnlocked()
+                                       ? std::string("Daily Target")
+                                       : fmt::format("Unlock Lv.{}", DailyTargetUnlockLevel));
     levelText->SetText(fmt::format("Level {}", DataShortcut::Level().Current() + 1));
 }
 
@@ -161,7 +170,8 @@ void UIPanelHome::ActiveButton() {
 
 void UIPanelHome::SwitchBuilding(int direction) {
     Core::Event().Fire(Kestro::Building::SwitchBuildingEvent{direction});
-    _currentBuildingIndex = direction > 0 ? std::min(_currentBuildingIndex + 1, LastBuilding) : std::max(_currentBuildingIndex - 1, 0);
+    _currentBuildingIndex =
+        direction > 0 ? std::min(_currentBuildingIndex + 1, LastBuilding) : std::max(_currentBuildingIndex - 1, 0);
     ActiveButton();
 }
 

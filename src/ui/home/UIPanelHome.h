@@ -16,7 +16,7 @@ class Text;
 namespace Kestro::UI {
 class NiceButton;
 class UICurrency;
-}
+}  // namespace Kestro::UI
 class MapViewUI;
 
 namespace Kestro::UI {

@@ -38,7 +38,8 @@ void UINavigationButton::BuildTemplate(engine::GameObject& root) {
     tab->_iconImage = T::Image(T::Rect(rect, "_iconImage", {0.5f, 0.62f}, {90.0f, 90.0f}), "UI/Icon/Tab");
     tab->_iconImage->SetRaycastTarget(false);
     tab->_titleText = T::Text(T::Rect(rect, "_titleText", {0.5f, 0.2f}, {340.0f, 60.0f}));
-    tab->_animator = T::Animator(&root, {{"TabActive", UINavigationBar::TabSeconds}, {"TabInactive", UINavigationBar::TabSeconds}});
+    tab->_animator =
+        T::Animator(&root, {{"TabActive", UINavigationBar::TabSeconds}, {"TabInactive", UINavigationBar::TabSeconds}});
 }
 
 void UINavigationButton::Init(int index, const Definition& definition) {
@@ -60,8 +61,10 @@ void UINavigationButton::Clicked() {
 
 void UINavigationButton::SetSelected(bool selected, bool instant) {
     const int state = selected ? _tabActive : _tabInactive;
-    if (instant) AnimatorExtension::SetState(_animator, state);
-    else AnimatorExtension::PlayManual(_animator, state, SwitchSeconds);
+    if (instant)
+        AnimatorExtension::SetState(_animator, state);
+    else
+        AnimatorExtension::PlayManual(_animator, state, SwitchSeconds);
 }
 
 void UINavigationButton::OnDestroy() {
@@ -81,7 +84,8 @@ void UINavigationBar::InitButtons(const std::vector<Definition>& definitions) {
     for (std::size_t i = 0; i < definitions.size(); ++i) {
         engine::GameObject* copy = engine::Instantiate(*_buttonPrefab, gameObject());
         copy->SetName("Tab" + std::to_string(i));
-        auto* button = engine::RequireWired(this, copy->GetComponent<UINavigationButton>(), "_buttonPrefab's UINavigationButton");
+        auto* button =
+            engine::RequireWired(this, copy->GetComponent<UINavigationButton>(), "_buttonPrefab's UINavigationButton");
         button->OnClick.Add(SimpleIntCallback::Bind<&UINavigationBar::OnChildSelected>(this));
         button->Init(static_cast<int>(i), definitions[i]);
         _buttons.push_back(button);
@@ -102,7 +106,8 @@ void UINavigationBar::SelectTab(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= _buttons.size()) return;
     for (std::size_t j = 0; j < _buttons.size(); ++j) {
         UINavigationButton* button = _buttons[j];
-        AnimatorExtension::PlayManual(button->_animator, static_cast<int>(j) == index ? button->_tabActive : button->_tabInactive,
+        AnimatorExtension::PlayManual(button->_animator,
+                                      static_cast<int>(j) == index ? button->_tabActive : button->_tabInactive,
                                       TabSeconds, 0.0f, 1);
     }
     auto* selected = dynamic_cast<engine::RectTransform*>(_buttons[static_cast<std::size_t>(index)]->transform());
@@ -176,15 +181,19 @@ void UINavigation::SelectPage(int index, bool instant) {
     if (_currentPage) _currentPage->OnBeforeLostFocus();
     _currentPage = _pages[static_cast<std::size_t>(index)];
     _currentPage->OnBeforeFocus();
-    if (instant) _scrollSnap->GoToPanel(index);
-    else _scrollSnap->GlideToPanel(index);
+    if (instant)
+        _scrollSnap->GoToPanel(index);
+    else
+        _scrollSnap->GlideToPanel(index);
 }
 
 void UINavigation::Navigate(const std::string& pageId, bool instant) {
     const int index = IndexOf(pageId);
     if (!Valid(index)) return;
-    if (index == _currentIndex) _pages[static_cast<std::size_t>(index)]->OnAfterFocus();
-    else _currentIndex = index;
+    if (index == _currentIndex)
+        _pages[static_cast<std::size_t>(index)]->OnAfterFocus();
+    else
+        _currentIndex = index;
     SelectPage(_currentIndex, instant);
     _navigationBar->SelectTab(_currentIndex);
 }

@@ -96,11 +96,14 @@ engine::Task<> UINavigationPage_Shop::ScrollAsync() {
     CurrencyType currency = CurrencyType::Coin;
     const bool asked = pArgs() && pArgs()->TryGetData("currency", currency);
     std::optional<Kestro::Extensions::ScrollGlide> glide;
-    if (!asked) glide.emplace(ScrollViewExtensions::FocusAtNormalizedPositionCoroutine(_scrollRect, {0.0f, 1.0f}, FocusSpeed));
+    if (!asked)
+        glide.emplace(ScrollViewExtensions::FocusAtNormalizedPositionCoroutine(_scrollRect, {0.0f, 1.0f}, FocusSpeed));
     else if (currency == CurrencyType::Gem)
-        glide.emplace(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _gemTitleRectTransform, FocusOffset, FocusSpeed));
+        glide.emplace(
+            ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _gemTitleRectTransform, FocusOffset, FocusSpeed));
     else if (currency == CurrencyType::Coin)
-        glide.emplace(ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _coinTitleRectTransform, FocusOffset, FocusSpeed));
+        glide.emplace(
+            ScrollViewExtensions::FocusOnItemCoroutine(_scrollRect, _coinTitleRectTransform, FocusOffset, FocusSpeed));
     if (!glide) co_return;
     while (self && !scroll->IsCancellationRequested() && glide->MoveNext()) co_await engine::NextFrame();
 }
@@ -162,8 +165,10 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     auto* main = mainRect->gameObject()->AddComponent<UINavigationPage_Main>();
     main->_coinCurrency = UICurrency::Create(mainRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
     main->_gemCurrency = UICurrency::Create(mainRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
-    main->_settingButton = T::Button<NiceButton>(T::Rect(mainRect, "_settingButton", {0.9f, 0.88f}, {130.0f, 130.0f}), "UI/Button/Settings", "");
-    main->_battleButton = T::Button<NiceButton>(T::Rect(mainRect, "_battleButton", {0.5f, 0.22f}, {560.0f, 200.0f}), "UI/Button/Green", "Play");
+    main->_settingButton = T::Button<NiceButton>(T::Rect(mainRect, "_settingButton", {0.9f, 0.88f}, {130.0f, 130.0f}),
+                                                 "UI/Button/Settings", "");
+    main->_battleButton = T::Button<NiceButton>(T::Rect(mainRect, "_battleButton", {0.5f, 0.22f}, {560.0f, 200.0f}),
+                                                "UI/Button/Green", "Play");
     main->_battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
 
     engine::RectTransform* skinRect = Page(content, "Page_Skin", 2);
@@ -171,19 +176,25 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     T::Text(T::Rect(skinRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Skins");
 
     navigation->_pages = {shop, main, skin};
-    navigation->_definitions = {{"Shop", "Shop", "UI/Icon/Shop"}, {"Home", "Home", "UI/Icon/Home"}, {"Skin", "Skin", "UI/Icon/Skin"}};
+    navigation->_definitions = {
+        {"Shop", "Shop", "UI/Icon/Shop"}, {"Home", "Home", "UI/Icon/Home"}, {"Skin", "Skin", "UI/Icon/Skin"}};
 
-    engine::RectTransform* barRect = T::Rect(root, "_navigationBar", {0.5f, 0.0f}, {PagerLayout::PageWidth, PagerLayout::BarHeight});
+    engine::RectTransform* barRect =
+        T::Rect(root, "_navigationBar", {0.5f, 0.0f}, {PagerLayout::PageWidth, PagerLayout::BarHeight});
     barRect->SetPivot({0.5f, 0.0f});
     T::Image(barRect, "UI/Navigation/Bar", {0.15f, 0.2f, 0.3f, 1.0f});
     auto* bar = barRect->gameObject()->AddComponent<UINavigationBar>();
     bar->_buttonPrefab = engine::Resources::LoadTemplate(PagerLayout::TabTemplatePath);
-    bar->_selectionRectTransform = T::Rect(barRect, "_selectionRectTransform", {0.5f, 0.5f}, {360.0f, PagerLayout::BarHeight});
-    T::Image(bar->_selectionRectTransform, "UI/Navigation/Selection", {1.0f, 1.0f, 1.0f, 0.35f})->SetRaycastTarget(false);
+    bar->_selectionRectTransform =
+        T::Rect(barRect, "_selectionRectTransform", {0.5f, 0.5f}, {360.0f, PagerLayout::BarHeight});
+    T::Image(bar->_selectionRectTransform, "UI/Navigation/Selection", {1.0f, 1.0f, 1.0f, 0.35f})
+        ->SetRaycastTarget(false);
     navigation->_navigationBar = bar;
     return navigation;
 }
 
-void RegisterPagerTemplates() { engine::Resources::RegisterTemplate(PagerLayout::TabTemplatePath, &UINavigationButton::BuildTemplate); }
+void RegisterPagerTemplates() {
+    engine::Resources::RegisterTemplate(PagerLayout::TabTemplatePath, &UINavigationButton::BuildTemplate);
+}
 
 }  // namespace Kestro::UI::Navigation

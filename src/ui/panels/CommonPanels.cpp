@@ -96,14 +96,17 @@ engine::Task<> UIPanelTransition::TransitionOutAsync(engine::CancellationToken t
 void UIPopupMessage::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupMessage>();
-    panel->_animator = T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    panel->_animator =
+        T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 700.0f});
     T::Image(window, "UI/Popup/Frame");
     panel->_titleLabel = T::Text(T::Rect(window, "_titleLabel", {0.5f, 0.88f}, {760.0f, 110.0f}));
     panel->_messageLabel = T::Text(T::Rect(window, "_messageLabel", {0.5f, 0.55f}, {780.0f, 320.0f}));
-    panel->_okayButton = T::Button<NiceButton>(T::Rect(window, "_okayButton", {0.5f, 0.14f}, {420.0f, 140.0f}), "UI/Button/Green", "OK");
-    panel->_closeButton = T::Button<NiceButton>(T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    panel->_okayButton =
+        T::Button<NiceButton>(T::Rect(window, "_okayButton", {0.5f, 0.14f}, {420.0f, 140.0f}), "UI/Button/Green", "OK");
+    panel->_closeButton = T::Button<NiceButton>(T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}),
+                                                "UI/Button/Close", "X");
     engine::RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
     panel->_vipIcon = vip->gameObject();
@@ -200,8 +203,9 @@ void UIPanelTutorial::BuildTemplate(engine::GameObject& root) {
         T::Text(T::Rect(container, "_tutorialInstructionText", {0.5f, 0.7f}, {900.0f, 160.0f}));
     panel->_handRectTransform = T::Rect(container, "_handRectTransform", {0.5f, 0.5f}, {160.0f, 160.0f});
     T::Image(panel->_handRectTransform, "UI/Tutorial/Hand")->SetRaycastTarget(false);
-    panel->_handAnimator = T::Animator(panel->_handRectTransform->gameObject(),
-                                       {{"Hand_Tut_Appear", AppearLength}, {"Hand_Tut", IdleLength}, {"Hand_Tut_Disappear", DisappearLength}});
+    panel->_handAnimator = T::Animator(
+        panel->_handRectTransform->gameObject(),
+        {{"Hand_Tut_Appear", AppearLength}, {"Hand_Tut", IdleLength}, {"Hand_Tut_Disappear", DisappearLength}});
 }
 
 void UIPanelTutorial::Init(const std::string& id) {
@@ -212,7 +216,8 @@ void UIPanelTutorial::Init(const std::string& id) {
     _tutorialInstructionText->gameObject()->SetActive(false);
     AnimatorExtension::SetState(_handAnimator, _handAppearAnimation);
     Kestro::Services::BehaviourEventBusExtensions::EventSubscribe<Kestro::Services::GameStateChangedEvent>(
-        this, Kestro::Services::EventAction<Kestro::Services::GameStateChangedEvent>::Bind<&UIPanelTutorial::OnGameStateChanged>(this));
+        this, Kestro::Services::EventAction<Kestro::Services::GameStateChangedEvent>::Bind<
+                  &UIPanelTutorial::OnGameStateChanged>(this));
 }
 
 void UIPanelTutorial::OnGameStateChanged(Kestro::Services::GameStateChangedEvent e) {
@@ -252,14 +257,17 @@ void UIPanelTutorial::HideTutorial() {
     _isHandActive = false;
 }
 
-void UIPanelTutorial::PlaceUIAtWorldPosition(engine::Canvas* canvas, engine::RectTransform* uiElement, Vector3 worldPosition) {
+void UIPanelTutorial::PlaceUIAtWorldPosition(engine::Canvas* canvas, engine::RectTransform* uiElement,
+                                             Vector3 worldPosition) {
     engine::Camera* camera = engine::Camera::Main();
     if (canvas == nullptr || uiElement == nullptr || camera == nullptr) return;
     const Vector3 screen = camera->WorldToScreenPoint(worldPosition);
     auto* rect = dynamic_cast<engine::RectTransform*>(canvas->transform());
-    const engine::Camera* canvasCamera = canvas->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay ? nullptr : canvas->WorldCamera();
+    const engine::Camera* canvasCamera =
+        canvas->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay ? nullptr : canvas->WorldCamera();
     Vector2 local;
-    if (rect && engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y}, canvasCamera, local))
+    if (rect && engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y},
+                                                                                 canvasCamera, local))
         uiElement->SetAnchoredPosition(local);
 }
 
@@ -288,9 +296,7 @@ void UIPanelBannerAds::Init(const std::string& id) {
         this, Kestro::Services::EventAction<::OnRemoveAds>::Bind<&UIPanelBannerAds::HandleOnRemoveAds>(this));
 }
 
-void UIPanelBannerAds::HandleOnRemoveAds(::OnRemoveAds) {
-    _bannerContainer->SetActive(false);
-}
+void UIPanelBannerAds::HandleOnRemoveAds(::OnRemoveAds) { _bannerContainer->SetActive(false); }
 
 engine::Task<> UIPanelBannerAds::TransitionInAsync(engine::CancellationToken) { co_return; }
 engine::Task<> UIPanelBannerAds::TransitionOutAsync(engine::CancellationToken) { co_return; }

@@ -110,7 +110,8 @@ public:
     void ShowTutorialMoreBolt(engine::Vector3 handPosition);
     void HideTutorial();
     // Puts the element over the world point as the main camera sees it.
-    static void PlaceUIAtWorldPosition(engine::Canvas* canvas, engine::RectTransform* uiElement, engine::Vector3 worldPosition);
+    static void PlaceUIAtWorldPosition(engine::Canvas* canvas, engine::RectTransform* uiElement,
+                                       engine::Vector3 worldPosition);
 
 protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;

@@ -47,7 +47,8 @@ engine::Text* Label(RectTransform* parent, const std::string& name, engine::Vect
 }
 
 // A picture that lets touches through to the button under it.
-engine::Image* Decoration(RectTransform* rect, const std::string& sprite, engine::Color colour = engine::Color::white()) {
+engine::Image* Decoration(RectTransform* rect, const std::string& sprite,
+                          engine::Color colour = engine::Color::white()) {
     engine::Image* image = T::Image(rect, sprite, colour);
     image->SetRaycastTarget(false);
     return image;
@@ -57,7 +58,8 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
     RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.03f}, {180.0f, 110.0f});
     auto* booster = rect->gameObject()->AddComponent<UIBooster>();
     booster->_clickHandler = T::Button<NiceButton>(T::Stretched(rect, "_clickHandler"), "UI/Game/Booster", "");
-    booster->_animator = T::Animator(rect->gameObject(), {{booster->_collectedAnimation.c_str(), UIBooster::CollectedLength}});
+    booster->_animator =
+        T::Animator(rect->gameObject(), {{booster->_collectedAnimation.c_str(), UIBooster::CollectedLength}});
 
     RectTransform* activated = T::Stretched(rect, "m_PanelActivated");
     booster->m_PanelActivated = activated;
@@ -149,7 +151,8 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelGame>();
     panel->m_Animator = T::Animator(container->gameObject(), {{ShowState, ShowLength}});
-    PopupParts::FadeWithState(panel->m_Animator, ShowState, container->gameObject()->GetComponent<engine::CanvasGroup>());
+    PopupParts::FadeWithState(panel->m_Animator, ShowState,
+                              container->gameObject()->GetComponent<engine::CanvasGroup>());
 
     RectTransform* frame = T::Stretched(container, "m_FrameDifficult");
     Decoration(frame, "UI/Game/FrameDifficult", {0.9f, 0.15f, 0.15f, 0.35f});
@@ -176,7 +179,9 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
     warning->gameObject()->SetActive(false);
     for (auto [field, name] : {std::pair{&panel->m_SkeletalWarningFrame, "m_SkeletalWarningFrame"},
                                std::pair{&panel->m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol"}}) {
-        auto* skeleton = T::Rect(container, name, {0.5f, 0.5f}, {900.0f, 500.0f})->gameObject()->AddComponent<engine::SkeletonGraphic>();
+        auto* skeleton = T::Rect(container, name, {0.5f, 0.5f}, {900.0f, 500.0f})
+                             ->gameObject()
+                             ->AddComponent<engine::SkeletonGraphic>();
         skeleton->AddAnimation("Show", WarningShowLength);
         skeleton->AddAnimation("end", WarningEndLength);
         *field = skeleton;
@@ -258,7 +263,9 @@ void UIPanelGame::FadeIn() {
     });
 }
 
-void UIPanelGame::OnTrayFull(bool slotForSale) { Core::ShowPopup(slotForSale ? UIPopupOutOfSpace::Id : UIPopupLose::Id); }
+void UIPanelGame::OnTrayFull(bool slotForSale) {
+    Core::ShowPopup(slotForSale ? UIPopupOutOfSpace::Id : UIPopupLose::Id);
+}
 
 bool UIPanelGame::ShowTutorial() {
     auto* controller = ::GameController::Current();
@@ -308,13 +315,9 @@ void UIPanelGame::WarningFadeOut() {
     });
 }
 
-void UIPanelGame::WarningHide() {
-    m_WarningHardLevel->gameObject()->SetActive(false);
-}
+void UIPanelGame::WarningHide() { m_WarningHardLevel->gameObject()->SetActive(false); }
 
-void UIPanelGame::HideFrameDifficult() {
-    m_FrameDifficult->SetActive(false);
-}
+void UIPanelGame::HideFrameDifficult() { m_FrameDifficult->SetActive(false); }
 
 UIBooster* UIPanelGame::Booster(BoosterType type) const {
     switch (type) {
@@ -326,7 +329,9 @@ UIBooster* UIPanelGame::Booster(BoosterType type) const {
     return nullptr;
 }
 
-IRewardTarget* UIPanelGame::GetRewardTarget(CurrencyType key) { return key == CurrencyType::Coin ? m_PanelCoin : nullptr; }
+IRewardTarget* UIPanelGame::GetRewardTarget(CurrencyType key) {
+    return key == CurrencyType::Coin ? m_PanelCoin : nullptr;
+}
 
 IRewardTarget* UIPanelGame::GetRewardTarget(BoosterType key) { return Booster(key); }
 

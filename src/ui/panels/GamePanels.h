@@ -73,9 +73,7 @@ private:
 };
 
 // "Game".
-class UIPanelGame final : public UIBasePanel,
-                          public Main::Scripts::Gameplay::IGamePanel,
-                          public IContainRewardTarget {
+class UIPanelGame final : public UIBasePanel, public Main::Scripts::Gameplay::IGamePanel, public IContainRewardTarget {
 public:
     static constexpr const char* Id = "Game";
     static constexpr const char* TemplatePath = "UI/Panels/Game";

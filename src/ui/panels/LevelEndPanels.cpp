@@ -33,8 +33,8 @@ namespace P = PopupParts;
 
 namespace {
 
-engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size, const std::string& sprite,
-                           const std::string& label) {
+engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size,
+                           const std::string& sprite, const std::string& label) {
     return T::Button<NiceButton>(T::Rect(parent, name, anchor, size), sprite, label);
 }
 
@@ -48,7 +48,8 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
     // Shown as a screen, without the popups' shadow: it dims the board itself.
     T::Backdrop(container, 0.8f);
     RectTransform* window = T::Stretched(container, "Window");
-    panel->_animator = T::Animator(container->gameObject(), {{"PopupWin_Show", ShowLength}, {"PopupWin_Hide", HideLength}});
+    panel->_animator =
+        T::Animator(container->gameObject(), {{"PopupWin_Show", ShowLength}, {"PopupWin_Hide", HideLength}});
     P::ScaleWithState(panel->_animator, "PopupWin_Show", window, true);
     P::ScaleWithState(panel->_animator, "PopupWin_Hide", window, false);
 
@@ -65,7 +66,8 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
     panel->m_LblFlower = T::Text(T::Rect(flower, "m_LblFlower", {0.65f, 0.5f}, {160.0f, 90.0f}));
 
     panel->_btnClaim = MakeButton(window, "_btnClaim", {0.5f, 0.18f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim");
-    panel->_btnWatchAd = MakeButton(window, "_btnWatchAd", {0.5f, 0.09f}, {460.0f, 110.0f}, "UI/Button/Video", "Claim x2");
+    panel->_btnWatchAd =
+        MakeButton(window, "_btnWatchAd", {0.5f, 0.09f}, {460.0f, 110.0f}, "UI/Button/Video", "Claim x2");
     for (float x : {0.2f, 0.8f}) {
         RectTransform* rect = T::Rect(window, "Confetti", {x, 0.8f}, {100.0f, 100.0f});
         rect->gameObject()->AddComponent<engine::ParticleSystem>();
@@ -171,7 +173,8 @@ void UIPopupOutOfSpace::BuildTemplate(GameObject& root) {
     RectTransform* window = P::Window(container, {900.0f, 820.0f});
     panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
     T::Text(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Out of space!");
-    T::Text(T::Rect(window, "Message", {0.5f, 0.66f}, {760.0f, 160.0f}), "Add one more slot to the tray and keep going?");
+    T::Text(T::Rect(window, "Message", {0.5f, 0.66f}, {760.0f, 160.0f}),
+            "Add one more slot to the tray and keep going?");
     RectTransform* coin = T::Rect(window, "m_BtnCoin", {0.5f, 0.38f}, {460.0f, 150.0f});
     panel->m_BtnCoin = T::Button<NiceButton>(coin, "UI/Button/Green", "+1 Slot");
     panel->m_LblCoin = T::Text(T::Rect(coin, "m_LblCoin", {0.85f, 0.5f}, {140.0f, 80.0f}));

@@ -34,8 +34,8 @@ namespace P = PopupParts;
 
 namespace {
 
-engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size, const std::string& sprite,
-                           const std::string& label) {
+engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size,
+                           const std::string& sprite, const std::string& label) {
     return T::Button<NiceButton>(T::Rect(parent, name, anchor, size), sprite, label);
 }
 
@@ -59,9 +59,8 @@ void ShowIcon(engine::Image* image, const std::string& sprite) {
 
 void LogLevelEvent(const std::string& name) {
     if (!ServiceContainer::IsLoaded<Kestro::Services::IAnalyticService>()) return;
-    Core::Analytic().LogEvent(
-        name, std::vector<Kestro::Services::AnalyticParameter>{
-                  {"level", static_cast<std::int64_t>(DataShortcut::Level().Current()) + 1}});
+    Core::Analytic().LogEvent(name, std::vector<Kestro::Services::AnalyticParameter>{
+                                        {"level", static_cast<std::int64_t>(DataShortcut::Level().Current()) + 1}});
 }
 
 // The demonstration of each booster, authored beside the popup.
@@ -106,8 +105,10 @@ void UIPopupNewBooster::Init(const std::string& id) {
 void UIPopupNewBooster::OnBeforeFocus() {
     m_BoosterType = pArgs() ? pArgs()->GetData<BoosterType>("booster_type") : BoosterType::UNDO;
     RecycleDirector();
-    GameObject* copy = Core::ScenePool().Spawn(m_Director, nullptr, {-50.0f, 0.0f, 0.0f}, engine::Quaternion::identity());
-    m_PlayableDirector = engine::Ref<engine::PlayableDirector>(copy ? copy->GetComponent<engine::PlayableDirector>() : nullptr);
+    GameObject* copy =
+        Core::ScenePool().Spawn(m_Director, nullptr, {-50.0f, 0.0f, 0.0f}, engine::Quaternion::identity());
+    m_PlayableDirector =
+        engine::Ref<engine::PlayableDirector>(copy ? copy->GetComponent<engine::PlayableDirector>() : nullptr);
     if (const auto* definition = Core::Definition().Booster().GetDefinition(m_BoosterType)) {
         ShowIcon(m_IconBooster, definition->icon);
         m_Title->SetText(definition->displayName);
@@ -142,7 +143,8 @@ void UIPopupNewBooster::RecycleDirector() {
     engine::PlayableDirector* director = m_PlayableDirector.Get();
     m_PlayableDirector = {};
     director->Stop();
-    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>()) Core::ScenePool().Recycle(director->gameObject());
+    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
+        Core::ScenePool().Recycle(director->gameObject());
 }
 
 void UIPopupNewBooster::ClaimOnClick() {
@@ -184,7 +186,8 @@ void UIPopupMoreBooster::BuildTemplate(GameObject& root) {
     T::Image(byAds, "UI/Popup/Offer")->SetRaycastTarget(false);
     panel->_boosterIconByAds = Icon(byAds, "_boosterIconByAds", {0.5f, 0.65f}, {200.0f, 200.0f});
     panel->_boosterQuantityByAds = T::Text(T::Rect(byAds, "_boosterQuantityByAds", {0.5f, 0.38f}, {200.0f, 70.0f}));
-    panel->_buyButtonByAds = MakeButton(byAds, "_buyButtonByAds", {0.5f, 0.12f}, {300.0f, 110.0f}, "UI/Button/Video", "Free");
+    panel->_buyButtonByAds =
+        MakeButton(byAds, "_buyButtonByAds", {0.5f, 0.12f}, {300.0f, 110.0f}, "UI/Button/Video", "Free");
     RectTransform* byCoin = T::Rect(window, "OfferByCoin", {0.72f, 0.5f}, {360.0f, 460.0f});
     T::Image(byCoin, "UI/Popup/Offer")->SetRaycastTarget(false);
     panel->_boosterIconByCoin = Icon(byCoin, "_boosterIconByCoin", {0.5f, 0.65f}, {200.0f, 200.0f});
@@ -250,7 +253,8 @@ void UIPopupMoreBooster::OnBuyButtonClicked() {
 void UIPopupMoreBooster::OnWatchButtonClicked() {
     auto& ads = Core::Ads();
     if (ads.IsRewardedVideoLoaded()) {
-        ads.SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIPopupMoreBooster::HandleOnWatchVideoReward>(this));
+        ads.SubscribeRewardedVideoWatchedCallback(
+            SimpleBoolCallback::Bind<&UIPopupMoreBooster::HandleOnWatchVideoReward>(this));
         ads.ShowRewardedVideo();
         // Sent when the video is asked for, whatever its outcome.
         LogLevelEvent(_boosterType == BoosterType::UNDO ? "rv_add_undo_ui" : "rv_add_bolt_ui");
@@ -291,7 +295,8 @@ void UIPopupNotEnoughCoins::BuildTemplate(GameObject& root) {
     T::Text(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Not enough coins");
     T::Image(T::Rect(window, "CoinIcon", {0.5f, 0.6f}, {220.0f, 220.0f}), "UI/Icon/Coin")->SetRaycastTarget(false);
     panel->_coinLabel = T::Text(T::Rect(window, "_coinLabel", {0.5f, 0.4f}, {400.0f, 100.0f}));
-    panel->_watchButton = MakeButton(window, "_watchButton", {0.5f, 0.16f}, {460.0f, 150.0f}, "UI/Button/Video", "Watch");
+    panel->_watchButton =
+        MakeButton(window, "_watchButton", {0.5f, 0.16f}, {460.0f, 150.0f}, "UI/Button/Video", "Watch");
     panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
     panel->_vipIcon = VipIcon(window);
 }
@@ -328,7 +333,8 @@ void UIPopupNotEnoughCoins::OnWatchButtonClicked() {
     }
     auto& ads = Core::Ads();
     if (ads.IsRewardedVideoLoaded()) {
-        ads.SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&UIPopupNotEnoughCoins::HandleOnWatchVideoReward>(this));
+        ads.SubscribeRewardedVideoWatchedCallback(
+            SimpleBoolCallback::Bind<&UIPopupNotEnoughCoins::HandleOnWatchVideoReward>(this));
         ads.ShowRewardedVideo();
         return;
     }
@@ -368,9 +374,8 @@ engine::Task<> UIPopupNotEnoughCoins::TransitionOutAsync(engine::CancellationTok
 
 void OfferPopups::RegisterTemplates() {
     // The demonstration player the new-booster popup copies from the scene pool.
-    engine::Resources::RegisterTemplate(UIPopupNewBooster::DirectorPath, [](GameObject& root) {
-        root.AddComponent<engine::PlayableDirector>();
-    });
+    engine::Resources::RegisterTemplate(UIPopupNewBooster::DirectorPath,
+                                        [](GameObject& root) { root.AddComponent<engine::PlayableDirector>(); });
     engine::Resources::RegisterTemplate(UIPopupNewBooster::TemplatePath, &UIPopupNewBooster::BuildTemplate);
     engine::Resources::RegisterTemplate(UIPopupMoreBooster::TemplatePath, &UIPopupMoreBooster::BuildTemplate);
     engine::Resources::RegisterTemplate(UIPopupNotEnoughCoins::TemplatePath, &UIPopupNotEnoughCoins::BuildTemplate);

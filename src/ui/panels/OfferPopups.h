@@ -36,7 +36,8 @@ public:
     engine::Text* m_Description = nullptr;
     engine::Image* m_IconBooster = nullptr;
     const engine::Template* m_Director = nullptr;
-    std::shared_ptr<const engine::TimelineAsset> srcTimelineUndo, srcTimelineMoreSlot, srcTimelineShuffle, srcTimelineMagnet;
+    std::shared_ptr<const engine::TimelineAsset> srcTimelineUndo, srcTimelineMoreSlot, srcTimelineShuffle,
+        srcTimelineMagnet;
     BoosterType m_BoosterType = BoosterType::UNDO;
     engine::Ref<engine::PlayableDirector> m_PlayableDirector;
 

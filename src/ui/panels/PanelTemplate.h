@@ -34,7 +34,8 @@ engine::RectTransform* Rect(engine::Transform* parent, const std::string& name, 
 // A rectangle covering its parent.
 engine::RectTransform* Stretched(engine::Transform* parent, const std::string& name);
 // An image showing the sprite of that name; a raycast target, so it takes touches.
-engine::Image* Image(engine::RectTransform* rect, const std::string& sprite, engine::Color colour = engine::Color::white());
+engine::Image* Image(engine::RectTransform* rect, const std::string& sprite,
+                     engine::Color colour = engine::Color::white());
 // A text label that lets touches through.
 engine::Text* Text(engine::RectTransform* rect, const std::string& text = {});
 // An image with a button of type B and a "Label" child holding its caption.

@@ -19,7 +19,8 @@ void ToGame(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<UIPan
 
 void ToOpenScreen(const std::string& panelId, std::vector<RewardData> rewards) {
     auto found = Registered().find(panelId);
-    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui =
+        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
     IPanel* panel = ui ? ui->FindPanel(panelId) : nullptr;
     if (found != Registered().end() && found->second && panel != nullptr && panel->pIsOpen()) {
         found->second(std::move(rewards));

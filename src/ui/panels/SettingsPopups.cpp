@@ -47,8 +47,8 @@ void KeepPageAddress(std::string& url, const char* name) {
     url.clear();
 }
 
-engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size, const std::string& sprite,
-                           const std::string& label) {
+engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anchor, Vector2 size,
+                           const std::string& sprite, const std::string& label) {
     return T::Button<NiceButton>(T::Rect(parent, name, anchor, size), sprite, label);
 }
 
@@ -135,8 +135,10 @@ void UIPopupSettings::BuildTemplate(GameObject& root) {
     panel->_musicSwitchButton = Switch(window, "_musicSwitchButton", "Music", 0.74f);
     panel->_soundSwitchButton = Switch(window, "_soundSwitchButton", "Sound", 0.62f);
     panel->_vibrationSwitchButton = Switch(window, "_vibrationSwitchButton", "Vibration", 0.5f);
-    panel->_privacyButton = MakeButton(window, "_privacyButton", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
-    panel->_ratingButton = MakeButton(window, "_ratingButton", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us");
+    panel->_privacyButton =
+        MakeButton(window, "_privacyButton", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
+    panel->_ratingButton =
+        MakeButton(window, "_ratingButton", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us");
     panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
     panel->_versionLabel = T::Text(T::Rect(window, "_versionLabel", {0.5f, 0.07f}, {600.0f, 60.0f}));
     RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.94f}, {120.0f, 120.0f});
@@ -191,7 +193,9 @@ void UIPopupSettings::OnRatingButtonClicked() {
     Core::ShowPopup("Rating", args);
 }
 
-void UIPopupSettings::OnPrivacyButtonClicked() { OpenPolicyPage(_buildSettings ? _buildSettings->privacyPolicyUrl : ""); }
+void UIPopupSettings::OnPrivacyButtonClicked() {
+    OpenPolicyPage(_buildSettings ? _buildSettings->privacyPolicyUrl : "");
+}
 
 engine::Task<> UIPopupSettings::TransitionInAsync(engine::CancellationToken) {
     engine::Task<> played = P::PlayAsync(_animator, _showAnimation);
@@ -211,7 +215,8 @@ void UIPopupPause::BuildTemplate(GameObject& root) {
     panel->m_TglMusic = Switch(window, "m_TglMusic", "Music", 0.74f);
     panel->m_TglSound = Switch(window, "m_TglSound", "Sound", 0.62f);
     panel->m_TglVibration = Switch(window, "m_TglVibration", "Vibration", 0.5f);
-    panel->m_BtnPrivacy = MakeButton(window, "m_BtnPrivacy", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
+    panel->m_BtnPrivacy =
+        MakeButton(window, "m_BtnPrivacy", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
     panel->m_BtnQuit = MakeButton(window, "m_BtnQuit", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Red", "Restart");
     panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
     panel->m_LblVersion = T::Text(T::Rect(window, "m_LblVersion", {0.5f, 0.07f}, {600.0f, 60.0f}));

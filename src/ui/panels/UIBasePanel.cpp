@@ -165,7 +165,8 @@ engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget) {
     engine::Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
     if (root && root->GetRenderMode() != engine::RenderMode::ScreenSpaceOverlay) {
         engine::Camera* camera = root->WorldCamera();
-        if (camera == nullptr && root->GetRenderMode() == engine::RenderMode::WorldSpace) camera = engine::Camera::Main();
+        if (camera == nullptr && root->GetRenderMode() == engine::RenderMode::WorldSpace)
+            camera = engine::Camera::Main();
         if (camera != nullptr) {
             const engine::Vector3 screen = camera->WorldToScreenPoint(centre);
             return {screen.x, screen.y};

@@ -35,8 +35,8 @@ public:
 
     // A key of any other enumeration names no target.
     template <class E>
-        requires(std::is_enum_v<E> && !std::is_same_v<E, CurrencyType> && !std::is_same_v<E, BoosterType>)
-    IRewardTarget* GetRewardTarget(E) {
+    requires(std::is_enum_v<E> && !std::is_same_v<E, CurrencyType> &&
+             !std::is_same_v<E, BoosterType>) IRewardTarget* GetRewardTarget(E) {
         return nullptr;
     }
 };

@@ -1,8 +1,8 @@
 #include "ui/reward/UIBaseRewardTarget.h"
 
 #include "framework/audio/AudioService.h"
-#include "framework/services/container/ServiceContainer.h"
 #include "framework/extensions/AnimatorExtension.h"
+#include "framework/services/container/ServiceContainer.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UIParticle.h"
 
@@ -14,7 +14,8 @@ void UIBaseRewardTarget::OnRewardReachedTarget(int) {
     if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
         Kestro::Audio::PresetAudios::PlayCollectItem();
     if (_animator != nullptr && !_collectedAnimation.empty())
-        Kestro::Extensions::AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation));
+        Kestro::Extensions::AnimatorExtension::PlayManual(_animator,
+                                                          engine::Animator::StringToHash(_collectedAnimation));
     if (_collectVFX != nullptr) _collectVFX->Play();
 }
 

@@ -134,17 +134,20 @@ engine::Task<> UIObtainRewardPanel::RunAsync(std::vector<RewardData> rewards, st
             }
             // The first entry for a key, an empty one included, stays for the run.
             if (currency) {
-                if (!_currencyTargets.Contains(reward.CurrencyType())) _currencyTargets.Set(reward.CurrencyType(), slot);
+                if (!_currencyTargets.Contains(reward.CurrencyType()))
+                    _currencyTargets.Set(reward.CurrencyType(), slot);
             } else if (!_boosterTargets.Contains(reward.BoosterType())) {
                 _boosterTargets.Set(reward.BoosterType(), slot);
             }
         }
         const int subType = currency ? static_cast<int>(reward.CurrencyType()) : static_cast<int>(reward.BoosterType());
         if (engine::UIParticle* emitter = GetParticle(reward.RewardType, subType)) {
-            const Slot* stored = currency ? _currencyTargets.Find(reward.CurrencyType()) : _boosterTargets.Find(reward.BoosterType());
+            const Slot* stored =
+                currency ? _currencyTargets.Find(reward.CurrencyType()) : _boosterTargets.Find(reward.BoosterType());
             FlyReward(reward, emitter, stored ? *stored : Slot{});
         }
-        engine::Task<> gap = engine::ToTask(engine::Delay(RewardInterval, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token));
+        engine::Task<> gap = engine::ToTask(
+            engine::Delay(RewardInterval, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token));
         co_await gap;
         if (!self) co_return;
     }

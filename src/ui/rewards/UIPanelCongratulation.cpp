@@ -65,13 +65,15 @@ void UIPanelCongratulation::BuildItemTemplate(engine::GameObject& root) {
 void UIPanelCongratulation::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelCongratulation>();
-    panel->m_Animator = T::Animator(container->gameObject(), {{"UI_FadeIn", FadeInLength}, {"UI_FadeOut", FadeOutLength}});
+    panel->m_Animator =
+        T::Animator(container->gameObject(), {{"UI_FadeIn", FadeInLength}, {"UI_FadeOut", FadeOutLength}});
     T::Backdrop(container, 0.85f);
     T::Text(T::Rect(container, "Title", {0.5f, 0.85f}, {900.0f, 140.0f}), "Congratulations!");
     panel->m_SprMainCoin = engine::RenderAssets::LoadSprite("Sprites/Currency/CoinStack");
 
     RectTransform* main = T::Rect(container, "MainItem", {0.5f, 0.6f}, {520.0f, 520.0f});
-    panel->m_MainItemAnimator = T::Animator(main->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
+    panel->m_MainItemAnimator =
+        T::Animator(main->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
     panel->m_GlowFX = Emitter(main, "m_GlowFX");
     panel->m_MainIcon = T::Image(T::Rect(main, "m_MainIcon", {0.5f, 0.58f}, {300.0f, 300.0f}), "");
     panel->m_MainIcon->SetRaycastTarget(false);
@@ -82,7 +84,8 @@ void UIPanelCongratulation::BuildTemplate(engine::GameObject& root) {
 
     RectTransform* separator = T::Rect(container, "Separator", {0.5f, 0.37f}, {800.0f, 16.0f});
     T::Image(separator, "UI/Congratulation/Separator", {1.0f, 0.9f, 0.6f, 1.0f})->SetRaycastTarget(false);
-    panel->m_SeparatorAnimator = T::Animator(separator->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
+    panel->m_SeparatorAnimator =
+        T::Animator(separator->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
     panel->m_ContainerReward = T::Rect(container, "m_ContainerReward", {0.5f, 0.26f}, {1000.0f, 220.0f});
     panel->m_PfbItemReward = engine::Resources::LoadTemplate(ItemPath);
 
@@ -126,17 +129,16 @@ void UIPanelCongratulation::Fill(const RewardData& reward, engine::Image* icon, 
             return;
         case RewardType::Booster: {
             const auto* booster = definitions.Booster().GetDefinition(reward.BoosterType());
-            set(engine::RenderAssets::LoadSprite(booster ? booster->icon : std::string()), RewardTexts::Times(reward.Quantity));
+            set(engine::RenderAssets::LoadSprite(booster ? booster->icon : std::string()),
+                RewardTexts::Times(reward.Quantity));
             return;
         }
         case RewardType::InfiniteLive:
-            set(engine::RenderAssets::LoadSprite(definitions.Rewards().infiniteLive.icon), RewardTexts::Duration(reward.Quantity));
+            set(engine::RenderAssets::LoadSprite(definitions.Rewards().infiniteLive.icon),
+                RewardTexts::Duration(reward.Quantity));
             return;
-        case RewardType::NoAds:
-            set(engine::RenderAssets::LoadSprite(definitions.Rewards().noAds.icon), "");
-            return;
-        default:
-            return;
+        case RewardType::NoAds: set(engine::RenderAssets::LoadSprite(definitions.Rewards().noAds.icon), ""); return;
+        default: return;
     }
 }
 
@@ -156,7 +158,8 @@ void UIPanelCongratulation::OnBeforeFocus() {
 }
 
 engine::Task<> UIPanelCongratulation::TransitionInAsync(engine::CancellationToken token) {
-    if (pCanvasGroup()) TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 1.0f, FadeInLength).From(0.0f), token);
+    if (pCanvasGroup())
+        TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 1.0f, FadeInLength).From(0.0f), token);
     engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, hashFadeIn, FadeInLength, 0.0f, 1);
     engine::Task<> played = TweenExtensions::ToTask(tween, token);
     co_await played;
@@ -187,7 +190,8 @@ void UIPanelCongratulation::OnAfterFocus() {
     // The others, below the separator.
     if (m_RewardData.size() > 1) {
         const float delay = PresentLength / 3.0f;
-        sequence.Insert(0.0f, AnimatorExtension::PlayNested(m_SeparatorAnimator, hashFadeIn, PresentLength, true, delay, 1));
+        sequence.Insert(0.0f,
+                        AnimatorExtension::PlayNested(m_SeparatorAnimator, hashFadeIn, PresentLength, true, delay, 1));
         sequence.InsertCallback(delay + PresentLength, [self] {
             if (self) self->SpawnRemainingItems();
         });
@@ -219,7 +223,8 @@ void UIPanelCongratulation::SpawnRemainingItems() {
         view.root->gameObject()->SetActive(true);
         Fill(m_RewardData[static_cast<size_t>(k)], view.icon, view.lblQuantity);
         if (auto* rect = dynamic_cast<RectTransform*>(view.root))
-            rect->SetAnchoredPosition({(static_cast<float>(k - 1) - static_cast<float>(further - 1) * 0.5f) * ItemWidth, 0.0f});
+            rect->SetAnchoredPosition(
+                {(static_cast<float>(k - 1) - static_cast<float>(further - 1) * 0.5f) * ItemWidth, 0.0f});
         view.root->SetLocalScale(engine::Vector3::zero());
         engine::Tweens::Scale(view.root, 1.0f, ItemPop)
             .SetEase(engine::Ease::OutBack)

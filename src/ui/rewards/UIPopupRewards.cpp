@@ -101,7 +101,8 @@ void UIPopupRewards::RegisterHandOn(const std::string& screen, HandOn handOn) { 
 void UIPopupRewards::ClearHandOns() { HandOns().clear(); }
 
 namespace {
-const engine::StaticReset kUIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", engine::ResetStage::Process, &UIPopupRewards::ClearHandOns);
+const engine::StaticReset kUIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", engine::ResetStage::Process,
+                                                      &UIPopupRewards::ClearHandOns);
 }  // namespace
 
 void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
@@ -126,10 +127,10 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
     panel->_rewardItemPrefab = engine::Resources::LoadTemplate(ItemPath);
     RectTransform* buttons = T::Rect(window, "Buttons", {0.5f, 0.1f}, {900.0f, 160.0f});
     engine::CanvasGroup* buttonsGroup = Group(buttons);
-    panel->_claimX2Button =
-        T::Button<NiceButton>(T::Rect(buttons, "_claimX2Button", {0.27f, 0.5f}, {400.0f, 140.0f}), "UI/Button/Video", "x2");
-    panel->_closeButton =
-        T::Button<NiceButton>(T::Rect(buttons, "_closeButton", {0.73f, 0.5f}, {400.0f, 140.0f}), "UI/Button/Green", "Continue");
+    panel->_claimX2Button = T::Button<NiceButton>(T::Rect(buttons, "_claimX2Button", {0.27f, 0.5f}, {400.0f, 140.0f}),
+                                                  "UI/Button/Video", "x2");
+    panel->_closeButton = T::Button<NiceButton>(T::Rect(buttons, "_closeButton", {0.73f, 0.5f}, {400.0f, 140.0f}),
+                                                "UI/Button/Green", "Continue");
 
     panel->_showAnimation = Player(container, "_showAnimation");
     KSTimelineBuilder(*panel->_showAnimation)
@@ -145,7 +146,13 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
         .To(Vector3::one())
         .Ease(KSEase::EaseType::OutBack);
     panel->_bonusTitleAnimation = Player(container, "_bonusTitleAnimation");
-    KSTimelineBuilder(*panel->_bonusTitleAnimation).FullDuration(0.4f).Add<ClipCanvasGroup>(bonusGroup).At(0.0f, 0.3f).Initial(0.0f).From(0.0f).To(1.0f);
+    KSTimelineBuilder(*panel->_bonusTitleAnimation)
+        .FullDuration(0.4f)
+        .Add<ClipCanvasGroup>(bonusGroup)
+        .At(0.0f, 0.3f)
+        .Initial(0.0f)
+        .From(0.0f)
+        .To(1.0f);
     panel->_continueButtonAnimation = Player(container, "_continueButtonAnimation");
     KSTimelineBuilder(*panel->_continueButtonAnimation)
         .FullDuration(0.3f)
@@ -155,7 +162,12 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
         .From(0.0f)
         .To(1.0f);
     panel->_closeAnimation = Player(container, "_closeAnimation");
-    KSTimelineBuilder(*panel->_closeAnimation).FullDuration(0.25f).Add<ClipCanvasGroup>(windowGroup).At(0.0f, 0.25f).From(1.0f).To(0.0f);
+    KSTimelineBuilder(*panel->_closeAnimation)
+        .FullDuration(0.25f)
+        .Add<ClipCanvasGroup>(windowGroup)
+        .At(0.0f, 0.25f)
+        .From(1.0f)
+        .To(0.0f);
 }
 
 void UIPopupRewards::Init(const std::string& id) {
@@ -200,8 +212,8 @@ void UIPopupRewards::SetupItems() {
     _mainRewardQuantity->SetText(fmt::format("X{0}", main.Quantity));
     const float further = static_cast<float>(list->size() - 1);
     for (size_t i = 1; i < list->size(); ++i) {
-        auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIPopupReward_Item>(Core::GlobalPool(),
-                                                                                                _rewardItemPrefab, _rewardContainer);
+        auto* item = Kestro::Services::IPrefabPoolServiceExtensions::Spawn<UIPopupReward_Item>(
+            Core::GlobalPool(), _rewardItemPrefab, _rewardContainer);
         if (item == nullptr) continue;
         if (auto* rect = dynamic_cast<RectTransform*>(item->transform()))
             rect->SetAnchoredPosition({(static_cast<float>(i - 1) - (further - 1.0f) * 0.5f) * RowWidth, 0.0f});
@@ -226,7 +238,8 @@ void UIPopupRewards::OnAfterFocus() {
 void UIPopupRewards::OnBeforeLostFocus() {
     UIBasePanel::OnBeforeLostFocus();
     _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::OnCloseButtonClicked>(this));
-    _claimX2Button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
+    _claimX2Button->onClick().RemoveListener(
+        engine::Delegate<void()>::Bind<&UIPopupRewards::ClaimX2ButtonClicked>(this));
     // A video still running when the popup closes pays nothing more.
     StopWaitingForVideo();
 }
@@ -242,7 +255,8 @@ engine::Task<> UIPopupRewards::TransitionInAsync(engine::CancellationToken token
     _continueButtonAnimation->Reset();
     _bonusTitleAnimation->Reset();
     _showAnimation->Play();
-    auto shown = engine::Delay(_showAnimation->FullDuration(), engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    auto shown =
+        engine::Delay(_showAnimation->FullDuration(), engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     co_await shown;
     if (!self) co_return;
     if (!_items.empty()) {
@@ -287,7 +301,8 @@ void UIPopupRewards::OnAdsShowSuccess(bool succeed) {
     Close();
     if (std::vector<RewardData>* list = Rewards())
         for (RewardData& reward : *list)
-            if (reward.RewardType == RewardType::Currency || reward.RewardType == RewardType::Booster) reward.Quantity *= 2;
+            if (reward.RewardType == RewardType::Currency || reward.RewardType == RewardType::Booster)
+                reward.Quantity *= 2;
     HandOnRewards();
 }
 

@@ -65,9 +65,11 @@ void UIService::Load() {
     engine::SceneManager::DontDestroyOnLoad(_container);
     if (engine::GameObject* events = CopyOf(EventSystemPath, _container))
         _eventSystem = events->GetComponent<engine::EventSystem>();
-    if (engine::SceneManager::FindObjectsOfType<engine::AudioListener>(true).empty()) CopyOf(AudioListenerPath, _container);
+    if (engine::SceneManager::FindObjectsOfType<engine::AudioListener>(true).empty())
+        CopyOf(AudioListenerPath, _container);
     IServiceEventBusExtensions::EventSubscribe<Kestro::Services::EngineSceneLoadedEvent>(
-        this, Kestro::Services::EventAction<Kestro::Services::EngineSceneLoadedEvent>::Bind<&UIService::OnSceneLoaded>(this));
+        this,
+        Kestro::Services::EventAction<Kestro::Services::EngineSceneLoadedEvent>::Bind<&UIService::OnSceneLoaded>(this));
 }
 
 void UIService::Unload() {
@@ -145,7 +147,9 @@ void UIService::ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args
     ShowAsync(id, std::move(args)).Forget();
 }
 
-void UIService::Show(const std::string& id, std::shared_ptr<PanelArgs> args) { ShowAsync(id, std::move(args)).Forget(); }
+void UIService::Show(const std::string& id, std::shared_ptr<PanelArgs> args) {
+    ShowAsync(id, std::move(args)).Forget();
+}
 
 engine::Task<IPanel*> UIService::ShowPanelAsync(const std::string& id, std::shared_ptr<PanelArgs> args) {
     return ShowAsync(id, std::move(args));
@@ -307,7 +311,8 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
         engine::GameObject* copy = nullptr;
         const size_t before = _container ? _container->Children().size() : 0;
         try {
-            if (source == nullptr) throw engine::Exception("no template at '" + datum.PrefabReference.ResourcePath + "'");
+            if (source == nullptr)
+                throw engine::Exception("no template at '" + datum.PrefabReference.ResourcePath + "'");
             copy = engine::Instantiate(*source, _container);
             auto* panel = copy->GetComponent<UIBasePanel>();
             if (panel == nullptr) throw engine::Exception("the template has no panel");
@@ -390,7 +395,8 @@ void UIService::LoadAdditional() {
             canvas->SetWorldCamera(nullptr);
             canvas->SetSortingOrder(ShadowSortingOrder);
         }
-        if (auto* group = Kestro::Extensions::TransformExtensions::FindDeep<engine::CanvasGroup>(shadow->transform(), "Container")) {
+        if (auto* group = Kestro::Extensions::TransformExtensions::FindDeep<engine::CanvasGroup>(shadow->transform(),
+                                                                                                 "Container")) {
             group->SetAlpha(0.0f);
             group->SetInteractable(false);
             group->SetBlocksRaycasts(false);

@@ -23,7 +23,9 @@ namespace Kestro::UI {
 
 class UIBasePanel;
 
-class UIService final : public IUIService, public Kestro::Services::IServiceLoad, public Kestro::Services::IServiceUnload {
+class UIService final : public IUIService,
+                        public Kestro::Services::IServiceLoad,
+                        public Kestro::Services::IServiceUnload {
 public:
     static constexpr const char* ShadowPath = "UI/Panels/Shadow";
     static constexpr const char* EventSystemPath = "UI/EventSystem";
@@ -61,7 +63,8 @@ public:
     // A template that fails to load or to make its panel is logged and skipped.
     engine::Task<> LoadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
     engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token);
-    engine::Task<> UnloadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
+    engine::Task<> UnloadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData,
+                                     engine::CancellationToken token);
     void UnloadAttachedScenePanels(const std::string& sceneName);
     // Once per run: the shadow, then the Global list (not awaited).
     void LoadAdditional();

@@ -64,8 +64,7 @@ KSEvaluateState KSClip::Evaluate(float time, bool previewMode) {
                     Enter(KSEvaluateState::Finished);
                 }
                 break;
-            case KSEvaluateState::Failed:
-                break;
+            case KSEvaluateState::Failed: break;
         }
     }
 

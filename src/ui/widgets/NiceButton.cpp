@@ -37,13 +37,15 @@ void ToggleButton::Awake() {
     engine::RequireWired(this, _toggle, "_toggle");
     engine::RequireWired(this, _enable, "_enable");
     engine::RequireWired(this, _disable, "_disable");
-    _toggle->onValueChanged().AddListener(engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
+    _toggle->onValueChanged().AddListener(
+        engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
 }
 
 void ToggleButton::OnDestroy() {
     // Also reached by a copy never set up (never active).
     if (_toggle && !_toggle->IsDestroyed())
-        _toggle->onValueChanged().RemoveListener(engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
+        _toggle->onValueChanged().RemoveListener(
+            engine::Delegate<void(bool)>::Bind<&ToggleButton::HandleOnValueChanged>(this));
 }
 
 void ToggleButton::SetValue(bool isOn) { _toggle->SetIsOn(isOn); }
@@ -61,7 +63,8 @@ void SwitchButton::Init(bool isOn) {
     if (_animator) AnimatorExtension::SetState(_animator, engine::Animator::StringToHash(isOn ? OffState : OnState));
     if (_toggle) {
         _toggle->SetIsOn(isOn);
-        _toggle->onValueChanged().AddListener(engine::Delegate<void(bool)>::Bind<&SwitchButton::Ins_OnValueChanged>(this));
+        _toggle->onValueChanged().AddListener(
+            engine::Delegate<void(bool)>::Bind<&SwitchButton::Ins_OnValueChanged>(this));
     }
 }
 
@@ -72,7 +75,8 @@ void SwitchButton::Ins_OnValueChanged(bool isOn) {
 
 void SwitchButton::OnDestroy() {
     if (_toggle && !_toggle->IsDestroyed())
-        _toggle->onValueChanged().RemoveListener(engine::Delegate<void(bool)>::Bind<&SwitchButton::Ins_OnValueChanged>(this));
+        _toggle->onValueChanged().RemoveListener(
+            engine::Delegate<void(bool)>::Bind<&SwitchButton::Ins_OnValueChanged>(this));
 }
 
 }  // namespace Kestro::UI

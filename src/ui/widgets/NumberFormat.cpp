@@ -14,7 +14,8 @@ std::string FormatN0(double value) {
     if (rounded < -limit) rounded = -limit;
     auto whole = static_cast<std::int64_t>(rounded);
     const bool negative = whole < 0;
-    std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(whole + 1)) + 1u : static_cast<std::uint64_t>(whole);
+    std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-(whole + 1)) + 1u : static_cast<std::uint64_t>(whole);
     std::string digits = std::to_string(magnitude);
     std::string out;
     for (size_t i = 0; i < digits.size(); ++i) {

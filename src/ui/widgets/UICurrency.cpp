@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "framework/audio/AudioService.h"
-#include "framework/services/container/ServiceContainer.h"
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/extensions/AnimatorExtension.h"
+#include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/anim/Animator.h"
@@ -37,8 +37,8 @@ const char* IconSprite(CurrencyType type) {
 }
 }  // namespace
 
-engine::GameObject* UICurrency::MakeObject(engine::RectTransform* parent, const std::string& name, engine::Vector2 anchor,
-                                           engine::Vector2 size) {
+engine::GameObject* UICurrency::MakeObject(engine::RectTransform* parent, const std::string& name,
+                                           engine::Vector2 anchor, engine::Vector2 size) {
     return T::Rect(parent, name, anchor, size)->gameObject();
 }
 

@@ -88,8 +88,8 @@ protected:
     void PlayCollectedAnimation(int rewardAmount);
 
 private:
-    static engine::GameObject* MakeObject(engine::RectTransform* parent, const std::string& name, engine::Vector2 anchor,
-                                          engine::Vector2 size);
+    static engine::GameObject* MakeObject(engine::RectTransform* parent, const std::string& name,
+                                          engine::Vector2 anchor, engine::Vector2 size);
 
     engine::Tween _quantityTween;
     int _currentQuantity = 0;

@@ -44,12 +44,15 @@ void UISlider::Show(float value) {
 
 void UISlider::Proceed(float progressPercentage, float duration) {
     engine::Ref<UISlider> self(this);
-    engine::Tweens::Float(Value(), progressPercentage, duration, [self](float value) {
-        UISlider* slider = self.Get();
-        if (slider == nullptr) return;
-        slider->Show(value);
-        if (slider->_onValueChanged) slider->_onValueChanged(slider->Value());
-    }).SetTarget(this).SetIgnoreTimeScale(_timeIndependent);
+    engine::Tweens::Float(Value(), progressPercentage, duration,
+                          [self](float value) {
+                              UISlider* slider = self.Get();
+                              if (slider == nullptr) return;
+                              slider->Show(value);
+                              if (slider->_onValueChanged) slider->_onValueChanged(slider->Value());
+                          })
+        .SetTarget(this)
+        .SetIgnoreTimeScale(_timeIndependent);
 }
 
 engine::Task<> UISlider::ProcessAsync(float progressPercentage, float duration, engine::CancellationToken token) {

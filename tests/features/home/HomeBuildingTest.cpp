@@ -122,7 +122,8 @@ TEST_F(HomeBuildingTest, SavedPartsShowRevealedBeingFilledOrHidden) {
     EXPECT_FLOAT_EQ(filling.GetFloat(fillId).value_or(-1.0f), 0.5f);
     EXPECT_FLOAT_EQ(filling.GetFloat(MaterialBlockColor::EdgeWidth).value_or(-1.0f), 0.1f);
     EXPECT_EQ(filling.GetColor(MaterialBlockColor::EdgeColor).value_or(engine::Color{}), (engine::Color{0, 1, 0, 1}));
-    EXPECT_FLOAT_EQ(first->PartData()[0].materialBlockColor->Renderer()->GetMaterial().GetFloat(fillId).value_or(-1.0f), 1.15f);
+    EXPECT_FLOAT_EQ(first->PartData()[0].materialBlockColor->Renderer()->GetMaterial().GetFloat(fillId).value_or(-1.0f),
+                    1.15f);
 }
 
 TEST_F(HomeBuildingTest, TheBuildingArrowsSlideTheViewAndShowOnlyWhereThereIsABuildingToGoTo) {
@@ -130,7 +131,8 @@ TEST_F(HomeBuildingTest, TheBuildingArrowsSlideTheViewAndShowOnlyWhereThereIsABu
     BuildScene();
     auto arrows = [&] {
         auto* home = dynamic_cast<Kestro::UI::UIBasePanel*>(ui->FindPanel("Home"));
-        return std::pair<bool, bool>{home->FindWidget("leftBuildingBtn") != nullptr, home->FindWidget("rightBuildingBtn") != nullptr};
+        return std::pair<bool, bool>{home->FindWidget("leftBuildingBtn") != nullptr,
+                                     home->FindWidget("rightBuildingBtn") != nullptr};
     };
     EXPECT_EQ(arrows(), (std::pair<bool, bool>{false, true}));
     Recorder<Kestro::Building::SwitchBuildingEvent> switches;

@@ -8,8 +8,8 @@
 #include "framework/data/DataShortcut.h"
 #include "platform/loop/Console.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
 #include "support/EventRecorder.h"
@@ -78,7 +78,8 @@ TEST_F(HomeScreenTest, TheButtonsOpenTheirScreensAndTheWheelIsAnnounced) {
         const char* button;
         const char* panel;
     };
-    for (const Case c : {Case{"luckySpinButton", "PopupLuckySpin"}, Case{"dailyGiftBtn", "DailyReward"}, Case{"buttonSetting", "Settings"}}) {
+    for (const Case c : {Case{"luckySpinButton", "PopupLuckySpin"}, Case{"dailyGiftBtn", "DailyReward"},
+                         Case{"buttonSetting", "Settings"}}) {
         Tap("Home", c.button);
         Settle();
         EXPECT_TRUE(Open(c.panel)) << c.button;
@@ -119,7 +120,8 @@ TEST_F(HomeScreenTest, RewardsLandOnTheCountersAndBoostersOnThePlayButton) {
     ShowHome();
     UIPanelHome* home = Home();
     EXPECT_EQ(home->GetRewardTarget(CurrencyType::Coin), home->FindWidget<Kestro::UI::UICurrency>("coinCurrency"));
-    EXPECT_EQ(home->GetRewardTarget(CurrencyType::SpinTicket), home->FindWidget<Kestro::UI::UICurrency>("spinTicketCurrency"));
+    EXPECT_EQ(home->GetRewardTarget(CurrencyType::SpinTicket),
+              home->FindWidget<Kestro::UI::UICurrency>("spinTicketCurrency"));
     EXPECT_EQ(home->GetRewardTarget(CurrencyType::Live), nullptr);
     auto* play = home->FindWidget("battleButton");
     EXPECT_EQ(home->GetRewardTarget(BoosterType::MAGNET), play->GetComponent<Kestro::UI::IRewardTarget>());

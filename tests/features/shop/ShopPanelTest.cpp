@@ -81,7 +81,10 @@ TEST_F(ShopPanelTest, ATileShowsItsPriceQuantityAndRewardLines) {
         line->_quantity->SetText("template");
         tile->_rewardItems.push_back(line);
     }
-    auto lines = [&] { return std::vector<std::string>{tile->_rewardItems[0]->_quantity->GetText(), tile->_rewardItems[1]->_quantity->GetText()}; };
+    auto lines = [&] {
+        return std::vector<std::string>{tile->_rewardItems[0]->_quantity->GetText(),
+                                        tile->_rewardItems[1]->_quantity->GetText()};
+    };
 
     struct Case {
         int seconds;
@@ -223,6 +226,7 @@ TEST_F(ShopPanelTest, OpeningGlidesToTheTopOrToTheAskedCurrencyAndClosingRunsThe
     auto spins = UI::PanelArgs::Default();
     spins->AddData("currency", CurrencyType::SpinTicket);
     OpenShop(spins);
-    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), atCoins, 1e-3f) << "another currency leaves the view where it was";
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), atCoins, 1e-3f)
+        << "another currency leaves the view where it was";
     EXPECT_EQ(nexts, 1);
 }

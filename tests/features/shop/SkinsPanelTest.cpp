@@ -109,7 +109,8 @@ TEST_F(SkinsPanelTest, TheSelectedTileDecidesBetweenEquipAndRandomBuy) {
         int id;
         bool equip;
     };
-    for (const Case& c : {Case{Definition().nuts[1].id, false}, Case{owned, true}, Case{Definition().nutDefaultId, false}}) {
+    for (const Case& c :
+         {Case{Definition().nuts[1].id, false}, Case{owned, true}, Case{Definition().nutDefaultId, false}}) {
         TapAt(Tile(SkinType::NUT, c.id));
         EXPECT_TRUE(Tile(SkinType::NUT, c.id)->IsSelected()) << c.id;
         EXPECT_EQ(Showing(skins->_panelEquip), c.equip) << c.id;

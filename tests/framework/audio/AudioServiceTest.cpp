@@ -97,7 +97,8 @@ TEST_F(AudioServiceTest, EveryKeyHasAClipInTheShippedTableAndLoadsAtStartInKeyOr
 TEST_F(AudioServiceTest, BeforeItStartsEveryKeyIsReportedMissing) {
     AudioService& service = MakeService(false);
     EXPECT_EQ(service.PlaySound("Sounds/Click"), nullptr);
-    EXPECT_EQ(logged, std::vector<std::string>{"[AudioService] PlaySFX: Audio key <color=red>Sounds/Click</color> not found"});
+    EXPECT_EQ(logged,
+              std::vector<std::string>{"[AudioService] PlaySFX: Audio key <color=red>Sounds/Click</color> not found"});
     StepFrame();
     EXPECT_NE(service.PlaySound("Sounds/Click"), nullptr);
     service.PlayMusic("Musics/none");
@@ -237,14 +238,12 @@ TEST_F(AudioServiceTest, PresetsPlayTheirSoundsAtTheirVolumes) {
         const char* clip;
         float volume;
     };
-    for (const Case& c : {Case{&PresetAudios::PlayCollectItem, "Collect item", 0.3f},
-                          Case{&PresetAudios::PlayPopupIn, "PopIn", 0.3f},
-                          Case{&PresetAudios::PlayPopupOut, "PopOut", 0.3f},
-                          Case{&PresetAudios::PlayVictory, "win_screen", 0.25f},
-                          Case{&PresetAudios::PlayWarning, "Warning", 0.45f},
-                          Case{&PresetAudios::PlayPetalSwish, "PetalSwish", 0.8f},
-                          Case{&PresetAudios::PlayFlowerMerge, "FlowerMerge", 0.2f},
-                          Case{&PresetAudios::PlayConfetti, "Confetti", 0.2f}}) {
+    for (const Case& c :
+         {Case{&PresetAudios::PlayCollectItem, "Collect item", 0.3f}, Case{&PresetAudios::PlayPopupIn, "PopIn", 0.3f},
+          Case{&PresetAudios::PlayPopupOut, "PopOut", 0.3f}, Case{&PresetAudios::PlayVictory, "win_screen", 0.25f},
+          Case{&PresetAudios::PlayWarning, "Warning", 0.45f}, Case{&PresetAudios::PlayPetalSwish, "PetalSwish", 0.8f},
+          Case{&PresetAudios::PlayFlowerMerge, "FlowerMerge", 0.2f},
+          Case{&PresetAudios::PlayConfetti, "Confetti", 0.2f}}) {
         c.play();
         AudioSource* source = Playing(service, c.clip);
         ASSERT_NE(source, nullptr) << c.clip;

@@ -38,7 +38,8 @@ const DefaultText kDefaultTexts[] = {
      R"({"enableAds":false,"interstitialInterval":30,"enableResumeAds":true,"enableAOAForOpenGame":true,)"
      R"("enableAppOpenAdsOnFirstOpen":false,"enableAppOpenAdsForResume":false,"shownInterstitialCountAllTime":0,)"
      R"("showInterstitialFromLevelIndex":4,"isAdsRemoved":false})"},
-    {"LuckyWheelData", [] { DataShortcut::LuckyWheel(); }, R"({"FirstSpinTicketGranted":false,"NextSpinDate":0,"Version":0})"},
+    {"LuckyWheelData", [] { DataShortcut::LuckyWheel(); },
+     R"({"FirstSpinTicketGranted":false,"NextSpinDate":0,"Version":0})"},
     {"DailyTargetData", [] { DataShortcut::DailyTarget(); },
      R"({"starInProgress":0,"starMax":0,"DailyTargetItemData":[],"SavedDate":0})"},
     {"LiveData", [] { DataShortcut::Live(); },
@@ -178,7 +179,8 @@ TEST_F(DataServiceTest, RemoteValuesBindOnceAtTheFirstUseAfterTheFetch) {
 }
 
 TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept) {
-    const std::string saved = R"({"shuffleInformation":{"Default":[{"ShuffleType":2,"PercentLevelShuffle":40,"RatioShuffle":1.5}],"Data":[]}})";
+    const std::string saved =
+        R"({"shuffleInformation":{"Default":[{"ShuffleType":2,"PercentLevelShuffle":40,"RatioShuffle":1.5}],"Data":[]}})";
     struct Case {
         const char* value;
         const char* reason;
@@ -187,8 +189,10 @@ TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept
     const Case cases[] = {
         {R"({"Default":[{"ShuffleType":9,"PercentLevelShuffle":10,"RatioShuffle":1}]})",
          "key level_shuffle_data: Default[0].ShuffleType is 9, not 0 to 3"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":100000,"RatioShuffle":1}]})", "Default[0].PercentLevelShuffle"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}]})", "Default[0].PercentLevelShuffle"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":100000,"RatioShuffle":1}]})",
+         "Default[0].PercentLevelShuffle"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}]})",
+         "Default[0].PercentLevelShuffle"},
         {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":10,"RatioShuffle":3.5}]})", "Default[0].RatioShuffle"},
         {R"({"Default":[],"Data":[{"Level":-3,"Stages":[]}]})", "Data[0].Level"},
         // The shipped table's reader: a stage lacking a member is no table.
@@ -222,7 +226,8 @@ TEST_F(DataServiceTest, ARemoteShuffleTableOutOfRangeIsRefusedAndTheSavedOneKept
 
     // A table in range replaces the saved one, and null clears it.
     NextRun();
-    remote->values = {{"level_shuffle_data", R"({"Default":[{"ShuffleType":3,"PercentLevelShuffle":100,"RatioShuffle":3}]})"}};
+    remote->values = {
+        {"level_shuffle_data", R"({"Default":[{"ShuffleType":3,"PercentLevelShuffle":100,"RatioShuffle":3}]})"}};
     remote->fetched = true;
     EXPECT_EQ(DataShortcut::LevelShuffleData().shuffleInformation->Default.at(0).PercentLevelShuffle, 100);
     NextRun();

@@ -50,8 +50,8 @@ TEST_F(FeatureRecordsTest, TheDailyRewardPopupWaitsForLevelEightOrASecondStart) 
         int level, openedGameTime;
         bool claimed, shows;
     };
-    const Case cases[] = {{0, 0, false, false}, {0, 1, false, false}, {6, 1, false, false}, {7, 0, false, true},
-                          {0, 2, false, true},  {7, 2, true, false}};
+    const Case cases[] = {{0, 0, false, false}, {0, 1, false, false}, {6, 1, false, false},
+                          {7, 0, false, true},  {0, 2, false, true},  {7, 2, true, false}};
     for (const auto& c : cases) {
         DataShortcut::Level().SetLevel(c.level);
         DataShortcut::User().openedGameTime = c.openedGameTime;
@@ -92,8 +92,10 @@ TEST_F(FeatureRecordsTest, ADayHoldsThreeMissionsOfKeysThatDoNotExcludeEachOther
         definition.entries.push_back(Entry(id, key, 0, id));
     }
     const std::vector<std::pair<MissionKeys, MissionKeys>> forbidden = {
-        {MissionKeys::COLLECT_ANY_NUTS, MissionKeys::COLLECT_NUTS}, {MissionKeys::USE_BOOSTER, MissionKeys::USE_ANY_BOOSTER},
-        {MissionKeys::USE_BOOSTER, MissionKeys::SPEND_COINS},        {MissionKeys::USE_BOOSTER, MissionKeys::WATCH_VIDEO},
+        {MissionKeys::COLLECT_ANY_NUTS, MissionKeys::COLLECT_NUTS},
+        {MissionKeys::USE_BOOSTER, MissionKeys::USE_ANY_BOOSTER},
+        {MissionKeys::USE_BOOSTER, MissionKeys::SPEND_COINS},
+        {MissionKeys::USE_BOOSTER, MissionKeys::WATCH_VIDEO},
         {MissionKeys::SPEND_COINS, MissionKeys::WATCH_VIDEO}};
     const std::set<std::string> colours(ColorNames::All.begin(), ColorNames::All.end());
     std::set<MissionKeys> drawnKeys;
@@ -136,7 +138,8 @@ TEST_F(FeatureRecordsTest, EachKeyOffersItsSmallestPriorityEntryAmongThoseTheLev
 }
 
 TEST_F(FeatureRecordsTest, TheDrawRunsOncePerDateAndASeedRepeatsIt) {
-    const TargetDefinition& shipped = Kestro::Services::ServiceContainer::Get<Kestro::Services::DefinitionService>().DailyTarget();
+    const TargetDefinition& shipped =
+        Kestro::Services::ServiceContainer::Get<Kestro::Services::DefinitionService>().DailyTarget();
     engine::WallClock::SetFixed(DateTime(2026, 5, 1, 8, 0, 0));
     engine::Random::InitState(11);
     std::vector<int> first = Ids(Draw(shipped));

@@ -37,9 +37,21 @@ public:
     explicit Bender(unsigned seed) : random_(seed) {}
 
     std::string Bend(std::string text) {
-        static const std::vector<std::string> tokens = {
-            "1e999", "-6e666", "2147483648", "-2147483649", "18446744073709551616", "-5", "0.5", "null", "true",
-            "\"x\"", "[]", "{}", std::string(70, '[') + std::string(70, ']'), "\"\\ud800\"", "9223372036854775808"};
+        static const std::vector<std::string> tokens = {"1e999",
+                                                        "-6e666",
+                                                        "2147483648",
+                                                        "-2147483649",
+                                                        "18446744073709551616",
+                                                        "-5",
+                                                        "0.5",
+                                                        "null",
+                                                        "true",
+                                                        "\"x\"",
+                                                        "[]",
+                                                        "{}",
+                                                        std::string(70, '[') + std::string(70, ']'),
+                                                        "\"\\ud800\"",
+                                                        "9223372036854775808"};
         switch (Pick(5)) {
             case 0: {  // a number replaced
                 const size_t at = text.find_first_of("0123456789", Pick(text.size()));
@@ -111,9 +123,10 @@ TEST_F(SaveCorpusTest, BentEntriesAndRecordsLoadToUsableRecords) {
 }
 
 TEST_F(SaveCorpusTest, AnEntryTheLibraryCannotReadIsBackedUp) {
-    const std::string cases[] = {"6e666", R"({"data":1e999})", R"({"data":{"LevelData":{"_json":-6e666}}})",
-                                 std::string(100000, '[') + std::string(100000, ']'),
-                                 R"({"data":{"LevelData":{"_json":)" + std::string(65, '[') + std::string(65, ']') + "}}}"};
+    const std::string cases[] = {
+        "6e666", R"({"data":1e999})", R"({"data":{"LevelData":{"_json":-6e666}}})",
+        std::string(100000, '[') + std::string(100000, ']'),
+        R"({"data":{"LevelData":{"_json":)" + std::string(65, '[') + std::string(65, ']') + "}}}"};
     for (const auto& text : cases) {
         ASSERT_TRUE(kv->Set(DataService::SaveKey, text));
         console->Clear();
@@ -136,9 +149,9 @@ TEST_F(SaveCorpusTest, OnlyTheNewestBackupsOfAKeyAreKept) {
     std::vector<std::string> backups;
     for (const auto& key : kv->Keys())
         if (key.find(".corrupt.") != std::string::npos) backups.push_back(key);
-    EXPECT_EQ(backups, (std::vector<std::string>{"LevelData.corrupt.638000000000000002",
-                                                 "LevelData.corrupt.638000000000000003",
-                                                 "LevelData.corrupt.638000000000000004"}));
+    EXPECT_EQ(backups,
+              (std::vector<std::string>{"LevelData.corrupt.638000000000000002", "LevelData.corrupt.638000000000000003",
+                                        "LevelData.corrupt.638000000000000004"}));
     EXPECT_EQ(kv->Get("LevelData.corrupt.638000000000000004").value, "broken 4");
 }
 

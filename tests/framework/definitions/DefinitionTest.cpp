@@ -58,7 +58,8 @@ TEST_F(DefinitionTest, TheShippedDefinitionsLoadAndHoldWhatTheGameReads) {
 
 TEST_F(DefinitionTest, NutColoursAnswerFromTheFirstEntryWithTheNameOrMaterial) {
     NutColorDefinition nuts;
-    nuts._data = {{"Nut_A", engine::Color::red(), "Red"}, {"Nut_B", engine::Color::blue(), "Red"},
+    nuts._data = {{"Nut_A", engine::Color::red(), "Red"},
+                  {"Nut_B", engine::Color::blue(), "Red"},
                   {"Nut_A", engine::Color::green(), "Green"}};
     EXPECT_EQ(nuts.GetColor("Red"), engine::Color::red());
     EXPECT_EQ(nuts.GetColor("Green"), engine::Color::green());

@@ -63,9 +63,8 @@ TEST_F(EffectServiceTest, WarmupIsForTheGameSceneOnlyAndKeepsOneIdleCopyOfEachEf
     fx->Warmup(GameState::GAME);
     const engine::Template* strike = TemplateOf(FxKeys::Game::Strike);
     // A new template under a key already loaded does not replace the first.
-    engine::Resources::RegisterTemplate(FxKeys::Game::Strike, [](GameObject& root) {
-        root.AddComponent<ParticleSystem>();
-    });
+    engine::Resources::RegisterTemplate(FxKeys::Game::Strike,
+                                        [](GameObject& root) { root.AddComponent<ParticleSystem>(); });
     fx->Warmup(GameState::GAME);
     ASSERT_EQ(fx->FxPrefabs().Size(), 6u);
     size_t i = 0;

@@ -50,9 +50,9 @@ TEST_F(AnimatorExtensionTest, ManualPlayStretchesTheClipOverTheDuration) {
         int frames;
         float expected;
     } cases[] = {
-        {-1.0f, 5, kDt + 0.5f},      // its own length: half-way after half a second
-        {0.0f, 10, kDt + 1.0f},      // the whole clip, then it holds (the step goes on to the end)
-        {2.0f, 10, kDt + 0.5f},      // twice the length: half speed
+        {-1.0f, 5, kDt + 0.5f},  // its own length: half-way after half a second
+        {0.0f, 10, kDt + 1.0f},  // the whole clip, then it holds (the step goes on to the end)
+        {2.0f, 10, kDt + 0.5f},  // twice the length: half speed
     };
     for (const auto& c : cases) {
         Tween t = AnimatorExtension::PlayManual(animator, on, c.duration);

@@ -139,8 +139,9 @@ TEST(ColorExtensionTest, ConversionsAndDistances) {
         const char* text;
         Color expected;
     } cases[] = {
-        {"#FF0000", {1, 0, 0, 1}}, {"#00FF0080", {0, 1, 0, 128 / 255.0f}}, {"red", {1, 0, 0, 1}},
-        {"#zz0000", {0, 0, 0, 0}}, {"nonsense", {0, 0, 0, 0}},            {"", {0, 0, 0, 0}},
+        {"#FF0000", {1, 0, 0, 1}},  {"#00FF0080", {0, 1, 0, 128 / 255.0f}},
+        {"red", {1, 0, 0, 1}},      {"#zz0000", {0, 0, 0, 0}},
+        {"nonsense", {0, 0, 0, 0}}, {"", {0, 0, 0, 0}},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(ColorExtension::Approx(ColorExtension::ParseFromHtml(c.text), c.expected, 1e-5f)) << c.text;

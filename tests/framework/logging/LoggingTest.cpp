@@ -79,7 +79,8 @@ TEST_F(LoggingTest, LogEntriesNeedTheLogServiceToReachTheConsole) {
 }
 
 TEST_F(LoggingTest, LogServiceForms) {
-    auto& service = dynamic_cast<LogEngineService&>(ServiceContainer::RegisterService<ILogEngineService, LogEngineService>());
+    auto& service =
+        dynamic_cast<LogEngineService&>(ServiceContainer::RegisterService<ILogEngineService, LogEngineService>());
     EXPECT_TRUE(service.GenerateStackTraces());
     engine::Application::SetDevelopment(true);
     LogEvent notice{LogLevel::Notice, "n", std::string("\n> ctx"), nullptr};

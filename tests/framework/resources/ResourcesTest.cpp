@@ -40,9 +40,10 @@ TEST(BuildSettingsTest, TheShippedAssetCarriesAVersionAndNoSecrets) {
     EXPECT_FALSE(settings.buildVersion.empty());
     // A text from an older build that still holds them is read without them.
     auto old = Kestro::Json::Parse(R"({"buildVersion":"1","keystorePass":"hunter2"})");
-    EXPECT_EQ(Kestro::Json::Dump(Kestro::Json::Encode(Kestro::Json::Decode<Kestro::KSBuildSettings>(old))),
-              R"({"lastBuildTime":"","buildVersion":"1","privacyPolicyUrl":"","storePageUrl":"https://play.google.com/store/apps/details?id=",)"
-              R"("applicationIdentifier":"com.kestro.petalpaint"})");
+    EXPECT_EQ(
+        Kestro::Json::Dump(Kestro::Json::Encode(Kestro::Json::Decode<Kestro::KSBuildSettings>(old))),
+        R"({"lastBuildTime":"","buildVersion":"1","privacyPolicyUrl":"","storePageUrl":"https://play.google.com/store/apps/details?id=",)"
+        R"("applicationIdentifier":"com.kestro.petalpaint"})");
 }
 
 }  // namespace

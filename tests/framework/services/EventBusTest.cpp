@@ -98,9 +98,10 @@ TEST_F(EventBusTest, ComponentSubscriptionsSleepWhileDisabledAndDieWithTheirOwne
     auto* go = engine::GameObject::Create("listener");
     auto* normal = go->AddComponent<Listener>();
     auto* always = go->AddComponent<Listener>();
-    BehaviourEventBusExtensions::EventSubscribe<Ping>(normal, EventAction<Ping>([&](Ping) { trace.push_back("normal"); }));
-    BehaviourEventBusExtensions::EventSubscribe<Ping>(always, EventAction<Ping>([&](Ping) { trace.push_back("always"); }),
-                                                      0, true);
+    BehaviourEventBusExtensions::EventSubscribe<Ping>(normal,
+                                                      EventAction<Ping>([&](Ping) { trace.push_back("normal"); }));
+    BehaviourEventBusExtensions::EventSubscribe<Ping>(
+        always, EventAction<Ping>([&](Ping) { trace.push_back("always"); }), 0, true);
     normal->SetEnabled(false);
     always->SetEnabled(false);
     bus->Fire(Ping{});
@@ -185,8 +186,9 @@ TEST_F(EventBusTest, FiresFromAnotherThreadDeliverNothing) {
     On([&](Ping) { trace.push_back("called"); });
     std::thread([&] { bus->Fire(Ping{}); }).join();
     EXPECT_TRUE(trace.empty());
-    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
-              std::vector<std::string>{"Synchronous event Fire method can't be called from outside of the Main Thread"});
+    EXPECT_EQ(
+        console->Messages(engine::ConsoleEntryType::Error),
+        std::vector<std::string>{"Synchronous event Fire method can't be called from outside of the Main Thread"});
 }
 
 TEST_F(EventBusTest, ANullHandlerIsRefusedWithALoggedError) {
@@ -211,7 +213,8 @@ TEST_F(EventBusTest, ChangesDuringANestedFireOfTheSameEventKeepEachFiresOwnList)
         engine::Object::DestroyImmediate(go);
         bus->Fire(Ping{1});
     });
-    BehaviourEventBusExtensions::EventSubscribe<Ping>(doomed, EventAction<Ping>([&](Ping) { trace.push_back("doomed"); }));
+    BehaviourEventBusExtensions::EventSubscribe<Ping>(doomed,
+                                                      EventAction<Ping>([&](Ping) { trace.push_back("doomed"); }));
     bus->Subscribe<Ping>(ObjectLinkHandler<Owner>(owner.get()), second);
     bus->Fire(Ping{0});
     EXPECT_EQ(trace, (std::vector<std::string>{"first0", "first1", "late1", "second0"}));

@@ -47,26 +47,21 @@ protected:
         FrameEventsFixture::SetUp();
         listener = std::make_shared<Listener>();
         auto& bus = ServiceContainer::Get<IEventBusService>();
-        bus.Subscribe<InputGamepadConnectedEvent>(ObjectLinkHandler<Listener>(listener.get()),
-                                                  EventAction<InputGamepadConnectedEvent>([this](auto e) {
-                                                      trace.push_back("+" + e.Controller->Id());
-                                                  }));
-        bus.Subscribe<InputGamepadDisconnectedEvent>(ObjectLinkHandler<Listener>(listener.get()),
-                                                     EventAction<InputGamepadDisconnectedEvent>([this](auto e) {
-                                                         trace.push_back("-" + e.Controller->Id());
-                                                     }));
-        bus.Subscribe<InputActionPressedEvent>(ObjectLinkHandler<Listener>(listener.get()),
-                                               EventAction<InputActionPressedEvent>([this](auto) {
-                                                   trace.push_back("pressed");
-                                               }));
-        bus.Subscribe<InputActionHeldEvent>(ObjectLinkHandler<Listener>(listener.get()),
-                                            EventAction<InputActionHeldEvent>([this](auto) {
-                                                trace.push_back("held");
-                                            }));
-        bus.Subscribe<InputActionReleased>(ObjectLinkHandler<Listener>(listener.get()),
-                                           EventAction<InputActionReleased>([this](auto) {
-                                               trace.push_back("released");
-                                           }));
+        bus.Subscribe<InputGamepadConnectedEvent>(
+            ObjectLinkHandler<Listener>(listener.get()),
+            EventAction<InputGamepadConnectedEvent>([this](auto e) { trace.push_back("+" + e.Controller->Id()); }));
+        bus.Subscribe<InputGamepadDisconnectedEvent>(
+            ObjectLinkHandler<Listener>(listener.get()),
+            EventAction<InputGamepadDisconnectedEvent>([this](auto e) { trace.push_back("-" + e.Controller->Id()); }));
+        bus.Subscribe<InputActionPressedEvent>(
+            ObjectLinkHandler<Listener>(listener.get()),
+            EventAction<InputActionPressedEvent>([this](auto) { trace.push_back("pressed"); }));
+        bus.Subscribe<InputActionHeldEvent>(
+            ObjectLinkHandler<Listener>(listener.get()),
+            EventAction<InputActionHeldEvent>([this](auto) { trace.push_back("held"); }));
+        bus.Subscribe<InputActionReleased>(
+            ObjectLinkHandler<Listener>(listener.get()),
+            EventAction<InputActionReleased>([this](auto) { trace.push_back("released"); }));
     }
     Service& Start(std::vector<std::string> gamepads = {}) {
         Input::SetJoystickNames(std::move(gamepads));

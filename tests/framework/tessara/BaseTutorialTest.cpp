@@ -209,8 +209,7 @@ TEST_F(BaseTutorialTest, AStepClosedWithoutHidingLeavesTheBoxUpForTheNextOne) {
         float smallest = 1.0f;
         for (int frame = 0; frame < 500 && !Shown(overlay->m_TextSkip); ++frame) {
             StepFrame();
-            if (Shown(overlay->m_ContentGuide))
-                smallest = std::min(smallest, overlay->m_ContentGuide->LocalScale().x);
+            if (Shown(overlay->m_ContentGuide)) smallest = std::min(smallest, overlay->m_ContentGuide->LocalScale().x);
         }
         return smallest;
     };

@@ -22,7 +22,9 @@ protected:
     Pot a{"A"}, b{"B"}, c{"C"}, d{"D"};
     UndoService undo;
 
-    void SetUp() override { UndoService::SetFrameSource([this] { return frame; }); }
+    void SetUp() override {
+        UndoService::SetFrameSource([this] { return frame; });
+    }
     void TearDown() override { UndoService::SetFrameSource(nullptr); }
     void Record(Pot* pot, int state) {
         undo.Record<Pot*, int>(pot, state, [this](Pot* p, int s) { ran.push_back(p->name + std::to_string(s)); });

@@ -14,8 +14,8 @@ TEST_F(BoardWiringDeathTest, APieceMissingAPartOrItsHostStopsTheGameNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto* grid = engine::GameObject::Create("LooseGrid")->AddComponent<board::GridController>();
     auto* walls = engine::GameObject::Create("Walls")->AddComponent<engine::Tilemap>();
-    EXPECT_DEATH(grid->Setup(*controller, grid->transform(), engine::Resources::LoadTemplate(board::BoardContent::GridItemPath),
-                             walls, nullptr),
+    EXPECT_DEATH(grid->Setup(*controller, grid->transform(),
+                             engine::Resources::LoadTemplate(board::BoardContent::GridItemPath), walls, nullptr),
                  "GridController on 'LooseGrid': wired part 'shadow tile map' is missing");
 
     auto* cell = engine::GameObject::Create("LooseCell")->AddComponent<board::GridItem>();

@@ -27,10 +27,10 @@ protected:
 
 TEST_F(GridItemTest, EveryCellTakesItsStateFromThePathsToTheTopRow) {
     Build(OneStage({
-        "0 . 2",   // top row: always available
-        "1 . #",   // a way round the flower above it
+        "0 . 2",  // top row: always available
+        "1 . #",  // a way round the flower above it
         "# 3 #",
-        "# 4 #",   // shut in below 3
+        "# 4 #",  // shut in below 3
     }));
     EXPECT_EQ(State(3, 0), GridItemState::AVAILABLE);
     EXPECT_EQ(State(3, 2), GridItemState::AVAILABLE);

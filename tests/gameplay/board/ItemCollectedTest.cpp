@@ -23,8 +23,8 @@ protected:
             flowerPetals = flower->petalContainer()->Position();
             flowerBody = flower->mainRenderer()->Position();
             orientation = flower->orientation();
-            pot = board::BoardRuntime::Spawn<ItemCollected>(engine::Resources::LoadTemplate(board::BoardContent::ItemCollectedPath),
-                                                            controller->animation, slot);
+            pot = board::BoardRuntime::Spawn<ItemCollected>(
+                engine::Resources::LoadTemplate(board::BoardContent::ItemCollectedPath), controller->animation, slot);
             pot->SetHost(*controller)->SetColor(flower->colorID(), flower->color());
             spawnedPose.clear();
             for (const auto& petal : pot->petals())
@@ -34,8 +34,7 @@ protected:
             spawnedContainer = pot->petalContainer()->LocalPosition();
             spawnedOriginal = pot->original()->LocalPosition();
             pot->PlayCollecting<FakeGameController>(
-                flower, controller,
-                engine::Delegate<void(FakeGameController*)>([this](FakeGameController* target) {
+                flower, controller, engine::Delegate<void(FakeGameController*)>([this](FakeGameController* target) {
                     completions.push_back(Now());
                     completedWith = target;
                 }));

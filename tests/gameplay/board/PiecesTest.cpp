@@ -23,7 +23,9 @@ const int kPetalOff = engine::Animator::StringToHash("PetalOff");
 
 class PiecesTest : public BoardTest {
 protected:
-    static int Pose(const Item* flower) { return flower->petalsAnimator()->GetCurrentAnimatorStateInfo(0).shortNameHash; }
+    static int Pose(const Item* flower) {
+        return flower->petalsAnimator()->GetCurrentAnimatorStateInfo(0).shortNameHash;
+    }
     static bool SpringBonesOn(const Item* flower) { return flower->petals().front().springBones->Enabled(); }
     static float Yaw(const Item* flower) {
         float y = flower->petalContainer()->LocalEulerAngles().y;
@@ -233,8 +235,8 @@ TEST_F(PiecesTest, TubesAndPinsFaceOneOfFourWays) {
 TEST_F(PiecesTest, EachColourCountsSixSubGroupsPerValueItTook) {
     // Nine palette colours; the picture shows only colour ids 3 and 7; the stage has three values.
     std::vector<engine::Color> palette(Const::BASE_COLORS.begin(), Const::BASE_COLORS.begin() + 9);
-    auto level = MakeLevel({ParseStage({"0 0 0 1 1 1 2 2 2"})}, {32}, palette,
-                           [](int x, int) { return x < 16 ? 3 : 7; });
+    auto level =
+        MakeLevel({ParseStage({"0 0 0 1 1 1 2 2 2"})}, {32}, palette, [](int x, int) { return x < 16 ? 3 : 7; });
     Build(level);
     const auto& map = controller->items->arrayMatchingColors().at(0);
     ASSERT_EQ(map.Size(), 3u);

@@ -29,7 +29,8 @@ protected:
     }
     size_t Blowers() const {
         size_t n = 0;
-        for (auto* copy : pool->Copies(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::GameScene::AirBlowerPath)))
+        for (auto* copy :
+             pool->Copies(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::GameScene::AirBlowerPath)))
             if (copy->ActiveSelf()) ++n;
         return n;
     }

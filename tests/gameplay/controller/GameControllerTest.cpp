@@ -6,11 +6,11 @@
 
 #include "framework/screen/MultipleResolutionCamera.h"
 #include "gameplay/board/Item.h"
+#include "gameplay/levels/Const.h"
+#include "gameplay/levels/LevelResources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Screen.h"
-#include "gameplay/levels/Const.h"
-#include "gameplay/levels/LevelResources.h"
 #include "support/ControllerWorld.h"
 
 using namespace testing_support;
@@ -368,7 +368,8 @@ TEST_F(GameControllerTest, AHardLevelPlaysWithTheDarkThemeAndItsWarning) {
 TEST_F(GameControllerTest, TheGardenThemeEquippedInTheSkinsShopIsTheNextNormalLevelsBackground) {
     auto background = [] {
         for (auto* image : engine::SceneManager::FindObjectsOfType<engine::Image>())
-            if (image->gameObject()->Name() == "Background") return image->GetSprite() ? image->GetSprite()->path : std::string();
+            if (image->gameObject()->Name() == "Background")
+                return image->GetSprite() ? image->GetSprite()->path : std::string();
         return std::string("<none>");
     };
     levels[1] = BandedLevel({OpenStage(3, 2)}, {32}, 2);

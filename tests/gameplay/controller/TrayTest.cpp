@@ -15,9 +15,7 @@ namespace {
 
 class TrayTest : public ControllerTest {
 protected:
-    int ColourOfValue(int value) const {
-        return controller->itemController()->GetColorByValue(0, value).colorId;
-    }
+    int ColourOfValue(int value) const { return controller->itemController()->GetColorByValue(0, value).colorId; }
     engine::Vector3 SlotAt(size_t i) const { return controller->CollectSlots()[i]->Position(); }
     engine::Vector3 PotAt(size_t i) const { return controller->ItemsCollected()[i]->transform()->Position(); }
 };

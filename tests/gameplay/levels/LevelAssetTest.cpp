@@ -47,7 +47,8 @@ protected:
         Json data = Json::array();
         for (int i = 0; i < 1024; ++i) data.push_back((i / 32) * colors / 32);
         Json palette = Json::array();
-        for (int c = 0; c < colors; ++c) palette.push_back(std::string(Main::Scripts::Definitions::Const::BASE_COLOR_HEX[static_cast<size_t>(c)]));
+        for (int c = 0; c < colors; ++c)
+            palette.push_back(std::string(Main::Scripts::Definitions::Const::BASE_COLOR_HEX[static_cast<size_t>(c)]));
         return Json{{"Width", 32}, {"Height", 32}, {"Colors", palette}, {"Data", data}};
     }
 
@@ -58,11 +59,17 @@ protected:
     static Json Stage() {
         Json cells = Json::array();
         for (int i = 0; i < 6; ++i) cells.push_back(Cell(1));
-        return Json{{"Width", 3}, {"Height", 2}, {"RandomCoils", ""}, {"LockedCoils", ""}, {"Tutorial", "hint"}, {"Data", cells}};
+        return Json{{"Width", 3},        {"Height", 2},        {"RandomCoils", ""},
+                    {"LockedCoils", ""}, {"Tutorial", "hint"}, {"Data", cells}};
     }
     static Json Level() {
-        return Json{{"PictureAsset", "Pictures/Halves"}, {"Slices", {32}}, {"Stages", Json::array({Stage()})},
-                    {"CoinsReward", 25}, {"IsHard", false}, {"HideBoostersUI", false}, {"DisableRandom", true}};
+        return Json{{"PictureAsset", "Pictures/Halves"},
+                    {"Slices", {32}},
+                    {"Stages", Json::array({Stage()})},
+                    {"CoinsReward", 25},
+                    {"IsHard", false},
+                    {"HideBoostersUI", false},
+                    {"DisableRandom", true}};
     }
 
     std::filesystem::path root;
@@ -95,31 +102,95 @@ TEST_F(LevelFiles, FaultsRefuseTheLevelNamingFileAndFault) {
         const char* fault;
     };
     const std::vector<Case> cases = {
-        {"no stage", [](Json& l) { l["Stages"] = Json::array(); l["Slices"] = Json::array(); }, "0 stages, not 1 to 3"},
-        {"four stages", [](Json& l) { l["Stages"] = {Stage(), Stage(), Stage(), Stage()}; l["Slices"] = {8, 8, 8, 8}; }, "4 stages"},
-        {"slices and stages differ", [](Json& l) { l["Slices"] = {16, 16}; }, "2 slices for 1 stages"},
-        {"an empty slice", [](Json& l) { l["Stages"] = {Stage(), Stage()}; l["Slices"] = {0, 32}; }, "slice 0 is 0 rows"},
+        {"no stage",
+         [](Json& l) {
+             l["Stages"] = Json::array();
+             l["Slices"] = Json::array();
+         },
+         "0 stages, not 1 to 3"},
+        {"four stages",
+         [](Json& l) {
+             l["Stages"] = {Stage(), Stage(), Stage(), Stage()};
+             l["Slices"] = {8, 8, 8, 8};
+         },
+         "4 stages"},
+        {"slices and stages differ",
+         [](Json& l) {
+             l["Slices"] = {16, 16};
+         },
+         "2 slices for 1 stages"},
+        {"an empty slice",
+         [](Json& l) {
+             l["Stages"] = {Stage(), Stage()};
+             l["Slices"] = {0, 32};
+         },
+         "slice 0 is 0 rows"},
         {"slices short of the picture", [](Json& l) { l["Slices"] = {30}; }, "add up to 30 rows"},
         {"cells missing", [](Json& l) { l["Stages"][0]["Data"].erase(5); }, "holds 5 cells, not Width x Height = 6"},
         {"a direction of 4", [](Json& l) { l["Stages"][0]["Data"][2]["Direction"] = 4; }, "Direction 4 is not 0 to 3"},
-        {"a tube leading out of the grid", [](Json& l) { l["Stages"][0]["Data"][4] = Cell(3, 3, 0); }, "outlet is outside the grid"},
-        {"a tube leading into a wall", [](Json& l) { l["Stages"][0]["Data"][1] = Cell(3, 3, 3); l["Stages"][0]["Data"][0] = Cell(2, -1); l["Stages"][0]["Data"][2] = Cell(0, -1); }, "outlet is a wall"},
-        {"two tubes feeding one cell", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(3, 1, 1); l["Stages"][0]["Data"][2] = Cell(3, 1, 3); }, "fed by the tube of cell 0 too"},
-        {"a tube of negative size", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(3, -1, 0); }, "a tube holding -1 flowers"},
-        {"a pin guarding nothing", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(6, -1, 0); }, "the pin guards a cell outside the grid"},
-        {"flowers that cannot all merge", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(0, -1); }, "5 flowers, not a multiple of 3"},
-        {"a colour without a value id", [](Json& l) { l["PictureAsset"] = "Pictures/Thirds"; l["Stages"][0]["Data"][0] = Cell(0, -1); l["Stages"][0]["Data"][1] = Cell(0, -1); l["Stages"][0]["Data"][2] = Cell(0, -1); }, "1 value ids for the 3 colours"},
-        {"a picture outside the folder", [](Json& l) { l["PictureAsset"] = "../Pictures/Halves"; }, "is not a resource path"},
-        {"a missing picture", [](Json& l) { l["PictureAsset"] = "Pictures/Nothing"; }, "\"Pictures/Nothing\" has no file"},
+        {"a tube leading out of the grid", [](Json& l) { l["Stages"][0]["Data"][4] = Cell(3, 3, 0); },
+         "outlet is outside the grid"},
+        {"a tube leading into a wall",
+         [](Json& l) {
+             l["Stages"][0]["Data"][1] = Cell(3, 3, 3);
+             l["Stages"][0]["Data"][0] = Cell(2, -1);
+             l["Stages"][0]["Data"][2] = Cell(0, -1);
+         },
+         "outlet is a wall"},
+        {"two tubes feeding one cell",
+         [](Json& l) {
+             l["Stages"][0]["Data"][0] = Cell(3, 1, 1);
+             l["Stages"][0]["Data"][2] = Cell(3, 1, 3);
+         },
+         "fed by the tube of cell 0 too"},
+        {"a tube of negative size", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(3, -1, 0); },
+         "a tube holding -1 flowers"},
+        {"a pin guarding nothing", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(6, -1, 0); },
+         "the pin guards a cell outside the grid"},
+        {"flowers that cannot all merge", [](Json& l) { l["Stages"][0]["Data"][0] = Cell(0, -1); },
+         "5 flowers, not a multiple of 3"},
+        {"a colour without a value id",
+         [](Json& l) {
+             l["PictureAsset"] = "Pictures/Thirds";
+             l["Stages"][0]["Data"][0] = Cell(0, -1);
+             l["Stages"][0]["Data"][1] = Cell(0, -1);
+             l["Stages"][0]["Data"][2] = Cell(0, -1);
+         },
+         "1 value ids for the 3 colours"},
+        {"a picture outside the folder", [](Json& l) { l["PictureAsset"] = "../Pictures/Halves"; },
+         "is not a resource path"},
+        {"a missing picture", [](Json& l) { l["PictureAsset"] = "Pictures/Nothing"; },
+         "\"Pictures/Nothing\" has no file"},
         {"a width that is text", [](Json& l) { l["Stages"][0]["Width"] = "3"; }, "stage 0: Width is not an integer"},
-        {"an unknown cell type", [](Json& l) { l["Stages"][0]["Data"][3]["Type"] = 12; }, "stage 0, cell 3: Type 12 is not a cell type"},
+        {"an unknown cell type", [](Json& l) { l["Stages"][0]["Data"][3]["Type"] = 12; },
+         "stage 0, cell 3: Type 12 is not a cell type"},
         {"a reward that is fractional", [](Json& l) { l["CoinsReward"] = 2.5; }, "CoinsReward is not an integer"},
         // Summed in 32 bits these three would wrap around to 32 rows.
-        {"slices whose sum overflows", [](Json& l) { l["Stages"] = {Stage(), Stage(), Stage()}; l["Slices"] = {2147483647, 2147483647, 34}; }, "add up to 4294967328 rows"},
-        {"a slice past the unsigned range of an int", [](Json& l) { l["Slices"] = Json::array({Json(std::uint64_t{18446744073709551615u})}); }, "Slices is out of range"},
-        {"a stage too wide", [](Json& l) { l["Stages"][0]["Width"] = 21; l["Stages"][0]["Height"] = 1; l["Stages"][0]["Data"] = Json::array(); for (int i = 0; i < 21; ++i) l["Stages"][0]["Data"].push_back(Cell(1)); }, "stage 0 is 21 x 1 cells, not 1 to 20 each way"},
-        {"a tube past the capacity", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 51, 1); }, "a tube holding 51 flowers, not 0 to 50"},
-        {"tubes whose flowers overflow", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 2147483647, 1); l["Stages"][0]["Data"][5] = Cell(3, 2147483647, 1); }, "a tube holding 2147483647 flowers"},
+        {"slices whose sum overflows",
+         [](Json& l) {
+             l["Stages"] = {Stage(), Stage(), Stage()};
+             l["Slices"] = {2147483647, 2147483647, 34};
+         },
+         "add up to 4294967328 rows"},
+        {"a slice past the unsigned range of an int",
+         [](Json& l) { l["Slices"] = Json::array({Json(std::uint64_t{18446744073709551615u})}); },
+         "Slices is out of range"},
+        {"a stage too wide",
+         [](Json& l) {
+             l["Stages"][0]["Width"] = 21;
+             l["Stages"][0]["Height"] = 1;
+             l["Stages"][0]["Data"] = Json::array();
+             for (int i = 0; i < 21; ++i) l["Stages"][0]["Data"].push_back(Cell(1));
+         },
+         "stage 0 is 21 x 1 cells, not 1 to 20 each way"},
+        {"a tube past the capacity", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 51, 1); },
+         "a tube holding 51 flowers, not 0 to 50"},
+        {"tubes whose flowers overflow",
+         [](Json& l) {
+             l["Stages"][0]["Data"][3] = Cell(3, 2147483647, 1);
+             l["Stages"][0]["Data"][5] = Cell(3, 2147483647, 1);
+         },
+         "a tube holding 2147483647 flowers"},
     };
     WritePicture("Pictures/Thirds", Picture(3));
     LevelResources resources(root);
@@ -190,7 +261,9 @@ TEST_F(LevelFiles, KeysLocksAndPairsBecomeHolesWithAWarning) {
     }
     const auto warnings = console->Messages(engine::ConsoleEntryType::Warning);
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_EQ(warnings[0], "Levels/Level_001.json: stage 0, cell 6 (row 2, column 0) is a key, which the board never fills; it becomes a hole");
+    EXPECT_EQ(warnings[0],
+              "Levels/Level_001.json: stage 0, cell 6 (row 2, column 0) is a key, which the board never fills; it "
+              "becomes a hole");
     EXPECT_NE(warnings[1].find("is a lock"), std::string::npos);
     EXPECT_NE(warnings[2].find("is a pair"), std::string::npos);
 }
@@ -344,13 +417,20 @@ TEST(ShuffleTable, InvalidTablesSayWhy) {
         {"not json", "not valid JSON"},
         {R"({"Data":[]})", "Default is missing"},
         {R"({"Default":{},"Data":[]})", "Default is not a list"},
-        {R"({"Default":[{"ShuffleType":4,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]})", "Default[0].ShuffleType is 4, not 0 to 3"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":101,"RatioShuffle":1}],"Data":[]})", "PercentLevelShuffle is 101, not 0 to 100"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}],"Data":[]})", "PercentLevelShuffle is -1"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":50.5,"RatioShuffle":1}],"Data":[]})", "PercentLevelShuffle is not an integer"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":5,"RatioShuffle":3.5}],"Data":[]})", "RatioShuffle is 3.5, not 0 to 3"},
-        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":5,"RatioShuffle":"1"}],"Data":[]})", "RatioShuffle is not a number"},
-        {R"({"Default":[],"Data":[{"Level":2,"Stages":[{"ShuffleType":2,"PercentLevelShuffle":5}]}]})", "Data[0].Stages[0].RatioShuffle is missing"},
+        {R"({"Default":[{"ShuffleType":4,"PercentLevelShuffle":1,"RatioShuffle":1}],"Data":[]})",
+         "Default[0].ShuffleType is 4, not 0 to 3"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":101,"RatioShuffle":1}],"Data":[]})",
+         "PercentLevelShuffle is 101, not 0 to 100"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":-1,"RatioShuffle":1}],"Data":[]})",
+         "PercentLevelShuffle is -1"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":50.5,"RatioShuffle":1}],"Data":[]})",
+         "PercentLevelShuffle is not an integer"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":5,"RatioShuffle":3.5}],"Data":[]})",
+         "RatioShuffle is 3.5, not 0 to 3"},
+        {R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":5,"RatioShuffle":"1"}],"Data":[]})",
+         "RatioShuffle is not a number"},
+        {R"({"Default":[],"Data":[{"Level":2,"Stages":[{"ShuffleType":2,"PercentLevelShuffle":5}]}]})",
+         "Data[0].Stages[0].RatioShuffle is missing"},
         {R"({"Default":[],"Data":[{"Level":-2,"Stages":[]}]})", "Data[0].Level is -2"},
     };
     for (const auto& c : cases) {
@@ -383,7 +463,8 @@ TEST_F(LevelFiles, TheTableFileIsCheckedLikeTheRemoteValue) {
     EXPECT_EQ(resources.LoadShuffleInformation(), nullptr);
     Write("LevelShuffleInformation", kTable);
     EXPECT_EQ(resources.LoadShuffleInformation()->Data[0].Level, 4);
-    Write("LevelShuffleInformation", R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":500,"RatioShuffle":1}],"Data":[]})");
+    Write("LevelShuffleInformation",
+          R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":500,"RatioShuffle":1}],"Data":[]})");
     try {
         resources.LoadShuffleInformation();
         ADD_FAILURE();

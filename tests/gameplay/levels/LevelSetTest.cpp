@@ -22,7 +22,9 @@ constexpr int kSeeds = 200;
 int ShippedLevels() {
     const LevelResources resources;
     int n = 0;
-    while (resources.Exists(LevelResources::LevelPath(n + 1)) || resources.Exists(LevelResources::LevelPath(n + 1, true))) ++n;
+    while (resources.Exists(LevelResources::LevelPath(n + 1)) ||
+           resources.Exists(LevelResources::LevelPath(n + 1, true)))
+        ++n;
     return n;
 }
 
@@ -80,7 +82,8 @@ TEST(LevelSet, TheFirstLevelsAreGentle) {
         EXPECT_EQ(level->Stages.size(), 1u) << n;
         EXPECT_LE(level->PictureAsset->Colors.size(), 4u) << n;
         for (const auto& cell : level->Stages[0].Data)
-            EXPECT_TRUE(cell.Type == CellType::Coil || cell.Type == CellType::Empty || cell.Type == CellType::Wall) << n;
+            EXPECT_TRUE(cell.Type == CellType::Coil || cell.Type == CellType::Empty || cell.Type == CellType::Wall)
+                << n;
     }
     EXPECT_FALSE(resources.LoadLevelNumber(1)->Stages[0].Tutorial.empty()) << "the first level shows its hint";
 }
@@ -101,14 +104,18 @@ TEST_P(ShippedLevel, EveryColouringClearsAndTheShuffleKeepsItsValues) {
             ASSERT_TRUE(ClearingCheck::ValuesInThrees(stage, fault)) << at << fault;
             const auto inOrder = ClearingCheck::InValueOrder(stage);
             ASSERT_TRUE(inOrder.cleared) << at << inOrder.fault;
-            const auto unlimited = ClearingCheck::OnBoard(stage, [](int value) { return value; }, 0);
+            const auto unlimited = ClearingCheck::OnBoard(
+                stage, [](int value) { return value; }, 0);
             ASSERT_TRUE(unlimited.cleared) << at << unlimited.fault;
             const auto colours = StageColoring::CreateMatchingColorTuples(*copy, static_cast<int>(s));
             ASSERT_EQ(colours.Size() * 3, ClearingCheck::Values(stage).size()) << at;
-            trayWins[s] += ClearingCheck::OnBoard(stage, [&](int value) { return colours.Find(value)->colorId; }, 7).cleared;
+            trayWins[s] += ClearingCheck::OnBoard(
+                               stage, [&](int value) { return colours.Find(value)->colorId; }, 7)
+                               .cleared;
 
             const auto before = ClearingCheck::Values(stage);
-            StageColoring::ShuffleData(*table, GetParam() - 1, static_cast<int>(s), stage.Width, stage.Height, stage.Data);
+            StageColoring::ShuffleData(*table, GetParam() - 1, static_cast<int>(s), stage.Width, stage.Height,
+                                       stage.Data);
             ASSERT_EQ(ClearingCheck::Values(stage), before) << at;
         }
     }
@@ -118,4 +125,6 @@ TEST_P(ShippedLevel, EveryColouringClearsAndTheShuffleKeepsItsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelSet, ShippedLevel, ::testing::Range(1, ShippedLevels() + 1),
-                         [](const ::testing::TestParamInfo<int>& param) { return "Level" + std::to_string(param.param); });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Level" + std::to_string(param.param);
+                         });

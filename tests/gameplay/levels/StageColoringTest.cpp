@@ -129,7 +129,8 @@ TEST_F(StageColoringTest, FirstHalfWithLastHalfMovesOnlyTheLowestAgainstTheHighe
             if (after[i] == before[i]) continue;
             moved = true;
             const std::set<int> ends{0, 1, 2, 9, 10, 11};
-            EXPECT_TRUE(ends.count(before[i]) && ends.count(after[i])) << "cell " << i << ": " << before[i] << " -> " << after[i];
+            EXPECT_TRUE(ends.count(before[i]) && ends.count(after[i]))
+                << "cell " << i << ": " << before[i] << " -> " << after[i];
         }
     }
     EXPECT_TRUE(moved);
@@ -209,8 +210,9 @@ TEST_F(StageColoringTest, SwapCountsFollowTheRatio) {
 TEST(StageColoringTable, TheLevelsOwnEntryOrTheDefault) {
     ShuffleInformation table;
     table.Default = {{Type::ALL_LEVEL, 10, 1}, {Type::ALL_LEVEL, 20, 1}, {Type::ALL_LEVEL, 30, 1}};
-    table.Data = {{4, {{Type::INTO_FIRST_HALF, 40, 1}, {Type::INTO_FIRST_HALF, 50, 1}}},
-                  {4, {{Type::INTO_FIRST_HALF, 99, 1}, {Type::INTO_FIRST_HALF, 99, 1}, {Type::INTO_FIRST_HALF, 99, 1}}}};
+    table.Data = {
+        {4, {{Type::INTO_FIRST_HALF, 40, 1}, {Type::INTO_FIRST_HALF, 50, 1}}},
+        {4, {{Type::INTO_FIRST_HALF, 99, 1}, {Type::INTO_FIRST_HALF, 99, 1}, {Type::INTO_FIRST_HALF, 99, 1}}}};
     EXPECT_EQ(table.Find(4, 1)->PercentLevelShuffle, 50);
     EXPECT_EQ(table.Find(4, 2)->PercentLevelShuffle, 30) << "only the first entry of a level counts";
     EXPECT_EQ(table.Find(3, 0)->PercentLevelShuffle, 10);
@@ -222,7 +224,8 @@ TEST_F(StageColoringTest, IdsThatNoLongerOccurAreSkipped) {
     for (std::uint32_t seed = 0; seed < 30; ++seed) {
         LevelRandom::SetSeed(seed);
         std::vector<StageData::CellData> cells{Flower(-1), Flower(2), Flower(-1), Flower(2), Flower(-1), Flower(2)};
-        for (Type type : {Type::FIRST_HALF_WITH_LAST_HALF, Type::INTO_FIRST_HALF, Type::INTO_LAST_HALF, Type::ALL_LEVEL})
+        for (Type type :
+             {Type::FIRST_HALF_WITH_LAST_HALF, Type::INTO_FIRST_HALF, Type::INTO_LAST_HALF, Type::ALL_LEVEL})
             ASSERT_NO_THROW(StageColoring::ShuffleData(Table(type, 100, 3.0f), 0, 0, 6, 1, cells));
         EXPECT_EQ(ValuesOf(cells), (std::vector<int>{-1, 2, -1, 2, -1, 2})) << "an emptied cell keeps its -1";
 

@@ -30,12 +30,24 @@ StageData Stage(const std::vector<std::string>& topFirst, int capacity = 2) {
                 case 'o': cell.Type = CellType::Coil; break;
                 case 'L': cell.Type = CellType::CoilLocked; break;
                 case '#': cell.Type = CellType::Wall; break;
-                case 'P': cell.Type = CellType::PinControl; cell.Direction = Direction::Down; break;
-                case 'Q': cell.Type = CellType::PinWall; cell.Direction = Direction::Down; break;
-                case '^': case '>': case 'v': case '<':
+                case 'P':
+                    cell.Type = CellType::PinControl;
+                    cell.Direction = Direction::Down;
+                    break;
+                case 'Q':
+                    cell.Type = CellType::PinWall;
+                    cell.Direction = Direction::Down;
+                    break;
+                case '^':
+                case '>':
+                case 'v':
+                case '<':
                     cell.Type = CellType::Tube;
                     cell.Value = capacity;
-                    cell.Direction = ch == '^' ? Direction::Up : ch == '>' ? Direction::Right : ch == 'v' ? Direction::Down : Direction::Left;
+                    cell.Direction = ch == '^'   ? Direction::Up
+                                     : ch == '>' ? Direction::Right
+                                     : ch == 'v' ? Direction::Down
+                                                 : Direction::Left;
                     break;
                 default: cell.Type = CellType::Empty; break;
             }
@@ -56,7 +68,8 @@ std::vector<Position> FillOrder(StageData& stage) {
             cell.Flag = FlagItem::EMPTY;
             cell.Value = -2;
         } else {
-            cell.Flag = cell.Type == CellType::Wall || cell.Type == CellType::Tube ? FlagItem::FILLED : FlagItem::IGNORED;
+            cell.Flag =
+                cell.Type == CellType::Wall || cell.Type == CellType::Tube ? FlagItem::FILLED : FlagItem::IGNORED;
         }
     }
     auto grid = GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height);
@@ -213,17 +226,23 @@ TEST(ClearingCheckTest, OnTheBoardPinsAndLocksHoldFlowersBack) {
     StageData pinned = Stage({"o", "P", "o"});
     pinned.Data[0].Value = 0;
     pinned.Data[2].Value = 0;
-    auto result = ClearingCheck::OnBoard(pinned, [](int v) { return v; }, 0);
+    auto result = ClearingCheck::OnBoard(
+        pinned, [](int v) { return v; }, 0);
     EXPECT_TRUE(result.cleared) << result.fault;
     EXPECT_EQ(result.taken, 2);
     // A locked flower walled in beside nothing that could leave before it never opens.
     StageData locked = Stage({"L", "#"});
     locked.Data[1].Value = 0;
-    result = ClearingCheck::OnBoard(locked, [](int v) { return v; }, 0);
+    result = ClearingCheck::OnBoard(
+        locked, [](int v) { return v; }, 0);
     EXPECT_FALSE(result.cleared);
     // A tray of two slots cannot hold two colours waiting.
     StageData colours = Stage({"oo", "oo"});
     for (int i = 0; i < 4; ++i) colours.Data[static_cast<size_t>(i)].Value = i;
-    EXPECT_FALSE(ClearingCheck::OnBoard(colours, [](int v) { return v; }, 2).cleared);
-    EXPECT_TRUE(ClearingCheck::OnBoard(colours, [](int v) { return v; }, 5).cleared);
+    EXPECT_FALSE(ClearingCheck::OnBoard(
+                     colours, [](int v) { return v; }, 2)
+                     .cleared);
+    EXPECT_TRUE(ClearingCheck::OnBoard(
+                    colours, [](int v) { return v; }, 5)
+                    .cleared);
 }

@@ -119,10 +119,19 @@ void Regenerate(StageData& stage) {
         switch (cell.Type) {
             case CellType::Empty:
             case CellType::PinWall:
-            case CellType::PinControl: cell.Value = -1; cell.Flag = FlagItem::IGNORED; break;
-            case CellType::Wall: cell.Value = -1; cell.Flag = FlagItem::FILLED; break;
+            case CellType::PinControl:
+                cell.Value = -1;
+                cell.Flag = FlagItem::IGNORED;
+                break;
+            case CellType::Wall:
+                cell.Value = -1;
+                cell.Flag = FlagItem::FILLED;
+                break;
             case CellType::Tube: cell.Flag = FlagItem::FILLED; break;
-            default: cell.Value = -2; cell.Flag = FlagItem::EMPTY; break;
+            default:
+                cell.Value = -2;
+                cell.Flag = FlagItem::EMPTY;
+                break;
         }
         cell.String.clear();
     }
@@ -152,12 +161,12 @@ StageData RandomStage(std::mt19937& rng) {
     stage.Data.resize(static_cast<size_t>(stage.Width * stage.Height));
     for (auto& cell : stage.Data) {
         const unsigned roll = rng() % 20;
-        cell.Type = roll < 12 ? CellType::Coil
-                  : roll < 14 ? CellType::Empty
-                  : roll < 16 ? CellType::Wall
-                  : roll < 17 ? CellType::CoilLocked
-                  : roll < 18 ? CellType::PinControl
-                              : CellType::Coil;
+        cell.Type = roll < 12   ? CellType::Coil
+                    : roll < 14 ? CellType::Empty
+                    : roll < 16 ? CellType::Wall
+                    : roll < 17 ? CellType::CoilLocked
+                    : roll < 18 ? CellType::PinControl
+                                : CellType::Coil;
     }
     const int tubes = static_cast<int>(rng() % 3);
     for (int t = 0; t < tubes; ++t) {

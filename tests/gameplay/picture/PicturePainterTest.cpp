@@ -165,7 +165,8 @@ TEST_F(PicturePainterTest, OncePaintedTheOutputIsThePictureStageByStage) {
     ASSERT_EQ(output->width(), 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            ASSERT_EQ(output->GetPixel(x, y), Const::BASE_COLORS[static_cast<size_t>((x * 7 + y * 3) % 4)]) << x << "," << y;
+            ASSERT_EQ(output->GetPixel(x, y), Const::BASE_COLORS[static_cast<size_t>((x * 7 + y * 3) % 4)])
+                << x << "," << y;
     // A new level's first stage starts from a blank picture.
     painter()->InitializeBoard(level, 0, CountsOf({{0, 18}, {1, 12}, {2, 6}, {3, 24}}));
     EXPECT_EQ(painter()->OutputTexture()->GetPixel(3, 3), engine::Color::clear());
@@ -202,7 +203,9 @@ TEST_F(PicturePainterTest, ClusteringSplitsAColourIntoCompactNonEmptySubGroups) 
     const auto subGroups = painter()->SplitColorGroupIntoSubGroups(1, 12, &centres);
     ASSERT_EQ(subGroups.size(), 12u);
     for (size_t i = 0; i < subGroups.size(); ++i) {
-        auto d = [&](Point p) { return (p.x - centres[i].x) * (p.x - centres[i].x) + (p.y - centres[i].y) * (p.y - centres[i].y); };
+        auto d = [&](Point p) {
+            return (p.x - centres[i].x) * (p.x - centres[i].x) + (p.y - centres[i].y) * (p.y - centres[i].y);
+        };
         const auto& g = subGroups[i].points;
         EXPECT_TRUE(std::is_sorted(g.begin(), g.end(), [&](Point a, Point b) { return d(a) < d(b); })) << i;
     }

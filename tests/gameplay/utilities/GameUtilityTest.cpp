@@ -22,7 +22,8 @@ Grid2D<char> Board(const std::vector<std::string>& topFirst) {
     const int rows = static_cast<int>(topFirst.size());
     Grid2D<char> grid(rows, static_cast<int>(topFirst[0].size()));
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < grid.Columns(); ++c) grid(r, c) = topFirst[static_cast<size_t>(rows - 1 - r)][static_cast<size_t>(c)];
+        for (int c = 0; c < grid.Columns(); ++c)
+            grid(r, c) = topFirst[static_cast<size_t>(rows - 1 - r)][static_cast<size_t>(c)];
     return grid;
 }
 
@@ -45,16 +46,13 @@ TEST(GameUtilityPath, StartEqualToEndIsAPathEvenOnAnOccupiedCell) {
 
 TEST(GameUtilityPath, StepsAreOnlyHorizontalOrVertical) {
     // The only free exit-row cell touches the flower at the bottom left corner-to-corner only.
-    const auto grid = Board({"#.",
-                             "X#"});
+    const auto grid = Board({"#.", "X#"});
     EXPECT_FALSE(GameUtility::IsEscapable(grid, {0, 0}, FreeCell, false));
     EXPECT_FALSE(GameUtility::HasPath(grid, {0, 0}, {1, 1}, FreeCell));
 }
 
 TEST(GameUtilityPath, AFullExitRowLeavesOnlyItsOwnCellsEscapable) {
-    const auto grid = Board({"###",
-                             "...",
-                             "..."});
+    const auto grid = Board({"###", "...", "..."});
     for (int c = 0; c < 3; ++c) {
         EXPECT_TRUE(GameUtility::IsEscapable(grid, {2, c}, FreeCell, false)) << c;
         EXPECT_FALSE(GameUtility::IsEscapable(grid, {2, c}, FreeCell, true)) << "a start that must be free";
@@ -63,10 +61,7 @@ TEST(GameUtilityPath, AFullExitRowLeavesOnlyItsOwnCellsEscapable) {
 }
 
 TEST(GameUtilityPath, AWindingPathIsFoundAndAWallCutsIt) {
-    auto grid = Board({"#.###",
-                       "#.#..",
-                       "#...#",
-                       "####X"});
+    auto grid = Board({"#.###", "#.#..", "#...#", "####X"});
     EXPECT_FALSE(GameUtility::IsEscapable(grid, {0, 4}, FreeCell, false));
     grid(0, 3) = '.';  // opens the way from the bottom right
     grid(1, 3) = '#';
@@ -85,7 +80,8 @@ TEST(GameUtilityPath, OneSearchAnswersAsASearchPerColumnDoes) {
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
                 for (bool mark : {false, true})
-                    ASSERT_EQ(GameUtility::IsEscapable(grid, {r, c}, FreeCell, mark), EscapesColumnByColumn(grid, {r, c}, mark))
+                    ASSERT_EQ(GameUtility::IsEscapable(grid, {r, c}, FreeCell, mark),
+                              EscapesColumnByColumn(grid, {r, c}, mark))
                         << "trial " << trial << " at " << r << "," << c;
     }
 }
@@ -114,9 +110,12 @@ TEST(GameUtilityQueries, FilterDropsTheFirstThreeOfEachFullColour) {
 
 TEST(GameUtilityQueries, ListHelpers) {
     EXPECT_EQ(GameUtility::GetAll(std::vector<int>{1, 2, 3},
-                                  [](int v) { return v == 2 ? std::vector<int>{} : std::vector<int>{v, v * 10}; }),
+                                  [](int v) {
+                                      return v == 2 ? std::vector<int>{} : std::vector<int>{v, v * 10};
+                                  }),
               (std::vector<int>{1, 10, 3, 30}));
-    EXPECT_EQ(GameUtility::GetIndexes(std::vector<int>{4, 0, 4, 1}, [](int v) { return v == 4; }), (std::vector<int>{0, 2}));
+    EXPECT_EQ(GameUtility::GetIndexes(std::vector<int>{4, 0, 4, 1}, [](int v) { return v == 4; }),
+              (std::vector<int>{0, 2}));
     std::vector<int> list{1, 2};
     GameUtility::Refill(list, [](int& v) { v *= 3; });
     EXPECT_EQ(list, (std::vector<int>{3, 6}));
@@ -143,11 +142,8 @@ TEST(GameUtilityTubes, TubeTexts) {
         int last;
     };
     const std::vector<Case> cases = {
-        {"", {}, 0, false, -1},
-        {"7", {7}, 1, true, 7},
-        {"4,0,4", {4, 0, 4}, 3, true, 4},
-        {"4,,0", {4, 0}, 3, true, 0},
-        {"12,3,", {12, 3}, 3, true, 3},
+        {"", {}, 0, false, -1},       {"7", {7}, 1, true, 7},         {"4,0,4", {4, 0, 4}, 3, true, 4},
+        {"4,,0", {4, 0}, 3, true, 0}, {"12,3,", {12, 3}, 3, true, 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GameUtility::ToListIDs(c.text), c.ids) << c.text;

@@ -67,8 +67,12 @@ TEST_F(StaticResetsTest, TheDevicesAndSetUpFlagsComeBackWithTheWorld) {
          [] { return engine::DisplaySettings::TargetFrameRate() != 7; }},
         {"network", [] { engine::Network::SetInternetReachability(engine::NetworkReachability::NotReachable); },
          [] { return engine::Network::InternetReachability() != engine::NetworkReachability::NotReachable; }},
-        {"development", [] { engine::Application::SetDevelopment(true); }, [] { return !engine::Application::IsDevelopment(); }},
-        {"wall clock", [] { engine::WallClock::SetFixed(engine::DateTime{2020, 1, 2, 3, 4, 5}); },
+        {"development", [] { engine::Application::SetDevelopment(true); },
+         [] { return !engine::Application::IsDevelopment(); }},
+        {"wall clock",
+         [] {
+             engine::WallClock::SetFixed(engine::DateTime{2020, 1, 2, 3, 4, 5});
+         },
          [] { return !engine::WallClock::IsFixed(); }},
     };
     for (const auto& c : cases) {

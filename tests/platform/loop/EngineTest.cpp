@@ -53,12 +53,8 @@ TEST_F(EngineLoopTest, FixedStepsFollowTheScaledTimeAccumulated) {
         std::vector<int> stepsPerFrame;
     };
     const std::vector<Case> cases = {
-        {0.02f, 0.02f, 1.0f, {1, 1, 1}},
-        {0.01f, 0.02f, 1.0f, {0, 1, 0, 1}},
-        {0.06f, 0.02f, 1.0f, {3, 3}},
-        {0.05f, 0.02f, 1.0f, {2, 3, 2}},
-        {0.02f, 0.02f, 0.5f, {0, 1, 0, 1}},
-        {0.02f, 0.02f, 0.0f, {0, 0}},
+        {0.02f, 0.02f, 1.0f, {1, 1, 1}}, {0.01f, 0.02f, 1.0f, {0, 1, 0, 1}}, {0.06f, 0.02f, 1.0f, {3, 3}},
+        {0.05f, 0.02f, 1.0f, {2, 3, 2}}, {0.02f, 0.02f, 0.5f, {0, 1, 0, 1}}, {0.02f, 0.02f, 0.0f, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " fixed " << c.fixed << " scale " << c.scale);
@@ -101,9 +97,9 @@ TEST_F(EngineLoopTest, OnlyEnabledBehavioursRunAndNewOnesWaitForTheNextFrame) {
     g_trace.clear();
     off->SetEnabled(true);
     StepFrame();
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"off.Start", "late.Start", "a.Fixed", "off.Fixed", "late.Fixed",
-                                                 "a.Update", "off.Update", "late.Update", "a.Late", "off.Late",
-                                                 "late.Late"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"off.Start", "late.Start", "a.Fixed", "off.Fixed", "late.Fixed", "a.Update",
+                                        "off.Update", "late.Update", "a.Late", "off.Late", "late.Late"}));
 }
 
 TEST_F(EngineLoopTest, DestructionWaitsForTheEndOfTheFrame) {
@@ -213,7 +209,9 @@ TEST_F(EngineLoopTest, AFrameCannotBeRunFromInsideAFrame) {
 TEST_F(EngineLoopTest, TweensAndTheFrameStampMoveWithTheFrames) {
     float value = 0.0f;
     bool done = false;
-    engine::Tweens::Float(0.0f, 1.0f, 0.1f, [&](float v) { value = v; }).SetEase(engine::Ease::Linear).OnComplete([&] { done = true; });
+    engine::Tweens::Float(0.0f, 1.0f, 0.1f, [&](float v) { value = v; }).SetEase(engine::Ease::Linear).OnComplete([&] {
+        done = true;
+    });
     StepFrame();
     EXPECT_EQ(engine::FrameStamp::FrameCount(), Time::FrameCount());
     EXPECT_FLOAT_EQ(engine::FrameStamp::DeltaTime(), Time::DeltaTime());

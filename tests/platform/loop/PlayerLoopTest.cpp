@@ -34,10 +34,10 @@ std::vector<std::type_index> Types(const LoopStep& parent) {
 
 TEST_F(PlayerLoopTest, TheDefaultLoopHasTheEnginesPhasesAndSteps) {
     LoopStep loop = PlayerLoop::Default();
-    EXPECT_EQ(Types(loop), (std::vector<std::type_index>{typeid(Loop::StartOfFrame), typeid(Loop::EarlyFrame),
-                                                          typeid(Loop::FixedFrame), typeid(Loop::BeforeFrame),
-                                                          typeid(Loop::Frame), typeid(Loop::LateFrame),
-                                                          typeid(Loop::EndOfFrame)}));
+    EXPECT_EQ(Types(loop),
+              (std::vector<std::type_index>{typeid(Loop::StartOfFrame), typeid(Loop::EarlyFrame),
+                                            typeid(Loop::FixedFrame), typeid(Loop::BeforeFrame), typeid(Loop::Frame),
+                                            typeid(Loop::LateFrame), typeid(Loop::EndOfFrame)}));
     EXPECT_EQ(Types(*PlayerLoop::FindPhase<Loop::FixedFrame>(loop)),
               (std::vector<std::type_index>{typeid(Loop::ScriptsFixedUpdate), typeid(Loop::FixedSystems),
                                             typeid(Loop::PhysicsSimulation), typeid(Loop::CollisionCallbacks),
@@ -53,9 +53,9 @@ TEST_F(PlayerLoopTest, TheRunnerGoesToTheHeadAndTailOfEveryPhaseOnce) {
     TaskRunner::Install(loop);
     TaskRunner::Install(loop);
     const LoopStep& frame = *PlayerLoop::FindPhase<Loop::Frame>(loop);
-    EXPECT_EQ(Types(frame), (std::vector<std::type_index>{typeid(TaskLoopStep<LoopTiming::Frame>),
-                                                           typeid(Loop::ScriptsUpdate), typeid(Loop::FrameSystems),
-                                                           typeid(TaskLoopStep<LoopTiming::LastFrame>)}));
+    EXPECT_EQ(Types(frame),
+              (std::vector<std::type_index>{typeid(TaskLoopStep<LoopTiming::Frame>), typeid(Loop::ScriptsUpdate),
+                                            typeid(Loop::FrameSystems), typeid(TaskLoopStep<LoopTiming::LastFrame>)}));
     LoopStep plain = PlayerLoop::Default();
     for (size_t i = 0; i < loop.subSteps.size(); ++i)
         EXPECT_EQ(loop.subSteps[i].subSteps.size(), plain.subSteps[i].subSteps.size() + 2);
@@ -80,12 +80,12 @@ TEST_F(PlayerLoopTest, ALoopSetDuringAFrameTakesOverFromTheNextFrame) {
     LoopStep loop = PlayerLoop::Default();
     LoopStep* frame = PlayerLoop::FindPhase<Loop::Frame>(loop);
     PlayerLoop::InsertAt(*frame, 0, LoopStep::Of<Mine>([] {
-                             g_trace.push_back("swap");
-                             LoopStep next = PlayerLoop::Default();
-                             PlayerLoop::InsertAt(*PlayerLoop::FindPhase<Loop::LateFrame>(next), 99,
-                                                  LoopStep::Of<Mine>([] { g_trace.push_back("next"); }));
-                             PlayerLoop::SetCurrent(next);
-                         }));
+        g_trace.push_back("swap");
+        LoopStep next = PlayerLoop::Default();
+        PlayerLoop::InsertAt(*PlayerLoop::FindPhase<Loop::LateFrame>(next), 99,
+                             LoopStep::Of<Mine>([] { g_trace.push_back("next"); }));
+        PlayerLoop::SetCurrent(next);
+    }));
     PlayerLoop::InsertAt(*PlayerLoop::FindPhase<Loop::LateFrame>(loop), 0,
                          LoopStep::Of<Mine>([] { g_trace.push_back("old late"); }));
     PlayerLoop::SetCurrent(loop);

@@ -18,8 +18,7 @@ const Case kCases[] = {
     {"<color=white>Load</color>", "Load", "\033[39mLoad\033[0m"},
     {"<color=lime><b>Victory!</b></color>", "Victory!", "\033[92m\033[1mVictory!\033[0m\033[92m\033[0m"},
     // Closing the inner tag restores the outer colour.
-    {"<color=red>a<color=#00FF80>b</color>c</color>", "abc",
-     "\033[31ma\033[38;2;0;255;128mb\033[0m\033[31mc\033[0m"},
+    {"<color=red>a<color=#00FF80>b</color>c</color>", "abc", "\033[31ma\033[38;2;0;255;128mb\033[0m\033[31mc\033[0m"},
     // A tag the terminal has no form for is only taken out.
     {"<size=30>big</size> <color=nosuch>x</color>", "big x", "big x"},
     // An unclosed tag still ends in the plain style.

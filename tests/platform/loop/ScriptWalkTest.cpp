@@ -86,8 +86,8 @@ TEST_F(ScriptWalkTest, EnablingOrDisablingFromAnUpdateActsOnTheScriptsAheadOfIt)
     };
     b->onUpdate = [&] { a->SetEnabled(false); };
     EXPECT_EQ(Frame(), (Trace{"a.Start", "b.Start", "a.Fixed", "b.Fixed", "a.Update", "d.Update", "a.Late"}));
-    EXPECT_EQ(Frame(), (Trace{"c.Start", "a.Fixed", "c.Fixed", "a.Update", "c.Update", "d.Update", "a.Late",
-                              "c.Late"}));
+    EXPECT_EQ(Frame(),
+              (Trace{"c.Start", "a.Fixed", "c.Fixed", "a.Update", "c.Update", "d.Update", "a.Late", "c.Late"}));
     // Disabled behind the walk: it has already run this frame, and then stops.
     c->onUpdate = [&] { a->SetEnabled(false); };
     EXPECT_EQ(Frame(), (Trace{"a.Fixed", "c.Fixed", "a.Update", "c.Update", "d.Update", "c.Late"}));
@@ -103,17 +103,16 @@ TEST_F(ScriptWalkTest, StartsRunInCreationOrderAndReachOnesEnabledAheadOfThem) {
     w->SetEnabled(false);
     x->onStart = [&] { y->SetEnabled(true); };  // ahead: starts in this same walk
     z->onStart = [&] { w->SetEnabled(true); };  // ahead as well
-    EXPECT_EQ(Frame(), (Trace{"x.Start", "y.Start", "z.Start", "w.Start", "x.Fixed", "z.Fixed", "w.Fixed",
-                              "x.Update", "z.Update", "w.Update", "x.Late", "z.Late", "w.Late"}));
+    EXPECT_EQ(Frame(), (Trace{"x.Start", "y.Start", "z.Start", "w.Start", "x.Fixed", "z.Fixed", "w.Fixed", "x.Update",
+                              "z.Update", "w.Update", "x.Late", "z.Late", "w.Late"}));
 
     // Enabled behind the fixed step's walk: the Update's own walk starts it.
     Probe* p = Make("p");
     Probe* q = Make("q");
     p->SetEnabled(false);
     q->onStart = [&] { p->SetEnabled(true); };
-    EXPECT_EQ(Frame(), (Trace{"q.Start", "x.Fixed", "z.Fixed", "w.Fixed", "q.Fixed", "p.Start", "x.Update",
-                              "z.Update", "w.Update", "p.Update", "q.Update", "x.Late", "z.Late", "w.Late", "p.Late",
-                              "q.Late"}));
+    EXPECT_EQ(Frame(), (Trace{"q.Start", "x.Fixed", "z.Fixed", "w.Fixed", "q.Fixed", "p.Start", "x.Update", "z.Update",
+                              "w.Update", "p.Update", "q.Update", "x.Late", "z.Late", "w.Late", "p.Late", "q.Late"}));
 }
 
 TEST_F(ScriptWalkTest, ActivatingOrDeactivatingAParentReachesItsScriptsAtTheNextWalk) {
@@ -125,8 +124,8 @@ TEST_F(ScriptWalkTest, ActivatingOrDeactivatingAParentReachesItsScriptsAtTheNext
     a->onUpdate = [&] { parent->SetActive(true); };
     EXPECT_EQ(Frame(), (Trace{"a.Start", "a.Fixed", "a.Update", "a.Late"}));
     a->onUpdate = nullptr;
-    EXPECT_EQ(Frame(), (Trace{"child.Start", "a.Fixed", "child.Fixed", "a.Update", "child.Update",
-                              "grandchild.Update", "a.Late", "child.Late"}));
+    EXPECT_EQ(Frame(), (Trace{"child.Start", "a.Fixed", "child.Fixed", "a.Update", "child.Update", "grandchild.Update",
+                              "a.Late", "child.Late"}));
 
     // Moved under an inactive object from inside an Update, then back.
     GameObject* shelf = GameObject::Create("shelf");
@@ -148,11 +147,11 @@ TEST_F(ScriptWalkTest, DestroyingAndMakingScriptsInsideAnUpdate) {
         Make("made");                               // waits for the next frame
         a->onUpdate = nullptr;
     };
-    EXPECT_EQ(Frame(), (Trace{"a.Start", "b.Start", "d.Start", "a.Fixed", "b.Fixed", "d.Fixed", "a.Update",
-                              "c.Update", "d.Update", "a.Late", "d.Late"}));
+    EXPECT_EQ(Frame(), (Trace{"a.Start", "b.Start", "d.Start", "a.Fixed", "b.Fixed", "d.Fixed", "a.Update", "c.Update",
+                              "d.Update", "a.Late", "d.Late"}));
     d->SetEnabled(false);
-    EXPECT_EQ(Frame(), (Trace{"made.Start", "a.Fixed", "made.Fixed", "a.Update", "made.Update", "a.Late",
-                              "made.Late"}));
+    EXPECT_EQ(Frame(),
+              (Trace{"made.Start", "a.Fixed", "made.Fixed", "a.Update", "made.Update", "a.Late", "made.Late"}));
 }
 
 // Random changes to a small hierarchy: after each, every object's cached flag agrees with the

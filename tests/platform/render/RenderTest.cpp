@@ -21,7 +21,8 @@ namespace {
 class RenderTest : public testing_support::WorldTest {};
 
 std::uint32_t Big32(const std::vector<std::uint8_t>& b, size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 // The PNG's chunks checked (lengths, CRCs), its header read and its image data inflated.
@@ -69,9 +70,9 @@ DecodedPng Decode(const std::vector<std::uint8_t>& png) {
 TEST_F(RenderTest, ATextureEncodesAsAnRgbaPngWithItsTopRowFirst) {
     Texture2D texture(3, 2);
     EXPECT_EQ(texture.GetPixel(2, 1), Color::clear());
-    texture.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});        // bottom left
-    texture.SetPixel(2, 1, {0.0f, 0.5f, 1.0f, 0.25f});       // top right
-    texture.SetPixel(1, 1, {2.0f, -1.0f, 0.2f, 1.0f});       // out-of-range channels clamp
+    texture.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});   // bottom left
+    texture.SetPixel(2, 1, {0.0f, 0.5f, 1.0f, 0.25f});  // top right
+    texture.SetPixel(1, 1, {2.0f, -1.0f, 0.2f, 1.0f});  // out-of-range channels clamp
     const DecodedPng png = Decode(texture.EncodeToPNG());
     EXPECT_EQ(png.width, 3u);
     EXPECT_EQ(png.height, 2u);
@@ -223,7 +224,8 @@ TEST_F(RenderTest, TheHitCacheStampsTheDecalOnTheTexelUnderTheWorldPoint) {
     EXPECT_TRUE(cache.Paint(decal, {world.x, 3.0f, world.z}, rotation, false, 0, 50));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(paintable->Texture()->GetPixel(x, y), (x == 3 && y == 1) ? decal.color : Color::clear()) << x << "," << y;
+            EXPECT_EQ(paintable->Texture()->GetPixel(x, y), (x == 3 && y == 1) ? decal.color : Color::clear())
+                << x << "," << y;
     EXPECT_FALSE(cache.Paint(decal, {5.0f, 0.0f, 5.0f}, rotation, false, 0, 50));
     // Half-opaque red over it blends; Replace takes the stamp as it is.
     decal.color = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -26,9 +26,8 @@ protected:
         testing_support::EngineTest::SetUp();
         g_trace.clear();
         for (const char* name : {"Bootstrap", "Home", "Game"}) {
-            SceneManager::RegisterScene(name, [](Scene& scene) {
-                GameObject::Create(scene.Name() + " root", &scene)->AddComponent<Marker>();
-            });
+            SceneManager::RegisterScene(
+                name, [](Scene& scene) { GameObject::Create(scene.Name() + " root", &scene)->AddComponent<Marker>(); });
         }
         SceneManager::SceneLoaded().Add([](Scene& scene, LoadSceneMode mode) {
             g_trace.push_back("loaded " + scene.Name() + " " + std::to_string(scene.BuildIndex()) +
@@ -105,7 +104,8 @@ TEST_F(SceneLoadingTest, ATemplateIsBuiltBeforeItsCopyWakes) {
         GameObject* child = GameObject::Create("child");
         child->SetParent(&root);
     });
-    Resources::RegisterTemplate("Hidden", [](GameObject& root) { root.AddComponent<Marker>(); }, false);
+    Resources::RegisterTemplate(
+        "Hidden", [](GameObject& root) { root.AddComponent<Marker>(); }, false);
     EXPECT_EQ(Resources::LoadTemplate("Missing"), nullptr);
 
     const Template* container = Resources::LoadTemplate("Containers/DataContainer");

@@ -57,9 +57,9 @@ TEST_F(TweenFixture, LoopKindsGiveTheirValues) {
         LoopType type;
         float at, expected;
     } cases[] = {
-        {LoopType::Restart, 1.5f, 5.0f},      {LoopType::Restart, 3.0f, 10.0f},
-        {LoopType::Yoyo, 1.5f, 5.0f},         {LoopType::Yoyo, 1.75f, 2.5f}, {LoopType::Yoyo, 2.5f, 5.0f},
-        {LoopType::Incremental, 1.5f, 15.0f}, {LoopType::Incremental, 3.0f, 30.0f},
+        {LoopType::Restart, 1.5f, 5.0f},      {LoopType::Restart, 3.0f, 10.0f}, {LoopType::Yoyo, 1.5f, 5.0f},
+        {LoopType::Yoyo, 1.75f, 2.5f},        {LoopType::Yoyo, 2.5f, 5.0f},     {LoopType::Incremental, 1.5f, 15.0f},
+        {LoopType::Incremental, 3.0f, 30.0f},
     };
     for (const auto& c : cases) {
         value = 0.0f;
@@ -183,7 +183,7 @@ TEST_F(TweenFixture, SequencesPlaceTweensAndCallbacksOnOneTimeLine) {
     Sequence s = Sequence::Create()
                      .Append(Tweens::Float(0, 1, 1.0f, track(a)).SetEase(Ease::Linear))  // 0 .. 1
                      .Join(Tweens::Float(0, 1, 0.5f, track(b)).SetEase(Ease::Linear))    // 0 .. 0.5
-                     .AppendInterval(0.5f)                                              // 1 .. 1.5
+                     .AppendInterval(0.5f)                                               // 1 .. 1.5
                      .AppendCallback([&] { trace.push_back("at 1.5"); })
                      .Insert(0.25f, Tweens::Float(0, 1, 1.0f, track(c)).SetEase(Ease::Linear).SetDelay(0.25f))
                      .InsertCallback(0.0f, [&] { trace.push_back("at 0"); })
@@ -322,9 +322,7 @@ TEST_F(TweenFixture, AwaitingResumesOnCompletionOrKill) {
 
     // A coroutine destroyed while it waits is forgotten by the tween.
     Tween late = ValueTo(1.0f, 0.5f);
-    {
-        Fire h = AwaitTween(late, trace);
-    }
+    { Fire h = AwaitTween(late, trace); }
     EXPECT_TRUE(late.Core()->waiters.empty());
     Frame(1.0f);
 }
@@ -353,9 +351,8 @@ TEST_F(TweenFixture, ASequencesOwnTimeScaleSpeedsAllItHoldsAndMayChangeMidway) {
 TEST_F(TweenFixture, ACancelledTokenKillsItsTweensAndSequencesAtOnceWithoutCompleting) {
     CancellationTokenSource attempt;
     std::vector<std::string> trace;
-    Tween single = ValueTo(1.0f, 1.0f).OnComplete([&] { trace.push_back("complete"); }).OnKill([&] {
-        trace.push_back("kill");
-    });
+    Tween single =
+        ValueTo(1.0f, 1.0f).OnComplete([&] { trace.push_back("complete"); }).OnKill([&] { trace.push_back("kill"); });
     single.SetCancellation(attempt.Token());
     Sequence sequence = Sequence::Create();
     sequence.AppendInterval(0.5f).AppendCallback([&] { trace.push_back("callback"); }).SetCancellation(attempt.Token());

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -172,8 +172,11 @@ TEST_F(PointerEventsTest, AnUnmaskLetsTouchesThroughTheDimmingOnlyInsideItsHole)
         Vector2 at;
         bool reachesTarget;
     };
-    const Case cases[] = {{{150.0f, 120.0f}, true}, {{178.0f, 138.0f}, true}, {{185.0f, 120.0f}, false},
-                          {{150.0f, 145.0f}, false}, {{300.0f, 300.0f}, false}};
+    const Case cases[] = {{{150.0f, 120.0f}, true},
+                          {{178.0f, 138.0f}, true},
+                          {{185.0f, 120.0f}, false},
+                          {{150.0f, 145.0f}, false},
+                          {{300.0f, 300.0f}, false}};
     for (const Case& c : cases) {
         const int before = clicks;
         GameObject* hit = PointerEvents::Tap(c.at);
@@ -191,7 +194,8 @@ TEST_F(PointerEventsTest, TiesGoByHierarchyOrderWhateverOrderThingsWereMadeIn) {
     Touched* first = Cell("First", {2.0f, 0.0f, 1.0f});
     Touched* second = Cell("Second", {2.0f, 0.0f, 1.0f});
     const Vector2 cell = ScreenOf({2.0f, 0.0f, 1.0f});
-    EXPECT_EQ(PointerEvents::Raycast(cell)->object, first->gameObject()) << "equal distances: the first in the hierarchy";
+    EXPECT_EQ(PointerEvents::Raycast(cell)->object, first->gameObject())
+        << "equal distances: the first in the hierarchy";
     second->gameObject()->SetSiblingIndex(0);
     EXPECT_EQ(PointerEvents::Raycast(cell)->object, second->gameObject());
     first->gameObject()->SetParent(GameObject::Create("Holder"));

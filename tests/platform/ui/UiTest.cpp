@@ -5,8 +5,8 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollRect.h"
 #include "support/TweenWorld.h"
 
 using namespace engine;

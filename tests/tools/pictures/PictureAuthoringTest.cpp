@@ -33,7 +33,8 @@ TEST(PictureAuthoringTest, LimitingColoursClustersThePixels) {
     for (std::uint32_t seed = 0; seed < 30; ++seed) {
         Main::Scripts::Gameplay::Utilities::LevelRandom::SetSeed(seed);
         PictureAuthoring::PictureAsset picture;
-        picture.texture = Texture(3, 2, {{1, 0, 0, 0.5f}, {0.9f, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 0.8f, 1}, {1, 0, 0, 1}, {0, 0, 0.9f, 1}});
+        picture.texture = Texture(
+            3, 2, {{1, 0, 0, 0.5f}, {0.9f, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 0.8f, 1}, {1, 0, 0, 1}, {0, 0, 0.9f, 1}});
         PictureAuthoring::SetData(picture, 2);
         ASSERT_EQ(picture.Colors.size(), 2u);
         ASSERT_EQ(picture.Data.size(), 6u);

@@ -91,22 +91,26 @@ TEST_F(CommonPanelsTest, TheMessagePopupShowsItsTextsAndEitherButtonBringsBackTh
 
 TEST_F(CommonPanelsTest, TheWarningClosesItselfAfterItsAnimation) {
     engine::Resources::RegisterTemplate("Test/Warning", &UI::UIPanelWarning::BuildTemplate);
-    auto* warning = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Warning"))->GetComponent<UI::UIPanelWarning>();
+    auto* warning =
+        engine::Instantiate(*engine::Resources::LoadTemplate("Test/Warning"))->GetComponent<UI::UIPanelWarning>();
     ui->RegisterLazyPanel("PanelWarning", warning, UI::PanelLayer::Overlay, 701);
     ui->ShowPanel("PanelWarning");
     StepFrames(5);
     EXPECT_EQ(warning->_hardSkeletonAnimation->Playing(0), warning->_hardLevelShowAnimationName);
     EXPECT_TRUE(warning->pIsOpen());
     // The show animation, then 0.8 of the hide and the fade: closed by itself.
-    StepFrames(static_cast<int>((UI::UIPanelWarning::ShowLength + 0.8f * UI::UIPanelWarning::HideLength +
-                                 UI::UIPanelWarning::Fade) / kFrameStep) + 5);
+    StepFrames(static_cast<int>(
+                   (UI::UIPanelWarning::ShowLength + 0.8f * UI::UIPanelWarning::HideLength + UI::UIPanelWarning::Fade) /
+                   kFrameStep) +
+               5);
     EXPECT_EQ(warning->pState(), UI::PanelState::Closed);
     EXPECT_EQ(warning->_hardSkeletonAnimation->Playing(0), warning->_hardLevelHideAnimationName);
 }
 
 TEST_F(CommonPanelsTest, TheTutorialTextHidesWhenTheLevelEndsButNotWhenPlayStarts) {
     engine::Resources::RegisterTemplate("Test/Tutorial", &UI::UIPanelTutorial::BuildTemplate);
-    auto* tutorial = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Tutorial"))->GetComponent<UI::UIPanelTutorial>();
+    auto* tutorial =
+        engine::Instantiate(*engine::Resources::LoadTemplate("Test/Tutorial"))->GetComponent<UI::UIPanelTutorial>();
     ui->RegisterLazyPanel("PanelTutorial", tutorial, UI::PanelLayer::Default, 510);
     ui->ShowPanel("PanelTutorial");
     EXPECT_FALSE(tutorial->_tutorialInstructionText->gameObject()->ActiveSelf());
@@ -126,7 +130,8 @@ TEST_F(CommonPanelsTest, TheHandAppearsOnceAndFollowsThePointItIsShown) {
     eye->SetMainCamera(true);
     eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
     engine::Resources::RegisterTemplate("Test/Tutorial", &UI::UIPanelTutorial::BuildTemplate);
-    auto* tutorial = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Tutorial"))->GetComponent<UI::UIPanelTutorial>();
+    auto* tutorial =
+        engine::Instantiate(*engine::Resources::LoadTemplate("Test/Tutorial"))->GetComponent<UI::UIPanelTutorial>();
     ui->RegisterLazyPanel("PanelTutorial", tutorial, UI::PanelLayer::Default, 510);
     ui->ShowPanel("PanelTutorial");
     tutorial->ShowTutorial("", true, {0.0f, 0.0f, 0.0f});
@@ -144,7 +149,8 @@ TEST_F(CommonPanelsTest, TheHandAppearsOnceAndFollowsThePointItIsShown) {
 
 TEST_F(CommonPanelsTest, TheBannerStripHidesOnceTheAdsAreRemoved) {
     engine::Resources::RegisterTemplate("Test/Banner", &UI::UIPanelBannerAds::BuildTemplate);
-    auto* banner = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Banner"))->GetComponent<UI::UIPanelBannerAds>();
+    auto* banner =
+        engine::Instantiate(*engine::Resources::LoadTemplate("Test/Banner"))->GetComponent<UI::UIPanelBannerAds>();
     ui->RegisterLazyPanel("PanelBannerAds", banner, UI::PanelLayer::Default, 550);
     ui->ShowPanel("PanelBannerAds");
     EXPECT_TRUE(banner->_bannerContainer->ActiveSelf());
@@ -172,7 +178,8 @@ TEST_F(CommonPanelsTest, ButtonWidgetsHoldBackClicksAndReportOnlyChanges) {
     engine::PointerEvents::Tap(UI::WidgetScreenCentre(nice->gameObject()));
     EXPECT_EQ(clicks, 2);
 
-    auto* toggle = T::Button<engine::Toggle>(T::Rect(container, "Switch", {0.5f, 0.2f}, {200.0f, 100.0f}), "UI/Toggle", "");
+    auto* toggle =
+        T::Button<engine::Toggle>(T::Rect(container, "Switch", {0.5f, 0.2f}, {200.0f, 100.0f}), "UI/Toggle", "");
     auto* on = engine::GameObject::Create("On");
     auto* off = engine::GameObject::Create("Off");
     on->SetActive(false);

@@ -85,7 +85,7 @@ TEST_F(WiredPartsDeathTest, TheShippedScreensLoadWithEveryPart) {
     int n = 0;
     // (The rewards popup needs the pools this world does not start; its own tests load it whole.)
     for (engine::TemplateBuilder build : {&UI::UIPopupPause::BuildTemplate, &UI::UIPanelWin::BuildTemplate,
-                                           &UI::UIPanelGame::BuildTemplate, &UI::UIPanelHome::BuildTemplate}) {
+                                          &UI::UIPanelGame::BuildTemplate, &UI::UIPanelHome::BuildTemplate}) {
         const std::string id = "Whole" + std::to_string(n++);
         Load({"whole", build, [](engine::GameObject&) {}, ""}, id);
         EXPECT_NE(ui->FindPanel(id), nullptr) << id;

@@ -104,7 +104,8 @@ TEST_F(UIObtainRewardPanelTest, RewardsWithoutAnEmitterAreCreditedAndSendNothing
     const int ticketsBefore = Saved(CurrencyType::SpinTicket);
     auto run = Fly({noAds, tickets});
     StepFrame();
-    for (engine::UIParticle* emitter : {Overlay()->_coinParticle, Overlay()->_gemParticle, Overlay()->_booster1Particle})
+    for (engine::UIParticle* emitter :
+         {Overlay()->_coinParticle, Overlay()->_gemParticle, Overlay()->_booster1Particle})
         EXPECT_FALSE(emitter->IsPlaying());
     ASSERT_GE(RunUntilDone(run, 100), 0);
     EXPECT_TRUE(DataShortcut::Ads().isAdsRemoved);

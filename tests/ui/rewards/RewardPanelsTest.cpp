@@ -58,8 +58,8 @@ TEST_F(RewardPanelsTest, TheCongratulationPanelPutsCurrenciesAndLivesFirstAndRea
     const Case cases[] = {
         // The pivot is a currency, so every element passes and the order stays.
         {{Reward(RewardType::Booster, 2), Reward(RewardType::Currency, 500)}, {"Booster_UNDO 2", "Currency_Coin 500"}},
-        {{Reward(RewardType::Booster, 1), Reward(RewardType::Currency, 1000), Reward(RewardType::Booster, 1, BoosterType::SHUFFLE),
-          Reward(RewardType::InfiniteLive, 3600)},
+        {{Reward(RewardType::Booster, 1), Reward(RewardType::Currency, 1000),
+          Reward(RewardType::Booster, 1, BoosterType::SHUFFLE), Reward(RewardType::InfiniteLive, 3600)},
          {"Currency_Coin 1000", "Booster_SHUFFLE 1", "Booster_UNDO 1", "InfiniteLive_ 3600"}},
     };
     for (const Case& c : cases) {
@@ -106,7 +106,8 @@ TEST_F(RewardPanelsTest, ANoAdsRewardShowsItsIconWithoutQuantityAndRemovesAds) {
 }
 
 TEST_F(RewardPanelsTest, TheRewardsPopupShowsTheGemFirstAndDoublesCoinsAndBoostersForAWatchedVideo) {
-    auto* list = ShowRewards({Reward(RewardType::Currency, 100), Reward(RewardType::Currency, 5, BoosterType::UNDO, CurrencyType::Gem),
+    auto* list = ShowRewards({Reward(RewardType::Currency, 100),
+                              Reward(RewardType::Currency, 5, BoosterType::UNDO, CurrencyType::Gem),
                               Reward(RewardType::Booster, 1), Reward(RewardType::InfiniteLive, 3600)});
     Run(0.2f);
     auto* popup = Rewards();
@@ -125,11 +126,13 @@ TEST_F(RewardPanelsTest, TheRewardsPopupShowsTheGemFirstAndDoublesCoinsAndBooste
     EXPECT_EQ(ads->shows, 1) << "a second press before the result does nothing";
     ads->Finish(false);
     EXPECT_TRUE(Open(UIPopupRewards::Id)) << "a skipped video leaves the popup open";
-    EXPECT_EQ(Describe(*list), (std::vector<std::string>{"Currency_Gem 5", "Currency_Coin 100", "Booster_UNDO 1", "InfiniteLive_ 3600"}));
+    EXPECT_EQ(Describe(*list), (std::vector<std::string>{"Currency_Gem 5", "Currency_Coin 100", "Booster_UNDO 1",
+                                                         "InfiniteLive_ 3600"}));
 
     TapAt(popup->_claimX2Button);
     ads->Finish(true);
-    EXPECT_EQ(Describe(*list), (std::vector<std::string>{"Currency_Gem 10", "Currency_Coin 200", "Booster_UNDO 2", "InfiniteLive_ 3600"}));
+    EXPECT_EQ(Describe(*list), (std::vector<std::string>{"Currency_Gem 10", "Currency_Coin 200", "Booster_UNDO 2",
+                                                         "InfiniteLive_ 3600"}));
     // No screen named to fly to: credited all the same.
     EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Gem), 10);
     EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Coin), 200);

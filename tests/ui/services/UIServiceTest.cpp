@@ -282,7 +282,8 @@ TEST_F(UIServiceTest, LeavingASceneUnloadsItsListAndItsAttachedPanels) {
         Kestro::UI::PanelTemplate::Root(root);
         root.AddComponent<AttachedProbe>();
     });
-    auto* loading = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Loading"))->GetComponent<AttachedProbe>();
+    auto* loading =
+        engine::Instantiate(*engine::Resources::LoadTemplate("Test/Loading"))->GetComponent<AttachedProbe>();
     loading->gameObject()->SetName("LoadingScreen");
     ui->RegisterLazyPanel("Loading", loading, UI::PanelLayer::Default, 1);
     EXPECT_EQ(loading->pCanvas()->SortingOrder(), 1);

@@ -58,13 +58,35 @@ TEST_F(KSClipKindsTest, EveryTweenKindMovesItsPropertyAlongTheEase) {
     auto* icon = Widget<engine::Image>("Icon")->transform();
 
     KSTimelineBuilder(*player)
-        .Add<ClipCanvasGroup>(group).At(0.0f, 1.0f).From(1.0f).To(0.0f)
-        .Add<ClipGraphicAlpha>(image).At(0.0f, 1.0f).From(0.0f).To(1.0f).Ease(EaseType::InQuad)
-        .Add<ClipTextColor>(label).At(0.0f, 1.0f).From(Color(0, 0, 0, 0)).To(Color(1, 0.5f, 0, 1))
-        .Add<ClipRectTransformAnchorPosition>(panel).At(0.0f, 1.0f).To({100.0f, -40.0f, 1.0f})
-        .Add<ClipRectTransformSizeDelta>(panel).At(0.0f, 1.0f).From({0, 0}).To({200.0f, 80.0f}).Ease(EaseType::OutBack)
-        .Add<ClipTransformScale>(icon).At(0.0f, 1.0f).From({0, 0, 1}).To({2, 2, 1})
-        .Add<ClipTransformRotation>(icon).At(0.0f, 1.0f).From({0, 0, 350}).To({0, 0, 10});
+        .Add<ClipCanvasGroup>(group)
+        .At(0.0f, 1.0f)
+        .From(1.0f)
+        .To(0.0f)
+        .Add<ClipGraphicAlpha>(image)
+        .At(0.0f, 1.0f)
+        .From(0.0f)
+        .To(1.0f)
+        .Ease(EaseType::InQuad)
+        .Add<ClipTextColor>(label)
+        .At(0.0f, 1.0f)
+        .From(Color(0, 0, 0, 0))
+        .To(Color(1, 0.5f, 0, 1))
+        .Add<ClipRectTransformAnchorPosition>(panel)
+        .At(0.0f, 1.0f)
+        .To({100.0f, -40.0f, 1.0f})
+        .Add<ClipRectTransformSizeDelta>(panel)
+        .At(0.0f, 1.0f)
+        .From({0, 0})
+        .To({200.0f, 80.0f})
+        .Ease(EaseType::OutBack)
+        .Add<ClipTransformScale>(icon)
+        .At(0.0f, 1.0f)
+        .From({0, 0, 1})
+        .To({2, 2, 1})
+        .Add<ClipTransformRotation>(icon)
+        .At(0.0f, 1.0f)
+        .From({0, 0, 350})
+        .To({0, 0, 10});
     player->Play();
     StepFrames(2);  // half way
 
@@ -101,11 +123,24 @@ TEST_F(KSClipKindsTest, StartValuesInitialValuesAndTheRotationsSpace) {
     auto* fade = Widget<engine::Image>("Fade");
 
     KSTimelineBuilder(*player)
-        .Add<ClipGraphicAlpha>(image).At(0.0f, 1.0f).To(1.0f)
-        .Add<ClipGraphicAlpha>(fade).At(0.5f, 0.5f).From(0.5f).To(1.0f).Initial(0.0f)
-        .Add<ClipTransformRotation>(world).At(0.0f, 0.5f).From({0, 0, 0}).To({0, 0, 90})
-        .Add<ClipTransformRotation>(local).At(0.0f, 0.5f).From({0, 0, 0}).To({0, 0, 90})
-        .Clip().local = true;
+        .Add<ClipGraphicAlpha>(image)
+        .At(0.0f, 1.0f)
+        .To(1.0f)
+        .Add<ClipGraphicAlpha>(fade)
+        .At(0.5f, 0.5f)
+        .From(0.5f)
+        .To(1.0f)
+        .Initial(0.0f)
+        .Add<ClipTransformRotation>(world)
+        .At(0.0f, 0.5f)
+        .From({0, 0, 0})
+        .To({0, 0, 90})
+        .Add<ClipTransformRotation>(local)
+        .At(0.0f, 0.5f)
+        .From({0, 0, 0})
+        .To({0, 0, 90})
+        .Clip()
+        .local = true;
     fade->SetColor({1, 1, 1, 0.8f});
     player->Play();
     // The initial value is on before anything is evaluated.
@@ -180,8 +215,12 @@ TEST_F(KSClipKindsTest, ASplineClipMovesItsTargetAlongThePathInTheParentsSpace) 
     auto* loose = engine::GameObject::Create("Loose")->AddComponent<engine::RectTransform>();
 
     KSTimelineBuilder(*player)
-        .AlongSpline(path, coin).At(0.0f, 1.0f).Initial(Vector2{-5.0f, -5.0f})
-        .AlongSpline(path, loose).At(0.0f, 1.0f).Ease(EaseType::InQuad);
+        .AlongSpline(path, coin)
+        .At(0.0f, 1.0f)
+        .Initial(Vector2{-5.0f, -5.0f})
+        .AlongSpline(path, loose)
+        .At(0.0f, 1.0f)
+        .Ease(EaseType::InQuad);
     player->Play();
     // At the start: the first knot, offset by the path's position less the parent's.
     EXPECT_EQ(coin->AnchoredPosition(), Vector2(70.0f, 40.0f));

@@ -92,19 +92,25 @@ TEST_F(KSTimelineTest, AClipEntersWritesAndExitsByTheTimesItIsShown) {
         State last;
     };
     const Case cases[] = {
-        {"through", {0.1f, 0.3f, 0.8f},
+        {"through",
+         {0.1f, 0.3f, 0.8f},
          {"c None>Running", "c OnEnter", "c onEnter", "c update 20", "c update 100", "c Running>Finished", "c OnExit",
           "c onExit"},
          State::Finished},
         {"passed over", {0.1f, 0.8f}, {"c None>Finished", "c OnExit", "c onExit"}, State::Finished},
-        {"back into a finished clip", {0.3f, 0.8f, 0.5f},
+        {"back into a finished clip",
+         {0.3f, 0.8f, 0.5f},
          {"c None>Running", "c OnEnter", "c onEnter", "c update 20", "c update 100", "c Running>Finished", "c OnExit",
           "c onExit", "c Finished>Running", "c onEnter", "c update 60"},
          State::Running},
-        {"back before a finished clip", {0.8f, 0.1f}, {"c None>Finished", "c OnExit", "c onExit", "c Finished>None"},
+        {"back before a finished clip",
+         {0.8f, 0.1f},
+         {"c None>Finished", "c OnExit", "c onExit", "c Finished>None"},
          State::None},
-        {"back before a running clip", {0.3f, 0.1f},
-         {"c None>Running", "c OnEnter", "c onEnter", "c update 20", "c Running>None"}, State::None},
+        {"back before a running clip",
+         {0.3f, 0.1f},
+         {"c None>Running", "c OnEnter", "c onEnter", "c update 20", "c Running>None"},
+         State::None},
     };
     for (const Case& c : cases) {
         g_trace.clear();
@@ -220,7 +226,8 @@ TEST_F(KSTimelineTest, ALoopNeverFinishesAndStartsEachPassAfresh) {
     StepFrame();
     EXPECT_EQ(loops, 1);
     // The pass ended: told completed, started again (the initial value put back), reset to None.
-    EXPECT_EQ(g_trace, (Lines{"t update 100", "t Running>Finished", "t OnExit", "t onExit", "t completed", "t started"}));
+    EXPECT_EQ(g_trace,
+              (Lines{"t update 100", "t Running>Finished", "t OnExit", "t onExit", "t completed", "t started"}));
     EXPECT_EQ(image->GetColor().a, 0.0f);
     EXPECT_EQ(player->TimelineTime(), 0.0f);
     StepFrames(10);
@@ -276,8 +283,13 @@ TEST_F(KSTimelineTest, OverlappingClipsOnOnePropertyWriteInListOrder) {
     player->SetFullDuration(1.0f);
     player->SetSpeed(12.5f);  // 0.25 a frame
     KSTimelineBuilder(*player)
-        .Add<ClipGraphicAlpha>(image).At(0.0f, 1.0f).From(0.0f).To(1.0f)
-        .Add<ClipGraphicAlpha>(image).At(0.25f, 0.5f).To(0.0f);
+        .Add<ClipGraphicAlpha>(image)
+        .At(0.0f, 1.0f)
+        .From(0.0f)
+        .To(1.0f)
+        .Add<ClipGraphicAlpha>(image)
+        .At(0.25f, 0.5f)
+        .To(0.0f);
     player->Play();
     EXPECT_EQ(image->GetColor().a, 0.0f);
     const float expected[] = {
@@ -299,8 +311,13 @@ TEST_F(KSTimelineTest, AClipWithoutLengthJumpsToItsEndValueAtItsStart) {
     player->SetFullDuration(1.0f);
     player->SetSpeed(12.5f);  // 0.25 a frame
     KSTimelineBuilder(*player)
-        .Add<ClipGraphicAlpha>(early).At(0.0f, 0.0f).From(1.0f).To(0.25f)
-        .Add<ClipGraphicAlpha>(late).At(0.3f, 0.0f).To(0.5f);
+        .Add<ClipGraphicAlpha>(early)
+        .At(0.0f, 0.0f)
+        .From(1.0f)
+        .To(0.25f)
+        .Add<ClipGraphicAlpha>(late)
+        .At(0.3f, 0.0f)
+        .To(0.5f);
     AddTrace(0.3f, 0.0f, "z");
     player->Play();
     EXPECT_EQ(early->GetColor().a, 0.25f);

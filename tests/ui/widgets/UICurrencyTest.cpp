@@ -25,9 +25,9 @@ TEST(NumberFormatTest, WholeNumbersWithCommaGroupsRoundedHalfAwayFromZero) {
         double value;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{2500000, "2,500,000"},
-                          Case{-1234, "-1,234"}, Case{57.4, "57"}, Case{57.5, "58"}, Case{-0.4, "0"},
-                          Case{2147483647, "2,147,483,647"}})
+    for (const Case& c :
+         {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{2500000, "2,500,000"}, Case{-1234, "-1,234"},
+          Case{57.4, "57"}, Case{57.5, "58"}, Case{-0.4, "0"}, Case{2147483647, "2,147,483,647"}})
         EXPECT_EQ(UI::FormatN0(c.value), c.text) << c.value;
 }
 

@@ -63,8 +63,8 @@ bool DailyRewardData::CanShowDailyRewardPopup() const {
 }
 
 void DailyRewardData::Setup() {
-    QLogger::LogNotice("Setup DailyRewardData " + std::to_string(_currentDay) + " " + engine::ToText(_isClaimed) +
-                       " " + _claimedDate.ToString());
+    QLogger::LogNotice("Setup DailyRewardData " + std::to_string(_currentDay) + " " + engine::ToText(_isClaimed) + " " +
+                       _claimedDate.ToString());
     // A saved day the calendar does not hold (a shorter list, an edited save) starts it over.
     if (_currentDay < 0 || _currentDay >= DayCount()) _currentDay = 0;
     if (engine::DateTime::Now().Date() > _claimedDate.Date()) _isClaimed = false;
@@ -96,9 +96,7 @@ namespace Kestro::DailyTarget {
 
 bool DailyTargetData::IsUnlocked() const { return DataShortcut::Level().Current() > LEVEL_UNLOCK - 2; }
 
-bool DailyTargetData::IsNewDay(engine::DateTime savedDate) {
-    return engine::DateTime::Now().Date() > savedDate.Date();
-}
+bool DailyTargetData::IsNewDay(engine::DateTime savedDate) { return engine::DateTime::Now().Date() > savedDate.Date(); }
 
 void DailyTargetData::CreatDailyTargetData(const Definition::DailyTargetDefinition& definition) {
     if (!IsNewDay()) return;
@@ -168,8 +166,8 @@ void HomeBuildingData::UpdateFillStatus(float valueUpdate, bool force, int petal
         entry->second = valueUpdate;
     } else {
         std::int64_t petals = static_cast<std::int64_t>(entry->first) + petalUpdate;
-        entry->first = static_cast<int>(std::clamp<std::int64_t>(petals, std::numeric_limits<int>::min(),
-                                                                  std::numeric_limits<int>::max()));
+        entry->first = static_cast<int>(
+            std::clamp<std::int64_t>(petals, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         entry->second += valueUpdate;
     }
 }
@@ -183,4 +181,3 @@ void HomeBuildingData::UpdateBuildingProgress() {
     if (!last && IsListed(b, TotalBuilding.size()) && built >= TotalBuilding[static_cast<size_t>(b)])
         CurrentBuildingIndex = b + 1;
 }
-

@@ -66,11 +66,13 @@ ShuffleInformation::StageShuffleInformation ReadStage(const Json& json, const st
     ShuffleInformation::StageShuffleInformation stage;
     stage.ShuffleType = static_cast<ShuffleInformation::ShuffleType>(
         IntIn(Require(json, "ShuffleType", where), 0, 3, where + ".ShuffleType"));
-    stage.PercentLevelShuffle = IntIn(Require(json, "PercentLevelShuffle", where), 0, 100, where + ".PercentLevelShuffle");
+    stage.PercentLevelShuffle =
+        IntIn(Require(json, "PercentLevelShuffle", where), 0, 100, where + ".PercentLevelShuffle");
     const Json& ratio = Require(json, "RatioShuffle", where);
     if (!ratio.is_number()) Fail(where + ".RatioShuffle is not a number");
     const double value = ratio.get<double>();
-    if (!std::isfinite(value) || value < 0 || value > 3) Fail(where + ".RatioShuffle is " + ratio.dump() + ", not 0 to 3");
+    if (!std::isfinite(value) || value < 0 || value > 3)
+        Fail(where + ".RatioShuffle is " + ratio.dump() + ", not 0 to 3");
     stage.RatioShuffle = static_cast<float>(value);
     return stage;
 }
@@ -78,7 +80,8 @@ ShuffleInformation::StageShuffleInformation ReadStage(const Json& json, const st
 std::vector<ShuffleInformation::StageShuffleInformation> ReadStages(const Json& json, const std::string& where) {
     if (!json.is_array()) Fail(where + " is not a list");
     std::vector<ShuffleInformation::StageShuffleInformation> stages;
-    for (size_t i = 0; i < json.size(); ++i) stages.push_back(ReadStage(json[i], where + "[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < json.size(); ++i)
+        stages.push_back(ReadStage(json[i], where + "[" + std::to_string(i) + "]"));
     return stages;
 }
 

@@ -24,16 +24,16 @@ public:
     void Migrate() override {}
 
     static const Kestro::Json::MemberTable<LevelData>& JsonMembers() {
-        static const auto table = Kestro::Json::MemberTable<LevelData>()
-                                      .Field("Current", &LevelData::current_)
-                                      .ReadWith([](const Kestro::Json::Value& json, LevelData& d) {
-                                          const int level = Kestro::Json::Decode<int>(json);
-                                          if (level < 0 || level > MaxCurrent)
-                                              throw Kestro::Json::DecodeError("level " + std::to_string(level) +
-                                                                              " is out of range");
-                                          d.current_ = level;
-                                      })
-                                      .ReadOnly("Version", [](const LevelData& d) { return d.Version(); });
+        static const auto table =
+            Kestro::Json::MemberTable<LevelData>()
+                .Field("Current", &LevelData::current_)
+                .ReadWith([](const Kestro::Json::Value& json, LevelData& d) {
+                    const int level = Kestro::Json::Decode<int>(json);
+                    if (level < 0 || level > MaxCurrent)
+                        throw Kestro::Json::DecodeError("level " + std::to_string(level) + " is out of range");
+                    d.current_ = level;
+                })
+                .ReadOnly("Version", [](const LevelData& d) { return d.Version(); });
         return table;
     }
 

@@ -81,12 +81,9 @@ void CurrencyData::Migrate() {
 
 std::vector<int>* SkinShopData::Unlocked(SkinType skinType) {
     switch (skinType) {
-        case SkinType::NUT:
-            return &UnlockedNutIds;
-        case SkinType::BOLT:
-            return &UnlockedBoltIds;
-        case SkinType::THEME:
-            return &UnlockedThemeIds;
+        case SkinType::NUT: return &UnlockedNutIds;
+        case SkinType::BOLT: return &UnlockedBoltIds;
+        case SkinType::THEME: return &UnlockedThemeIds;
     }
     return nullptr;
 }
@@ -95,12 +92,9 @@ const std::vector<int>* SkinShopData::Unlocked(SkinType skinType) const {
 }
 std::vector<int>* SkinShopData::JustRewarded(SkinType skinType) {
     switch (skinType) {
-        case SkinType::NUT:
-            return &JustRewardedNutIds;
-        case SkinType::BOLT:
-            return &JustRewardedBoltIds;
-        case SkinType::THEME:
-            return &JustRewardedThemeIds;
+        case SkinType::NUT: return &JustRewardedNutIds;
+        case SkinType::BOLT: return &JustRewardedBoltIds;
+        case SkinType::THEME: return &JustRewardedThemeIds;
     }
     return nullptr;
 }
@@ -133,26 +127,17 @@ void SkinShopData::UnlockSkin(SkinType skinType, int id, bool isReward) {
 
 void SkinShopData::Use(SkinType skinType, int id) {
     switch (skinType) {
-        case SkinType::NUT:
-            selectedNutId_ = id;
-            break;
-        case SkinType::BOLT:
-            selectedBoltId_ = id;
-            break;
-        case SkinType::THEME:
-            selectedThemeId_ = id;
-            break;
+        case SkinType::NUT: selectedNutId_ = id; break;
+        case SkinType::BOLT: selectedBoltId_ = id; break;
+        case SkinType::THEME: selectedThemeId_ = id; break;
     }
 }
 
 int SkinShopData::GetSelectedId(SkinType skinType) const {
     switch (skinType) {
-        case SkinType::NUT:
-            return selectedNutId_;
-        case SkinType::BOLT:
-            return selectedBoltId_;
-        case SkinType::THEME:
-            return selectedThemeId_;
+        case SkinType::NUT: return selectedNutId_;
+        case SkinType::BOLT: return selectedBoltId_;
+        case SkinType::THEME: return selectedThemeId_;
     }
     return -1;
 }

@@ -27,8 +27,10 @@ std::vector<std::vector<const DailyTargetDefinition::Datum*>> DailyTargetDefinit
         if (level < LOW_LEVEL_LIMIT && entry.targets.trophy > LOW_LEVEL_MAX_TROPHY) continue;
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&entry](const auto& g) { return g.front()->missionKey == entry.missionKey; });
-        if (group == groups.end()) groups.push_back({&entry});
-        else group->push_back(&entry);
+        if (group == groups.end())
+            groups.push_back({&entry});
+        else
+            group->push_back(&entry);
     }
     for (auto& group : groups)
         std::stable_sort(group.begin(), group.end(),

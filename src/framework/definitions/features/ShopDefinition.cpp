@@ -22,7 +22,8 @@ void ShopDefinition::UpdateIds() {
 std::vector<std::string> ShopDefinition::Problems() const {
     std::vector<std::string> problems;
     auto check = [&problems](const ShopItemData& offer, const std::string& where) {
-        if (offer.price < 0) problems.push_back(fmt::format("the shop offer {0} has the price {1}", where, offer.price));
+        if (offer.price < 0)
+            problems.push_back(fmt::format("the shop offer {0} has the price {1}", where, offer.price));
         for (const RewardData& reward : offer.rewards) {
             const int kind = static_cast<int>(reward.RewardType);
             if (kind < static_cast<int>(RewardType::Currency) || kind > static_cast<int>(RewardType::NoAds))

@@ -4,8 +4,8 @@
 
 namespace Kestro::Services {
 
-void CacheService::SetErased(std::type_index type, const std::string& friendlyName, const std::string& id,
-                             std::any obj, bool overwrite) {
+void CacheService::SetErased(std::type_index type, const std::string& friendlyName, const std::string& id, std::any obj,
+                             bool overwrite) {
     auto& items = sharedItems[type];
     if (!overwrite && items.Contains(id)) {
         Log::Warning("A shared object of type " + friendlyName + " was already stored");

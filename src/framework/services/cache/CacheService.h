@@ -51,8 +51,8 @@ public:
     }
 
 protected:
-    virtual void SetErased(std::type_index type, const std::string& friendlyName, const std::string& id,
-                           std::any obj, bool overwrite) = 0;
+    virtual void SetErased(std::type_index type, const std::string& friendlyName, const std::string& id, std::any obj,
+                           bool overwrite) = 0;
     virtual const std::any* GetErased(std::type_index type, const std::string& id) const = 0;
 };
 

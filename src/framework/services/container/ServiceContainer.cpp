@@ -34,12 +34,12 @@ void Container::Dispose() {
                 try {
                     unloadable->Unload();
                 } catch (const std::exception& e) {
-                    engine::Console::LogError("Unload of service '" + entry->implementation->name + "' with ID '" +
-                                              id + "' failed; going on with the others");
+                    engine::Console::LogError("Unload of service '" + entry->implementation->name + "' with ID '" + id +
+                                              "' failed; going on with the others");
                     engine::Console::LogException(e);
                 } catch (...) {
-                    engine::Console::LogError("Unload of service '" + entry->implementation->name + "' with ID '" +
-                                              id + "' failed; going on with the others");
+                    engine::Console::LogError("Unload of service '" + entry->implementation->name + "' with ID '" + id +
+                                              "' failed; going on with the others");
                 }
             }
             ids = services_.Find(type);

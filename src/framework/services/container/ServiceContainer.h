@@ -59,8 +59,8 @@ public:
         detail::ServiceEntry* entry = ids ? ids->Find(id) : nullptr;
         if (entry == nullptr || entry->asRegistered == nullptr || entry->Dead())
             throw engine::NullReferenceException("No class of type '" +
-                                                 Extensions::TypeExtensions::GetFriendlyName<T>() + "' with id '" +
-                                                 id + "' found");
+                                                 Extensions::TypeExtensions::GetFriendlyName<T>() + "' with id '" + id +
+                                                 "' found");
         return static_cast<T*>(entry->asRegistered);
     }
     void Dispose();

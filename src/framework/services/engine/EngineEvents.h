@@ -6,11 +6,11 @@
 
 namespace Kestro::TimeHandler {
 
-#define KESTRO_TIME_EVENT(NAME)                             \
-    struct NAME {                                           \
-        NAME() = default;                                   \
+#define KESTRO_TIME_EVENT(NAME) \
+    struct NAME { \
+        NAME() = default; \
         explicit NAME(float deltaTime) : DeltaTime(deltaTime) {} \
-        float DeltaTime = 0.0f;                             \
+        float DeltaTime = 0.0f; \
     }
 KESTRO_TIME_EVENT(TimePreUpdateEvent);
 KESTRO_TIME_EVENT(TimeUpdateEvent);

@@ -109,10 +109,14 @@ namespace {
 template <auto Method, class C>
 auto Bound(C* self) {
     using Sig = decltype(Method);
-    if constexpr (std::is_same_v<Sig, void (C::*)()>) return engine::Delegate<void()>::Bind<Method>(self);
-    else if constexpr (std::is_same_v<Sig, bool (C::*)()>) return engine::Delegate<bool()>::Bind<Method>(self);
-    else if constexpr (std::is_same_v<Sig, void (C::*)(bool)>) return engine::Delegate<void(bool)>::Bind<Method>(self);
-    else return engine::Delegate<void(engine::Scene&, engine::LoadSceneMode)>::Bind<Method>(self);
+    if constexpr (std::is_same_v<Sig, void (C::*)()>)
+        return engine::Delegate<void()>::Bind<Method>(self);
+    else if constexpr (std::is_same_v<Sig, bool (C::*)()>)
+        return engine::Delegate<bool()>::Bind<Method>(self);
+    else if constexpr (std::is_same_v<Sig, void (C::*)(bool)>)
+        return engine::Delegate<void(bool)>::Bind<Method>(self);
+    else
+        return engine::Delegate<void(engine::Scene&, engine::LoadSceneMode)>::Bind<Method>(self);
 }
 }  // namespace
 

@@ -45,7 +45,8 @@ void EventBusService::Remove(List& list, size_t orderIndex) {
     auto& order = OrderToChange(list);
     Node* node = order[orderIndex];
     order.erase(order.begin() + static_cast<std::ptrdiff_t>(orderIndex));
-    auto owner = std::find_if(list.owned.begin(), list.owned.end(), [node](const auto& held) { return held.get() == node; });
+    auto owner =
+        std::find_if(list.owned.begin(), list.owned.end(), [node](const auto& held) { return held.get() == node; });
     std::unique_ptr<Node> held = std::move(*owner);
     *owner = std::move(list.owned.back());
     list.owned.pop_back();
@@ -63,9 +64,9 @@ void EventBusService::DropIfEmpty(std::uint8_t channel, size_t typeId) {
 void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
                                       std::unique_ptr<detail::SubscriberBase> node, bool actionIsNull) {
     if (actionIsNull) {
-        Log::Exception("Subscriber action of event type " + TypeExtensions::GetFriendlyName(type.describe()) +
-                           " can't be null",
-                       engine::ArgumentNullException("action"));
+        Log::Exception(
+            "Subscriber action of event type " + TypeExtensions::GetFriendlyName(type.describe()) + " can't be null",
+            engine::ArgumentNullException("action"));
         return;
     }
     if (channel >= ChannelCount) return;  // channel 255 has no slot
@@ -90,8 +91,10 @@ void EventBusService::UnsubscribeErased(std::uint8_t channel, detail::EventTypeI
     List* list = FindList(channel, type.id);
     if (list == nullptr) return;
     for (size_t i = 0; i < list->order.size();) {
-        if (match(*list->order[i], action)) Remove(*list, i);
-        else ++i;
+        if (match(*list->order[i], action))
+            Remove(*list, i);
+        else
+            ++i;
     }
     DropIfEmpty(channel, type.id);
 }
@@ -115,8 +118,8 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
     if (list == nullptr) return;
     const std::uint32_t depth = callStackCounter_;
     if (depth >= MaxDepth) [[unlikely]] {
-        std::string message =
-            "Max eventbus stack reached, ignoring firing of an event of type " + TypeExtensions::GetFriendlyName(type.describe());
+        std::string message = "Max eventbus stack reached, ignoring firing of an event of type " +
+                              TypeExtensions::GetFriendlyName(type.describe());
         ReportOwnError(message, engine::StackOverflowException(message));
         return;
     }
@@ -139,9 +142,9 @@ void EventBusService::FireErased(std::uint8_t channel, detail::EventTypeInfo typ
         } catch (...) {
             if (!suppressDebugEvent_) {
                 suppressDebugEvent_ = true;
-                Log::Exception("Uncaught event exception (Event type: " +
-                                   TypeExtensions::GetFriendlyName(type.describe()) + ")",
-                               std::current_exception());
+                Log::Exception(
+                    "Uncaught event exception (Event type: " + TypeExtensions::GetFriendlyName(type.describe()) + ")",
+                    std::current_exception());
                 suppressDebugEvent_ = false;
             }
         }

@@ -20,8 +20,8 @@ public:
     void StopCurrentEventPropagation() override;
 
 protected:
-    void SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
-                         std::unique_ptr<detail::SubscriberBase> node, bool actionIsNull) override;
+    void SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, std::unique_ptr<detail::SubscriberBase> node,
+                         bool actionIsNull) override;
     void UnsubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, MatchFn match,
                            const void* action) override;
     void FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data) override;

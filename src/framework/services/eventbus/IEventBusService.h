@@ -1,7 +1,7 @@
 #pragma once
 // Typed, synchronous events between parts that hold no references to each other.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -47,8 +47,10 @@ struct ObjectLinkHandler final : ILinkHandler {
         }
     }
     bool IsDestroyed() const override {
-        if constexpr (std::is_base_of_v<engine::Object, T>) return !objectRef;
-        else return objectRef.expired();
+        if constexpr (std::is_base_of_v<engine::Object, T>)
+            return !objectRef;
+        else
+            return objectRef.expired();
     }
     bool IsActive() const override { return !IsDestroyed(); }
 

@@ -1,7 +1,7 @@
 #include "framework/services/input/InputEngineService.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "framework/logging/Log.h"
 #include "framework/services/container/ServiceCache.h"
@@ -124,8 +124,7 @@ float InputEngineService::GetGamepadAxisRaw(const IGamepadController& gamepad, G
     }
 }
 
-void InputEngineService::GetGamepadAxisRawRaw(const IGamepadController& gamepad, GamepadAxis axis, float& x,
-                                              float& y) {
+void InputEngineService::GetGamepadAxisRawRaw(const IGamepadController& gamepad, GamepadAxis axis, float& x, float& y) {
     x = 0.0f;
     y = 0.0f;
     if (!IsTwoDimensional(axis)) return;

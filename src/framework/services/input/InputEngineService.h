@@ -29,7 +29,8 @@ public:
                                          InputHandler::GamepadButton button) = 0;
     virtual bool GetGamepadButtonHeldRaw(const InputHandler::IGamepadController& gamepad,
                                          InputHandler::GamepadButtonRaw button) = 0;
-    virtual float GetGamepadAxisRaw(const InputHandler::IGamepadController& gamepad, InputHandler::GamepadAxis axis) = 0;
+    virtual float GetGamepadAxisRaw(const InputHandler::IGamepadController& gamepad,
+                                    InputHandler::GamepadAxis axis) = 0;
     virtual float GetGamepadAxisRaw(const InputHandler::IGamepadController& gamepad,
                                     InputHandler::GamepadAxisRaw axis) = 0;
     virtual void GetGamepadAxisRawRaw(const InputHandler::IGamepadController& gamepad, InputHandler::GamepadAxis axis,
@@ -82,8 +83,8 @@ public:
     // The engine's axis "Axis<raw>_<index>"; an engine error is logged and reads 0.
     float GetGamepadAxisRaw(const InputHandler::IGamepadController& gamepad,
                             InputHandler::GamepadAxisRaw axis) override;
-    void GetGamepadAxisRawRaw(const InputHandler::IGamepadController& gamepad, InputHandler::GamepadAxis axis,
-                              float& x, float& y) override;
+    void GetGamepadAxisRawRaw(const InputHandler::IGamepadController& gamepad, InputHandler::GamepadAxis axis, float& x,
+                              float& y) override;
 
     // 20 x index + 330: the key code of the gamepad's first button.
     int GetGamepadKeyCodeOffset(const InputHandler::IGamepadController& gamepad) const;

@@ -92,7 +92,8 @@ void BuildTemplate(GameObject& root) {
     overlay->m_UnmaskImage->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     overlay->m_UnmaskButton = hole->gameObject()->AddComponent<engine::Button>();
     overlay->m_UnmaskButton->SetEnabled(false);
-    overlay->m_BlockRaycast->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(overlay->m_Unmask);
+    overlay->m_BlockRaycast->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(
+        overlay->m_Unmask);
 
     overlay->m_UnmaskArea = Child(*hole->gameObject(), "UnmaskArea", false);
     GameObject& area = *overlay->m_UnmaskArea->gameObject();
@@ -109,11 +110,11 @@ void BuildTemplate(GameObject& root) {
     overlay->m_ContentGuide = Child(*popup->gameObject(), "ContentGuide", false);
     overlay->m_ContentGuide->SetSizeDelta({900.0f, BaseTutorial::DEFAULT_CONTENT_HEIGHT});
     overlay->m_ContentGuide->gameObject()->AddComponent<engine::Image>()->SetRaycastTarget(false);
-    overlay->m_TextGuide = Child(*overlay->m_ContentGuide->gameObject(), "TextGuide", true)
-                               ->gameObject()->AddComponent<engine::Text>();
+    overlay->m_TextGuide =
+        Child(*overlay->m_ContentGuide->gameObject(), "TextGuide", true)->gameObject()->AddComponent<engine::Text>();
     overlay->m_TextGuide->SetRaycastTarget(false);
-    overlay->m_TextSkip = Child(*overlay->m_ContentGuide->gameObject(), "TextSkip", false)
-                              ->gameObject()->AddComponent<engine::Text>();
+    overlay->m_TextSkip =
+        Child(*overlay->m_ContentGuide->gameObject(), "TextSkip", false)->gameObject()->AddComponent<engine::Text>();
     overlay->m_TextSkip->SetRaycastTarget(false);
     overlay->m_TextSkip->gameObject()->SetActive(false);
     overlay->m_ContentGuide->gameObject()->SetActive(false);
@@ -207,15 +208,16 @@ void BaseTutorial::PlaceHoleAt(Vector3 worldPosition, const std::optional<Wrappe
     hole->SetPivot({0.5f, 0.5f});
     hole->SetLocalScale({1.0f, 1.0f, 1.0f});
     auto* canvasRect = dynamic_cast<RectTransform*>(m_Canvas->transform());
-    hole->SetAnchoredPosition(TransformExtensions::ConvertWorldToAnchored(worldPosition, m_Canvas->WorldCamera(), canvasRect));
+    hole->SetAnchoredPosition(
+        TransformExtensions::ConvertWorldToAnchored(worldPosition, m_Canvas->WorldCamera(), canvasRect));
     const Vector2 size = unmaskSize ? Vector2(*unmaskSize) : Vector2{DEFAULT_UNMASK_SIZE, DEFAULT_UNMASK_SIZE};
     hole->SetSizeDelta(size);
     m_UnmaskArea->SetSizeDelta(size + Vector2{kAreaMargin, kAreaMargin});
 }
 
-BaseTutorial& BaseTutorial::ActiveGuide(engine::Button* targetButton, std::string detail,
-                                        std::optional<Vector3> offset, std::optional<MarginConfig> marginConfig,
-                                        float contentHeight, float screenAlpha, bool justExplain, bool hideOnDone,
+BaseTutorial& BaseTutorial::ActiveGuide(engine::Button* targetButton, std::string detail, std::optional<Vector3> offset,
+                                        std::optional<MarginConfig> marginConfig, float contentHeight,
+                                        float screenAlpha, bool justExplain, bool hideOnDone,
                                         bool enableAreaSurrounded) {
     Refresh(std::move(detail), contentHeight, screenAlpha, justExplain, enableAreaSurrounded, hideOnDone);
     engine::Graphic* graphic = targetButton->TargetGraphic();
@@ -261,7 +263,8 @@ void BaseTutorial::OnHoleClicked() {
 
 void BaseTutorial::FadeInUI(std::optional<Vector3> offset, std::optional<MarginConfig> marginConfig) {
     engine::Sequence seq = engine::Sequence::Create();
-    seq.Append(engine::Tweens::Scale(m_UnmaskArea, Vector3{1.0f, 1.0f, 1.0f}, kIntroSeconds).From(Vector3{30.0f, 30.0f, 1.0f}));
+    seq.Append(engine::Tweens::Scale(m_UnmaskArea, Vector3{1.0f, 1.0f, 1.0f}, kIntroSeconds)
+                   .From(Vector3{30.0f, 30.0f, 1.0f}));
     seq.Join(engine::Tweens::Fade(m_UnmaskHighlight, m_ScreenAlpha, kIntroSeconds).From(0.0f));
     if (m_EnableAreaSurrounded) {
         Show(m_BlockRaycast, false);
@@ -288,7 +291,8 @@ void BaseTutorial::SetupContentAndTyping(std::optional<Vector3> offset, std::opt
         TransformExtensions::Margin(m_ContentGuide, *marginConfig);
     } else {
         m_ContentGuide->SetLocalPosition({0.0f, m_Unmask->transform()->LocalPosition().y, 0.0f});
-        if (offset) m_ContentGuide->SetAnchoredPosition(m_ContentGuide->AnchoredPosition() + Vector2{offset->x, offset->y});
+        if (offset)
+            m_ContentGuide->SetAnchoredPosition(m_ContentGuide->AnchoredPosition() + Vector2{offset->x, offset->y});
     }
     engine::Sequence seq = engine::Sequence::Create();
     seq.Append(engine::Tweens::Scale(m_ContentGuide, Vector3{1.0f, 1.0f, 1.0f}, kPopSeconds)

@@ -16,8 +16,8 @@ Vector3 AnimatorExtension::GetCubicBezierPoint(float t, Vector3 p0, Vector3 p1, 
     return p0 * (u * u * u) + p1 * (3.0f * u * u * t) + p2 * (3.0f * u * t * t) + p3 * (t * t * t);
 }
 
-engine::Tween AnimatorExtension::BezierMove(engine::Transform* target, const std::vector<Vector3>& path,
-                                            float duration, engine::Ease ease, float delay) {
+engine::Tween AnimatorExtension::BezierMove(engine::Transform* target, const std::vector<Vector3>& path, float duration,
+                                            engine::Ease ease, float delay) {
     if (target == nullptr) throw engine::ArgumentNullException("target");
     if (!target->gameObject()->ActiveSelf()) target->gameObject()->SetActive(true);
     if (path.size() != 3 && path.size() != 4) throw engine::ArgumentException("Path length must is 3 or 4.");

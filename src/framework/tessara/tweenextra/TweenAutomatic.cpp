@@ -39,8 +39,7 @@ engine::Tween TweenAutomatic::Execute() {
         case TweenType::LocalRotation:
             t = engine::Tweens::LocalRotate(rect, m_EndVector3, m_Duration).From(m_StartVector3);
             break;
-        default:
-            throw engine::ArgumentOutOfRangeException("m_Type", "Unknown tween type.");
+        default: throw engine::ArgumentOutOfRangeException("m_Type", "Unknown tween type.");
     }
     t.SetEase(m_Ease).SetLoops(m_Loop, m_CycleMode);
     return t;

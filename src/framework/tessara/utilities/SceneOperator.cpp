@@ -17,7 +17,8 @@ void SceneOperator::Awakening() {
 }
 
 void SceneOperator::Load(const std::string& sceneName, float delayFadeOut) {
-    if (!m_Instance) throw engine::InvalidOperationException("SceneOperator.Load needs an instance; call Awakening first");
+    if (!m_Instance)
+        throw engine::InvalidOperationException("SceneOperator.Load needs an instance; call Awakening first");
     m_Instance->LoadRoutine(sceneName, delayFadeOut).Forget();
 }
 
@@ -51,7 +52,8 @@ engine::Task<> SceneOperator::LoadRoutine(std::string sceneName, float delayFade
         if (load.Progress() >= 0.9f) load.SetAllowSceneActivation(true);
         co_await engine::NextFrame(engine::LoopTiming::Frame, token);
     }
-    if (delayFadeOut > 0.0f) co_await engine::Delay(delayFadeOut, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
+    if (delayFadeOut > 0.0f)
+        co_await engine::Delay(delayFadeOut, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     if (!self) co_return;
     co_await FadeOut();
     if (!m_OnSceneLoad.empty()) {

@@ -150,8 +150,8 @@ TEST_F(EngineServiceTest, TheHooksStandNextToTheEngineStepsAmongTheRunnersSteps)
               (std::vector<std::type_index>{typeid(TaskLoopStep<LoopTiming::Frame>),
                                             typeid(Hooks::EngineServiceLoopUpdateHook), typeid(Loop::ScriptsUpdate),
                                             typeid(Loop::FrameSystems), typeid(TaskLoopStep<LoopTiming::LastFrame>)}));
-    EXPECT_EQ(PlayerLoop::IndexOf<Hooks::EngineServiceLoopPostUpdateHook>(*PlayerLoop::FindPhase<Loop::LateFrame>(loop)),
-              1);
+    EXPECT_EQ(
+        PlayerLoop::IndexOf<Hooks::EngineServiceLoopPostUpdateHook>(*PlayerLoop::FindPhase<Loop::LateFrame>(loop)), 1);
     EXPECT_EQ(PlayerLoop::FindPhase<Loop::EndOfFrame>(loop)->subSteps.size(), 4u);  // untouched
 }
 
@@ -166,7 +166,8 @@ TEST_F(EngineServiceTest, AnInsertedStepTakesTheLoopConditionOfItsLeftNeighbour)
         const LoopStep& hook = out.subSteps[static_cast<size_t>(index)];
         EXPECT_TRUE(hook.Is<Marker>());
         EXPECT_TRUE(hook.subSteps.empty());
-        EXPECT_EQ(hook.loopCondition, index == 0 ? nullptr : phase.subSteps[static_cast<size_t>(index) - 1].loopCondition);
+        EXPECT_EQ(hook.loopCondition,
+                  index == 0 ? nullptr : phase.subSteps[static_cast<size_t>(index) - 1].loopCondition);
     }
 }
 
@@ -178,8 +179,8 @@ TEST_F(EngineServiceTest, APhaseWithoutItsEngineStepGetsNoHook) {
     testing_support::InstallEngineBridge();
     LoopStep after = PlayerLoop::Current();
     EXPECT_EQ(PlayerLoop::IndexOf<Hooks::EngineServiceLoopUpdateHook>(*PlayerLoop::FindPhase<Loop::Frame>(after)), -1);
-    EXPECT_GE(PlayerLoop::IndexOf<Hooks::EngineServiceLoopPostUpdateHook>(*PlayerLoop::FindPhase<Loop::LateFrame>(after)),
-              0);
+    EXPECT_GE(
+        PlayerLoop::IndexOf<Hooks::EngineServiceLoopPostUpdateHook>(*PlayerLoop::FindPhase<Loop::LateFrame>(after)), 0);
     EXPECT_EQ(console->Entries().size(), 0u);
 }
 
@@ -187,14 +188,17 @@ TEST_F(EngineServiceTest, TheApplicationsNotificationsComeBackAsEvents) {
     testing_support::InstallEngineBridge();
     SceneManager::RegisterScene("Bootstrap", nullptr);
     SceneManager::RegisterScene("Home", nullptr);
-    Listen<EngineAppFocusEvent>([](EngineAppFocusEvent e) { g_trace.push_back(std::string("focus ") + (e.hasFocus ? "1" : "0")); });
-    Listen<EngineAppPauseEvent>([](EngineAppPauseEvent e) { g_trace.push_back(std::string("pause ") + (e.hasPaused ? "1" : "0")); });
+    Listen<EngineAppFocusEvent>(
+        [](EngineAppFocusEvent e) { g_trace.push_back(std::string("focus ") + (e.hasFocus ? "1" : "0")); });
+    Listen<EngineAppPauseEvent>(
+        [](EngineAppPauseEvent e) { g_trace.push_back(std::string("pause ") + (e.hasPaused ? "1" : "0")); });
     Listen<EngineSceneLoadedEvent>([](EngineSceneLoadedEvent e) {
         g_trace.push_back("loaded " + e.sceneName + " " + std::to_string(e.sceneIndex) +
                           (e.loadMode == LoadSceneMode::Additive ? " additive" : " single"));
     });
     Listen<EngineAppLowMemoryEvent>([this](EngineAppLowMemoryEvent) {
-        g_trace.push_back(std::string("low memory, warned before: ") + (console->Contains("Low memory detected") ? "yes" : "no"));
+        g_trace.push_back(std::string("low memory, warned before: ") +
+                          (console->Contains("Low memory detected") ? "yes" : "no"));
     });
     Application::SetFocus(false);
     Application::SetPaused(true);

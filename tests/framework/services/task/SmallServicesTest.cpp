@@ -71,12 +71,17 @@ protected:
 TEST_F(SmallServicesTest, DuePromisesResolveOldestFirstAndTheRestWait) {
     auto& tasks = dynamic_cast<TaskService&>(ServiceContainer::RegisterService<ITaskService, TaskService>());
     bool bReady = false;
-    tasks.Add(Link(), [] { return true; }, std::make_shared<Named>("A", true));
-    tasks.Add(Link(), [&] { return bReady; }, std::make_shared<Named>("B"));
-    tasks.Add(Link(), [] { return true; }, std::make_shared<Named>("C"));
-    tasks.Add(Link(), [] { return true; }, std::make_shared<Named>("D"));
+    tasks.Add(
+        Link(), [] { return true; }, std::make_shared<Named>("A", true));
+    tasks.Add(
+        Link(), [&] { return bReady; }, std::make_shared<Named>("B"));
+    tasks.Add(
+        Link(), [] { return true; }, std::make_shared<Named>("C"));
+    tasks.Add(
+        Link(), [] { return true; }, std::make_shared<Named>("D"));
     Owner* gone = GameObject::Create("gone")->AddComponent<Owner>();
-    tasks.Add(std::make_unique<BehaviourLinkHandler>(gone), [] { return true; }, std::make_shared<Named>("dropped"));
+    tasks.Add(
+        std::make_unique<BehaviourLinkHandler>(gone), [] { return true; }, std::make_shared<Named>("dropped"));
     Object::DestroyImmediate(gone->gameObject());
     StepFrame();
     EXPECT_EQ(g_trace, (std::vector<std::string>{"A", "C", "D"}));
