@@ -372,7 +372,10 @@ int Flood(const Arguments& a, std::ostream& out) {
     if (!a.positional.empty()) throw UsageError("floodfill takes no level or image");
     const int seed = ToInt(Required(a, "--seed"), "--seed", 0, 2147483647);
     const fs::path dir = Required(a, "-o");
-    const auto [width, height] = SizeFrom(a, 16, 16, 1, MaxFloodSide);
+    // Plain names, not a structured binding: the frame lambda below captures them.
+    const std::pair<int, int> size = SizeFrom(a, 16, 16, 1, MaxFloodSide);
+    const int width = size.first;
+    const int height = size.second;
     CheckOutput(dir / "Frame_000.png", a.force);
     PrepareFolder(dir);
     engine::Random::InitState(seed);
