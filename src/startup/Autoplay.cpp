@@ -257,8 +257,9 @@ void AutoplayBot::Play() {
         if (tube == nullptr || tube->Count() == 0) {
             freed.push_back(f.cell);
             if (const auto& pins = f.cell->pinListeners())
-                for (auto* pin : *pins)
-                    if (auto* item = dynamic_cast<Main::Scripts::Gameplay::ItemPin*>(pin); item && item->gridItem())
+                for (const auto& pin : *pins)
+                    if (auto* item = dynamic_cast<Main::Scripts::Gameplay::ItemPin*>(pin.Get());
+                        item && item->gridItem())
                         freed.push_back(item->gridItem());
         }
         int count = 0, useful = 0;

@@ -109,7 +109,7 @@ GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* liste
 
 GridItem* GridItem::SetPin(Interfaces::IItemPinHandler* listener) {
     if (!m_ItemPinListeners) m_ItemPinListeners.emplace();
-    m_ItemPinListeners->push_back(listener);
+    m_ItemPinListeners->emplace_back(listener);
     return this;
 }
 
@@ -204,7 +204,7 @@ void GridItem::HandleTap() {
     } else {
         if (m_ItemPinListeners) {
             const auto pins = *m_ItemPinListeners;
-            for (auto* pin : pins)
+            for (const auto& pin : pins)
                 if (pin) pin->Release();
         }
         m_ItemPinListeners.reset();

@@ -24,6 +24,8 @@ class ItemStack;
 template <class I>
 class HeldListener {
 public:
+    HeldListener() = default;
+    explicit HeldListener(I* listener) { *this = listener; }
     HeldListener& operator=(I* listener) {
         listener_ = listener;
         owner_ = dynamic_cast<engine::Object*>(listener);
@@ -73,8 +75,10 @@ public:
 
     Interfaces::IItemHandler<Item>* itemListener() const { return m_ItemListener.Get(); }
     Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return m_ItemStackListener.Get(); }
-    // The pins tied to the cell; none until the first SetPin (none and empty differ).
-    const std::optional<std::vector<Interfaces::IItemPinHandler*>>& pinListeners() const { return m_ItemPinListeners; }
+    using HeldPin = HeldListener<Interfaces::IItemPinHandler>;
+    // The pins tied to the cell; none until the first SetPin (none and empty differ). A pin its
+    // pool took back reads as none.
+    const std::optional<std::vector<HeldPin>>& pinListeners() const { return m_ItemPinListeners; }
     bool IsSubscribed() const;
 
     // Not free for paths: a decided state, a flower, or pins tied to it.
@@ -115,7 +119,7 @@ private:
     Position m_Coordinate;
     GridItemState m_State = GridItemState::NONE;
     CellType m_Type = CellType::Empty;
-    std::optional<std::vector<Interfaces::IItemPinHandler*>> m_ItemPinListeners;
+    std::optional<std::vector<HeldPin>> m_ItemPinListeners;
     HeldListener<Interfaces::IItemHandler<Item>> m_ItemListener;
     HeldListener<Interfaces::IItemStackHandler<ItemStack>> m_ItemStackListener;
     engine::Tween m_DelayAvailableTween;

@@ -179,8 +179,8 @@ TEST_F(GridItemTest, CollectingAGuardedFlowerReleasesEveryPinTiedToIt) {
     auto* guarded = Cell(1, 1);
     ASSERT_TRUE(guarded->pinListeners().has_value());
     ASSERT_EQ(guarded->pinListeners()->size(), 2u);
-    auto* left = dynamic_cast<board::ItemPin*>(guarded->pinListeners()->at(0));
-    auto* above = dynamic_cast<board::ItemPin*>(guarded->pinListeners()->at(1));
+    auto* left = dynamic_cast<board::ItemPin*>(guarded->pinListeners()->at(0).Get());
+    auto* above = dynamic_cast<board::ItemPin*>(guarded->pinListeners()->at(1).Get());
     EXPECT_EQ(left->gridItem(), Cell(1, 0)) << "tied in build order";
     EXPECT_EQ(above->gridItem(), Cell(2, 1));
     EXPECT_EQ(State(1, 0), GridItemState::OCCUPIED);
@@ -199,6 +199,27 @@ TEST_F(GridItemTest, CollectingAGuardedFlowerReleasesEveryPinTiedToIt) {
     Frames(1);
     EXPECT_FALSE(left->gameObject()->ActiveSelf());
     EXPECT_FALSE(above->gameObject()->ActiveSelf());
+}
+
+TEST_F(GridItemTest, APinItsPoolTookBackIsNotReleasedWhenItsCopyServesAnotherPin) {
+    Build(OneStage({". C^ .", "C< 0 .", "# # #"}));
+    auto* guarded = Cell(1, 1);
+    auto* left = dynamic_cast<board::ItemPin*>(guarded->pinListeners()->at(0).Get());
+    ASSERT_NE(left, nullptr);
+    const engine::Template* pinTemplate = nullptr;
+    for (const auto& [prefab, copies] : pool->Pools())
+        for (const auto& copy : copies)
+            if (copy.Get() == left->gameObject()) pinTemplate = prefab;
+    ASSERT_NE(pinTemplate, nullptr);
+
+    pool->Recycle(left->gameObject());
+    ASSERT_EQ(pool->Spawn(pinTemplate), left->gameObject()) << "the copy serves a new pin";
+    EXPECT_EQ(guarded->pinListeners()->at(0).Get(), nullptr) << "the cell's handle saw the recycle";
+
+    Tap(1, 1);
+    Frames(FrameAt(board::ItemPin::DissolveDuration));
+    EXPECT_TRUE(left->gameObject()->ActiveSelf()) << "the new pin is not dissolved";
+    EXPECT_EQ(State(2, 1), GridItemState::NONE) << "the pin still tied is released";
 }
 
 TEST_F(GridItemTest, APinsOwnCellThatATubeFeedsIsFilledOnlyWhenThePinGoes) {
