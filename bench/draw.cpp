@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLargestLevelIndex = 39;  // level 40
+constexpr int LargestLevelIndex = 39;  // level 40
 
 void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
     Kestro::Services::ServiceContainer::Dispose();
@@ -39,7 +39,7 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
     Bootstrap::InitTaskLoop();
     Bootstrap::Init();
     engine::SceneManager::LoadScene("Game");
-    DataShortcut::Level().SetLevel(kLargestLevelIndex);
+    DataShortcut::Level().SetLevel(LargestLevelIndex);
     Bootstrap::AfterSceneLoaded();
     engine::Engine::StepFrames(180);  // the board laid out and settled
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kScripts = fs::path(PETALPAINT_ASSETS_DIR).parent_path() / "scripts";
+const fs::path Scripts = fs::path(PETALPAINT_ASSETS_DIR).parent_path() / "scripts";
 
 void WriteScript(const fs::path& path, const std::string& body) {
     fs::create_directories(path.parent_path());
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ScriptsTest, RunBuildsInTheRepositoryAndStartsTheGameInTheCallersFolder) {
     fs::create_directories(repo / "scripts");
-    fs::copy_file(kScripts / "run", repo / "scripts" / "run");
+    fs::copy_file(Scripts / "run", repo / "scripts" / "run");
     WriteScript(repo / "scripts" / "setup", "echo setup >> '" + trace.string() + "'");
     WriteScript(bin / "cmake", "echo \"cmake in $(pwd) $1 $2\" >> '" + trace.string() + "'");
     WriteScript(repo / "build" / "default" / "petalpaint",
@@ -74,7 +74,7 @@ TEST_F(ScriptsTest, RunBuildsInTheRepositoryAndStartsTheGameInTheCallersFolder) 
 
 TEST_F(ScriptsTest, SetupAsAUserWithoutSudoSaysInOneLineToRunItAsRootOrInstallSudo) {
     fs::create_directories(repo / "scripts");
-    fs::copy_file(kScripts / "setup", repo / "scripts" / "setup");
+    fs::copy_file(Scripts / "setup", repo / "scripts" / "setup");
     // Nothing installed, a user who is not root, and no sudo anywhere on the path.
     WriteScript(bin / "dpkg-query", "exit 1");
     WriteScript(bin / "id", "echo 1000");

@@ -160,7 +160,7 @@ TEST_F(GameFlowTest, TheLoadingWaitsEndEightSecondsAfterTheyStartWhateverTheServ
         Start("Bootstrap", [&] { opened = DataShortcut::User().openedGameTime; });
         const int frames = FramesUntil(GameState::GAME, 1000);
         ASSERT_GE(frames, 0);
-        const float seconds = static_cast<float>(frames) * testing_support::kFrameStep;
+        const float seconds = static_cast<float>(frames) * testing_support::FrameStep;
         EXPECT_GE(seconds, c.lowest);
         EXPECT_LE(seconds, c.highest);
         if (c.consentHeld) {

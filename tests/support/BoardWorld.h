@@ -38,10 +38,10 @@ namespace board = Main::Scripts::Gameplay;
 using LevelMap = Main::Scripts::Structures::LevelMap::LevelAsset;
 using StageData = Main::Scripts::Structures::LevelMap::StageData;
 
-inline constexpr float kBoardFrame = 0.011f;
+inline constexpr float BoardFrame = 0.011f;
 
 // The first frame, counted from now, whose time reaches t seconds.
-inline int FrameAt(float seconds) { return static_cast<int>(std::ceil(seconds / kBoardFrame - 1e-3f)); }
+inline int FrameAt(float seconds) { return static_cast<int>(std::ceil(seconds / BoardFrame - 1e-3f)); }
 
 // Records the effects and sounds the board asks for, with the frame they came in, and passes
 // pools and effects on to the game's services. Sounds are only recorded.
@@ -266,7 +266,7 @@ class BoardTest : public HeadlessFixture<ServiceTest> {
 protected:
     void SetUp() override {
         HeadlessFixture<ServiceTest>::SetUp();
-        engine::Engine::UseFixedFrameStep(kBoardFrame);
+        engine::Engine::UseFixedFrameStep(BoardFrame);
         using namespace Kestro::Services;
         ServiceContainer::RegisterService<ICacheService, CacheService>();
         ServiceContainer::RegisterService<GlobalPrefabPoolService>();
@@ -316,7 +316,7 @@ protected:
                          [](int, int) { return 0; });
     }
     void Build(const std::shared_ptr<LevelMap>& level, int stage = 0) {
-        level_ = level;
+        builtLevel = level;
         controller->BuildStage(level, stage, *camera);
     }
     board::GridItem* Cell(int row, int column) const { return controller->grid->GetItem(row, column); }
@@ -346,7 +346,7 @@ protected:
     std::shared_ptr<RecordingBoardRuntime> runtime;
     engine::Camera* camera = nullptr;
     FakeGameController* controller = nullptr;
-    std::shared_ptr<LevelMap> level_;
+    std::shared_ptr<LevelMap> builtLevel;
 };
 
 }  // namespace testing_support

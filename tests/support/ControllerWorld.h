@@ -118,7 +118,7 @@ protected:
 
     void SetUp() override {
         HeadlessFixture<DataWorld>::SetUp();
-        engine::Engine::UseFixedFrameStep(kBoardFrame);
+        engine::Engine::UseFixedFrameStep(BoardFrame);
         SizeScreen();
         engine::Random::InitState(7);
         using namespace Kestro::Services;

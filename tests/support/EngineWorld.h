@@ -14,17 +14,17 @@
 namespace testing_support {
 
 // 50 frames a second, so that times in tests read as whole frames; one fixed step per frame.
-inline constexpr float kFrameStep = 0.02f;
-inline const engine::DateTime kStartDate{2025, 3, 14, 9, 30, 0};
+inline constexpr float FrameStep = 0.02f;
+inline const engine::DateTime StartDate{2025, 3, 14, 9, 30, 0};
 
 template <class Base>
 class HeadlessFixture : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        engine::Engine::UseFixedFrameStep(kFrameStep);
-        engine::Time::SetFixedDeltaTime(kFrameStep);
-        engine::WallClock::SetFixed(kStartDate);
+        engine::Engine::UseFixedFrameStep(FrameStep);
+        engine::Time::SetFixedDeltaTime(FrameStep);
+        engine::WallClock::SetFixed(StartDate);
         engine::TaskRunner::InstallIntoCurrentLoop();
     }
     void TearDown() override {

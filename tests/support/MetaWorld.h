@@ -10,7 +10,7 @@ namespace testing_support {
 
 class MetaWorld : public HeadlessFixture<DataWorld> {
 protected:
-    // 50 frames a second (kFrameStep): one second of game time.
+    // 50 frames a second (FrameStep): one second of game time.
     static void RunSeconds(double seconds) { StepFrames(static_cast<int>(seconds * 50 + 0.5)); }
     static void SetClock(engine::DateTime now) { engine::WallClock::SetFixed(now); }
     static void MoveClock(double seconds) { engine::WallClock::Advance(engine::TimeSpan::FromSeconds(seconds)); }

@@ -53,7 +53,7 @@ protected:
         engine::PointerEvents::Tap(Kestro::UI::WidgetScreenCentre(target));
     }
     // Seconds of game time.
-    static void Run(float seconds) { StepFrames(static_cast<int>(seconds / kFrameStep + 0.5f)); }
+    static void Run(float seconds) { StepFrames(static_cast<int>(seconds / FrameStep + 0.5f)); }
 
     std::shared_ptr<VideoAds> ads;
 };

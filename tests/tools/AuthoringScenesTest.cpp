@@ -175,7 +175,7 @@ TEST_F(AuthoringScenesTest, AFloodStopsAtBlackTilesAndPaintsEachTileOnce) {
 
     // A second wave from the right side, started by F, reaches the right half only, tile by tile.
     fill->Flood(4, 3, Color::white(), Color::red()).Forget();
-    const int frames = static_cast<int>(std::ceil(fill->fillDelay / testing_support::kFrameStep));
+    const int frames = static_cast<int>(std::ceil(fill->fillDelay / testing_support::FrameStep));
     StepFrames(frames);
     EXPECT_EQ(board->TileColor(4, 3), Color::red());
     EXPECT_EQ(board->TileColor(3, 3), Color::white()) << "one ring per fill delay";
@@ -275,7 +275,7 @@ TEST_F(AuthoringScenesTest, TheSlicePainterPaintsOnlyWhilePlayingAndWinsAfterThe
     Tools::Input().level = testing_support::ToolsLevel();
     Open(Tools::SlicePainterScene);
     auto* painter = engine::SceneManager::FindObjectOfType<CustomPaint>();
-    painter->fillDelay = testing_support::kFrameStep;
+    painter->fillDelay = testing_support::FrameStep;
     bool playing = false;
     int wins = 0;
     painter->isPlaying = [&] { return playing; };
@@ -306,7 +306,7 @@ TEST_F(AuthoringScenesTest, TheSlicePainterPaintsAColoursNextSubGroupAndMovesUpW
     Tools::Input().level = testing_support::ToolsLevel();
     Open(Tools::SlicePainterScene);
     auto* painter = engine::SceneManager::FindObjectOfType<CustomPaint>();
-    painter->fillDelay = testing_support::kFrameStep;
+    painter->fillDelay = testing_support::FrameStep;
     painter->win = [] {};
     painter->Initialize();
     EXPECT_TRUE(painter->DrawByColorIndex(-1).empty());

@@ -24,14 +24,14 @@ using engine::Color32;
 using engine::GameObject;
 using engine::RectTransform;
 
-constexpr int kSide = 400;
-const Color32 kBackground{0xcf, 0xe4, 0xc4, 0xff};  // where nothing is drawn
+constexpr int Side = 400;
+const Color32 Background{0xcf, 0xe4, 0xc4, 0xff};  // where nothing is drawn
 
 class UIDrawingTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         testing_support::EngineTest::SetUp();
-        engine::Screen::SetSize(kSide, kSide);
+        engine::Screen::SetSize(Side, Side);
         GameObject* go = GameObject::Create("Canvas");
         root = go->AddComponent<RectTransform>();
         go->AddComponent<engine::Canvas>();
@@ -73,7 +73,7 @@ protected:
     }
 
     RectTransform* root = nullptr;
-    engine::Offscreen off{kSide, kSide};
+    engine::Offscreen off{Side, Side};
 };
 
 TEST_F(UIDrawingTest, ARawImageShowsItsTextureTintedAndFollowsItsPixelsWhenApplied) {
@@ -95,18 +95,18 @@ TEST_F(UIDrawingTest, ARawImageShowsItsTextureTintedAndFollowsItsPixelsWhenAppli
     const Sample quarters[] = {{150, 150, red}, {250, 150, green}, {150, 250, blue}, {250, 250, white}};
     const auto expectQuarters = [&](const engine::FrameImage& frame) {
         for (const Sample& s : quarters) {
-            const Color32 seen = frame.AtScreen(s.x, s.y), expected = Mix(Color32(s.texel), kBackground, 0.5f);
+            const Color32 seen = frame.AtScreen(s.x, s.y), expected = Mix(Color32(s.texel), Background, 0.5f);
             EXPECT_TRUE(Near(seen, expected))
                 << s.x << "," << s.y << " shows " << Text(seen) << " not " << Text(expected);
         }
-        EXPECT_TRUE(Near(frame.AtScreen(50, 50), kBackground));
+        EXPECT_TRUE(Near(frame.AtScreen(50, 50), Background));
     };
     expectQuarters(off.Capture());
 
     // Painting goes on: the texture's new pixels show once applied.
     texture->SetPixel(0, 0, {0, 0, 0, 1});
     texture->Apply();
-    const Color32 seen = off.Capture().AtScreen(150, 150), expected = Mix({0, 0, 0, 0xff}, kBackground, 0.5f);
+    const Color32 seen = off.Capture().AtScreen(150, 150), expected = Mix({0, 0, 0, 0xff}, Background, 0.5f);
     EXPECT_TRUE(Near(seen, expected)) << Text(seen) << " not " << Text(expected);
 }
 
@@ -156,7 +156,7 @@ TEST_F(UIDrawingTest, ATiledImageRepeatsItsArtAtItsOwnSize) {
             for (int tile = 1; tile < 3; ++tile)
                 EXPECT_EQ(Text(frame.AtScreen(40 + dx + 100 * tile, 100 + dy)), Text(first))
                     << dx << "," << dy << " tile " << tile;
-            if (!Near(first, kBackground)) ++differs;
+            if (!Near(first, Background)) ++differs;
         }
     EXPECT_GT(differs, 20) << "the star shows";
 }
@@ -171,25 +171,24 @@ TEST_F(UIDrawingTest, ARectMaskClipsWhatLiesBelowItToItsRectangle) {
     EXPECT_TRUE(Near(frame.AtScreen(150, 150), {0xff, 0xff, 0xff, 0xff}));
     EXPECT_TRUE(Near(frame.AtScreen(102, 197), {0xff, 0xff, 0xff, 0xff}));
     for (const auto& [x, y] : {std::pair{75, 75}, std::pair{220, 150}, std::pair{150, 230}, std::pair{97, 150}})
-        EXPECT_TRUE(Near(frame.AtScreen(x, y), kBackground))
-            << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
+        EXPECT_TRUE(Near(frame.AtScreen(x, y), Background)) << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
     EXPECT_TRUE(Near(frame.AtScreen(325, 325), {0, 0, 0, 0xff}));
 }
 
 TEST_F(UIDrawingTest, AnUnmaskCutsItsHoleOutOfTheDimmingThatLetsTouchesThroughIt) {
     // As the tutorial builds it: a dimming over the screen, the hole after it with the area's
     // own dimming round it.
-    RectTransform* dimming = Ui("BlockRaycast", root, 0, 0, kSide, kSide);
+    RectTransform* dimming = Ui("BlockRaycast", root, 0, 0, Side, Side);
     Fill(dimming, {0, 0, 0, 0.5f});
     RectTransform* hole = Ui("Unmask", root, 150, 150, 100, 100);
     auto* unmask = hole->gameObject()->AddComponent<engine::Unmask>();
     dimming->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(unmask);
     Fill(Ui("UnmaskAreaSurrounded", hole, -50, -50, 200, 200), {0, 0, 0, 0.5f});
 
-    const Color32 once = Mix({0, 0, 0, 0xff}, kBackground, 0.5f), twice = Mix({0, 0, 0, 0xff}, once, 0.5f);
+    const Color32 once = Mix({0, 0, 0, 0xff}, Background, 0.5f), twice = Mix({0, 0, 0, 0xff}, once, 0.5f);
     const engine::FrameImage& frame = off.Capture();
-    EXPECT_TRUE(Near(frame.AtScreen(200, 200), kBackground)) << Text(frame.AtScreen(200, 200));
-    EXPECT_TRUE(Near(frame.AtScreen(152, 247), kBackground));
+    EXPECT_TRUE(Near(frame.AtScreen(200, 200), Background)) << Text(frame.AtScreen(200, 200));
+    EXPECT_TRUE(Near(frame.AtScreen(152, 247), Background));
     EXPECT_TRUE(Near(frame.AtScreen(125, 200), twice)) << Text(frame.AtScreen(125, 200));
     EXPECT_TRUE(Near(frame.AtScreen(50, 50), once)) << Text(frame.AtScreen(50, 50));
 

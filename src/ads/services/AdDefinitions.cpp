@@ -7,7 +7,7 @@
 namespace Kestro::Ads {
 
 namespace {
-constexpr std::size_t kMaxAssetBytes = 64 * 1024;
+constexpr std::size_t MaxAssetBytes = 64 * 1024;
 
 std::vector<AdProvider> ReadPriority(const Json::Value& json) {
     if (json.is_array() && json.size() > AdDefinition::MaxPriorityEntries)
@@ -28,7 +28,7 @@ Json::MemberTable<T>& PriorityField(Json::MemberTable<T>& table, const char* nam
 std::optional<Json::Value> ReadAsset(const std::string& path) {
     std::optional<std::string> text = engine::DataAssets::LoadText(path);
     if (!text) return std::nullopt;
-    if (text->size() > kMaxAssetBytes) {
+    if (text->size() > MaxAssetBytes) {
         QLogger::LogError("Ad asset '" + path + "' is too large");
         return std::nullopt;
     }

@@ -33,9 +33,8 @@ using Ads::NativeScreenTypes;
 
 namespace {
 
-constexpr AdProvider kAllProviders[] = {AdProvider::ADMOB, AdProvider::ENGINE_ADS,
-                                        AdProvider::FACEBOOK_AUDIENCE_NETWORK, AdProvider::IRON_SOURCE,
-                                        AdProvider::APPLOVIN};
+constexpr AdProvider AllProviders[] = {AdProvider::ADMOB, AdProvider::ENGINE_ADS, AdProvider::FACEBOOK_AUDIENCE_NETWORK,
+                                       AdProvider::IRON_SOURCE, AdProvider::APPLOVIN};
 
 // Scene-clock readings: seconds since the current scene was loaded.
 double SceneClock() { return static_cast<double>(engine::Time::TimeSinceLevelLoad()); }
@@ -228,7 +227,7 @@ void AdService::SetupRewardedVideoLimitProperties() {
         const std::optional<engine::DateTime> parsed = ParseDayMonthYear(text);
         const engine::DateTime last = parsed ? *parsed : now;
         if (!text.empty() && now - last < engine::TimeSpan::FromDays(1)) return;
-        for (AdProvider provider : kAllProviders)
+        for (AdProvider provider : AllProviders)
             prefs.SetInt(std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider), 0);
         prefs.SetString(LastWatchedVideoDateKey, now.ToString("dd/MM/yyyy"));
     } catch (const std::exception& e) {

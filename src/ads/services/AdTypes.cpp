@@ -10,7 +10,7 @@ struct ProviderRow {
     const char* symbol;
     const char* prefsKey;
 };
-constexpr ProviderRow kProviders[] = {
+constexpr ProviderRow Providers[] = {
     {AdProvider::ADMOB, "ADMOB", "Admob", "USING_ADMOB", "admob"},
     {AdProvider::ENGINE_ADS, "ENGINE_ADS", "EngineAds", "USING_ENGINE_ADS", "engine"},
     {AdProvider::FACEBOOK_AUDIENCE_NETWORK, "FACEBOOK_AUDIENCE_NETWORK", "Fan", "USING_FAN", "fan"},
@@ -18,7 +18,7 @@ constexpr ProviderRow kProviders[] = {
     {AdProvider::APPLOVIN, "APPLOVIN", "Applovin", "USING_APPLOVIN", "applovin"},
 };
 const ProviderRow* Find(AdProvider provider) {
-    for (const auto& row : kProviders)
+    for (const auto& row : Providers)
         if (row.provider == provider) return &row;
     return nullptr;
 }

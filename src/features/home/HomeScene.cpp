@@ -49,7 +49,7 @@ struct BuildingLook {
     int columns;
 };
 
-constexpr BuildingLook kBuildings[] = {
+constexpr BuildingLook Buildings[] = {
     {"Home/Buildings/Cottage", "Materials/Buildings/CottageBuilt", 12, 3},
     {"Home/Buildings/Greenhouse", "Materials/Buildings/GreenhouseBuilt", 12, 4},
     {"Home/Buildings/Windmill", "Materials/Buildings/WindmillBuilt", 8, 2},
@@ -147,8 +147,8 @@ void BuildFlower(GameObject& root) {
 
 void HomeScene::RegisterTemplates() {
     for (int i = 0; i < 3; ++i)
-        engine::Resources::RegisterTemplate(kBuildings[i].path,
-                                            [i](GameObject& root) { BuildBuilding(root, kBuildings[i], i + 1); });
+        engine::Resources::RegisterTemplate(Buildings[i].path,
+                                            [i](GameObject& root) { BuildBuilding(root, Buildings[i], i + 1); });
     engine::Resources::RegisterTemplate("Home/Construction", BuildConstruction);
     engine::Resources::RegisterTemplate("Home/SinglePetal", BuildSinglePetal);
     engine::Resources::RegisterTemplate("Home/HomePetal", BuildFlower);

@@ -105,7 +105,7 @@ void AudioPooler::Clear() {
 }
 
 namespace {
-const engine::StaticReset kAudioPoolerReset("AudioPooler", engine::ResetStage::Process, &AudioPooler::Clear);
+const engine::StaticReset AudioPoolerReset("AudioPooler", engine::ResetStage::Process, &AudioPooler::Clear);
 }  // namespace
 
 // ---- AudioInstance ----

@@ -14,7 +14,7 @@ namespace S = Kestro::Services;
 namespace UI = Kestro::UI;
 
 namespace {
-const std::string kControllerId = "BaseController";
+const std::string ControllerId = "BaseController";
 }
 
 S::IEventBusService& Core::Event() { return ServiceContainer::Get<S::IEventBusService>(); }
@@ -40,12 +40,12 @@ void Core::Replay() { State().ChangeState(S::GameState::REPLAY); }
 void Core::Next() { State().ChangeState(S::GameState::NEXT); }
 
 void Core::SetController(BaseController* controller) {
-    Cache().Set<engine::Ref<BaseController>>(engine::Ref<BaseController>(controller), kControllerId, true);
+    Cache().Set<engine::Ref<BaseController>>(engine::Ref<BaseController>(controller), ControllerId, true);
 }
 
 BaseController* Core::Controller() {
     // A controller whose scene is gone reads as none.
-    return Cache().Get<engine::Ref<BaseController>>(kControllerId).Get();
+    return Cache().Get<engine::Ref<BaseController>>(ControllerId).Get();
 }
 
 const Kestro::Definition::BaseDefinitionData<>* Core::GetRewardDefinition(const RewardData& rewardData) {

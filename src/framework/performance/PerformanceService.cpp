@@ -13,7 +13,7 @@
 namespace Kestro::Services {
 
 namespace {
-constexpr double kLowMemorySeconds = 10.0;
+constexpr double LowMemorySeconds = 10.0;
 
 // Cancels the running work and hands back a fresh source (what the task services' RefreshToken does).
 std::shared_ptr<engine::CancellationTokenSource> RefreshToken(std::shared_ptr<engine::CancellationTokenSource> source) {
@@ -80,7 +80,7 @@ void PerformanceService::ApplyResolution() const {
 
 bool PerformanceService::IsLowMemory() {
     if (!_isLowMemory) return false;
-    if (engine::Time::RealtimeSinceStartup() - _lastLowMemoryDetectedTime > kLowMemorySeconds) {
+    if (engine::Time::RealtimeSinceStartup() - _lastLowMemoryDetectedTime > LowMemorySeconds) {
         _isLowMemory = false;
         return false;
     }
@@ -91,7 +91,7 @@ void PerformanceService::OnUpdate(TimeHandler::TimeUpdateEvent) {
     const double now = engine::Time::RealtimeSinceStartup();
     if (now - _lastCheckedTargetFrameRateTime < 1.0) return;
     if (_isLowMemory) {
-        if (now - _lastLowMemoryDetectedTime > kLowMemorySeconds) {
+        if (now - _lastLowMemoryDetectedTime > LowMemorySeconds) {
             _isLowMemory = false;
         } else {
             return;
@@ -114,8 +114,8 @@ engine::Task<> PerformanceService::ReducePerformanceAsync(engine::CancellationTo
     // Nothing waits for the unload: it is asked for and done at once.
     engine::Resources::UnloadUnusedAssets();
     ApplyResolution();
-    co_await engine::Delay(static_cast<float>(kLowMemorySeconds), engine::DelayType::Realtime,
-                           engine::LoopTiming::Frame, token);
+    co_await engine::Delay(static_cast<float>(LowMemorySeconds), engine::DelayType::Realtime, engine::LoopTiming::Frame,
+                           token);
     engine::DisplaySettings::SetTargetFrameRate(60);
     _isLowMemory = false;
     ApplyResolution();

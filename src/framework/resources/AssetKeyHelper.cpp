@@ -34,7 +34,7 @@ engine::Task<const engine::Template*> AssetKeyHelper::LoadAsync(Kestro::Data::As
 void AssetKeyHelper::Clear() { _handles().clear(); }
 
 namespace {
-const engine::StaticReset kAssetKeyHelperReset("AssetKeyHelper", engine::ResetStage::Process, &AssetKeyHelper::Clear);
+const engine::StaticReset AssetKeyHelperReset("AssetKeyHelper", engine::ResetStage::Process, &AssetKeyHelper::Clear);
 }  // namespace
 
 }  // namespace Kestro::AssetKey

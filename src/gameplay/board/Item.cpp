@@ -19,10 +19,10 @@ using engine::Sequence;
 using engine::Tweens;
 
 namespace {
-const int kPetalOn = engine::Animator::StringToHash(Definitions::AnimationHash::petalOn);
-const int kPetalOff = engine::Animator::StringToHash(Definitions::AnimationHash::petalOff);
-const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
-const int kBaseColor = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
+const int PetalOn = engine::Animator::StringToHash(Definitions::AnimationHash::petalOn);
+const int PetalOff = engine::Animator::StringToHash(Definitions::AnimationHash::petalOff);
+const int BaseMapStId = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+const int BaseColorId = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
 }  // namespace
 
 void Item::SetParts(const Parts& parts) {
@@ -51,9 +51,9 @@ Item* Item::SetColor(int id, const engine::Color& color) {
     engine::MaterialPropertyBlock block;
     m_Petals.front().skinnedRenderer->GetPropertyBlock(block);
     const int i = Utilities::GameUtility::IndexOfBaseColor(color);
-    block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    block.SetVector(BaseMapStId, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
     // The colour itself too, for drawing without the palette texture.
-    block.SetColor(kBaseColor, color);
+    block.SetColor(BaseColorId, color);
     for (auto& petal : m_Petals) {
         if (petal.skinnedRenderer) petal.skinnedRenderer->SetPropertyBlock(block);
         if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetPropertyBlock(block);
@@ -83,7 +83,7 @@ void Item::BreakLock(engine::Transform* effectParent) {
     BoardRuntime::Current().SpawnFx(FxNames::BlockedExplosion, transform()->Position(), effectParent, true, true);
 }
 
-void Item::PosePetals(bool on) { m_PetalsAnimator->Play(on ? kPetalOn : kPetalOff, 0, 0.0f); }
+void Item::PosePetals(bool on) { m_PetalsAnimator->Play(on ? PetalOn : PetalOff, 0, 0.0f); }
 
 void Item::ResetOutline() { m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f}); }
 

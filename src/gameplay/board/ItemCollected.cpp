@@ -24,12 +24,12 @@ using engine::Tweens;
 using Kestro::Extensions::AnimatorExtension;
 
 namespace {
-const int kPotAppear = engine::Animator::StringToHash(Definitions::AnimationHash::potAppear);
-const int kPotHide = engine::Animator::StringToHash(Definitions::AnimationHash::potHide);
-const int kPotMerge = engine::Animator::StringToHash(Definitions::AnimationHash::potMerge);
-const int kBaseMapST = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
-const int kBaseColor = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
-constexpr float kTwelfth = 1.0f / 12.0f;
+const int PotAppear = engine::Animator::StringToHash(Definitions::AnimationHash::potAppear);
+const int PotHide = engine::Animator::StringToHash(Definitions::AnimationHash::potHide);
+const int PotMerge = engine::Animator::StringToHash(Definitions::AnimationHash::potMerge);
+const int BaseMapStId = engine::Shader::PropertyToID(Definitions::ShaderID::BaseMapST);
+const int BaseColorId = engine::Shader::PropertyToID(Definitions::ShaderID::BaseColor);
+constexpr float Twelfth = 1.0f / 12.0f;
 
 // A full turn about Y in 1 s from the petal's local angles, six linear steps of -60 degrees.
 engine::Tween Spin(engine::Transform* petal) {
@@ -84,9 +84,9 @@ ItemCollected* ItemCollected::SetColor(int colorID, const engine::Color& color) 
     engine::MaterialPropertyBlock block;
     m_Petals.front().renderer->GetPropertyBlock(block);
     const int i = Utilities::GameUtility::IndexOfBaseColor(color);
-    block.SetVector(kBaseMapST, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
+    block.SetVector(BaseMapStId, {1.0f, 1.0f, static_cast<float>(i % 5) * 0.2f, static_cast<float>(i / 5) * 0.2f});
     // The colour itself too, for drawing without the palette texture.
-    block.SetColor(kBaseColor, color);
+    block.SetColor(BaseColorId, color);
     for (auto& petal : m_Petals)
         if (petal.renderer) petal.renderer->SetPropertyBlock(block);
     return this;
@@ -105,7 +105,7 @@ void ItemCollected::TurnOffSpringBones() {
 void ItemCollected::BeginCollecting(Item* item) {
     CheckPetals();
     if (item == nullptr) throw engine::ArgumentNullException("item");
-    AnimatorExtension::PlayManual(m_Animator, kPotAppear, 0.33333334f, 0.0f, 1);
+    AnimatorExtension::PlayManual(m_Animator, PotAppear, 0.33333334f, 0.0f, 1);
     engine::Transform* container = m_PetalContainer.Get();
     engine::Transform* flowerPetals = item->petalContainer();
     container->SetParent(transform()->Parent(), true);
@@ -124,7 +124,7 @@ void ItemCollected::StartCollectingFlight() {
     m_PositionSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k)
         m_PositionSequencer.Insert(
-            static_cast<float>(k) * kTwelfth,
+            static_cast<float>(k) * Twelfth,
             Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f).SetEase(Ease::OutCubic));
     m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
         if (self) self->HandleCompleted();
@@ -135,10 +135,10 @@ void ItemCollected::StartCollectingFlight() {
     m_RotationAndScaleSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k) {
         engine::Transform* petal = m_Petals[static_cast<size_t>(k)].transform.Get();
-        m_RotationAndScaleSequencer.Insert(static_cast<float>(k) * kTwelfth,
+        m_RotationAndScaleSequencer.Insert(static_cast<float>(k) * Twelfth,
                                            Tweens::Scale(petal, 1.2f, 0.5f).SetEase(Ease::OutCubic));
         m_RotationAndScaleSequencer.Insert(0.0f, Spin(petal));
-        m_RotationAndScaleSequencer.InsertCallback(static_cast<float>(k) * kTwelfth,
+        m_RotationAndScaleSequencer.InsertCallback(static_cast<float>(k) * Twelfth,
                                                    [] { BoardRuntime::Current().PlayPetalSwish(); });
     }
     m_RotationAndScaleSequencer.InsertCallback(0.5f, [] { BoardRuntime::Current().PlayPotDissappear(); });
@@ -152,7 +152,7 @@ bool ItemCollected::UpdatePosition(engine::Vector3 newPosition) {
     m_PositionSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k)
         m_PositionSequencer.Insert(0.0f, Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), newPosition,
-                                                      static_cast<float>(k + 1) * kTwelfth)
+                                                      static_cast<float>(k + 1) * Twelfth)
                                              .SetEase(Ease::OutCubic));
     m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
         if (self) self->HandleCompleted();
@@ -178,7 +178,7 @@ void ItemCollected::ResetChildren() {
 
 void ItemCollected::PlayFillToPicture() {
     CheckPetals();
-    AnimatorExtension::PlayManual(m_Animator, kPotMerge, 0.5f, 0.0f, 1);
+    AnimatorExtension::PlayManual(m_Animator, PotMerge, 0.5f, 0.0f, 1);
     auto* painter = Host().PicturePainter();
     for (auto& petal : m_Petals) {
         const auto datum = painter->ReservePaintSubGroup(m_ColorID);
@@ -189,7 +189,7 @@ void ItemCollected::PlayFillToPicture() {
     Sequence spin = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k) {
         auto& petal = m_Petals[static_cast<size_t>(k)];
-        const float at = static_cast<float>(k) * kTwelfth;
+        const float at = static_cast<float>(k) * Twelfth;
         flight.Insert(at, Tweens::Move(petal.transform.Get(), petal.targetPosition, 0.5f).SetEase(Ease::Linear));
         flight.InsertCallback(at + 0.5f, [self, k] {
             if (self) self->HandleEachPetalMoveDone(k);
@@ -198,7 +198,7 @@ void ItemCollected::PlayFillToPicture() {
         spin.InsertCallback(at, [] { BoardRuntime::Current().PlayPetalSwish(); });
     }
     flight.InsertCallback(0.5f, [self] {
-        if (self) AnimatorExtension::PlayManual(self->m_Animator, kPotHide, 0.25f, 0.0f, 1);
+        if (self) AnimatorExtension::PlayManual(self->m_Animator, PotHide, 0.25f, 0.0f, 1);
     });
     flight.AppendCallback([self] {
         if (self) BoardRuntime::Recycle(self->gameObject());

@@ -7,17 +7,17 @@
 namespace Main::Scripts::Gameplay {
 
 namespace {
-const int kDissipation = engine::Animator::StringToHash(Definitions::AnimationHash::dissipation);
+const int Dissipation = engine::Animator::StringToHash(Definitions::AnimationHash::dissipation);
 }
 
 void ItemPin::OnEnable() {
-    if (m_Animator) Kestro::Extensions::AnimatorExtension::SetState(m_Animator, kDissipation);
+    if (m_Animator) Kestro::Extensions::AnimatorExtension::SetState(m_Animator, Dissipation);
 }
 
 void ItemPin::Release() {
     if (m_Animator) {
         engine::Ref<engine::GameObject> self(gameObject());
-        Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, kDissipation, DissolveDuration, 0.0f, 1)
+        Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, Dissipation, DissolveDuration, 0.0f, 1)
             .OnComplete([self] {
                 if (self) self->SetActive(false);
             });

@@ -20,9 +20,9 @@ using CellType = GameController::StageData::CellType;
 using Main::Scripts::Definitions::FlagItem;
 
 namespace {
-constexpr const char* kNoMovement = "No movement yet.";
-constexpr const char* kSlotsFilled = "The collection slots are filled.";
-constexpr const char* kNotEnoughFlowers = "Not enough flowers of the same color to collect.";
+constexpr const char* NoMovement = "No movement yet.";
+constexpr const char* SlotsFilled = "The collection slots are filled.";
+constexpr const char* NotEnoughFlowers = "Not enough flowers of the same color to collect.";
 }  // namespace
 
 // What the magnet pulls once the blower blows: up to `count` flowers of one colour, from the
@@ -39,7 +39,7 @@ struct MagnetPull {
 bool GameController::BoosterUndo() {
     if (resetting_) return false;
     if (!m_UndoService.Invoke()) {
-        GameHooks::Toast(kNoMovement);
+        GameHooks::Toast(NoMovement);
         return false;
     }
     return true;
@@ -49,7 +49,7 @@ bool GameController::BoosterMoreSlots() {
     if (resetting_) return false;
     const size_t n = m_CollectSlots.size();
     if (n > static_cast<size_t>(MaxSlots) - 1) {
-        GameHooks::Toast(kSlotsFilled);
+        GameHooks::Toast(SlotsFilled);
         return false;
     }
     engine::Transform* first = m_CollectSlots.front().Get();
@@ -172,12 +172,12 @@ bool GameController::BoosterMagnet() {
         m_ListItemCollected, [](const PotRef& pot) { return pot->colorID(); }, FlowerCells(),
         [](GridItem* cell) { return cell->itemListener()->handler()->colorID(); });
     if (choice.colorId < 0) {
-        GameHooks::Toast(kNotEnoughFlowers);
+        GameHooks::Toast(NotEnoughFlowers);
         return false;
     }
     // Nothing could land in a full tray: the magnet is not used.
     if (m_ListItemCollected.size() >= m_CollectSlots.size()) {
-        GameHooks::Toast(kSlotsFilled);
+        GameHooks::Toast(SlotsFilled);
         return false;
     }
     auto pull = std::make_shared<MagnetPull>();

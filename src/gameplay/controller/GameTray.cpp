@@ -23,7 +23,7 @@ using Main::Scripts::Gameplay::Item;
 
 namespace {
 
-const int kPotHide = engine::Animator::StringToHash(Main::Scripts::Definitions::AnimationHash::potHide);
+const int PotHide = engine::Animator::StringToHash(Main::Scripts::Definitions::AnimationHash::potHide);
 
 engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::Transform* parent,
                                        const engine::Color& color) {
@@ -218,7 +218,7 @@ void GameController::CloneDummyPot(engine::Vector3 position, const engine::Quate
         return;
     }
     // Not the attempt's work: the copy goes back to the pool however the attempt ends.
-    Kestro::Extensions::AnimatorExtension::PlayManual(animator, kPotHide, 1.0f / 3.0f, 0.25f, 1).OnComplete([ref] {
+    Kestro::Extensions::AnimatorExtension::PlayManual(animator, PotHide, 1.0f / 3.0f, 0.25f, 1).OnComplete([ref] {
         if (ref) BoardRuntime::Recycle(ref.Get());
     });
 }

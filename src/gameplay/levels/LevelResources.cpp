@@ -105,7 +105,7 @@ struct ParsedLevel {
     std::string text;
     LevelJson::LevelFields fields;
 };
-constexpr size_t kMostLevelsKept = 256;
+constexpr size_t MostLevelsKept = 256;
 std::mutex& ParsedLevelsLock() {
     static std::mutex lock;
     return lock;
@@ -131,7 +131,7 @@ LevelJson::LevelFields LevelResources::ReadLevelFields(std::string_view resource
         Refuse(std::string(resourcePath) + ".json", error.what());
     }
     std::lock_guard lock(ParsedLevelsLock());
-    if (ParsedLevels().size() >= kMostLevelsKept) ParsedLevels().clear();
+    if (ParsedLevels().size() >= MostLevelsKept) ParsedLevels().clear();
     ParsedLevels()[key] = {std::move(text), fields};
     return fields;
 }

@@ -18,12 +18,12 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
     }
     return table;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr auto CrcTable = MakeCrcTable();
 }  // namespace
 
 int Animator::StringToHash(std::string_view name) {
     uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : name) c = kCrcTable[(c ^ ch) & 0xFFu] ^ (c >> 8);
+    for (unsigned char ch : name) c = CrcTable[(c ^ ch) & 0xFFu] ^ (c >> 8);
     return static_cast<int>(c ^ 0xFFFFFFFFu);
 }
 

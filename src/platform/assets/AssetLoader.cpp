@@ -32,7 +32,7 @@ void AssetLoader::Clear() {
 }
 
 namespace {
-const StaticReset kAssetLoaderReset("AssetLoader", ResetStage::Process, &AssetLoader::Clear);
+const StaticReset AssetLoaderReset("AssetLoader", ResetStage::Process, &AssetLoader::Clear);
 }  // namespace
 
 }  // namespace engine

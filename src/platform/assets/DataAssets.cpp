@@ -27,7 +27,7 @@ void DataAssets::SetRoot(std::optional<std::filesystem::path> root) {
 }
 
 namespace {
-const StaticReset kDataAssetsReset("DataAssets", ResetStage::Process, [] { DataAssets::SetRoot(std::nullopt); });
+const StaticReset DataAssetsReset("DataAssets", ResetStage::Process, [] { DataAssets::SetRoot(std::nullopt); });
 }  // namespace
 
 bool DataAssets::IsValidPath(const std::string& path) {

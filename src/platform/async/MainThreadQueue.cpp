@@ -54,7 +54,7 @@ void MainThreadQueue::Clear() {
 }
 
 namespace {
-const StaticReset kMainThreadQueueReset("MainThreadQueue", ResetStage::Queues, &MainThreadQueue::Clear);
+const StaticReset MainThreadQueueReset("MainThreadQueue", ResetStage::Queues, &MainThreadQueue::Clear);
 }  // namespace
 
 }  // namespace engine

@@ -14,8 +14,8 @@ struct Queue {
     std::vector<ILoopItem*> adding;
     bool running = false;
 };
-std::array<Queue, kLoopTimingCount>& Queues() {
-    static std::array<Queue, kLoopTimingCount> queues;
+std::array<Queue, LoopTimingCount>& Queues() {
+    static std::array<Queue, LoopTimingCount> queues;
     return queues;
 }
 
@@ -104,7 +104,7 @@ void TaskRunner::Reset() {
 }
 
 namespace {
-const StaticReset kTaskRunnerReset("TaskRunner", ResetStage::Tasks, &TaskRunner::Reset);
+const StaticReset TaskRunnerReset("TaskRunner", ResetStage::Tasks, &TaskRunner::Reset);
 }  // namespace
 
 }  // namespace engine

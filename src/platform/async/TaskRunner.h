@@ -26,7 +26,7 @@ enum class LoopTiming : int {
     EndOfFrame,
     LastEndOfFrame,
 };
-inline constexpr int kLoopTimingCount = 14;
+inline constexpr int LoopTimingCount = 14;
 
 // A wait parked in the runner.
 class ILoopItem {

@@ -71,7 +71,7 @@ void AudioClips::Reset() {
 }
 
 namespace {
-const StaticReset kAudioClipsReset("AudioClips", ResetStage::Process, &AudioClips::Reset);
+const StaticReset AudioClipsReset("AudioClips", ResetStage::Process, &AudioClips::Reset);
 }  // namespace
 
 }  // namespace engine

@@ -62,7 +62,7 @@ struct Named {
     const char* name;
     Color32 color;
 };
-constexpr std::array<Named, 22> kNames{{
+constexpr std::array<Named, 22> Names{{
     {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
     {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
     {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},          {"fuchsia", {255, 0, 255, 255}},
@@ -79,7 +79,7 @@ std::optional<Color> ColorUtility::TryParseHtmlString(std::string_view text) {
     if (text[0] != '#') {
         std::string lower;
         for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const auto& n : kNames)
+        for (const auto& n : Names)
             if (lower == n.name) return n.color.ToColor();
         return std::nullopt;
     }

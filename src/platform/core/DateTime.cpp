@@ -29,7 +29,7 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
-const std::int64_t kEpochOffset = DaysFromCivil(1, 1, 1);
+const std::int64_t EpochOffset = DaysFromCivil(1, 1, 1);
 
 std::int64_t SecondsToTicks(double seconds, double scale) {
     double ticks = std::round(seconds * scale);
@@ -59,9 +59,9 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
         minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
         throw ArgumentException("Year, Month, and Day parameters describe an un-representable DateTime.");
-    std::int64_t days = DaysFromCivil(year, month, day) - kEpochOffset;
+    std::int64_t days = DaysFromCivil(year, month, day) - EpochOffset;
     int y, m, d;
-    CivilFromDays(days + kEpochOffset, y, m, d);
+    CivilFromDays(days + EpochOffset, y, m, d);
     if (y != year || m != month || d != day)
         throw ArgumentException("Year, Month, and Day parameters describe an un-representable DateTime.");
     ticks_ = days * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
@@ -72,17 +72,17 @@ DateTime DateTime::Now() { return WallClock::Now(); }
 
 int DateTime::Year() const {
     int y, m, d;
-    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + kEpochOffset, y, m, d);
+    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + EpochOffset, y, m, d);
     return y;
 }
 int DateTime::Month() const {
     int y, m, d;
-    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + kEpochOffset, y, m, d);
+    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + EpochOffset, y, m, d);
     return m;
 }
 int DateTime::Day() const {
     int y, m, d;
-    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + kEpochOffset, y, m, d);
+    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + EpochOffset, y, m, d);
     return d;
 }
 ::engine::DayOfWeek DateTime::DayOfWeek() const {
@@ -91,7 +91,7 @@ int DateTime::Day() const {
 }
 int DateTime::DayOfYear() const {
     std::int64_t days = ticks_ / TimeSpan::TicksPerDay;
-    return static_cast<int>(days - (DaysFromCivil(Year(), 1, 1) - kEpochOffset)) + 1;
+    return static_cast<int>(days - (DaysFromCivil(Year(), 1, 1) - EpochOffset)) + 1;
 }
 
 DateTime DateTime::Add(TimeSpan span) const {
@@ -110,7 +110,7 @@ DateTime DateTime::Add(TimeSpan span) const {
 std::string DateTime::ToString(const std::string& format) const {
     std::string out;
     int y, m, d;
-    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + kEpochOffset, y, m, d);
+    CivilFromDays(ticks_ / TimeSpan::TicksPerDay + EpochOffset, y, m, d);
     auto run = [&](size_t i, char c) {
         size_t n = 0;
         while (i + n < format.size() && format[i + n] == c) ++n;

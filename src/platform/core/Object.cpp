@@ -140,7 +140,7 @@ void Object::MarkRecycled(Object* object) {
     if (object == nullptr || object->IsDestroyed()) return;
     auto bump = [](Object& o) {
         auto& spawn = o.lifeline_->spawn;
-        spawn = spawn + 1 == detail::kEverySpawn ? 0 : spawn + 1;
+        spawn = spawn + 1 == detail::EverySpawn ? 0 : spawn + 1;
     };
     GameObject* go = dynamic_cast<GameObject*>(object);
     if (go == nullptr)
@@ -372,7 +372,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     // A behaviour whose class was not told walks every hook.
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) behaviour->JoinHooks(kAllScriptHooks);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) behaviour->JoinHooks(AllScriptHooks);
     components_.push_back(std::move(component));
     if (ActiveInHierarchy()) raw->HandleActivated();
 }

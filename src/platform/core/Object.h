@@ -22,7 +22,7 @@ enum class ScriptHook : std::uint8_t { FixedUpdate, Update, LateUpdate };
 inline constexpr std::uint8_t HookBit(ScriptHook hook) {
     return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook));
 }
-inline constexpr std::uint8_t kAllScriptHooks = 0b111;
+inline constexpr std::uint8_t AllScriptHooks = 0b111;
 
 namespace detail {
 // Told once when its object dies; the async module keeps destroy tokens this way.
@@ -39,7 +39,7 @@ struct Lifeline {
     std::shared_ptr<DeathWatch> watch;
 };
 // The spawn of a handle that holds its object through every spawn.
-inline constexpr std::uint32_t kEverySpawn = 0xFFFFFFFFu;
+inline constexpr std::uint32_t EverySpawn = 0xFFFFFFFFu;
 }  // namespace detail
 
 // Base of scene objects, components and assets.
@@ -107,12 +107,12 @@ public:
     // and an object's handles to its own parts.
     static Ref Lasting(T* object) {
         Ref ref(object);
-        if (ref.life_) ref.spawn_ = detail::kEverySpawn;
+        if (ref.life_) ref.spawn_ = detail::EverySpawn;
         return ref;
     }
 
     T* Get() const {
-        return (life_ && life_->alive && (spawn_ == life_->spawn || spawn_ == detail::kEverySpawn)) ? ptr_ : nullptr;
+        return (life_ && life_->alive && (spawn_ == life_->spawn || spawn_ == detail::EverySpawn)) ? ptr_ : nullptr;
     }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
@@ -218,7 +218,7 @@ private:
     bool onEnableCalled_ = false;
     bool joinedHooks_ = false;
     bool startListed_ = false;
-    std::uint8_t hooks_ = kAllScriptHooks;
+    std::uint8_t hooks_ = AllScriptHooks;
     size_t registryIndex_ = 0;
     std::uint64_t order_ = 0;
 };

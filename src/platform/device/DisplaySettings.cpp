@@ -48,7 +48,7 @@ void DisplaySettings::SetMsaaSampleCount(int samples) { TheSettings().msaa = sam
 void DisplaySettings::Reset() { TheSettings() = Settings{}; }
 
 namespace {
-const StaticReset kDisplaySettingsReset("DisplaySettings", ResetStage::Process, &DisplaySettings::Reset);
+const StaticReset DisplaySettingsReset("DisplaySettings", ResetStage::Process, &DisplaySettings::Reset);
 }  // namespace
 
 }  // namespace engine

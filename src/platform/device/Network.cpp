@@ -16,7 +16,7 @@ void Network::SetInternetReachability(NetworkReachability reachability) {
 }
 
 namespace {
-const StaticReset kNetworkReset("Network", ResetStage::Process, &Network::Reset);
+const StaticReset NetworkReset("Network", ResetStage::Process, &Network::Reset);
 }  // namespace
 
 }  // namespace engine

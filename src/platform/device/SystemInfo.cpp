@@ -37,7 +37,7 @@ SystemInfoValues SystemInfo::Current() { return g_override ? *g_override : Machi
 void SystemInfo::Override(std::optional<SystemInfoValues> values) { g_override = values; }
 
 namespace {
-const StaticReset kSystemInfoReset("SystemInfo", ResetStage::Process, &SystemInfo::Reset);
+const StaticReset SystemInfoReset("SystemInfo", ResetStage::Process, &SystemInfo::Reset);
 }  // namespace
 
 }  // namespace engine

@@ -46,7 +46,7 @@ void Input::SetAxisRaw(const std::string& axisName, float value) { TheDevices().
 void Input::Reset() { TheDevices() = Devices{}; }
 
 namespace {
-const StaticReset kInputReset("Input", ResetStage::Process, &Input::Reset);
+const StaticReset InputReset("Input", ResetStage::Process, &Input::Reset);
 }  // namespace
 
 }  // namespace engine

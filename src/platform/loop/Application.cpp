@@ -118,9 +118,9 @@ void Application::Reset() {
 }
 
 namespace {
-const StaticReset kApplicationReset("Application", ResetStage::Run, &Application::Reset);
-const StaticReset kApplicationDevelopmentReset("Application development", ResetStage::Process,
-                                               [] { Application::SetDevelopment(false); });
+const StaticReset ApplicationReset("Application", ResetStage::Run, &Application::Reset);
+const StaticReset ApplicationDevelopmentReset("Application development", ResetStage::Process,
+                                              [] { Application::SetDevelopment(false); });
 }  // namespace
 
 }  // namespace engine

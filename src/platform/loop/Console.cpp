@@ -173,7 +173,7 @@ void Console::RemoveAllSinks() {
 }
 
 namespace {
-const StaticReset kConsoleReset("Console", ResetStage::Process, [] {
+const StaticReset ConsoleReset("Console", ResetStage::Process, [] {
     Console::RemoveAllSinks();
     Console::SetFilter(ConsoleFilter::All);
 });

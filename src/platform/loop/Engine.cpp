@@ -67,15 +67,15 @@ void RunStart(Behaviour& b) {
 
 // Walks the behaviours that exist when the step starts; ones made meanwhile wait for the next frame.
 // Only behaviours whose class defines the hook are walked for it.
-template <ScriptHook hook>
+template <ScriptHook Hook>
 void RunScripts(bool runStart) {
     const std::uint64_t before = Behaviour::NextCreationOrder();
     if (runStart) Behaviour::WalkStarts(before, &RunStart);
-    Behaviour::WalkHook(hook, before, [](Behaviour& b) {
+    Behaviour::WalkHook(Hook, before, [](Behaviour& b) {
         Guarded(b, [](Behaviour& x) {
-            if constexpr (hook == ScriptHook::FixedUpdate)
+            if constexpr (Hook == ScriptHook::FixedUpdate)
                 x.FixedUpdate();
-            else if constexpr (hook == ScriptHook::Update)
+            else if constexpr (Hook == ScriptHook::Update)
                 x.Update();
             else
                 x.LateUpdate();
@@ -238,7 +238,7 @@ bool Engine::FixedStepDue() { return Time::NextFixedStep(); }
 void Engine::Reset() { StaticResets::ResetThrough(ResetStage::Run); }
 
 namespace {
-const StaticReset kEngineReset("Engine", ResetStage::Run, [] {
+const StaticReset EngineReset("Engine", ResetStage::Run, [] {
     EngineState& s = State();
     s.loop.reset();
     s.fixedStep = true;

@@ -27,7 +27,7 @@ void FrameStamp::Advance(float deltaTime, float unscaledDeltaTime) {
 void FrameStamp::Reset() { g_stamp = {}; }
 
 namespace {
-const StaticReset kFrameStampReset("FrameStamp", ResetStage::Run, &FrameStamp::Reset);
+const StaticReset FrameStampReset("FrameStamp", ResetStage::Run, &FrameStamp::Reset);
 }  // namespace
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct Tag {
     size_t length = 0;  // of the whole tag, '<' to '>'
 };
 
-constexpr std::array<std::string_view, 6> kNames{"color", "b", "i", "u", "s", "size"};
+constexpr std::array<std::string_view, 6> Names{"color", "b", "i", "u", "s", "size"};
 
 // The tag that starts at text[0], when it is one of ours.
 std::optional<Tag> ReadTag(std::string_view text) {
@@ -40,7 +40,7 @@ std::optional<Tag> ReadTag(std::string_view text) {
         tag.value = inner.substr(equals + 1);
         if (tag.value.empty() || tag.value.find_first_of("<\n") != std::string_view::npos) return std::nullopt;
     }
-    for (std::string_view known : kNames)
+    for (std::string_view known : Names)
         if (tag.name == known) return tag;
     return std::nullopt;
 }

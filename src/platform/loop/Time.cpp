@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 
 // Settings come as float seconds; whole microseconds keep 0.1f or 0.02f from turning into a
 // hair more than they mean.
@@ -24,10 +24,10 @@ struct Clock {
     std::int64_t real = 0;
     std::int64_t delta = 0;
     std::int64_t unscaledDelta = 0;
-    std::int64_t fixedDelta = kNanosPerSecond / 50;
+    std::int64_t fixedDelta = NanosPerSecond / 50;
     float fixedDeltaSeconds = 0.02f;
     float timeScale = 1.0f;
-    std::int64_t maxDelta = kNanosPerSecond / 3;
+    std::int64_t maxDelta = NanosPerSecond / 3;
     float maxDeltaSeconds = 1.0f / 3.0f;
     std::int64_t accumulator = 0;
     std::int64_t levelLoadTime = 0;
@@ -124,7 +124,7 @@ bool Time::NextFixedStep() {
 void Time::MarkLevelLoaded() { TheClock().levelLoadTime = TheClock().time; }
 
 namespace {
-const StaticReset kTimeReset("Time", ResetStage::Run, [] { TheClock() = Clock{}; });
+const StaticReset TimeReset("Time", ResetStage::Run, [] { TheClock() = Clock{}; });
 }  // namespace
 
 }  // namespace engine

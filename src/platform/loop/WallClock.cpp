@@ -11,7 +11,7 @@ namespace {
 std::optional<DateTime> g_fixed;
 TimeSpan g_fixedOffset;
 // Ticks from 0001-01-01 to the Unix epoch.
-constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000LL;
+constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000LL;
 }  // namespace
 
 DateTime WallClock::Now() {
@@ -30,7 +30,7 @@ DateTime WallClock::UtcNow() {
     if (g_fixed) return g_fixed->Add(-g_fixedOffset);
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-    return DateTime(kUnixEpochTicks + ticks);
+    return DateTime(UnixEpochTicks + ticks);
 }
 
 void WallClock::SetFixed(std::optional<DateTime> fixed) {
@@ -39,7 +39,7 @@ void WallClock::SetFixed(std::optional<DateTime> fixed) {
 }
 
 namespace {
-const StaticReset kWallClockReset("WallClock", ResetStage::Process, [] { WallClock::SetFixed(std::nullopt); });
+const StaticReset WallClockReset("WallClock", ResetStage::Process, [] { WallClock::SetFixed(std::nullopt); });
 }  // namespace
 
 void WallClock::SetFixedUtcOffset(TimeSpan offset) { g_fixedOffset = offset; }

@@ -42,7 +42,7 @@ void RenderAssets::Clear() {
 }
 
 namespace {
-const StaticReset kRenderAssetsReset("RenderAssets", ResetStage::Process, &RenderAssets::Clear);
+const StaticReset RenderAssetsReset("RenderAssets", ResetStage::Process, &RenderAssets::Clear);
 }  // namespace
 
 }  // namespace engine

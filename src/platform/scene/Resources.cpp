@@ -50,7 +50,7 @@ void Resources::Clear() {
 }
 
 namespace {
-const StaticReset kResourcesReset("Resources", ResetStage::Run, &Resources::Clear);
+const StaticReset ResourcesReset("Resources", ResetStage::Run, &Resources::Clear);
 }  // namespace
 
 GameObject* Instantiate(const Template& source, GameObject* parent) {

@@ -196,7 +196,7 @@ void SceneManager::ResetAll() {
 }
 
 namespace {
-const StaticReset kSceneManagerReset("SceneManager", ResetStage::Scenes, [] {
+const StaticReset SceneManagerReset("SceneManager", ResetStage::Scenes, [] {
     SceneManager::ResetAll();
     SceneManager::ClearRegisteredScenes();
 });

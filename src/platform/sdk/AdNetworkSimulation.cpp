@@ -29,8 +29,8 @@ void AdNetworkSimulation::Reset() {
 }
 
 namespace {
-const engine::StaticReset kAdNetworkSimulationReset("AdNetworkSimulation", engine::ResetStage::Process,
-                                                    &AdNetworkSimulation::Reset);
+const engine::StaticReset AdNetworkSimulationReset("AdNetworkSimulation", engine::ResetStage::Process,
+                                                   &AdNetworkSimulation::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

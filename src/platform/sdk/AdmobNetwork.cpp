@@ -57,7 +57,7 @@ void MobileAds::Reset() {
 }
 
 namespace {
-const engine::StaticReset kMobileAdsReset("MobileAds", engine::ResetStage::Process, &MobileAds::Reset);
+const engine::StaticReset MobileAdsReset("MobileAds", engine::ResetStage::Process, &MobileAds::Reset);
 }  // namespace
 
 FullScreenAd::FullScreenAd(std::string unitId) : unitId_(std::move(unitId)) {

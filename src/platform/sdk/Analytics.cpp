@@ -54,7 +54,7 @@ void Analytics::Reset() {
 }
 
 namespace {
-const engine::StaticReset kAnalyticsReset("Analytics", engine::ResetStage::Process, &Analytics::Reset);
+const engine::StaticReset AnalyticsReset("Analytics", engine::ResetStage::Process, &Analytics::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

@@ -43,8 +43,8 @@ void AppStateNotifier::Reset() {
 }
 
 namespace {
-const engine::StaticReset kAppStateNotifierReset("AppStateNotifier", engine::ResetStage::Process,
-                                                 &AppStateNotifier::Reset);
+const engine::StaticReset AppStateNotifierReset("AppStateNotifier", engine::ResetStage::Process,
+                                                &AppStateNotifier::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

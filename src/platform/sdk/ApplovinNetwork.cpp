@@ -254,7 +254,7 @@ void MaxSdk::Reset() {
 }
 
 namespace {
-const engine::StaticReset kMaxSdkReset("MaxSdk", engine::ResetStage::Process, &MaxSdk::Reset);
+const engine::StaticReset MaxSdkReset("MaxSdk", engine::ResetStage::Process, &MaxSdk::Reset);
 }  // namespace
 
 }  // namespace engine::sdk::applovin

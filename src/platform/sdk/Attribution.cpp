@@ -84,7 +84,7 @@ void Attribution::Reset() {
 }
 
 namespace {
-const engine::StaticReset kAttributionReset("Attribution", engine::ResetStage::Process, &Attribution::Reset);
+const engine::StaticReset AttributionReset("Attribution", engine::ResetStage::Process, &Attribution::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

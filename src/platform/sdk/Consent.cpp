@@ -87,7 +87,7 @@ void Consent::Reset() {
 }
 
 namespace {
-const engine::StaticReset kConsentReset("Consent", engine::ResetStage::Process, &Consent::Reset);
+const engine::StaticReset ConsentReset("Consent", engine::ResetStage::Process, &Consent::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

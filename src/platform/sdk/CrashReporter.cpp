@@ -173,7 +173,7 @@ void CrashReportMetadata::Clear() {
 }
 
 namespace {
-const engine::StaticReset kCrashReporterReset("CrashReporter", engine::ResetStage::Process, [] {
+const engine::StaticReset CrashReporterReset("CrashReporter", engine::ResetStage::Process, [] {
     CrashReporter::Reset();
     CrashReportMetadata::Clear();
 });

@@ -40,7 +40,7 @@ void PlayServices::Reset() {
 }
 
 namespace {
-const engine::StaticReset kPlayServicesReset("PlayServices", engine::ResetStage::Process, &PlayServices::Reset);
+const engine::StaticReset PlayServicesReset("PlayServices", engine::ResetStage::Process, &PlayServices::Reset);
 }  // namespace
 
 const char* ToString(DependencyStatus status) {
@@ -97,7 +97,7 @@ void FirebaseApp::Reset() {
 }
 
 namespace {
-const engine::StaticReset kFirebaseAppReset("FirebaseApp", engine::ResetStage::Process, &FirebaseApp::Reset);
+const engine::StaticReset FirebaseAppReset("FirebaseApp", engine::ResetStage::Process, &FirebaseApp::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

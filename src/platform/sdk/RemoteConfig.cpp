@@ -191,7 +191,7 @@ void RemoteConfig::Reset() {
 }
 
 namespace {
-const engine::StaticReset kRemoteConfigReset("RemoteConfig", engine::ResetStage::Process, &RemoteConfig::Reset);
+const engine::StaticReset RemoteConfigReset("RemoteConfig", engine::ResetStage::Process, &RemoteConfig::Reset);
 }  // namespace
 
 }  // namespace engine::sdk

@@ -24,8 +24,8 @@ void SdkEventLog::SetFile(const std::string& path) {
 }
 
 namespace {
-const engine::StaticReset kSdkEventLogReset("SdkEventLog", engine::ResetStage::Process,
-                                            [] { SdkEventLog::SetFile({}); });
+const engine::StaticReset SdkEventLogReset("SdkEventLog", engine::ResetStage::Process,
+                                           [] { SdkEventLog::SetFile({}); });
 }  // namespace
 
 std::string SdkEventLog::File() {

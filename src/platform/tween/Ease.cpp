@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-constexpr float kPi = Mathf::PI;
+constexpr float Pi = Mathf::PI;
 
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
@@ -28,23 +28,23 @@ float InElastic(float t) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
     constexpr float p = 0.3f, s = p / 4.0f;
     t -= 1.0f;
-    return -(std::pow(2.0f, 10.0f * t) * std::sin((t - s) * (2.0f * kPi) / p));
+    return -(std::pow(2.0f, 10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p));
 }
 
 float OutElastic(float t) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
     constexpr float p = 0.3f, s = p / 4.0f;
-    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * kPi) / p) + 1.0f;
+    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * (2.0f * Pi) / p) + 1.0f;
 }
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
-    constexpr float c = kBackOvershoot;
+    constexpr float c = BackOvershoot;
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
+        case Ease::InSine: return 1.0f - std::cos(t * Pi / 2.0f);
+        case Ease::OutSine: return std::sin(t * Pi / 2.0f);
+        case Ease::InOutSine: return -0.5f * (std::cos(Pi * t) - 1.0f);
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return -t * (t - 2.0f);
         case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -2.0f * t * t + 4.0f * t - 1.0f;

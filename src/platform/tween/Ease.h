@@ -37,10 +37,10 @@ enum class Ease {
 };
 
 // The ease of every tween that names none. Fixed for the whole game: out-quad.
-inline constexpr Ease kDefaultEase = Ease::OutQuad;
+inline constexpr Ease DefaultEase = Ease::OutQuad;
 
 // Back eases overshoot by this much; elastic eases swing with this period (in fractions).
-inline constexpr float kBackOvershoot = 1.70158f;
+inline constexpr float BackOvershoot = 1.70158f;
 
 float Evaluate(Ease ease, float t);
 

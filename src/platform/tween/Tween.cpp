@@ -89,7 +89,7 @@ void TweenCore::Goto(float t) {
     }
     const float d = duration;
     const bool endless = Infinite() && d > 0.0f;
-    const int L = EffectiveLoops();
+    const int loopCount = EffectiveLoops();
     const float full = FullDuration();
     if (t < 0.0f) t = 0.0f;
     if (!endless && t > full) t = full;
@@ -98,9 +98,9 @@ void TweenCore::Goto(float t) {
     if (t < position) {
         // Backwards: only a sequence going back and forth, or an explicit Goto, does this.
         int cycle = d > 0.0f ? static_cast<int>(std::floor(t / d)) : 0;
-        if (!endless) cycle = std::min(cycle, L - 1);
+        if (!endless) cycle = std::min(cycle, loopCount - 1);
         float local = t - static_cast<float>(cycle) * d;
-        int currentCycle = complete ? L - 1 : completedLoops;
+        int currentCycle = complete ? loopCount - 1 : completedLoops;
         float currentLocal = complete ? d : position - static_cast<float>(completedLoops) * d;
         float fromLocal = cycle == currentCycle ? currentLocal : d;
         complete = false;
@@ -118,7 +118,7 @@ void TweenCore::Goto(float t) {
     } else {
         double whole = std::floor(static_cast<double>(t) / d);
         target = whole > INT_MAX / 2 ? INT_MAX / 2 : static_cast<int>(whole);
-        if (!endless) target = (t >= full) ? L : std::min(target, L);
+        if (!endless) target = (t >= full) ? loopCount : std::min(target, loopCount);
     }
     float prevLocal = d > 0.0f ? position - static_cast<float>(completedLoops) * d : 0.0f;
     while (completedLoops < target) {
@@ -127,7 +127,7 @@ void TweenCore::Goto(float t) {
         if (killed) return;
         ++completedLoops;
         position = static_cast<float>(completedLoops) * d;
-        if (!endless && completedLoops >= L) break;
+        if (!endless && completedLoops >= loopCount) break;
         Fire(onStepComplete);
         if (killed) return;
         BeginCycle(completedLoops);
@@ -135,7 +135,7 @@ void TweenCore::Goto(float t) {
         if (killed) return;
         prevLocal = 0.0f;
     }
-    const bool finished = !endless && completedLoops >= L;
+    const bool finished = !endless && completedLoops >= loopCount;
     if (!finished) {
         float local = t - static_cast<float>(completedLoops) * d;
         RenderCycle(prevLocal, local, completedLoops, freshCycle_);
@@ -559,7 +559,7 @@ void TweenRunner::Reset() {
 }
 
 namespace {
-const StaticReset kTweenRunnerReset("TweenRunner", ResetStage::Run, &TweenRunner::Reset);
+const StaticReset TweenRunnerReset("TweenRunner", ResetStage::Run, &TweenRunner::Reset);
 }  // namespace
 
 }  // namespace engine

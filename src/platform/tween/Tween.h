@@ -49,7 +49,7 @@ public:
     float delay = 0.0f;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
-    Ease ease = kDefaultEase;
+    Ease ease = DefaultEase;
     std::function<float(float)> customEase;
     bool unscaled = false;
     float timeScale = 1.0f;  // of this tween alone, on top of the game's

@@ -223,7 +223,7 @@ GameObject* PointerEvents::Tap(Vector2 screen, int pointerId) {
 void PointerEvents::Reset() { PressedTouches().clear(); }
 
 namespace {
-const StaticReset kPointerEventsReset("PointerEvents", ResetStage::Process, &PointerEvents::Reset);
+const StaticReset PointerEventsReset("PointerEvents", ResetStage::Process, &PointerEvents::Reset);
 }  // namespace
 
 }  // namespace engine

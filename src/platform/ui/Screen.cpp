@@ -59,7 +59,7 @@ void Screen::ClearSafeArea() { g_screen.safeArea.reset(); }
 void Screen::Reset() { g_screen = {}; }
 
 namespace {
-const StaticReset kScreenReset("Screen", ResetStage::Process, &Screen::Reset);
+const StaticReset ScreenReset("Screen", ResetStage::Process, &Screen::Reset);
 }  // namespace
 
 }  // namespace engine

@@ -45,19 +45,19 @@ using raster::IRect;
 using raster::Tint;
 
 // The background where nothing is drawn.
-constexpr std::uint32_t kClearColour = 0xffcfe4c4u;
+constexpr std::uint32_t ClearColour = 0xffcfe4c4u;
 // Texts get a dark rim so that light text reads on light images.
-constexpr SDL_Color kTextRim{0x1e, 0x24, 0x2e, 0xff};
+constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
-constexpr std::uint64_t kKeepFrames = 120;
+constexpr std::uint64_t KeepFrames = 120;
 // Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
-constexpr size_t kSizesKept = 8;
-constexpr size_t kTurnsKept = 512;
-constexpr int kLargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
-constexpr int kLargestSized = 4096;
+constexpr size_t SizesKept = 8;
+constexpr size_t TurnsKept = 512;
+constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
+constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
 // More separate places changed than this, and the whole frame is drawn again.
-constexpr size_t kMostPlaces = 32;
+constexpr size_t MostPlaces = 32;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -398,7 +398,7 @@ struct FrameDrawer::Impl {
     template <class Map>
     void ForgetUnused(Map& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame - it->second.used > kKeepFrames)
+            if (frame - it->second.used > KeepFrames)
                 it = map.erase(it);
             else
                 ++it;
@@ -450,14 +450,14 @@ struct FrameDrawer::Impl {
     // pixels a side when sliced; made once from its pixels.
     SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
                        float borderFraction = 0.0f) {
-        if (c.rgba.empty() || w < 1 || h < 1 || w > kLargestSized || h > kLargestSized) return nullptr;
+        if (c.rgba.empty() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return nullptr;
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
                                  (upsideDown ? 2u : 0u);
         if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
         // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
-        if (c.sized.size() >= kSizesKept) c.sized.clear();
+        if (c.sized.size() >= SizesKept) c.sized.clear();
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
         const float srcBorderY = borderFraction * static_cast<float>(c.height);
         std::vector<float> fxs(static_cast<size_t>(w));
@@ -539,7 +539,7 @@ struct FrameDrawer::Impl {
     // a copy the size of its bounding box with each pixel sampled back into the texture.
     bool DrawTurned(Cached& c, const Quad& q, Tint colour) {
         const IRect box = Bounds(q);
-        if (c.rgba.empty() || box.w < 1 || box.h < 1 || box.w > kLargestTurned || box.h > kLargestTurned) return false;
+        if (c.rgba.empty() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
         const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
         const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)),
                                        quarter(q.p[0].y - static_cast<float>(box.y)),
@@ -549,7 +549,7 @@ struct FrameDrawer::Impl {
                                        quarter(q.p[3].y - q.p[0].y)};
         auto it = c.turned.find(id);
         if (it == c.turned.end()) {
-            if (c.turned.size() >= kTurnsKept) c.turned.clear();
+            if (c.turned.size() >= TurnsKept) c.turned.clear();
             const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
@@ -1076,7 +1076,7 @@ struct FrameDrawer::Impl {
         TTF_Font* font = Font(px, false);
         TTF_Font* rimFont = Font(px, true);
         if (font == nullptr || rimFont == nullptr) return nullptr;
-        SDL_Surface* rim = TTF_RenderUTF8_Blended(rimFont, text.c_str(), kTextRim);
+        SDL_Surface* rim = TTF_RenderUTF8_Blended(rimFont, text.c_str(), TextRim);
         SDL_Surface* fill = TTF_RenderUTF8_Blended(font, text.c_str(), {colour.r, colour.g, colour.b, 0xff});
         Cached c;
         if (rim != nullptr && fill != nullptr) {
@@ -1267,7 +1267,7 @@ struct FrameDrawer::Impl {
             }
             merged.push_back(r);
         }
-        if (merged.size() > kMostPlaces) return {all};
+        if (merged.size() > MostPlaces) return {all};
         return merged;
     }
 
@@ -1275,9 +1275,8 @@ struct FrameDrawer::Impl {
         std::vector<std::uint64_t> hashes(ops.size());
         for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
         const std::vector<IRect> places = fromScratch ? std::vector<IRect>{target.Bounds()} : Changes(hashes);
-        const Tint background{static_cast<std::uint8_t>(kClearColour >> 16),
-                              static_cast<std::uint8_t>(kClearColour >> 8), static_cast<std::uint8_t>(kClearColour),
-                              0xff};
+        const Tint background{static_cast<std::uint8_t>(ClearColour >> 16), static_cast<std::uint8_t>(ClearColour >> 8),
+                              static_cast<std::uint8_t>(ClearColour), 0xff};
         for (const IRect& place : places) {
             raster::Fill(target, place, place, background);
             for (const Op& op : ops)

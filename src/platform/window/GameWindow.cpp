@@ -17,10 +17,10 @@
 namespace engine {
 
 namespace {
-constexpr std::uint32_t kFrameMillis = 16;  // the pace when the display gives no vsync
-constexpr int kMousePointer = 0;
+constexpr std::uint32_t FrameMillis = 16;  // the pace when the display gives no vsync
+constexpr int MousePointer = 0;
 // Fingers take pointer ids from here, so they never meet the mouse's.
-constexpr int kFirstFinger = 1;
+constexpr int FirstFinger = 1;
 }  // namespace
 
 struct GameWindow::Impl {
@@ -138,15 +138,15 @@ void GameWindow::PumpEvents() {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 Input::SetKey(KeyCode::Mouse0, down);
                 if (down)
-                    PointerEvents::PointerDown(at, kMousePointer);
+                    PointerEvents::PointerDown(at, MousePointer);
                 else
-                    PointerEvents::PointerUp(at, kMousePointer);
+                    PointerEvents::PointerUp(at, MousePointer);
                 break;
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 const Vector2 at = d.FingerToScreen(e.tfinger.x, e.tfinger.y);
-                const int id = kFirstFinger + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                const int id = FirstFinger + static_cast<int>(e.tfinger.fingerId & 0xffff);
                 if (e.type == SDL_FINGERDOWN)
                     PointerEvents::PointerDown(at, id);
                 else
@@ -178,7 +178,7 @@ void GameWindow::Present(const std::string& overlay) {
     SDL_RenderPresent(d.renderer);
     if (!d.vsync) {
         const std::uint32_t spent = SDL_GetTicks() - d.lastPresent;
-        if (spent < kFrameMillis) SDL_Delay(kFrameMillis - spent);
+        if (spent < FrameMillis) SDL_Delay(FrameMillis - spent);
     }
     d.lastPresent = SDL_GetTicks();
 }

@@ -209,7 +209,7 @@ struct MeshArt {
     Color ownColour;
 };
 
-const MeshArt kMeshes[] = {
+const MeshArt Meshes[] = {
     // One of a flower's six petals: it reaches out along local +Z from near the centre.
     {"Meshes/Petal",
      {{0.0f, 0.25f}, {0.36f, 0.44f}},
@@ -290,7 +290,7 @@ const MeshArt kMeshes[] = {
 };
 
 const MeshArt* FindArt(const std::string& path) {
-    for (const MeshArt& m : kMeshes)
+    for (const MeshArt& m : Meshes)
         if (path == m.path) return &m;
     return nullptr;
 }

@@ -8,7 +8,7 @@ namespace engine::raster {
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xff000000u;
+constexpr std::uint32_t Opaque = 0xff000000u;
 
 // c * k / 256 on the four bytes at once, k in 0..256.
 inline std::uint32_t Scale(std::uint32_t c, std::uint32_t k) {
@@ -25,7 +25,7 @@ inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
     ia += ia >> 7;
     const std::uint32_t rb = ((d & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu;
     const std::uint32_t g = ((d & 0x0000ff00u) * ia >> 8) & 0x0000ff00u;
-    return (s + rb + g) | kOpaque;
+    return (s + rb + g) | Opaque;
 }
 
 std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -106,7 +106,7 @@ void Bitmap::Index() {
 void Clear(const Target& target, std::uint32_t argb) {
     for (int y = 0; y < target.height; ++y) {
         std::uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-        std::fill(row, row + target.width, argb | kOpaque);
+        std::fill(row, row + target.width, argb | Opaque);
     }
 }
 

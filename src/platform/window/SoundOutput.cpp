@@ -18,8 +18,8 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 // Effects are short; a long clip (music) is a tune of this length played round.
-constexpr float kLongestEffect = 2.5f;
-constexpr float kTuneSeconds = 8.0f;
+constexpr float LongestEffect = 2.5f;
+constexpr float TuneSeconds = 8.0f;
 
 bool Has(const std::string& name, const char* word) {
     std::string lower = name;
@@ -64,7 +64,7 @@ float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<flo
 
 std::vector<float> SoundOutput::Synthesise(const std::string& name, float length) {
     const bool music = Has(name, "music");
-    float seconds = music ? kTuneSeconds : std::clamp(length, 0.05f, kLongestEffect);
+    float seconds = music ? TuneSeconds : std::clamp(length, 0.05f, LongestEffect);
     std::vector<float> out(static_cast<size_t>(seconds * SampleRate), 0.0f);
     if (music) {
         // A calm tune in C major, two notes a second, over a soft root.

@@ -60,7 +60,7 @@ public:
     using engine::Exception::Exception;
 };
 
-constexpr const char* kUsage =
+constexpr const char* Usage =
     "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options)\n"
     "  colorlimit IN.png -k K -o OUT.png   reduce an image to K colours (also writes OUT.json, a picture)\n"
     "  split LEVEL -o DIR                  one PNG per stage slice of the level's picture\n"
@@ -70,7 +70,7 @@ constexpr const char* kUsage =
     "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n"
     "  wineffect LEVEL -o OUT.png          the win effect's pop of the level picture, as a screenshot\n";
 
-const std::map<std::string, std::string, std::less<>> kHelp = {
+const std::map<std::string, std::string, std::less<>> Help = {
     {"colorlimit",
      "usage: petalpaint-tools colorlimit IN.png -k K -o OUT.png [--seed N] [--force]\n"
      "Reduces IN.png (at most 512 x 512) to K colours (1 to 256, at most its distinct colours) by k-means.\n"
@@ -420,12 +420,12 @@ int WinEffect(const Arguments& a, std::ostream& out) {
     Input().level = LoadLevel(a.positional[0], a);
     OpenScene(WinEffectScene);
     engine::Screen::SetSize(width, height);
-    constexpr int FramesPerSecond = 60;
-    engine::Engine::UseFixedFrameStep(1.0f / FramesPerSecond);
+    constexpr int framesPerSecond = 60;
+    engine::Engine::UseFixedFrameStep(1.0f / framesPerSecond);
     auto* picture = engine::SceneManager::FindObjectOfType<engine::PaintableSpriteTexture>();
     engine::SceneManager::FindObjectOfType<GameWinEffect>()->OnGameWin(picture->GetComponent<engine::SpriteRenderer>(),
                                                                        picture->GetReadableCopy());
-    engine::Engine::StepFrames((at * FramesPerSecond + 999) / 1000);
+    engine::Engine::StepFrames((at * framesPerSecond + 999) / 1000);
     std::string error;
     if (!InstalledFrameWriter()(target, width, height, &error)) throw OutputException(error);
     out << "wrote " << target.string() << "\n";
@@ -438,12 +438,12 @@ void SetFrameWriter(FrameWriter writer) { InstalledFrameWriter() = std::move(wri
 
 int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        (args.empty() ? err : out) << kUsage;
+        (args.empty() ? err : out) << Usage;
         return args.empty() ? 2 : 0;
     }
     const std::string& command = args[0];
-    auto help = kHelp.find(command);
-    if (help == kHelp.end()) {
+    auto help = Help.find(command);
+    if (help == Help.end()) {
         err << "petalpaint-tools: unknown command " << command << " (petalpaint-tools --help lists them)\n";
         return 2;
     }

@@ -58,13 +58,13 @@ struct LevelPlan {
     std::vector<StagePlan> stages;
 };
 
-constexpr const char* kFirstTap = "Tap a flower with a free path to the top row.";
-constexpr const char* kStages = "Each part of the board paints a part of the picture.";
-constexpr const char* kTubes = "Tubes hold more flowers: the next one comes out when the cell in front is free.";
-constexpr const char* kPins = "A pin keeps its cell closed until the flower it points at is picked.";
-constexpr const char* kLocks = "A locked flower opens when a flower next to it is picked.";
-constexpr const char* kThree = "Three parts this time!";
-constexpr const char* kWallPins = "Long pins point at the flower three cells away.";
+constexpr const char* FirstTapTutorial = "Tap a flower with a free path to the top row.";
+constexpr const char* StagesTutorial = "Each part of the board paints a part of the picture.";
+constexpr const char* TubesTutorial = "Tubes hold more flowers: the next one comes out when the cell in front is free.";
+constexpr const char* PinsTutorial = "A pin keeps its cell closed until the flower it points at is picked.";
+constexpr const char* LocksTutorial = "A locked flower opens when a flower next to it is picked.";
+constexpr const char* ThreePartsTutorial = "Three parts this time!";
+constexpr const char* WallPinsTutorial = "Long pins point at the flower three cells away.";
 
 // Level n is kPlan[n - 1]; its picture is Pictures()[n - 1]. Features arrive one at a time: two
 // stages from 6, tubes from 11, pins from 16, locked flowers from 21, three stages from 26 and
@@ -72,34 +72,35 @@ constexpr const char* kWallPins = "Long pins point at the flower three cells awa
 const std::vector<LevelPlan>& Plan() {
     using S = Shape;
     static const std::vector<LevelPlan> plan = {
-        /* 1 */ {false, {{5, 3, S::Full, 0, 0, 0, 0, kFirstTap}}},
+        /* 1 */ {false, {{5, 3, S::Full, 0, 0, 0, 0, FirstTapTutorial}}},
         /* 2 */ {false, {{4, 4, S::Holes}}},
         /* 3 */ {false, {{5, 4, S::Full}}},
         /* 4 */ {false, {{6, 4, S::Diamond}}},
         /* 5 */ {false, {{6, 5, S::Pillars}}},
-        /* 6 */ {false, {{5, 4, S::Full, 0, 0, 0, 0, kStages}, {5, 5, S::Holes}}},
+        /* 6 */ {false, {{5, 4, S::Full, 0, 0, 0, 0, StagesTutorial}, {5, 5, S::Holes}}},
         /* 7 */ {false, {{6, 5, S::Diamond}, {6, 5, S::Pillars}}},
         /* 8 */ {false, {{6, 5, S::Arch}, {6, 6, S::Full}}},
         /* 9 */ {false, {{6, 6, S::Holes}, {7, 5, S::Posts}}},
         /* 10 */ {true, {{7, 7, S::Pillars}, {7, 7, S::Pyramid}}},
-        /* 11 */ {false, {{6, 6, S::Full, 1, 0, 0, 0, kTubes}, {6, 5, S::Holes}}},
+        /* 11 */ {false, {{6, 6, S::Full, 1, 0, 0, 0, TubesTutorial}, {6, 5, S::Holes}}},
         /* 12 */ {false, {{6, 6, S::Arch, 1}, {7, 6, S::Posts, 1}}},
         /* 13 */ {false, {{7, 6, S::Diamond, 1}, {7, 6, S::Full, 2}}},
         /* 14 */ {false, {{7, 7, S::Pillars, 1}, {7, 6, S::Holes, 1}}},
         /* 15 */ {true, {{8, 7, S::Posts, 2}, {8, 8, S::Pyramid, 2}}},
-        /* 16 */ {false, {{6, 6, S::Full, 0, 1, 0, 0, kPins}, {7, 6, S::Holes, 0, 2}}},
+        /* 16 */ {false, {{6, 6, S::Full, 0, 1, 0, 0, PinsTutorial}, {7, 6, S::Holes, 0, 2}}},
         /* 17 */ {false, {{7, 6, S::Arch, 0, 2}, {7, 6, S::Posts, 1, 1}}},
         /* 18 */ {false, {{7, 7, S::Diamond, 1, 2}, {7, 6, S::Full, 1, 2}}},
         /* 19 */ {false, {{7, 7, S::Holes, 1, 2}, {8, 6, S::Pillars, 1, 2}}},
         /* 20 */ {true, {{8, 8, S::Posts, 2, 2}, {8, 8, S::Cross, 2, 3}}},
-        /* 21 */ {false, {{7, 6, S::Full, 0, 0, 0, 2, kLocks}, {7, 6, S::Holes, 0, 1, 0, 2}}},
+        /* 21 */ {false, {{7, 6, S::Full, 0, 0, 0, 2, LocksTutorial}, {7, 6, S::Holes, 0, 1, 0, 2}}},
         /* 22 */ {false, {{7, 7, S::Arch, 1, 0, 0, 3}, {7, 6, S::Posts, 0, 1, 0, 2}}},
         /* 23 */ {false, {{7, 7, S::Diamond, 1, 1, 0, 3}, {8, 6, S::Full, 1, 1, 0, 3}}},
         /* 24 */ {false, {{8, 7, S::Pillars, 1, 2, 0, 3}, {8, 7, S::Holes, 1, 1, 0, 3}}},
         /* 25 */ {true, {{8, 8, S::Posts, 2, 2, 0, 4}, {9, 8, S::Pyramid, 2, 2, 0, 4}}},
-        /* 26 */ {false, {{6, 5, S::Full, 0, 0, 0, 0, kThree}, {6, 5, S::Holes, 1}, {6, 5, S::Arch, 0, 1}}},
+        /* 26 */ {false, {{6, 5, S::Full, 0, 0, 0, 0, ThreePartsTutorial}, {6, 5, S::Holes, 1}, {6, 5, S::Arch, 0, 1}}},
         /* 27 */
-        {false, {{6, 6, S::Full, 0, 0, 1, 0, kWallPins}, {7, 5, S::Posts, 1, 0, 1}, {7, 6, S::Holes, 0, 1, 1, 1}}},
+        {false,
+         {{6, 6, S::Full, 0, 0, 1, 0, WallPinsTutorial}, {7, 5, S::Posts, 1, 0, 1}, {7, 6, S::Holes, 0, 1, 1, 1}}},
         /* 28 */ {false, {{6, 6, S::Diamond, 1}, {7, 6, S::Full, 0, 1, 1, 1}, {7, 6, S::Pillars, 1, 1, 0, 2}}},
         /* 29 */ {false, {{7, 6, S::Holes, 1, 1}, {7, 6, S::Cross, 1, 0, 1, 2}, {7, 6, S::Full, 1, 1, 0, 2}}},
         /* 30 */ {true, {{8, 7, S::Pyramid, 2, 1, 1, 2}, {8, 7, S::Posts, 2, 1, 1, 2}, {8, 7, S::Holes, 2, 2, 0, 3}}},

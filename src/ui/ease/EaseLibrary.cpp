@@ -6,12 +6,12 @@ namespace Kestro::KSEase {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kBack = 1.70158f;
-constexpr float kBackPlusOne = 2.70158f;
+constexpr float Pi = 3.14159265358979f;
+constexpr float Back = 1.70158f;
+constexpr float BackPlusOne = 2.70158f;
 // Period 0.3 and a quarter of it as the phase shift, for all three elastic eases.
-constexpr float kElasticTurn = 2.0f * kPi / 0.3f;
-constexpr float kElasticShift = 0.075f;
+constexpr float ElasticTurn = 2.0f * Pi / 0.3f;
+constexpr float ElasticShift = 0.075f;
 
 float Pow2(float x) { return std::pow(2.0f, x); }
 float Sq(float x) { return x * x; }
@@ -19,9 +19,9 @@ float Sq(float x) { return x * x; }
 }  // namespace
 
 float EaseLibrary::EaseLinear(float t) { return t; }
-float EaseLibrary::EaseInSine(float t) { return 1.0f - std::cos(t * kPi / 2.0f); }
-float EaseLibrary::EaseOutSine(float t) { return std::sin(t * kPi / 2.0f); }
-float EaseLibrary::EaseInOutSine(float t) { return -(std::cos(kPi * t) - 1.0f) / 2.0f; }
+float EaseLibrary::EaseInSine(float t) { return 1.0f - std::cos(t * Pi / 2.0f); }
+float EaseLibrary::EaseOutSine(float t) { return std::sin(t * Pi / 2.0f); }
+float EaseLibrary::EaseInOutSine(float t) { return -(std::cos(Pi * t) - 1.0f) / 2.0f; }
 
 float EaseLibrary::EaseInQuad(float t) { return t * t; }
 float EaseLibrary::EaseOutQuad(float t) { return 1.0f - Sq(1.0f - t); }
@@ -62,30 +62,30 @@ float EaseLibrary::EaseInOutExpo(float t) {
 
 float EaseLibrary::EaseInElastic(float t) {
     if (t == 0.0f || t == 1.0f) return t;
-    return -Pow2(10.0f * (t - 1.0f)) * std::sin((t - 1.0f - kElasticShift) * kElasticTurn);
+    return -Pow2(10.0f * (t - 1.0f)) * std::sin((t - 1.0f - ElasticShift) * ElasticTurn);
 }
 float EaseLibrary::EaseOutElastic(float t) {
     if (t == 0.0f || t >= 1.0f) return t;
-    return Pow2(-10.0f * t) * std::sin((t - kElasticShift) * kElasticTurn) + 1.0f;
+    return Pow2(-10.0f * t) * std::sin((t - ElasticShift) * ElasticTurn) + 1.0f;
 }
 float EaseLibrary::EaseInOutElastic(float t) {
     if (t == 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     const float a = 2.0f * t - 1.0f;
-    const float wave = std::sin((a - kElasticShift) * kElasticTurn);
+    const float wave = std::sin((a - ElasticShift) * ElasticTurn);
     return t < 0.5f ? -0.5f * Pow2(10.0f * a) * wave : 0.5f * Pow2(-10.0f * a) * wave + 1.0f;
 }
 
-float EaseLibrary::EaseInBack(float t) { return t * t * (kBackPlusOne * t - kBack); }
+float EaseLibrary::EaseInBack(float t) { return t * t * (BackPlusOne * t - Back); }
 float EaseLibrary::EaseOutBack(float t) {
     const float u = t - 1.0f;
-    return u * u * (kBackPlusOne * u + kBack) + 1.0f;
+    return u * u * (BackPlusOne * u + Back) + 1.0f;
 }
 float EaseLibrary::EaseInOutBack(float t) {
     const float a = 2.0f * t;
-    if (a < 1.0f) return 0.5f * a * a * (kBackPlusOne * a - kBack);
+    if (a < 1.0f) return 0.5f * a * a * (BackPlusOne * a - Back);
     const float b = a - 2.0f;
-    return 0.5f * b * b * (kBackPlusOne * b + kBack) + 1.0f;
+    return 0.5f * b * b * (BackPlusOne * b + Back) + 1.0f;
 }
 
 float EaseLibrary::EaseOutBounce(float t) {

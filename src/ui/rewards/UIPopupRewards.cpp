@@ -101,8 +101,8 @@ void UIPopupRewards::RegisterHandOn(const std::string& screen, HandOn handOn) { 
 void UIPopupRewards::ClearHandOns() { HandOns().clear(); }
 
 namespace {
-const engine::StaticReset kUIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", engine::ResetStage::Process,
-                                                      &UIPopupRewards::ClearHandOns);
+const engine::StaticReset UIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", engine::ResetStage::Process,
+                                                     &UIPopupRewards::ClearHandOns);
 }  // namespace
 
 void UIPopupRewards::BuildTemplate(engine::GameObject& root) {

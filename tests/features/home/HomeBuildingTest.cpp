@@ -26,7 +26,7 @@ using Kestro::Home::HomeScene;
 
 namespace {
 
-constexpr int kParts = HomeScene::PetalsPerPart;
+constexpr int Parts = HomeScene::PetalsPerPart;
 
 class HomeBuildingTest : public HomeWorld {
 protected:
@@ -51,7 +51,7 @@ protected:
         data.InitializeFillStatus();
         data.CurrentBuildingIndex = b;
         data.TotalBuildingBuilt[static_cast<std::size_t>(b)] = done;
-        for (int k = 0; k < done; ++k) data.FillStatus[static_cast<std::size_t>(b)].Set(k, {kParts, 1.15f});
+        for (int k = 0; k < done; ++k) data.FillStatus[static_cast<std::size_t>(b)].Set(k, {Parts, 1.15f});
     }
     HomePetal* Flower() const { return engine::SceneManager::FindObjectOfType<HomePetal>(); }
     // A finger on the flower, through the board camera's pointer path.
@@ -160,20 +160,20 @@ TEST_F(HomeBuildingTest, PetalsFillAPartOneByOneAndTheNextCompletesItWithoutCost
     EXPECT_EQ(Count(), "999");
     TapFlower();
     std::vector<std::string> counts;
-    for (int p = 1; p <= kParts; ++p) {
+    for (int p = 1; p <= Parts; ++p) {
         RunUntilPetals(0, 0, p);
         counts.push_back(Count());
     }
     EXPECT_EQ(counts.front(), "998");
-    EXPECT_EQ(counts.back(), std::to_string(999 - kParts));
+    EXPECT_EQ(counts.back(), std::to_string(999 - Parts));
     EXPECT_NEAR(Saved(0, 0).second, 1.0f, 1e-4f);
     // One more arrival completes the part: saved at 1.15, no petal paid, the flower waits.
     for (int i = 0; i < 600 && Record().TotalBuildingBuilt[0] == 0; ++i) StepFrame();
     EXPECT_EQ(Record().TotalBuildingBuilt[0], 1);
     EXPECT_FLOAT_EQ(Saved(0, 0).second, 1.15f);
-    EXPECT_EQ(Saved(0, 0).first, kParts);
+    EXPECT_EQ(Saved(0, 0).first, Parts);
     StepFrames(60);
-    EXPECT_EQ(Count(), std::to_string(999 - kParts));
+    EXPECT_EQ(Count(), std::to_string(999 - Parts));
     EXPECT_FALSE(Flower()->IsSpinning());
     EXPECT_TRUE(Flower()->title->ActiveSelf());
     const auto& parts = view->BuildingObjects()[0]->PartData();
@@ -200,7 +200,7 @@ TEST_F(HomeBuildingTest, TheLastPartOfABuildingBringsTheNextBuildingAndTheHomeSc
     EXPECT_FLOAT_EQ(view->BuildingObjects()[1]->transform()->LocalPosition().x, 30.0f - 0.5f);
     EXPECT_TRUE(view->BuildingObjects()[1]->PartData()[0].materialBlockColor->gameObject()->ActiveSelf());
     EXPECT_FLOAT_EQ(view->mBuildingContainer->Position().x, 0.0f) << "the view stays";
-    EXPECT_EQ(Record().TotalCollectedPeta, 999 - kParts);
+    EXPECT_EQ(Record().TotalCollectedPeta, 999 - Parts);
 }
 
 TEST_F(HomeBuildingTest, TheLastPetalsClosesTheFlowerAndPetalsStillInFlightFillForFree) {

@@ -19,7 +19,7 @@ struct DefaultText {
     const char* text;
 };
 
-const DefaultText kDefaultTexts[] = {
+const DefaultText DefaultTexts[] = {
     {"UserData", [] { DataShortcut::User(); }, R"({"name":"Player","userLevel":0,"openedGameTime":0,"Version":0})"},
     {"LevelData", [] { DataShortcut::Level(); }, R"({"Current":0,"Version":0})"},
     {"BoosterData", [] { DataShortcut::Booster(); }, R"({"_boosters":{"0":0,"1":0,"2":0,"3":0}})"},
@@ -58,10 +58,10 @@ const DefaultText kDefaultTexts[] = {
 
 TEST_F(DataServiceTest, AFreshRunPausedWritesEachAskedRecordsDefaultText) {
     StartServices();
-    for (const auto& record : kDefaultTexts) record.ask();
+    for (const auto& record : DefaultTexts) record.ask();
     Pause();
     std::vector<std::string> keys;
-    for (const auto& record : kDefaultTexts) {
+    for (const auto& record : DefaultTexts) {
         EXPECT_EQ(SavedText(record.key).value_or("<none>"), record.text) << record.key;
         keys.push_back(record.key);
     }

@@ -11,7 +11,7 @@ using namespace engine;
 using Kestro::Extensions::AnimatorExtension;
 
 namespace {
-constexpr float kDt = 0.1f;
+constexpr float Dt = 0.1f;
 
 class AnimatorExtensionTest : public testing_support::TweenTest {
 protected:
@@ -31,7 +31,7 @@ protected:
         animator = GameObject::Create("flower")->AddComponent<Animator>();
         animator->SetController(controller);
         animator->SetAutoAdvance(false);
-        FrameStamp::Advance(kDt);
+        FrameStamp::Advance(Dt);
     }
     float Normalized() const { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime; }
 };
@@ -39,9 +39,9 @@ protected:
 
 TEST_F(AnimatorExtensionTest, SetStatePosesAtOnce) {
     AnimatorExtension::SetState(animator, on);
-    EXPECT_NEAR(Normalized(), kDt, 1e-5f);  // time 0 plus one frame
+    EXPECT_NEAR(Normalized(), Dt, 1e-5f);  // time 0 plus one frame
     AnimatorExtension::SetState(animator, on, true);
-    EXPECT_NEAR(Normalized(), 1.0f - kDt, 1e-5f);
+    EXPECT_NEAR(Normalized(), 1.0f - Dt, 1e-5f);
 }
 
 TEST_F(AnimatorExtensionTest, ManualPlayStretchesTheClipOverTheDuration) {
@@ -50,13 +50,13 @@ TEST_F(AnimatorExtensionTest, ManualPlayStretchesTheClipOverTheDuration) {
         int frames;
         float expected;
     } cases[] = {
-        {-1.0f, 5, kDt + 0.5f},  // its own length: half-way after half a second
-        {0.0f, 10, kDt + 1.0f},  // the whole clip, then it holds (the step goes on to the end)
-        {2.0f, 10, kDt + 0.5f},  // twice the length: half speed
+        {-1.0f, 5, Dt + 0.5f},  // its own length: half-way after half a second
+        {0.0f, 10, Dt + 1.0f},  // the whole clip, then it holds (the step goes on to the end)
+        {2.0f, 10, Dt + 0.5f},  // twice the length: half speed
     };
     for (const auto& c : cases) {
         Tween t = AnimatorExtension::PlayManual(animator, on, c.duration);
-        Frames(c.frames, kDt);
+        Frames(c.frames, Dt);
         EXPECT_NEAR(Normalized(), c.expected, 1e-4f) << c.duration;
         t.Kill();
     }
@@ -64,19 +64,19 @@ TEST_F(AnimatorExtensionTest, ManualPlayStretchesTheClipOverTheDuration) {
 
 TEST_F(AnimatorExtensionTest, RepeatedPlaysRePoseAtTheirEnd) {
     Tween once = AnimatorExtension::PlayManual(animator, on, 1.0f, 0.0f, 1);
-    Frames(12, kDt);
+    Frames(12, Dt);
     EXPECT_FALSE(once.IsActive());
-    EXPECT_NEAR(Normalized(), kDt + 1.0f, 1e-4f);  // left where the last step put it
+    EXPECT_NEAR(Normalized(), Dt + 1.0f, 1e-4f);  // left where the last step put it
 
     Tween thrice = AnimatorExtension::PlayManual(animator, on, 1.0f, 0.0f, 3);
-    Frames(31, kDt);
+    Frames(31, Dt);
     EXPECT_FALSE(thrice.IsActive());
-    EXPECT_NEAR(Normalized(), kDt, 1e-4f);  // posed at the first frame again
+    EXPECT_NEAR(Normalized(), Dt, 1e-4f);  // posed at the first frame again
 
     Tween back = AnimatorExtension::PlayReverse(animator, on, 1.0f, 0.0f, 2);
-    Frames(21, kDt);
+    Frames(21, Dt);
     EXPECT_FALSE(back.IsActive());
-    EXPECT_NEAR(Normalized(), 1.0f - kDt, 1e-4f);  // posed at the last frame
+    EXPECT_NEAR(Normalized(), 1.0f - Dt, 1e-4f);  // posed at the last frame
 }
 
 TEST_F(AnimatorExtensionTest, ManualPlayStopsTheOlderOneButNestedPlayDoesNot) {
@@ -99,17 +99,17 @@ TEST_F(AnimatorExtensionTest, NestedPlayPosesWhenTheSequenceStartsAndStepsAfterI
     animator->Play("PetalOff", 0, 0.0f);
     Sequence seq = AnimatorExtension::PlayNested(animator, on, -1.0f, false, 0.5f);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash, Animator::StringToHash("PetalOff"));
-    Frame(kDt);  // the sequence starts: posed at once, no stepping yet
+    Frame(Dt);  // the sequence starts: posed at once, no stepping yet
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash, on);
-    EXPECT_NEAR(Normalized(), kDt, 1e-4f);
-    Frames(3, kDt);  // still inside the delay
-    EXPECT_NEAR(Normalized(), kDt, 1e-4f);
-    Frames(4, kDt);
-    EXPECT_GT(Normalized(), kDt + 0.1f);
+    EXPECT_NEAR(Normalized(), Dt, 1e-4f);
+    Frames(3, Dt);  // still inside the delay
+    EXPECT_NEAR(Normalized(), Dt, 1e-4f);
+    Frames(4, Dt);
+    EXPECT_GT(Normalized(), Dt + 0.1f);
     EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
 
     Sequence first = AnimatorExtension::PlayNested(animator, on, -1.0f, true);
-    EXPECT_NEAR(Normalized(), kDt, 1e-4f);
+    EXPECT_NEAR(Normalized(), Dt, 1e-4f);
     first.Kill();
 }
 

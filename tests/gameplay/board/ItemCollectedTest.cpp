@@ -10,7 +10,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kTwelfth = 1.0f / 12.0f;
+constexpr float Twelfth = 1.0f / 12.0f;
 
 class ItemCollectedTest : public BoardTest {
 protected:
@@ -82,13 +82,13 @@ TEST_F(ItemCollectedTest, ACollectedFlowersPetalsFlyIntoThePotOneAfterAnother) {
 
     // Petal k leaves at k/12 s and lands half a second later.
     for (int k = 1; k < ItemCollected::PetalCount; ++k) {
-        Frames(FrameAt(k * kTwelfth) - 1 - Since());
+        Frames(FrameAt(k * Twelfth) - 1 - Since());
         ExpectNear(PetalAt(k), flowerPetals);
         Frames(1);
         EXPECT_GT((PetalAt(k) - flowerPetals).magnitude(), 1e-3f) << k;
     }
     for (int k = 0; k < ItemCollected::PetalCount; ++k) {
-        Frames(FrameAt(0.5f + k * kTwelfth) - Since());
+        Frames(FrameAt(0.5f + k * Twelfth) - Since());
         ExpectNear(PetalAt(k), inner);
         EXPECT_NEAR(pot->petals()[static_cast<size_t>(k)].transform->LocalScale().x, 1.2f, 1e-4f) << k;
     }
@@ -104,8 +104,8 @@ TEST_F(ItemCollectedTest, ACollectedFlowersPetalsFlyIntoThePotOneAfterAnother) {
     // Swishes as each petal leaves, the disappear preset at 0.5 s; the completion runs once.
     std::vector<int> swishes;
     for (int f : runtime->swishes) swishes.push_back(f - started);
-    EXPECT_EQ(swishes, (std::vector<int>{1, FrameAt(kTwelfth), FrameAt(2 * kTwelfth), FrameAt(3 * kTwelfth),
-                                         FrameAt(4 * kTwelfth), FrameAt(5 * kTwelfth)}));
+    EXPECT_EQ(swishes, (std::vector<int>{1, FrameAt(Twelfth), FrameAt(2 * Twelfth), FrameAt(3 * Twelfth),
+                                         FrameAt(4 * Twelfth), FrameAt(5 * Twelfth)}));
     ASSERT_EQ(runtime->potDisappears.size(), 1u);
     EXPECT_EQ(runtime->potDisappears[0] - started, FrameAt(0.5f));
     Frames(FrameAt(2.0f));
@@ -120,7 +120,7 @@ TEST_F(ItemCollectedTest, APotReAimedInFlightSendsEveryPetalToTheNewPlace) {
     const int reaimed = Now();
     ASSERT_TRUE(pot->UpdatePosition(moved));
     for (int k = 0; k < ItemCollected::PetalCount; ++k) {
-        Frames(FrameAt((k + 1) * kTwelfth) - (Now() - reaimed));
+        Frames(FrameAt((k + 1) * Twelfth) - (Now() - reaimed));
         ExpectNear(PetalAt(k), moved);
     }
     FramesUntil([&] { return !completions.empty(); });
@@ -185,8 +185,8 @@ TEST_F(ItemCollectedTest, AMergedPotSendsItsPetalsToTheirSubGroupsOneTwelfthApar
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(controller->petals[static_cast<size_t>(k)].colorIndex, 0);
         EXPECT_EQ(controller->petals[static_cast<size_t>(k)].reservedId, k);
-        EXPECT_EQ(controller->petals[static_cast<size_t>(k)].frame - fill, FrameAt(0.5f + k * kTwelfth)) << k;
-        EXPECT_EQ(smokes[static_cast<size_t>(k)].frame - fill, FrameAt(0.5f + k * kTwelfth));
+        EXPECT_EQ(controller->petals[static_cast<size_t>(k)].frame - fill, FrameAt(0.5f + k * Twelfth)) << k;
+        EXPECT_EQ(smokes[static_cast<size_t>(k)].frame - fill, FrameAt(0.5f + k * Twelfth));
         EXPECT_EQ(smokes[static_cast<size_t>(k)].parent, controller->fxParent);
         ExpectNear(smokes[static_cast<size_t>(k)].position, pot->petals()[static_cast<size_t>(k)].targetPosition);
     }

@@ -18,8 +18,8 @@ using Direction = StageData::Direction;
 
 namespace {
 
-const int kPetalOn = engine::Animator::StringToHash("PetalOn");
-const int kPetalOff = engine::Animator::StringToHash("PetalOff");
+const int PetalOn = engine::Animator::StringToHash("PetalOn");
+const int PetalOff = engine::Animator::StringToHash("PetalOff");
 
 class PiecesTest : public BoardTest {
 protected:
@@ -65,14 +65,14 @@ TEST_F(PiecesTest, FlowersRestTurnedAgainstTheirNeighboursAndWearTheirPaletteCel
 TEST_F(PiecesTest, AFlowerThatOpensLaterTurnsAQuarterTurnWithItsSpringBonesOn) {
     Build(OneStage({". . .", "# 3 #", "# 4 #"}));
     Item* flower = FlowerOn(0, 1);
-    EXPECT_EQ(Pose(flower), kPetalOff);
+    EXPECT_EQ(Pose(flower), PetalOff);
     EXPECT_FALSE(SpringBonesOn(flower));
     // Static meshes at rest: the closed one.
     EXPECT_TRUE(flower->petals().front().closeMeshRenderer->Enabled());
     EXPECT_FALSE(flower->petals().front().florelMeshRenderer->Enabled());
 
     Tap(1, 1);
-    EXPECT_EQ(Pose(flower), kPetalOn);
+    EXPECT_EQ(Pose(flower), PetalOn);
     EXPECT_TRUE(SpringBonesOn(flower));
     EXPECT_TRUE(flower->petals().front().skinnedRenderer->Enabled()) << "the soft mesh while the bones work";
     const float yaw = flower->restingYaw();
@@ -92,9 +92,9 @@ TEST_F(PiecesTest, AFlowerComesOutOfItsTubeOnTheTimeline) {
     Build(OneStage({"T>4,0,4 .", "# #"}));
     Item* flower = FlowerOn(1, 1);
     EXPECT_EQ(flower->mainRenderer()->LocalPosition(), (engine::Vector3{-1.0f, 0.0f, 0.0f})) << "towards the tube";
-    EXPECT_EQ(Pose(flower), kPetalOff);
+    EXPECT_EQ(Pose(flower), PetalOff);
     EXPECT_TRUE(SpringBonesOn(flower));
-    const int open = FramesUntil([&] { return Pose(flower) == kPetalOn; });
+    const int open = FramesUntil([&] { return Pose(flower) == PetalOn; });
     EXPECT_EQ(open, FrameAt(0.5555556f));
     const int inPlace = FramesUntil([&] { return flower->mainRenderer()->LocalPosition() == engine::Vector3{}; });
     EXPECT_EQ(open + inPlace, FrameAt(Item::AppearDuration));
@@ -114,7 +114,7 @@ TEST_F(PiecesTest, AFlowerClosedWhileItComesOutNeverOpensAndOneTakenJumpsToItsEn
     EXPECT_TRUE(SpringBonesOn(shut));
     Frames(FrameAt(0.85f) - FrameAt(0.8333333f));
     EXPECT_FALSE(SpringBonesOn(shut));
-    EXPECT_EQ(Pose(shut), kPetalOff) << "it never opened";
+    EXPECT_EQ(Pose(shut), PetalOff) << "it never opened";
     EXPECT_NEAR(Yaw(shut), 0.0f, 1e-3f) << "turned a quarter back from its 90 degrees";
 
     Build(OneStage({"T>4,0,4 .", "# #"}));
@@ -122,7 +122,7 @@ TEST_F(PiecesTest, AFlowerClosedWhileItComesOutNeverOpensAndOneTakenJumpsToItsEn
     Frames(FrameAt(0.3f));
     EXPECT_EQ(coming->GetColor().value, 4);
     EXPECT_EQ(coming->mainRenderer()->LocalPosition(), engine::Vector3{});
-    EXPECT_EQ(Pose(coming), kPetalOn);
+    EXPECT_EQ(Pose(coming), PetalOn);
     EXPECT_FALSE(SpringBonesOn(coming));
 }
 

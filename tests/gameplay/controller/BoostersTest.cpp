@@ -105,7 +105,7 @@ TEST_F(BoostersTest, ShuffleDealsTheValuesAnewWithStaggeredDelaysAndTheLockedFlo
         for (size_t i = 0; i < row.size(); ++i) {
             auto* flower = row[i]->itemListener()->handler();
             if (started[i] < 0 && std::fabs(flower->petalContainer()->LocalScale().x - 1.0f) > 1e-6f)
-                started[i] = static_cast<float>(frame) * kBoardFrame;
+                started[i] = static_cast<float>(frame) * BoardFrame;
         }
     }
     EXPECT_LT(started[4], 0.0f) << "the locked flower";
@@ -115,7 +115,7 @@ TEST_F(BoostersTest, ShuffleDealsTheValuesAnewWithStaggeredDelaysAndTheLockedFlo
     std::sort(unlocked.begin(), unlocked.end());
     ASSERT_EQ(unlocked.size(), 5u);
     for (size_t k = 0; k < unlocked.size(); ++k)
-        EXPECT_NEAR(unlocked[k], 0.03f * static_cast<float>(k + 1), kBoardFrame + 1e-4f) << k;
+        EXPECT_NEAR(unlocked[k], 0.03f * static_cast<float>(k + 1), BoardFrame + 1e-4f) << k;
     std::vector<int> after;
     for (auto* cell : row) after.push_back(cell->itemListener()->handler()->value());
     std::sort(before.begin(), before.end());

@@ -389,13 +389,13 @@ TEST(MultipleResolutionCameraTest, OrthographicSizes) {
 // ---- The difficulty table ----
 
 namespace {
-constexpr const char* kTable = R"({"Default":[{"ShuffleType":3,"PercentLevelShuffle":30,"RatioShuffle":1.2}],
+constexpr const char* Table = R"({"Default":[{"ShuffleType":3,"PercentLevelShuffle":30,"RatioShuffle":1.2}],
     "Data":[{"Level":4,"Stages":[{"ShuffleType":0,"PercentLevelShuffle":100,"RatioShuffle":3}]}]})";
 }
 
 TEST(ShuffleTable, ReadsTheSharedJsonForm) {
     std::string reason;
-    const auto table = ShuffleJson::Parse(std::string_view(kTable), reason);
+    const auto table = ShuffleJson::Parse(std::string_view(Table), reason);
     ASSERT_TRUE(table) << reason;
     ASSERT_EQ(table->Default.size(), 1u);
     EXPECT_EQ(table->Default[0].ShuffleType, ShuffleInformation::ShuffleType::ALL_LEVEL);
@@ -445,12 +445,12 @@ class ShuffleTableText : public testing_support::WorldTest {};
 // Saved and remote tables go through the same reader (DataServiceTest takes them the game's way).
 TEST_F(ShuffleTableText, ACopiedTextReplacesTheListsOnlyWhenItIsATable) {
     std::string reason;
-    const auto before = ShuffleJson::Parse(std::string_view(kTable), reason);
+    const auto before = ShuffleJson::Parse(std::string_view(Table), reason);
     ASSERT_TRUE(before) << reason;
     ShuffleInformation table;
     table.CopyFromJson("");
     EXPECT_TRUE(table.Default.empty());
-    table.CopyFromJson(kTable);
+    table.CopyFromJson(Table);
     EXPECT_EQ(table, *before);
     table.CopyFromJson("[]");
     EXPECT_EQ(table, *before) << "a text that is not a table changes nothing";
@@ -461,7 +461,7 @@ TEST_F(ShuffleTableText, ACopiedTextReplacesTheListsOnlyWhenItIsATable) {
 TEST_F(LevelFiles, TheTableFileIsCheckedLikeTheRemoteValue) {
     LevelResources resources(root);
     EXPECT_EQ(resources.LoadShuffleInformation(), nullptr);
-    Write("LevelShuffleInformation", kTable);
+    Write("LevelShuffleInformation", Table);
     EXPECT_EQ(resources.LoadShuffleInformation()->Data[0].Level, 4);
     Write("LevelShuffleInformation",
           R"({"Default":[{"ShuffleType":1,"PercentLevelShuffle":500,"RatioShuffle":1}],"Data":[]})");

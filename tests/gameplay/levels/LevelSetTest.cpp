@@ -16,7 +16,7 @@ using CellType = StageData::CellType;
 
 namespace {
 
-constexpr int kSeeds = 200;
+constexpr int Seeds = 200;
 
 // Level numbers run 1, 2, 3, ... with no gap; the first missing number ends the set.
 int ShippedLevels() {
@@ -93,7 +93,7 @@ TEST(LevelSet, TheFirstLevelsAreGentle) {
 TEST_P(ShippedLevel, EveryColouringClearsAndTheShuffleKeepsItsValues) {
     std::vector<int> trayWins(level->Stages.size(), 0);
     const auto original = level->Stages;
-    for (int seed = 0; seed < kSeeds; ++seed) {
+    for (int seed = 0; seed < Seeds; ++seed) {
         LevelRandom::SetSeed(static_cast<std::uint32_t>(seed));
         const auto copy = level->Clone();
         copy->RegenerateFlagsAllStages();
@@ -119,7 +119,7 @@ TEST_P(ShippedLevel, EveryColouringClearsAndTheShuffleKeepsItsValues) {
             ASSERT_EQ(ClearingCheck::Values(stage), before) << at;
         }
     }
-    for (size_t s = 0; s < trayWins.size(); ++s) EXPECT_GE(trayWins[s], kSeeds * 9 / 10) << "stage " << s;
+    for (size_t s = 0; s < trayWins.size(); ++s) EXPECT_GE(trayWins[s], Seeds * 9 / 10) << "stage " << s;
     for (size_t s = 0; s < original.size(); ++s)
         EXPECT_EQ(level->Stages[s].Data, original[s].Data) << "the loaded level is untouched";
 }

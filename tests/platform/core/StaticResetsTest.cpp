@@ -24,15 +24,15 @@ int g_runValue = 0;
 int g_processValue = 0;
 
 // Added out of stage order on purpose: the resets still run stage by stage.
-const engine::StaticReset kProcessValueReset("test process value", engine::ResetStage::Process, [] {
+const engine::StaticReset ProcessValueReset("test process value", engine::ResetStage::Process, [] {
     g_processValue = 0;
     g_trace.push_back("process");
 });
-const engine::StaticReset kRunValueReset("test run value", engine::ResetStage::Run, [] {
+const engine::StaticReset RunValueReset("test run value", engine::ResetStage::Run, [] {
     g_runValue = 0;
     g_trace.push_back("run");
 });
-const engine::StaticReset kTasksReset("test tasks", engine::ResetStage::Tasks, [] { g_trace.push_back("tasks"); });
+const engine::StaticReset TasksReset("test tasks", engine::ResetStage::Tasks, [] { g_trace.push_back("tasks"); });
 
 class StaticResetsTest : public testing_support::WorldTest {};
 

@@ -13,7 +13,7 @@ struct Case {
     const char* ansi;
 };
 
-const Case kCases[] = {
+const Case Cases[] = {
     {"plain text", "plain text", "plain text"},
     {"<color=white>Load</color>", "Load", "\033[39mLoad\033[0m"},
     {"<color=lime><b>Victory!</b></color>", "Victory!", "\033[92m\033[1mVictory!\033[0m\033[92m\033[0m"},
@@ -32,7 +32,7 @@ const Case kCases[] = {
 }  // namespace
 
 TEST(RichTextTest, TagsBecomeTerminalStylesOrAreTakenOut) {
-    for (const auto& c : kCases) {
+    for (const auto& c : Cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(engine::RichText::Strip(c.text), c.stripped);
         EXPECT_EQ(engine::RichText::ToAnsi(c.text), c.ansi);

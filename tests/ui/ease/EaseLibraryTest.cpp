@@ -15,7 +15,7 @@ struct EaseRow {
 };
 
 // Worked out in double precision from the formulas, apart from the code.
-const EaseRow kEaseTable[] = {
+const EaseRow EaseTable[] = {
     {EaseType::Linear, "Linear", {0.000000000, 0.250000000, 0.500000000, 0.750000000, 1.000000000}},
     {EaseType::InSine, "InSine", {0.000000000, 0.076120467, 0.292893219, 0.617316568, 1.000000000}},
     {EaseType::OutSine, "OutSine", {0.000000000, 0.382683432, 0.707106781, 0.923879533, 1.000000000}},
@@ -53,8 +53,8 @@ const EaseRow kEaseTable[] = {
 
 TEST(EaseLibraryTest, EveryFormulaMatchesItsWorkedValuesAndLerpEaseAgrees) {
     const float ts[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-    ASSERT_EQ(std::size(kEaseTable), 31u);
-    for (const EaseRow& row : kEaseTable) {
+    ASSERT_EQ(std::size(EaseTable), 31u);
+    for (const EaseRow& row : EaseTable) {
         for (int i = 0; i < 5; ++i) {
             EXPECT_NEAR(EaseLibrary::LerpEase(ts[i], row.type), row.at[i], 1e-6) << row.name << " at " << ts[i];
             EXPECT_EQ(EaseData(row.type).Lerp(ts[i]), EaseLibrary::LerpEase(ts[i], row.type)) << row.name;

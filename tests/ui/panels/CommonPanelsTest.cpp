@@ -101,7 +101,7 @@ TEST_F(CommonPanelsTest, TheWarningClosesItselfAfterItsAnimation) {
     // The show animation, then 0.8 of the hide and the fade: closed by itself.
     StepFrames(static_cast<int>(
                    (UI::UIPanelWarning::ShowLength + 0.8f * UI::UIPanelWarning::HideLength + UI::UIPanelWarning::Fade) /
-                   kFrameStep) +
+                   FrameStep) +
                5);
     EXPECT_EQ(warning->pState(), UI::PanelState::Closed);
     EXPECT_EQ(warning->_hardSkeletonAnimation->Playing(0), warning->_hardLevelHideAnimationName);
@@ -136,7 +136,7 @@ TEST_F(CommonPanelsTest, TheHandAppearsOnceAndFollowsThePointItIsShown) {
     ui->ShowPanel("PanelTutorial");
     tutorial->ShowTutorial("", true, {0.0f, 0.0f, 0.0f});
     const engine::Vector2 first = tutorial->_handRectTransform->AnchoredPosition();
-    StepFrames(static_cast<int>(UI::UIPanelTutorial::AppearLength / kFrameStep) + 3);
+    StepFrames(static_cast<int>(UI::UIPanelTutorial::AppearLength / FrameStep) + 3);
     EXPECT_TRUE(tutorial->_handAnimator->GetCurrentAnimatorStateInfo(0).IsName("Hand_Tut")) << "idling";
     tutorial->ShowTutorial("", true, {0.0f, 5.0f, 0.0f});
     StepFrames(2);

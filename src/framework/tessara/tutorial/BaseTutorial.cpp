@@ -23,12 +23,12 @@ engine::Ref<BaseTutorial> BaseTutorial::m_Instance;
 
 namespace {
 
-constexpr float kIntroSeconds = 0.65f;
-constexpr float kPopSeconds = 0.5f;
-constexpr float kLetterSeconds = 0.01f;
-constexpr float kAreaMargin = 300.0f;
-constexpr float kSkipTimeScale = 5.0f;
-constexpr int kSortingOrder = 900;  // above every screen
+constexpr float IntroSeconds = 0.65f;
+constexpr float PopSeconds = 0.5f;
+constexpr float LetterSeconds = 0.01f;
+constexpr float AreaMargin = 300.0f;
+constexpr float SkipTimeScale = 5.0f;
+constexpr int SortingOrder = 900;  // above every screen
 
 // The skip area: a plain in-house button.
 class SkipAreaButton : public UI::Runtime::BaseButton {
@@ -76,7 +76,7 @@ size_t CharLength(const std::string& s, size_t i) {
 void BuildTemplate(GameObject& root) {
     root.AddComponent<RectTransform>();
     auto* canvas = root.AddComponent<engine::Canvas>();
-    canvas->SetSortingOrder(kSortingOrder);
+    canvas->SetSortingOrder(SortingOrder);
     canvas->SetEnabled(false);
     auto* overlay = root.AddComponent<BaseTutorial>();
     overlay->m_Canvas = canvas;
@@ -212,7 +212,7 @@ void BaseTutorial::PlaceHoleAt(Vector3 worldPosition, const std::optional<Wrappe
         TransformExtensions::ConvertWorldToAnchored(worldPosition, m_Canvas->WorldCamera(), canvasRect));
     const Vector2 size = unmaskSize ? Vector2(*unmaskSize) : Vector2{DEFAULT_UNMASK_SIZE, DEFAULT_UNMASK_SIZE};
     hole->SetSizeDelta(size);
-    m_UnmaskArea->SetSizeDelta(size + Vector2{kAreaMargin, kAreaMargin});
+    m_UnmaskArea->SetSizeDelta(size + Vector2{AreaMargin, AreaMargin});
 }
 
 BaseTutorial& BaseTutorial::ActiveGuide(engine::Button* targetButton, std::string detail, std::optional<Vector3> offset,
@@ -226,7 +226,7 @@ BaseTutorial& BaseTutorial::ActiveGuide(engine::Button* targetButton, std::strin
     auto* image = dynamic_cast<engine::Image*>(graphic);
     m_UnmaskImage->SetSprite(image != nullptr ? image->GetSprite() : nullptr);
     const Vector2 size = shape != nullptr ? shape->LocalRect().size() : Vector2{};
-    m_UnmaskArea->SetSizeDelta(size + Vector2{kAreaMargin, kAreaMargin});
+    m_UnmaskArea->SetSizeDelta(size + Vector2{AreaMargin, AreaMargin});
     FadeInUI(offset, marginConfig);
 
     const auto closer = engine::Delegate<void()>::Bind<&BaseTutorial::OnTargetButtonClicked>(this);
@@ -263,17 +263,17 @@ void BaseTutorial::OnHoleClicked() {
 
 void BaseTutorial::FadeInUI(std::optional<Vector3> offset, std::optional<MarginConfig> marginConfig) {
     engine::Sequence seq = engine::Sequence::Create();
-    seq.Append(engine::Tweens::Scale(m_UnmaskArea, Vector3{1.0f, 1.0f, 1.0f}, kIntroSeconds)
-                   .From(Vector3{30.0f, 30.0f, 1.0f}));
-    seq.Join(engine::Tweens::Fade(m_UnmaskHighlight, m_ScreenAlpha, kIntroSeconds).From(0.0f));
+    seq.Append(
+        engine::Tweens::Scale(m_UnmaskArea, Vector3{1.0f, 1.0f, 1.0f}, IntroSeconds).From(Vector3{30.0f, 30.0f, 1.0f}));
+    seq.Join(engine::Tweens::Fade(m_UnmaskHighlight, m_ScreenAlpha, IntroSeconds).From(0.0f));
     if (m_EnableAreaSurrounded) {
         Show(m_BlockRaycast, false);
         Show(m_UnmaskAreaSurrounded, true);
-        seq.Join(engine::Tweens::Fade(m_UnmaskAreaSurrounded, m_ScreenAlpha, kIntroSeconds).From(0.0f));
+        seq.Join(engine::Tweens::Fade(m_UnmaskAreaSurrounded, m_ScreenAlpha, IntroSeconds).From(0.0f));
     } else {
         Show(m_BlockRaycast, true);
         Show(m_UnmaskAreaSurrounded, false);
-        seq.Join(engine::Tweens::Fade(m_BlockRaycast, m_ScreenAlpha, kIntroSeconds).From(0.0f));
+        seq.Join(engine::Tweens::Fade(m_BlockRaycast, m_ScreenAlpha, IntroSeconds).From(0.0f));
     }
     seq.SetTarget(this).OnComplete([this, offset, marginConfig] { SetupContentAndTyping(offset, marginConfig); });
     seq.SetTimeScale(m_TimeScale);
@@ -295,7 +295,7 @@ void BaseTutorial::SetupContentAndTyping(std::optional<Vector3> offset, std::opt
             m_ContentGuide->SetAnchoredPosition(m_ContentGuide->AnchoredPosition() + Vector2{offset->x, offset->y});
     }
     engine::Sequence seq = engine::Sequence::Create();
-    seq.Append(engine::Tweens::Scale(m_ContentGuide, Vector3{1.0f, 1.0f, 1.0f}, kPopSeconds)
+    seq.Append(engine::Tweens::Scale(m_ContentGuide, Vector3{1.0f, 1.0f, 1.0f}, PopSeconds)
                    .From(Vector3{0.0f, 0.0f, 0.0f})
                    .SetEase(engine::Ease::OutBack));
     if (m_EnableAreaSurrounded) {
@@ -305,7 +305,7 @@ void BaseTutorial::SetupContentAndTyping(std::optional<Vector3> offset, std::opt
         engine::Image* block = m_BlockRaycast;
         engine::CanvasGroup* surround = m_UnmaskAreaSurrounded;
         const float alpha = m_ScreenAlpha;
-        seq.Join(engine::Tweens::Fade(block, alpha, kPopSeconds).From(0.0f).OnUpdate([block, surround, alpha] {
+        seq.Join(engine::Tweens::Fade(block, alpha, PopSeconds).From(0.0f).OnUpdate([block, surround, alpha] {
             surround->SetAlpha(ColorExtension::GetInverseAlpha(block->GetColor().a, alpha));
         }));
     }
@@ -336,7 +336,7 @@ engine::Task<void> BaseTutorial::Typing(std::string text, int run) {
             continue;
         }
         if (std::fabs(self->m_TimeScale - 1.0f) <= 0.000001f || index % 5 == 0) {
-            auto wait = engine::Delay(kLetterSeconds);
+            auto wait = engine::Delay(LetterSeconds);
             co_await wait;
             if (!going()) co_return;
         }
@@ -388,9 +388,9 @@ void BaseTutorial::HandleStepClosed(bool hideOnDone) {
 
 void BaseTutorial::SkipOnClick(BaseTutorial* self) {
     if (self == nullptr) return;
-    self->m_TimeScale = kSkipTimeScale;
+    self->m_TimeScale = SkipTimeScale;
     self->m_AudioTyping->SetPitch(2.0f);
-    if (self->m_Sequencer.IsActive()) self->m_Sequencer.SetTimeScale(kSkipTimeScale);
+    if (self->m_Sequencer.IsActive()) self->m_Sequencer.SetTimeScale(SkipTimeScale);
 }
 
 void BaseTutorial::CloseExplain(BaseTutorial* self) {

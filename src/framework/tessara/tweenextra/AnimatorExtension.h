@@ -18,7 +18,7 @@ public:
     }
     // Moves target along a quadratic (3 points) or cubic (4 points) curve in world space.
     static engine::Tween BezierMove(engine::Transform* target, const std::vector<engine::Vector3>& path, float duration,
-                                    engine::Ease ease = engine::kDefaultEase, float delay = 0.0f);
+                                    engine::Ease ease = engine::DefaultEase, float delay = 0.0f);
     static engine::Vector3 GetQuadraticBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2);
     static engine::Vector3 GetCubicBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
                                                engine::Vector3 p3);

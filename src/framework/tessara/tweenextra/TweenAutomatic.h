@@ -23,7 +23,7 @@ public:
     engine::Vector2 m_EndVector2{};
     float m_StartFloat = 0.0f;
     float m_EndFloat = 0.0f;
-    engine::Ease m_Ease = engine::kDefaultEase;
+    engine::Ease m_Ease = engine::DefaultEase;
     engine::LoopType m_CycleMode = engine::LoopType::Restart;
     int m_Loop = 1;
     float m_Duration = 1.0f;
