@@ -2,6 +2,8 @@
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/LevelRandom.h"
@@ -68,6 +70,92 @@ bool AnyUnfilledOutside(const StageData::Grid& grid, const std::vector<Position>
     }
     return false;
 }
+
+// Which candidates, once filled, would cut some unfilled entry off the exit row, for every
+// candidate at once: one depth-first search over the unfilled cells, the exit row hung from one
+// root, finds the cells whose removal parts an entry from the root (cut cells). A cell is cut off
+// by filling c exactly when it lies under a child w of c whose subtree reaches no higher than c.
+class ExitCuts {
+public:
+    // False (and nothing worked out) when a cell is already marked: only the plain searches
+    // answer for a grid in that state.
+    bool Build(const StageData::Grid& grid, const std::vector<Position>& entries) {
+        rows_ = grid.Rows();
+        columns_ = grid.Columns();
+        const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
+        order_.assign(count, -1);
+        low_.assign(count, 0);
+        parent_.assign(count, -1);
+        below_.assign(count, 0);
+        cuts_.assign(count, 0);
+        entry_.assign(count, 0);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                if (grid(r, c)->Flag == FlagItem::MARKED) return false;
+        for (const Position p : entries)
+            if (grid[p]->Flag != FlagItem::FILLED) entry_[Index(p)] = 1;
+
+        int next = 1;  // the root is 0
+        for (int c = 0; c < columns_ && rows_ > 0; ++c) {
+            const Position exit{rows_ - 1, c};
+            if (grid[exit]->Flag != FlagItem::FILLED && order_[Index(exit)] < 0) Search(grid, exit, next);
+        }
+        entryOff_ = false;
+        for (size_t i = 0; i < count; ++i)
+            if (entry_[i] && order_[i] < 0) entryOff_ = true;
+        return true;
+    }
+    bool Reaches(Position p) const { return order_[Index(p)] >= 0; }
+    // Whether filling p (reached) leaves an unfilled entry other than p off the exit row.
+    bool CutsAnEntry(Position p) const { return entryOff_ || cuts_[Index(p)] != 0; }
+
+private:
+    int Index(Position p) const { return p.row * columns_ + p.column; }
+    size_t At(int index) const { return static_cast<size_t>(index); }
+
+    void Search(const StageData::Grid& grid, Position from, int& next) {
+        stack_.clear();
+        Enter(Index(from), next);
+        while (!stack_.empty()) {
+            auto& [v, k] = stack_.back();
+            if (k < 4) {
+                const Position at{v / columns_, v % columns_};
+                const Position n{at.row + GameUtility::Offset::Row[static_cast<size_t>(k)],
+                                 at.column + GameUtility::Offset::Column[static_cast<size_t>(k)]};
+                ++k;
+                if (!grid.Contains(n) || grid[n]->Flag == FlagItem::FILLED) continue;
+                const int w = Index(n);
+                if (order_[At(w)] < 0) {
+                    parent_[At(w)] = v;
+                    Enter(w, next);
+                } else {
+                    low_[At(v)] = std::min(low_[At(v)], order_[At(w)]);
+                }
+                continue;
+            }
+            const int done = v;
+            stack_.pop_back();
+            const int p = parent_[At(done)];
+            if (p < 0) continue;
+            low_[At(p)] = std::min(low_[At(p)], low_[At(done)]);
+            below_[At(p)] += below_[At(done)];
+            if (low_[At(done)] >= order_[At(p)] && below_[At(done)] > 0) cuts_[At(p)] = 1;
+        }
+    }
+    void Enter(int v, int& next) {
+        order_[At(v)] = low_[At(v)] = next++;
+        // An exit-row cell hangs from the root as well.
+        if (v / columns_ == rows_ - 1) low_[At(v)] = 0;
+        below_[At(v)] = entry_[At(v)];
+        stack_.push_back({v, 0});
+    }
+
+    int rows_ = 0, columns_ = 0;
+    bool entryOff_ = false;
+    std::vector<int> order_, low_, parent_, below_;
+    std::vector<char> cuts_, entry_;
+    std::vector<std::pair<int, int>> stack_;
+};
 
 ExitReach& Scratch() {
     static thread_local ExitReach scratch;
@@ -158,14 +246,16 @@ Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& dat
                                    std::optional<Position>& tubePreviousFill) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
     // The grid stays as it is while candidates are tried (a refused one goes back to empty), so
-    // one search answers which of them can still leave.
+    // one search answers which of them can still leave and which would shut an entry in.
+    static thread_local ExitCuts cuts;
     static thread_local ExitReach free;
-    free.Fill(data2D, NotFilled);
+    const bool oneSearch = cuts.Build(data2D, listToRandom);
+    if (!oneSearch) free.Fill(data2D, NotFilled);
     for (const Position candidate : listToRandom) {
         CellData& cell = *data2D[candidate];
-        if (!free.Reaches(candidate)) continue;
+        if (!(oneSearch ? cuts.Reaches(candidate) : free.Reaches(candidate))) continue;
         cell.Flag = FlagItem::MARKED;
-        if (IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
+        if (oneSearch ? cuts.CutsAnEntry(candidate) : IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
             cell.Flag = FlagItem::EMPTY;
             continue;
         }
