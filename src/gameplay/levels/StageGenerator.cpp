@@ -83,48 +83,59 @@ public:
         rows_ = grid.Rows();
         columns_ = grid.Columns();
         const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
+        open_.resize(count);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c) {
+                const FlagItem flag = grid(r, c)->Flag;
+                if (flag == FlagItem::MARKED) return false;
+                open_[At(r * columns_ + c)] = flag != FlagItem::FILLED;
+            }
         order_.assign(count, -1);
-        low_.assign(count, 0);
-        parent_.assign(count, -1);
-        below_.assign(count, 0);
+        low_.resize(count);
+        parent_.resize(count);
+        below_.resize(count);
         cuts_.assign(count, 0);
         entry_.assign(count, 0);
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < columns_; ++c)
-                if (grid(r, c)->Flag == FlagItem::MARKED) return false;
         for (const Position p : entries)
-            if (grid[p]->Flag != FlagItem::FILLED) entry_[Index(p)] = 1;
+            if (grid[p]->Flag != FlagItem::FILLED) entry_[At(Index(p))] = 1;
 
         int next = 1;  // the root is 0
-        for (int c = 0; c < columns_ && rows_ > 0; ++c) {
-            const Position exit{rows_ - 1, c};
-            if (grid[exit]->Flag != FlagItem::FILLED && order_[Index(exit)] < 0) Search(grid, exit, next);
-        }
+        for (int v = (rows_ - 1) * columns_; rows_ > 0 && v < rows_ * columns_; ++v)
+            if (open_[At(v)] && order_[At(v)] < 0) Search(v, next);
         entryOff_ = false;
         for (size_t i = 0; i < count; ++i)
             if (entry_[i] && order_[i] < 0) entryOff_ = true;
         return true;
     }
-    bool Reaches(Position p) const { return order_[Index(p)] >= 0; }
+    bool Reaches(Position p) const { return order_[At(Index(p))] >= 0; }
     // Whether filling p (reached) leaves an unfilled entry other than p off the exit row.
-    bool CutsAnEntry(Position p) const { return entryOff_ || cuts_[Index(p)] != 0; }
+    bool CutsAnEntry(Position p) const { return entryOff_ || cuts_[At(Index(p))] != 0; }
 
 private:
     int Index(Position p) const { return p.row * columns_ + p.column; }
-    size_t At(int index) const { return static_cast<size_t>(index); }
+    static size_t At(int index) { return static_cast<size_t>(index); }
 
-    void Search(const StageData::Grid& grid, Position from, int& next) {
+    // The open neighbour k (0 to 3) of v, or -1.
+    int Neighbour(int v, int k) const {
+        int w = -1;
+        switch (k) {
+            case 0: w = v >= columns_ ? v - columns_ : -1; break;
+            case 1: w = v + columns_ < rows_ * columns_ ? v + columns_ : -1; break;
+            case 2: w = v % columns_ != 0 ? v - 1 : -1; break;
+            default: w = v % columns_ != columns_ - 1 ? v + 1 : -1; break;
+        }
+        return w >= 0 && open_[At(w)] ? w : -1;
+    }
+
+    void Search(int from, int& next) {
         stack_.clear();
-        Enter(Index(from), next);
+        parent_[At(from)] = -1;
+        Enter(from, next);
         while (!stack_.empty()) {
             auto& [v, k] = stack_.back();
             if (k < 4) {
-                const Position at{v / columns_, v % columns_};
-                const Position n{at.row + GameUtility::Offset::Row[static_cast<size_t>(k)],
-                                 at.column + GameUtility::Offset::Column[static_cast<size_t>(k)]};
-                ++k;
-                if (!grid.Contains(n) || grid[n]->Flag == FlagItem::FILLED) continue;
-                const int w = Index(n);
+                const int w = Neighbour(v, k++);
+                if (w < 0) continue;
                 if (order_[At(w)] < 0) {
                     parent_[At(w)] = v;
                     Enter(w, next);
@@ -145,7 +156,7 @@ private:
     void Enter(int v, int& next) {
         order_[At(v)] = low_[At(v)] = next++;
         // An exit-row cell hangs from the root as well.
-        if (v / columns_ == rows_ - 1) low_[At(v)] = 0;
+        if (v >= (rows_ - 1) * columns_) low_[At(v)] = 0;
         below_[At(v)] = entry_[At(v)];
         stack_.push_back({v, 0});
     }
@@ -153,7 +164,7 @@ private:
     int rows_ = 0, columns_ = 0;
     bool entryOff_ = false;
     std::vector<int> order_, low_, parent_, below_;
-    std::vector<char> cuts_, entry_;
+    std::vector<char> open_, cuts_, entry_;
     std::vector<std::pair<int, int>> stack_;
 };
 
