@@ -138,11 +138,14 @@ std::vector<SubGroup> PicturePainter::SplitColorGroupIntoSubGroups(int color, in
         for (size_t i = 0; i < clusters.size(); ++i) {
             auto& cluster = clusters[i];
             const Point centre = centres[i];
-            auto dist = [&](const Point& p) {
-                return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
-            };
-            std::stable_sort(cluster.begin(), cluster.end(),
-                             [&](const Point& a, const Point& b) { return dist(a) < dist(b); });
+            // Nearest the centre first, ties in cluster order: each distance worked out once.
+            std::vector<std::pair<int, Point>> byDistance;
+            byDistance.reserve(cluster.size());
+            for (const Point& p : cluster)
+                byDistance.push_back({(p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y), p});
+            std::stable_sort(byDistance.begin(), byDistance.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t j = 0; j < cluster.size(); ++j) cluster[j] = byDistance[j].second;
             if (cluster.empty())
                 QLogger::LogError(
                     fmt::format("Color {0} with points {1}: Subgroup {2} in {3} is empty", color, n, i, k));
@@ -177,8 +180,12 @@ std::vector<std::vector<PicturePainter::Point>> PicturePainter::KMeansCluster(co
         for (auto& c : clusters) c.clear();
         for (const Point& p : points) {
             size_t best = 0;
+            int bestDistance = sq(p, centroids[0]);
             for (size_t i = 1; i < centroids.size(); ++i)
-                if (sq(p, centroids[i]) < sq(p, centroids[best])) best = i;
+                if (const int d = sq(p, centroids[i]); d < bestDistance) {
+                    best = i;
+                    bestDistance = d;
+                }
             clusters[best].push_back(p);
         }
         bool moved = false;
