@@ -2,7 +2,6 @@
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "gameplay/levels/LevelAsset.h"
@@ -92,7 +91,6 @@ public:
             }
         order_.assign(count, -1);
         low_.resize(count);
-        parent_.resize(count);
         below_.resize(count);
         cuts_.assign(count, 0);
         entry_.assign(count, 0);
@@ -115,57 +113,33 @@ private:
     int Index(Position p) const { return p.row * columns_ + p.column; }
     static size_t At(int index) { return static_cast<size_t>(index); }
 
-    // The open neighbour k (0 to 3) of v, or -1.
-    int Neighbour(int v, int k) const {
-        int w = -1;
-        switch (k) {
-            case 0: w = v >= columns_ ? v - columns_ : -1; break;
-            case 1: w = v + columns_ < rows_ * columns_ ? v + columns_ : -1; break;
-            case 2: w = v % columns_ != 0 ? v - 1 : -1; break;
-            default: w = v % columns_ != columns_ - 1 ? v + 1 : -1; break;
-        }
-        return w >= 0 && open_[At(w)] ? w : -1;
-    }
-
-    void Search(int from, int& next) {
-        stack_.clear();
-        parent_[At(from)] = -1;
-        Enter(from, next);
-        while (!stack_.empty()) {
-            auto& [v, k] = stack_.back();
-            if (k < 4) {
-                const int w = Neighbour(v, k++);
-                if (w < 0) continue;
-                if (order_[At(w)] < 0) {
-                    parent_[At(w)] = v;
-                    Enter(w, next);
-                } else {
-                    low_[At(v)] = std::min(low_[At(v)], order_[At(w)]);
-                }
-                continue;
-            }
-            const int done = v;
-            stack_.pop_back();
-            const int p = parent_[At(done)];
-            if (p < 0) continue;
-            low_[At(p)] = std::min(low_[At(p)], low_[At(done)]);
-            below_[At(p)] += below_[At(done)];
-            if (low_[At(done)] >= order_[At(p)] && below_[At(done)] > 0) cuts_[At(p)] = 1;
-        }
-    }
-    void Enter(int v, int& next) {
+    // Depth first from v; a stage is at most 20 x 20 cells, so the depth stays small.
+    void Search(int v, int& next) {
         order_[At(v)] = low_[At(v)] = next++;
         // An exit-row cell hangs from the root as well.
         if (v >= (rows_ - 1) * columns_) low_[At(v)] = 0;
-        below_[At(v)] = entry_[At(v)];
-        stack_.push_back({v, 0});
+        int below = entry_[At(v)];
+        const int row = v / columns_, column = v - row * columns_;
+        const int around[4] = {row > 0 ? v - columns_ : -1, row + 1 < rows_ ? v + columns_ : -1,
+                               column > 0 ? v - 1 : -1, column + 1 < columns_ ? v + 1 : -1};
+        for (const int w : around) {
+            if (w < 0 || !open_[At(w)]) continue;
+            if (order_[At(w)] >= 0) {
+                low_[At(v)] = std::min(low_[At(v)], order_[At(w)]);
+                continue;
+            }
+            Search(w, next);
+            low_[At(v)] = std::min(low_[At(v)], low_[At(w)]);
+            below += below_[At(w)];
+            if (low_[At(w)] >= order_[At(v)] && below_[At(w)] > 0) cuts_[At(v)] = 1;
+        }
+        below_[At(v)] = below;
     }
 
     int rows_ = 0, columns_ = 0;
     bool entryOff_ = false;
-    std::vector<int> order_, low_, parent_, below_;
+    std::vector<int> order_, low_, below_;
     std::vector<char> open_, cuts_, entry_;
-    std::vector<std::pair<int, int>> stack_;
 };
 
 ExitReach& Scratch() {
