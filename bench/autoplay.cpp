@@ -99,7 +99,9 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
     DataShortcut::Level().SetLevel(largest);
     Bootstrap::AfterSceneLoaded();
     startup::AutoplayBot bot({});
-    double worst = 0.0, worstCpu = 0.0, total = 0.0;
+    // Later: once the first level is won, every copy a build needs is in the pool; the worst
+    // frame before it is the scene's first build, which makes them all.
+    double worst = 0.0, worstCpu = 0.0, worstLaterCpu = 0.0, total = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         // Won: the next level is the same one again.
@@ -110,7 +112,9 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
         const auto start = Clock::now();
         engine::Engine::Step();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        worstCpu = std::max(worstCpu, ThreadSeconds() - startCpu);
+        const double cpu = ThreadSeconds() - startCpu;
+        worstCpu = std::max(worstCpu, cpu);
+        if (bot.Wins() > 0) worstLaterCpu = std::max(worstLaterCpu, cpu);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         total += seconds;
@@ -120,6 +124,7 @@ void BM_AutoplayFrameOfTheLargestLevel(benchmark::State& state) {
     state.counters["mean_us"] = total / static_cast<double>(std::max<std::int64_t>(frames, 1)) * 1e6;
     state.counters["worst_us"] = worst * 1e6;
     state.counters["worst_cpu_us"] = worstCpu * 1e6;
+    state.counters["worst_later_cpu_us"] = worstLaterCpu * 1e6;
     state.counters["wins"] = bot.Wins();
     state.counters["level"] = largest + 1;
     EndGame();

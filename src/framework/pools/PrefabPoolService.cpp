@@ -1,6 +1,7 @@
 #include "framework/pools/PrefabPoolService.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/extensions/IEnumerableExtension.h"
 #include "platform/core/Exceptions.h"
@@ -69,6 +70,10 @@ void PrefabPoolService::Recycle(GameObject* target) {
         engine::Object::Destroy(target);
         return;
     }
+    TakeBack(target);
+}
+
+void PrefabPoolService::TakeBack(GameObject* target) {
     target->SetActive(false);
     // Handles to this spawn of the copy turn false; the pool's own lists hold it through every spawn.
     engine::Object::MarkRecycled(target);
@@ -82,8 +87,16 @@ void PrefabPoolService::RecycleAll() {
         for (const auto& copy : list)
             if (copy->ActiveSelf()) handedOut.push_back(copy);
     }
-    for (const auto& copy : handedOut)
-        if (copy) Recycle(copy.Get());
+    // Each was in a list when gathered: unless taking one back emptied a list, none is looked up
+    // again (a look-up walks every list).
+    const std::uint64_t removals = removals_;
+    for (const auto& copy : handedOut) {
+        if (!copy) continue;
+        if (removals == removals_ && !copy->IsDestroyed())
+            TakeBack(copy.Get());
+        else
+            Recycle(copy.Get());
+    }
 }
 
 void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
@@ -105,7 +118,10 @@ void PrefabPoolService::Clear(const Template* prefab, bool clearSpawned) {
         if (copy && !clearSpawned && !IsIdle(*copy)) return;
         if (copy) engine::Object::Destroy(copy.Get());
         auto it = std::find(list->begin(), list->end(), copy);
-        if (it != list->end()) list->erase(it);
+        if (it != list->end()) {
+            list->erase(it);
+            ++removals_;
+        }
     });
 }
 

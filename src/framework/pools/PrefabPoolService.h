@@ -8,6 +8,7 @@
 //
 // A copy destroyed by other means (with its scene, say) is dropped from its list wherever the
 // pool meets it and is never handed out again.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,13 @@ private:
     static bool IsIdle(const engine::GameObject& copy) { return !copy.ActiveSelf() && !copy.ActiveInHierarchy(); }
     static void DropDead(GameObjectList& list);
     bool Holds(const engine::GameObject* target);
+    // Deactivates a held copy and lays it under the holder.
+    void TakeBack(engine::GameObject* target);
 
     engine::Ref<engine::GameObject> container_;
     PrefabPools pools_;
+    // Copies taken out of a list by Clear, counted.
+    std::uint64_t removals_ = 0;
 };
 
 class GlobalPrefabPoolService final : public PrefabPoolService {

@@ -1,6 +1,8 @@
 #include "gameplay/controller/GameController.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -338,6 +340,26 @@ void GameController::EndAttempt() {
         if (auto* panel = GameHooks::GamePanel()) panel->FadeIn();
 }
 
+namespace {
+// What ending an attempt does to a component, by its class. Worked out once per class: a
+// dynamic_cast per component of every pooled copy made the reset's frame slow.
+enum class WorkKind : unsigned char { Other, Blower, Cell, Pot };
+
+WorkKind WorkKindOf(const engine::Component& component) {
+    static std::unordered_map<const std::type_info*, WorkKind> kinds;
+    auto [at, fresh] = kinds.try_emplace(&typeid(component), WorkKind::Other);
+    if (fresh) {
+        if (dynamic_cast<const Main::Scripts::AnimationHandler::AirBlowerController*>(&component))
+            at->second = WorkKind::Blower;
+        else if (dynamic_cast<const Main::Scripts::Gameplay::GridItem*>(&component))
+            at->second = WorkKind::Cell;
+        else if (dynamic_cast<const Main::Scripts::Gameplay::ItemCollected*>(&component))
+            at->second = WorkKind::Pot;
+    }
+    return at->second;
+}
+}  // namespace
+
 void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
     std::vector<engine::Ref<engine::GameObject>> objects;
     std::vector<engine::GameObject*> stack{root};
@@ -356,18 +378,25 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
         bool stopOnly = false;
         for (const auto& c : go->Components()) {
             if (c->IsDestroyed()) continue;
-            if (auto* blower = dynamic_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())) {
-                if (blower->IsShowing()) blowerStopped = true;
-                stopOnly = true;
-            } else if (auto* cell = dynamic_cast<GridItem*>(c.get())) {
-                engine::Tween timer = cell->PendingTimer();
-                timer.Kill();
-                stopOnly = true;
-            } else if (auto* pot = dynamic_cast<ItemCollected*>(c.get())) {
-                pot->ResetChildren();
-                stopOnly = true;
-            } else if (c.get() == this) {
-                stopOnly = true;
+            switch (WorkKindOf(*c)) {
+                case WorkKind::Blower:
+                    if (static_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())->IsShowing())
+                        blowerStopped = true;
+                    stopOnly = true;
+                    break;
+                case WorkKind::Cell: {
+                    engine::Tween timer = static_cast<GridItem*>(c.get())->PendingTimer();
+                    timer.Kill();
+                    stopOnly = true;
+                    break;
+                }
+                case WorkKind::Pot:
+                    static_cast<ItemCollected*>(c.get())->ResetChildren();
+                    stopOnly = true;
+                    break;
+                case WorkKind::Other:
+                    if (c.get() == this) stopOnly = true;
+                    break;
             }
         }
         auto end = [stopOnly](const auto* key) {

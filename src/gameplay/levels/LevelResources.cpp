@@ -204,12 +204,19 @@ std::shared_ptr<const PictureAsset> LevelResources::LoadPicture(std::string_view
 
 std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LevelResources::LoadShuffleInformation(
     std::string_view resourcePath) const {
-    auto json = ReadJson(resourcePath);
-    if (!json) return nullptr;
+    auto text = ReadText(resourcePath);
+    if (!text) return nullptr;
+    // Read at every level start: an unchanged file hands back the table parsed last time.
+    auto cached = shuffles_.find(resourcePath);
+    if (cached != shuffles_.end() && cached->second.text == *text) return cached->second.table;
+    const auto json = ParseText(resourcePath, *text);
     std::string reason;
-    auto table = Game::Structures::HandleDifficult::ShuffleJson::Parse(*json, reason);
+    auto table = Game::Structures::HandleDifficult::ShuffleJson::Parse(json, reason);
     if (!table) Refuse(std::string(resourcePath) + ".json", reason);
-    return std::make_shared<const Game::Structures::HandleDifficult::ShuffleInformation>(std::move(*table));
+    auto shared = std::make_shared<const Game::Structures::HandleDifficult::ShuffleInformation>(std::move(*table));
+    if (cached == shuffles_.end()) cached = shuffles_.emplace(std::string(resourcePath), ParsedShuffle{}).first;
+    cached->second = {std::move(*text), shared};
+    return shared;
 }
 
 std::shared_ptr<const Game::Definitions::ThemeAsset> LevelResources::LoadTheme(std::string_view resourcePath) const {

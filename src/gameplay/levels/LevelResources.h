@@ -61,6 +61,12 @@ private:
 
     std::filesystem::path root_;
     mutable std::map<std::string, std::shared_ptr<const PictureAsset>, std::less<>> pictures_;
+    // Difficulty tables by path, with the text each was parsed from.
+    struct ParsedShuffle {
+        std::string text;
+        std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> table;
+    };
+    mutable std::map<std::string, ParsedShuffle, std::less<>> shuffles_;
 };
 
 }  // namespace Main::Scripts::Structures::LevelMap

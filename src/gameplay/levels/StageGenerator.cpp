@@ -2,6 +2,7 @@
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/LevelRandom.h"
@@ -68,6 +69,78 @@ bool AnyUnfilledOutside(const StageData::Grid& grid, const std::vector<Position>
     }
     return false;
 }
+
+// Which candidates, once filled, would cut some unfilled entry off the exit row, for every
+// candidate at once: one depth-first search over the unfilled cells, the exit row hung from one
+// root, finds the cells whose removal parts an entry from the root (cut cells). A cell is cut off
+// by filling c exactly when it lies under a child w of c whose subtree reaches no higher than c.
+class ExitCuts {
+public:
+    // False (and nothing worked out) when a cell is already marked: only the plain searches
+    // answer for a grid in that state.
+    bool Build(const StageData::Grid& grid, const std::vector<Position>& entries) {
+        rows_ = grid.Rows();
+        columns_ = grid.Columns();
+        const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
+        open_.resize(count);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c) {
+                const FlagItem flag = grid(r, c)->Flag;
+                if (flag == FlagItem::MARKED) return false;
+                open_[At(r * columns_ + c)] = flag != FlagItem::FILLED;
+            }
+        order_.assign(count, -1);
+        low_.resize(count);
+        below_.resize(count);
+        cuts_.assign(count, 0);
+        entry_.assign(count, 0);
+        for (const Position p : entries)
+            if (grid[p]->Flag != FlagItem::FILLED) entry_[At(Index(p))] = 1;
+
+        int next = 1;  // the root is 0
+        for (int v = (rows_ - 1) * columns_; rows_ > 0 && v < rows_ * columns_; ++v)
+            if (open_[At(v)] && order_[At(v)] < 0) Search(v, next);
+        entryOff_ = false;
+        for (size_t i = 0; i < count; ++i)
+            if (entry_[i] && order_[i] < 0) entryOff_ = true;
+        return true;
+    }
+    bool Reaches(Position p) const { return order_[At(Index(p))] >= 0; }
+    // Whether filling p (reached) leaves an unfilled entry other than p off the exit row.
+    bool CutsAnEntry(Position p) const { return entryOff_ || cuts_[At(Index(p))] != 0; }
+
+private:
+    int Index(Position p) const { return p.row * columns_ + p.column; }
+    static size_t At(int index) { return static_cast<size_t>(index); }
+
+    // Depth first from v; a stage is at most 20 x 20 cells, so the depth stays small.
+    void Search(int v, int& next) {
+        order_[At(v)] = low_[At(v)] = next++;
+        // An exit-row cell hangs from the root as well.
+        if (v >= (rows_ - 1) * columns_) low_[At(v)] = 0;
+        int below = entry_[At(v)];
+        const int row = v / columns_, column = v - row * columns_;
+        const int around[4] = {row > 0 ? v - columns_ : -1, row + 1 < rows_ ? v + columns_ : -1,
+                               column > 0 ? v - 1 : -1, column + 1 < columns_ ? v + 1 : -1};
+        for (const int w : around) {
+            if (w < 0 || !open_[At(w)]) continue;
+            if (order_[At(w)] >= 0) {
+                low_[At(v)] = std::min(low_[At(v)], order_[At(w)]);
+                continue;
+            }
+            Search(w, next);
+            low_[At(v)] = std::min(low_[At(v)], low_[At(w)]);
+            below += below_[At(w)];
+            if (low_[At(w)] >= order_[At(v)] && below_[At(w)] > 0) cuts_[At(v)] = 1;
+        }
+        below_[At(v)] = below;
+    }
+
+    int rows_ = 0, columns_ = 0;
+    bool entryOff_ = false;
+    std::vector<int> order_, low_, below_;
+    std::vector<char> open_, cuts_, entry_;
+};
 
 ExitReach& Scratch() {
     static thread_local ExitReach scratch;
@@ -158,14 +231,16 @@ Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& dat
                                    std::optional<Position>& tubePreviousFill) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
     // The grid stays as it is while candidates are tried (a refused one goes back to empty), so
-    // one search answers which of them can still leave.
+    // one search answers which of them can still leave and which would shut an entry in.
+    static thread_local ExitCuts cuts;
     static thread_local ExitReach free;
-    free.Fill(data2D, NotFilled);
+    const bool oneSearch = cuts.Build(data2D, listToRandom);
+    if (!oneSearch) free.Fill(data2D, NotFilled);
     for (const Position candidate : listToRandom) {
         CellData& cell = *data2D[candidate];
-        if (!free.Reaches(candidate)) continue;
+        if (!(oneSearch ? cuts.Reaches(candidate) : free.Reaches(candidate))) continue;
         cell.Flag = FlagItem::MARKED;
-        if (IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
+        if (oneSearch ? cuts.CutsAnEntry(candidate) : IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
             cell.Flag = FlagItem::EMPTY;
             continue;
         }

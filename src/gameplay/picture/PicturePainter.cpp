@@ -83,11 +83,21 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
         for (int y = 0; y < _currentStageHeight; ++y)
             _colorGroups[_board[static_cast<size_t>(x * _currentStageHeight + y)]].push_back({x, y});
 
+    _pendingSplits.Clear();
     for (const auto& [color, points] : _colorGroups) {
-        const int* count = numberOfSubGroupsByColor.Find(color);
-        auto subGroups = SplitColorGroupIntoSubGroups(color, count ? *count : 0);
-        _subGroupCounterByColor.Set(color, static_cast<int>(subGroups.size()));
+        const int* found = numberOfSubGroupsByColor.Find(color);
+        const int count = found ? *found : 0;
         _reversedIdByColor.Set(color, 0);
+        if (count > 0 && count < static_cast<int>(points.size())) {
+            // Clustered when first asked for; its seed is drawn now, so the shared generator
+            // moves on exactly as when the clustering ran here.
+            _pendingSplits.Set(color, {engine::Random::Shared().Next(INT_MIN, INT_MAX), count});
+            _subGroupCounterByColor.Set(color, count);
+            _subGroupsByColor.Set(color, {});
+            continue;
+        }
+        auto subGroups = SplitColorGroupIntoSubGroups(color, count);
+        _subGroupCounterByColor.Set(color, static_cast<int>(subGroups.size()));
         _subGroupsByColor.Set(color, std::move(subGroups));
     }
 
@@ -118,8 +128,26 @@ void PicturePainter::SetupPaintEffects() {
     }
 }
 
+const std::vector<SubGroup>* PicturePainter::SubGroupsOf(int color) const {
+    if (const PendingSplit* pending = _pendingSplits.Find(color)) {
+        engine::RandomGenerator generator(pending->seed);
+        auto subGroups = SplitColorGroupIntoSubGroups(color, pending->count, nullptr, &generator);
+        _pendingSplits.Erase(color);
+        _subGroupsByColor.Set(color, std::move(subGroups));
+    }
+    return _subGroupsByColor.Find(color);
+}
+
+const engine::OrderedMap<int, std::vector<SubGroup>>& PicturePainter::subGroupsByColor() const {
+    std::vector<int> pending;
+    for (const auto& [color, split] : _pendingSplits) pending.push_back(color);
+    for (int color : pending) SubGroupsOf(color);
+    return _subGroupsByColor;
+}
+
 std::vector<SubGroup> PicturePainter::SplitColorGroupIntoSubGroups(int color, int numberOfSubGroups,
-                                                                   std::vector<Point>* centroids) const {
+                                                                   std::vector<Point>* centroids,
+                                                                   engine::RandomGenerator* generator) const {
     std::vector<SubGroup> subGroups;
     const auto* found = _colorGroups.Find(color);
     if (found == nullptr || found->empty()) {
@@ -134,15 +162,18 @@ std::vector<SubGroup> PicturePainter::SplitColorGroupIntoSubGroups(int color, in
         // No petal of this colour will come: nothing to paint it with, and nothing to wait for.
         QLogger::LogError(fmt::format("Color {0} with points {1}: no sub-groups to split into", color, n));
     } else if (k < n) {
-        auto clusters = KMeansCluster(points, k, centres);
+        auto clusters = KMeansCluster(points, k, centres, generator);
         for (size_t i = 0; i < clusters.size(); ++i) {
             auto& cluster = clusters[i];
             const Point centre = centres[i];
-            auto dist = [&](const Point& p) {
-                return (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
-            };
-            std::stable_sort(cluster.begin(), cluster.end(),
-                             [&](const Point& a, const Point& b) { return dist(a) < dist(b); });
+            // Nearest the centre first, ties in cluster order: each distance worked out once.
+            std::vector<std::pair<int, Point>> byDistance;
+            byDistance.reserve(cluster.size());
+            for (const Point& p : cluster)
+                byDistance.push_back({(p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y), p});
+            std::stable_sort(byDistance.begin(), byDistance.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t j = 0; j < cluster.size(); ++j) cluster[j] = byDistance[j].second;
             if (cluster.empty())
                 QLogger::LogError(
                     fmt::format("Color {0} with points {1}: Subgroup {2} in {3} is empty", color, n, i, k));
@@ -177,8 +208,12 @@ std::vector<std::vector<PicturePainter::Point>> PicturePainter::KMeansCluster(co
         for (auto& c : clusters) c.clear();
         for (const Point& p : points) {
             size_t best = 0;
+            int bestDistance = sq(p, centroids[0]);
             for (size_t i = 1; i < centroids.size(); ++i)
-                if (sq(p, centroids[i]) < sq(p, centroids[best])) best = i;
+                if (const int d = sq(p, centroids[i]); d < bestDistance) {
+                    best = i;
+                    bestDistance = d;
+                }
             clusters[best].push_back(p);
         }
         bool moved = false;
@@ -237,7 +272,7 @@ engine::Vector3 PicturePainter::PixelPointToWorldPosition(Point point) const {
 ReversedPaintDatum PicturePainter::ReservePaintSubGroup(int colorIndex) {
     int& next = _reversedIdByColor[colorIndex];
     const int id = next++;
-    const auto* subGroups = _subGroupsByColor.Find(colorIndex);
+    const auto* subGroups = SubGroupsOf(colorIndex);
     if (subGroups != nullptr && static_cast<size_t>(id) < subGroups->size() &&
         !(*subGroups)[static_cast<size_t>(id)].points.empty()) {
         const Point first = (*subGroups)[static_cast<size_t>(id)].points.front();
@@ -253,7 +288,7 @@ ReversedPaintDatum PicturePainter::ReservePaintSubGroup(int colorIndex) {
 }
 
 void PicturePainter::PaintSubGroupByColor(int colorIndex, int reservedId, const engine::CancellationToken& attempt) {
-    const auto* subGroups = _subGroupsByColor.Find(colorIndex);
+    const auto* subGroups = SubGroupsOf(colorIndex);
     if (subGroups == nullptr || reservedId < 0 || static_cast<size_t>(reservedId) >= subGroups->size()) {
         QLogger::LogError(fmt::format("Color {0}: no sub-group {1} to paint", colorIndex, reservedId));
         return;
@@ -327,7 +362,7 @@ std::shared_ptr<engine::Texture2D> PicturePainter::OutputTexture() const {
 
 void PicturePainter::PaintAllSubGroups() {
     std::vector<std::pair<int, size_t>> order;
-    for (const auto& [color, subGroups] : _subGroupsByColor) order.emplace_back(color, subGroups.size());
+    for (const auto& [color, subGroups] : subGroupsByColor()) order.emplace_back(color, subGroups.size());
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [color, count] : order)
         for (size_t id = 0; id < count; ++id)
@@ -335,7 +370,7 @@ void PicturePainter::PaintAllSubGroups() {
 }
 
 void PicturePainter::PaintAllSubGroupsByColor(int colorIndex) {
-    const auto* subGroups = _subGroupsByColor.Find(colorIndex);
+    const auto* subGroups = SubGroupsOf(colorIndex);
     if (subGroups == nullptr) return;
     for (size_t id = 0; id < subGroups->size(); ++id) PaintSubGroupByColor(colorIndex, static_cast<int>(id));
 }
@@ -351,7 +386,7 @@ bool PicturePainter::SaveToFile(int level, const std::filesystem::path& folder) 
 
 void PicturePainter::SetupPaintOrderByColorCount() {
     std::vector<std::pair<int, size_t>> order;
-    for (const auto& [color, subGroups] : _subGroupsByColor) order.emplace_back(color, subGroups.size());
+    for (const auto& [color, subGroups] : subGroupsByColor()) order.emplace_back(color, subGroups.size());
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     _paintOrderByColor.Clear();
     for (size_t rank = 0; rank < order.size(); ++rank)

@@ -75,8 +75,10 @@ public:
     engine::Vector3 PixelPointToWorldPosition(Point point) const;
     engine::Vector2 PixelPointToLocalPosition(Point point) const;
 
+    // Clustered with centres drawn from `generator`, or from one seeded by the shared generator.
     std::vector<SubGroup> SplitColorGroupIntoSubGroups(int color, int numberOfSubGroups,
-                                                       std::vector<Point>* centroids = nullptr) const;
+                                                       std::vector<Point>* centroids = nullptr,
+                                                       engine::RandomGenerator* generator = nullptr) const;
     // k clusters of the points with centres drawn from them; unless a generator is given, from one
     // seeded by the shared generator, so a seeded run paints alike.
     static std::vector<std::vector<Point>> KMeansCluster(const std::vector<Point>& points, int k,
@@ -96,7 +98,8 @@ public:
     int currentStageHeight() const { return _currentStageHeight; }
     int BoardAt(int x, int y) const;
     const engine::OrderedMap<int, std::vector<Point>>& colorGroups() const { return _colorGroups; }
-    const engine::OrderedMap<int, std::vector<SubGroup>>& subGroupsByColor() const { return _subGroupsByColor; }
+    // Every colour's sub-groups (clustering those not asked for yet).
+    const engine::OrderedMap<int, std::vector<SubGroup>>& subGroupsByColor() const;
     const engine::OrderedMap<int, int>& subGroupCounterByColor() const { return _subGroupCounterByColor; }
     const engine::OrderedMap<int, int>& reversedIdByColor() const { return _reversedIdByColor; }
     const engine::OrderedMap<int, int>& paintOrderByColor() const { return _paintOrderByColor; }
@@ -118,7 +121,15 @@ private:
     std::shared_ptr<const LevelAsset> _levelAsset;
     std::vector<int> _board = std::vector<int>(BoardSize * BoardSize, 0);  // [x * height + y]
     engine::OrderedMap<int, std::vector<Point>> _colorGroups;
-    engine::OrderedMap<int, std::vector<SubGroup>> _subGroupsByColor;
+    // A colour's sub-groups, clustered on first use: clustering a whole slice at once made the
+    // level build's frame slow.
+    const std::vector<SubGroup>* SubGroupsOf(int color) const;
+    struct PendingSplit {
+        int seed = 0;
+        int count = 0;
+    };
+    mutable engine::OrderedMap<int, std::vector<SubGroup>> _subGroupsByColor;
+    mutable engine::OrderedMap<int, PendingSplit> _pendingSplits;
     engine::OrderedMap<int, int> _subGroupCounterByColor;
     engine::OrderedMap<int, int> _reversedIdByColor;
     engine::OrderedMap<int, int> _paintOrderByColor;

@@ -70,10 +70,14 @@ Vector3 Transform::LossyScale() const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* go = gameObject();
     if (go == nullptr || parent == Parent()) return;
+    if (!worldPositionStays) {
+        go->SetParent(parent ? parent->gameObject() : nullptr);
+        return;
+    }
     Vector3 pos = Position(), scale = LossyScale();
     Quaternion rot = Rotation();
     go->SetParent(parent ? parent->gameObject() : nullptr);
-    if (!worldPositionStays || Parent() != parent) return;
+    if (Parent() != parent) return;
     SetPosition(pos);
     SetRotation(rot);
     Vector3 ps = parent ? parent->LossyScale() : Vector3::one();

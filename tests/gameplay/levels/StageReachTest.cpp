@@ -1,7 +1,8 @@
-// The stage generator answers "can this cell still leave?" with one search from the exit row per
-// question instead of one search per cell. Here the generator is run beside the search-per-cell
-// form it replaced, on random grids and on every shipped stage, with several seeds: the filled
-// stages and the generator's draws must come out the same.
+// The stage generator answers "can this cell still leave?" and "would filling it shut another
+// cell in?" for every candidate of a fill step from one search of the unfilled cells, instead of
+// one search per cell. Here the generator is run beside the search-per-cell form it replaced, on
+// random grids and on every shipped stage, with several seeds: the filled stages and the
+// generator's draws must come out the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -258,3 +258,40 @@ TEST_F(PicturePainterTest, ANewLevelStopsThePaintingLeftFromTheOldOne) {
     EXPECT_EQ(*painter()->subGroupCounterByColor().Find(0), 1);
     for (int x = 0; x < 32; ++x) EXPECT_EQ(Painted(x, 31), engine::Color::clear());
 }
+
+TEST_F(PicturePainterTest, AColourIsClusteredWhenFirstReservedAsIfAllWereClusteredAtTheSlicesStart) {
+    // Three colours to cluster (stripes of the slice) and one small enough to take a pixel each.
+    auto level = Picture({16}, 4, [](int x, int y) { return x == 0 && y < 3 ? 3 : (x + y) % 3; });
+    const Counts counts = CountsOf({{0, 12}, {1, 6}, {2, 18}, {3, 6}});
+
+    // What clustering every colour at the start leaves: each clustered colour's sub-groups, in
+    // the order the colours were met, and the shared generator's next draw after them.
+    engine::Random::InitState(41);
+    painter()->InitializeBoard(level, 0, counts);
+    engine::Random::InitState(41);
+    std::vector<std::pair<int, std::vector<Point>>> firsts;  // colour, first pixel of each sub-group
+    for (const auto& [color, points] : painter()->colorGroups()) {
+        std::vector<Point> heads;
+        for (const auto& subGroup : painter()->SplitColorGroupIntoSubGroups(color, *counts.Find(color)))
+            heads.push_back(subGroup.points.front());
+        firsts.emplace_back(color, std::move(heads));
+    }
+    const int nextDraw = engine::Random::Shared().Next(0, 1 << 30);
+
+    engine::Random::InitState(41);
+    painter()->InitializeBoard(level, 0, counts);
+    EXPECT_EQ(engine::Random::Shared().Next(0, 1 << 30), nextDraw) << "one seed drawn per clustered colour, at once";
+    engine::Random::InitState(7);  // later draws must not change a colour clustered afterwards
+    for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) {
+        const auto& [color, heads] = *it;
+        EXPECT_EQ(*painter()->subGroupCounterByColor().Find(color), static_cast<int>(heads.size()));
+        for (size_t id = 0; id < heads.size(); ++id) {
+            const auto datum = painter()->ReservePaintSubGroup(color);
+            EXPECT_EQ(datum.reversedId, static_cast<int>(id));
+            const engine::Vector3 expected =
+                painter()->PixelPointToWorldPosition({heads[id].x, heads[id].y + painter()->currentStageY()});
+            EXPECT_NEAR(datum.targetWorldPosition.x, expected.x, 1e-5f) << "colour " << color << " sub-group " << id;
+            EXPECT_NEAR(datum.targetWorldPosition.z, expected.z, 1e-5f) << "colour " << color << " sub-group " << id;
+        }
+    }
+}
