@@ -20,15 +20,19 @@ struct Sink {
     void On(Tick t) { total += t.dt; }
 };
 
-// One sink per handler on both sides, so neither side's handlers queue on one shared counter.
+// One sink per handler on both sides, so neither side's handlers queue on one shared counter. Each bus
+// handler has its own owner, as each service subscribing in the game does, so the owner checks do not
+// all read one shared count.
 void BM_BusFire(benchmark::State& state) {
     ServiceContainer::Dispose();
     auto& bus = ServiceContainer::Get<IEventBusService>();
-    auto owner = std::make_shared<Owner>();
     const auto n = state.range(0);
     std::vector<Sink> sinks(static_cast<size_t>(n));
-    for (auto& sink : sinks)
-        bus.Subscribe<Tick>(ObjectLinkHandler<Owner>(owner.get()), EventAction<Tick>::Bind<&Sink::On>(&sink));
+    std::vector<std::shared_ptr<Owner>> owners;
+    for (auto& sink : sinks) {
+        owners.push_back(std::make_shared<Owner>());
+        bus.Subscribe<Tick>(ObjectLinkHandler<Owner>(owners.back().get()), EventAction<Tick>::Bind<&Sink::On>(&sink));
+    }
     for (auto _ : state) {
         bus.Fire(Tick{0.016f});
         benchmark::ClobberMemory();

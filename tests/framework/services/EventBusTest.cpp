@@ -222,3 +222,109 @@ TEST_F(EventBusTest, ChangesDuringANestedFireOfTheSameEventKeepEachFiresOwnList)
     bus->Fire(Ping{2});
     EXPECT_EQ(trace, (std::vector<std::string>{"first2", "late2"}));
 }
+
+namespace {
+// An owner link of a kind the bus has no shortcut for: it is asked through its own tests.
+struct SwitchLink final : ILinkHandler {
+    SwitchLink(const bool* active, const bool* destroyed) : active_(active), destroyed_(destroyed) {}
+    bool IsActive() const override { return *active_ && !*destroyed_; }
+    bool IsDestroyed() const override { return *destroyed_; }
+
+private:
+    const bool* active_;
+    const bool* destroyed_;
+};
+}  // namespace
+
+TEST_F(EventBusTest, EveryKindOfOwnerIsHeardWhileItLivesAndNotOnceItIsGone) {
+    auto* sceneObject = engine::GameObject::Create("object");
+    auto* recycled = engine::GameObject::Create("pooled");
+    auto* component = engine::GameObject::Create("component")->AddComponent<Listener>();
+    auto service = std::make_shared<Owner>();
+    bool active = true;
+    bool destroyed = false;
+    struct Row {
+        std::string name;
+        std::function<void(EventAction<Ping>)> subscribe;
+        std::function<void()> end;
+    };
+    const std::vector<Row> rows = {
+        {"service", [&](EventAction<Ping> a) { bus->Subscribe<Ping>(ObjectLinkHandler<Owner>(service.get()), a); },
+         [&] { service.reset(); }},
+        {"scene object",
+         [&](EventAction<Ping> a) { bus->Subscribe<Ping>(ObjectLinkHandler<engine::GameObject>(sceneObject), a); },
+         [&] { engine::Object::DestroyImmediate(sceneObject); }},
+        {"recycled copy",
+         [&](EventAction<Ping> a) { bus->Subscribe<Ping>(ObjectLinkHandler<engine::GameObject>(recycled), a); },
+         [&] { engine::Object::MarkRecycled(recycled); }},
+        {"component", [&](EventAction<Ping> a) { bus->Subscribe<Ping>(BehaviourLinkHandler(component), a); },
+         [&] { engine::Object::DestroyImmediate(component->gameObject()); }},
+        {"own link", [&](EventAction<Ping> a) { bus->Subscribe<Ping>(SwitchLink(&active, &destroyed), a); },
+         [&] { destroyed = true; }},
+    };
+    for (const Row& row : rows) row.subscribe(EventAction<Ping>([&, name = row.name](Ping) { trace.push_back(name); }));
+    std::vector<std::string> living;
+    for (const Row& row : rows) living.push_back(row.name);
+    for (const Row& row : rows) {
+        trace.clear();
+        bus->Fire(Ping{});
+        EXPECT_EQ(trace, living) << "before the " << row.name << " goes";
+        row.end();
+        living.erase(living.begin());
+    }
+    trace.clear();
+    bus->Fire(Ping{});
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(EventBusTest, AnOwnLinkThatIsInactiveSleepsAndOneThatIsDestroyedIsDroppedForGood) {
+    bool active = true;
+    bool destroyed = false;
+    bus->Subscribe<Ping>(SwitchLink(&active, &destroyed), EventAction<Ping>([&](Ping) { trace.push_back("heard"); }));
+    active = false;
+    bus->Fire(Ping{});
+    active = true;
+    bus->Fire(Ping{});
+    EXPECT_EQ(trace, std::vector<std::string>{"heard"});
+    destroyed = true;
+    bus->Fire(Ping{});
+    destroyed = false;  // dropped when found destroyed, so not heard again
+    bus->Fire(Ping{});
+    EXPECT_EQ(trace, std::vector<std::string>{"heard"});
+}
+
+TEST_F(EventBusTest, AStopEndsItsOwnFireEvenWhenTheHandlerFiresTheSameEventAfterAsking) {
+    On([&](Ping p) {
+        trace.push_back("first" + std::to_string(p.value));
+        if (p.value != 0) return;
+        bus->StopCurrentEventPropagation();
+        bus->Fire(Ping{1});  // a fire of its own, not stopped
+    });
+    On([&](Ping p) { trace.push_back("second" + std::to_string(p.value)); });
+    bus->Fire(Ping{0});
+    EXPECT_EQ(trace, (std::vector<std::string>{"first0", "first1", "second1"}));
+}
+
+// Each level of a nested fire changes the list again: every level must go on walking the list it
+// began with, and the buffers they walk must live until they are done.
+TEST_F(EventBusTest, ChangesMadeAtEachLevelOfANestedFireKeepEveryLevelsList) {
+    EventAction<Ping> second([&](Ping p) { trace.push_back("second" + std::to_string(p.value)); });
+    On([&](Ping p) {
+        trace.push_back("first" + std::to_string(p.value));
+        if (p.value == 0) {
+            On([&](Ping q) { trace.push_back("late" + std::to_string(q.value)); });
+            bus->Fire(Ping{1});
+        } else if (p.value == 1) {
+            bus->Unsubscribe(second);
+            On([&](Ping q) { trace.push_back("later" + std::to_string(q.value)); });
+            bus->Fire(Ping{2});
+        }
+    });
+    bus->Subscribe<Ping>(ObjectLinkHandler<Owner>(owner.get()), second);
+    bus->Fire(Ping{0});
+    EXPECT_EQ(trace, (std::vector<std::string>{"first0", "first1", "first2", "late2", "later2", "second1", "late1",
+                                               "second0"}));
+    trace.clear();
+    bus->Fire(Ping{3});
+    EXPECT_EQ(trace, (std::vector<std::string>{"first3", "late3", "later3"}));
+}

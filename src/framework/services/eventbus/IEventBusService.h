@@ -1,9 +1,12 @@
 #pragma once
 // Typed, synchronous events between parts that hold no references to each other.
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "framework/extensions/TypeExtensions.h"
 #include "framework/services/container/IService.h"
@@ -68,32 +71,149 @@ size_t EventTypeId() {
     return id;
 }
 
-// One subscription: its owner link and its handler in one node, owned by the bus.
+// A subscription's owner as the bus checks it before each delivery: the common owners inline by
+// kind, any other link through its own virtual test.
+struct OwnerLink {
+    enum class Kind : std::uint8_t { Service, Object, Behaviour, Other };
+    enum class State : std::uint8_t { Live, Dormant, Dead };
+
+    State Check() const {
+        // Services first: they hold the subscriptions fired every frame.
+        if (kind == Kind::Service) [[likely]]
+            return service.expired() ? State::Dead : State::Live;
+        if (kind == Kind::Other) {
+            if (other->IsActive()) return State::Live;
+            return other->IsDestroyed() ? State::Dead : State::Dormant;
+        }
+        engine::Object* alive = object.Get();
+        if (alive == nullptr) return State::Dead;
+        if (kind == Kind::Object || alwaysActive) return State::Live;
+        return static_cast<engine::Behaviour*>(alive)->IsActiveAndEnabled() ? State::Live : State::Dormant;
+    }
+
+    template <class Handle>
+    static OwnerLink Of(Handle handle) {
+        OwnerLink link;
+        if constexpr (std::is_same_v<Handle, BehaviourLinkHandler>) {
+            link.kind = Kind::Behaviour;
+            link.object = handle.behaviourRef;
+            link.alwaysActive = handle.alwaysActive;
+        } else if constexpr (IsObjectLink<Handle>::value) {
+            if constexpr (std::is_same_v<decltype(handle.objectRef), std::weak_ptr<IService>>) {
+                link.kind = Kind::Service;
+                link.service = std::move(handle.objectRef);
+            } else {
+                link.kind = Kind::Object;
+                link.object = handle.objectRef;
+            }
+        } else {
+            link.kind = Kind::Other;
+            link.other = std::make_shared<Handle>(std::move(handle));
+        }
+        return link;
+    }
+
+    Kind kind = Kind::Other;
+    bool alwaysActive = false;
+    engine::Ref<engine::Object> object;
+    std::weak_ptr<IService> service;
+    std::shared_ptr<const ILinkHandler> other;
+
+private:
+    template <class H>
+    struct IsObjectLink : std::false_type {};
+    template <class T>
+    struct IsObjectLink<ObjectLinkHandler<T>> : std::true_type {};
+};
+
+// One subscription, held by value in its list: a fire checks the owner inline and calls the action as
+// its event type's delegate, with no virtual call of the bus's own.
 struct SubscriberBase {
-    enum class Outcome : std::uint8_t { Delivered, Dormant, Dead };
-    virtual ~SubscriberBase() = default;
-    // The owner's test and the call in one virtual step, so a fire walks one indirect call per handler
-    // before the handler's own.
-    virtual Outcome Deliver(const void* data) = 0;
+    OwnerLink owner;
     std::int32_t priority = 0;
 };
 template <class T>
-struct ActionNode : SubscriberBase {
+struct Subscriber : SubscriberBase {
     EventAction<T> action;
 };
-template <class T, class Handle>
-struct SubscriberData final : ActionNode<T> {
-    explicit SubscriberData(Handle h) : handle(std::move(h)) {}
-    SubscriberBase::Outcome Deliver(const void* data) override {
-        // Handle is a final class, so these calls are direct.
-        if (handle.IsActive()) [[likely]] {
-            // Each handler gets its own copy of the event.
-            this->action(*static_cast<const T*>(data));
-            return SubscriberBase::Outcome::Delivered;
-        }
-        return handle.IsDestroyed() ? SubscriberBase::Outcome::Dead : SubscriberBase::Outcome::Dormant;
+
+// The subscribers of one event type on one channel. A fire walks `order` in place. A change made
+// while fires run goes to a copy when a fire began on this `order` (ListSlot::walked); the walked
+// buffer is kept aside until the outermost fire ends, so each running fire keeps the list it began with.
+struct SubscriberList {
+    using Test = bool (*)(const SubscriberBase&, const void*);
+    virtual ~SubscriberList() = default;
+    virtual void Insert(void* subscriber) = 0;  // moves from a Subscriber of the list's type
+    virtual bool Holds(Test test, const void* key) const = 0;
+    virtual void RemoveIf(Test test, const void* key) = 0;
+    virtual void Retire() = 0;  // keeps `order` aside and goes on with a copy
+    virtual void ReleaseRetired() = 0;
+    virtual const void* Data() const = 0;
+    virtual size_t Size() const = 0;
+};
+template <class T>
+struct SubscriberListOf final : SubscriberList {
+    void Insert(void* subscriber) override {
+        auto& added = *static_cast<Subscriber<T>*>(subscriber);
+        // After every entry of the same or a lower priority.
+        auto at = order.end();
+        while (at != order.begin() && (at - 1)->priority > added.priority) --at;
+        order.insert(at, std::move(added));
     }
-    Handle handle;
+    bool Holds(Test test, const void* key) const override {
+        for (const auto& subscriber : order)
+            if (test(subscriber, key)) return true;
+        return false;
+    }
+    void RemoveIf(Test test, const void* key) override {
+        std::erase_if(order, [&](const Subscriber<T>& subscriber) { return test(subscriber, key); });
+    }
+    void Retire() override {
+        retired.push_back(std::move(order));
+        order = retired.back();
+    }
+    void ReleaseRetired() override {
+        auto gone = std::move(retired);
+        retired.clear();
+    }
+    const void* Data() const override { return order.data(); }
+    size_t Size() const override { return order.size(); }
+
+    std::vector<Subscriber<T>> order;                 // delivery order
+    std::vector<std::vector<Subscriber<T>>> retired;  // buffers older fires still walk
+};
+template <class T>
+std::unique_ptr<SubscriberList> MakeList() {
+    return std::make_unique<SubscriberListOf<T>>();
+}
+
+inline constexpr size_t ChannelCount = 255;
+inline constexpr std::uint32_t MaxFireDepth = 128;
+
+// Where a thread's marker lives tells the threads apart as cheaply as a register read.
+inline constinit thread_local char threadMarker = 0;
+inline const void* ThisThread() { return &threadMarker; }
+
+// A list and what a fire reads of it, one step from the bus; the bus brings `subscribers` and
+// `count` up to date after every change of `list`.
+struct ListSlot {
+    const void* subscribers = nullptr;  // the list's order, as Subscriber of its event type
+    size_t count = 0;
+    bool walked = false;  // a fire began on the list's order since it was last copied
+    std::unique_ptr<SubscriberList> list;
+};
+
+// What a fire reads, kept beside the inline fire so the common case makes no call but the handlers'.
+struct FireState {
+    const void* mainThread = ThisThread();
+    // Read by a refused fire from another thread too, hence atomic (relaxed: a plain load).
+    std::atomic<std::uint32_t> depth{0};
+    // Set when a fire left something to free or drop once the outermost fire ends.
+    bool cleanupPending = false;
+    // Per fire depth, how many subscribers that fire walks; stopping a fire sets it to zero.
+    std::array<size_t, MaxFireDepth> bounds{};
+    // Lists by channel, then event type id; channel 255 has no slot and stays empty.
+    std::array<std::vector<ListSlot>, 256> lists;
 };
 
 // What the bus needs to know of an event type without knowing the type.
@@ -114,11 +234,12 @@ public:
     void Subscribe(std::uint8_t channel, Handle handle, EventAction<T> action, std::int32_t priority = 0) {
         static_assert(std::is_base_of_v<ILinkHandler, Handle> && std::is_final_v<Handle>,
                       "a subscription is tied to its owner");
-        auto node = std::make_unique<detail::SubscriberData<T, Handle>>(std::move(handle));
-        node->priority = priority;
+        detail::Subscriber<T> subscriber;
+        subscriber.owner = detail::OwnerLink::Of(std::move(handle));
+        subscriber.priority = priority;
         bool isNull = !action;
-        node->action = std::move(action);
-        SubscribeErased(channel, detail::InfoOf<T>(), std::move(node), isNull);
+        subscriber.action = std::move(action);
+        SubscribeErased(channel, detail::InfoOf<T>(), &detail::MakeList<T>, &subscriber, isNull);
     }
     template <class T>
     void Unsubscribe(std::uint8_t channel, const EventAction<T>& action) {
@@ -126,9 +247,48 @@ public:
     }
     template <class T>
     void Fire(std::uint8_t channel, const T& data) {
-        FireErased(channel, detail::InfoOf<T>(), &data);
+        static const size_t typeId = detail::EventTypeId<T>();
+        const std::uint32_t depth = fire_.depth.load(std::memory_order_relaxed);
+        // One test for all that is unusual: a fire from another thread, or nesting at the limit.
+        if ((detail::ThisThread() != fire_.mainThread) | (depth >= detail::MaxFireDepth)) [[unlikely]] {
+            RefuseFire(channel, detail::InfoOf<T>());
+            return;
+        }
+        auto& slots = fire_.lists[channel];
+        if (typeId >= slots.size()) return;
+        detail::ListSlot& slot = slots[typeId];
+        const size_t count = slot.count;
+        if (count == 0) return;
+
+        const auto* subscribers = static_cast<const detail::Subscriber<T>*>(slot.subscribers);
+        slot.walked = true;
+        fire_.depth.store(depth + 1, std::memory_order_relaxed);
+        size_t& bound = fire_.bounds[depth];
+        bound = count;
+        // The bound is read again after each handler: that is where a stop ends the fire.
+        size_t i = 0;
+        do {
+            const detail::Subscriber<T>& subscriber = subscribers[i];
+            const detail::OwnerLink::State state = subscriber.owner.Check();
+            if (state == detail::OwnerLink::State::Live) [[likely]] {
+                try {
+                    subscriber.action(data);  // each handler gets its own copy of the event
+                } catch (...) {
+                    HandlerFailed(detail::InfoOf<T>());
+                }
+            } else if (state == detail::OwnerLink::State::Dead) {
+                DropDead(channel, typeId);
+            }
+        } while (++i < bound);
+        fire_.depth.store(depth, std::memory_order_relaxed);
+        if (fire_.cleanupPending) [[unlikely]]
+            FinishFires();
     }
-    virtual void StopCurrentEventPropagation() = 0;
+    // Ends the running fire after the handler that asks returns; outside a fire it does nothing.
+    void StopCurrentEventPropagation() {
+        const std::uint32_t depth = fire_.depth.load(std::memory_order_relaxed);
+        if (depth > 0) fire_.bounds[depth - 1] = 0;
+    }
 
     // Channel 0, the channel every part of the game uses.
     template <class T>
@@ -149,17 +309,26 @@ public:
     }
 
 protected:
-    using MatchFn = bool (*)(const detail::SubscriberBase&, const void*);
-    virtual void SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type,
-                                 std::unique_ptr<detail::SubscriberBase> node, bool actionIsNull) = 0;
+    using MatchFn = detail::SubscriberList::Test;
+    using MakeListFn = std::unique_ptr<detail::SubscriberList> (*)();
+    // Moves from `subscriber`, a detail::Subscriber of the event type.
+    virtual void SubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, MakeListFn makeList,
+                                 void* subscriber, bool actionIsNull) = 0;
     virtual void UnsubscribeErased(std::uint8_t channel, detail::EventTypeInfo type, MatchFn match,
                                    const void* action) = 0;
-    virtual void FireErased(std::uint8_t channel, detail::EventTypeInfo type, const void* data) = 0;
+    // The uncommon turns of a fire, kept out of line.
+    virtual void RefuseFire(std::uint8_t channel, detail::EventTypeInfo type) = 0;
+    virtual void HandlerFailed(detail::EventTypeInfo type) = 0;  // called inside the catch
+    virtual void DropDead(std::uint8_t channel, size_t typeId) = 0;
+    virtual void FinishFires() = 0;
+
+    detail::FireState fire_;
 
 private:
     template <class T>
-    static bool MatchAction(const detail::SubscriberBase& node, const void* action) {
-        return static_cast<const detail::ActionNode<T>&>(node).action == *static_cast<const EventAction<T>*>(action);
+    static bool MatchAction(const detail::SubscriberBase& subscriber, const void* action) {
+        return static_cast<const detail::Subscriber<T>&>(subscriber).action ==
+               *static_cast<const EventAction<T>*>(action);
     }
 };
 
