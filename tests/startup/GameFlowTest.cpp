@@ -14,9 +14,16 @@
 #include "features/lives/LiveService.h"
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "gameplay/board/BoardContent.h"
+#include "gameplay/board/GridController.h"
+#include "gameplay/board/GridItem.h"
+#include "gameplay/board/Item.h"
+#include "gameplay/controller/GameController.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Time.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
@@ -301,4 +308,32 @@ TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife)
     Core::State().ChangeState(GameState::LOSE);
     StepFrames(2);
     EXPECT_EQ(lives.CurrentLive(), before - 1);
+}
+
+TEST_F(GameFlowTest, TheFirstBuildPlacesTheCopiesMadeWhileThePanelsLoaded) {
+    Start("Game");
+    auto& pool = dynamic_cast<PrefabPoolService&>(Core::ScenePool());
+    // What waits under the pool's holder the frame before the build.
+    std::vector<engine::GameObject*> waiting;
+    for (int frame = 0; frame < 400 && GameController::Current() == nullptr; ++frame) {
+        waiting.clear();
+        for (const auto& child : pool.Container()->Children()) waiting.push_back(child.get());
+        StepFrame();
+    }
+    GameController* controller = GameController::Current();
+    ASSERT_NE(controller, nullptr);
+    std::vector<engine::GameObject*> flowers, cells;
+    for (auto* cell : controller->gridController()->gridMap().Cells()) {
+        if (cell == nullptr) continue;
+        cells.push_back(cell->gameObject());
+        if (cell->itemListener()) flowers.push_back(cell->itemListener()->handler()->gameObject());
+    }
+    ASSERT_FALSE(flowers.empty());
+    const auto madeAhead = [&](engine::GameObject* copy) {
+        return std::find(waiting.begin(), waiting.end(), copy) != waiting.end();
+    };
+    EXPECT_TRUE(std::all_of(flowers.begin(), flowers.end(), madeAhead)) << "every flower was made ahead";
+    EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), madeAhead)) << "every cell was made ahead";
+    EXPECT_EQ(pool.AheadCount(engine::Resources::LoadTemplate(Main::Scripts::Gameplay::BoardContent::ItemPath)), 0);
+    EXPECT_TRUE(std::all_of(flowers.begin(), flowers.end(), [](auto* f) { return f->ActiveInHierarchy(); }));
 }

@@ -8,6 +8,9 @@ public:
     bool IsInitialized() const { return isInitialized_; }
     void SetIsInitialized(bool value) { isInitialized_ = value; }
 
+    // Told once the scene is loaded, before its panels load: work the controller can spread over
+    // those frames, ahead of LoadAsync.
+    virtual void PrepareLoad() {}
     // Prepares the scene after it has loaded.
     virtual engine::Task<> LoadAsync() = 0;
     // Runs before the scene is left.

@@ -37,8 +37,9 @@ GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* 
             break;
         }
     if (!copy) {
+        copy = StartUpMadeAhead(*prefab);
         // At the active scene's root: an active template starts up here and now.
-        copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab));
+        if (!copy) copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab));
         // The template's own start-up may have spawned from this pool: look the list up again.
         if (copy) pools_[prefab].push_back(copy);
     }
@@ -111,7 +112,48 @@ void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
     }
 }
 
+void PrefabPoolService::MakeAhead(const Template* prefab, int count) {
+    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
+    // Without the inactive holder a copy would start up where it is made.
+    if (!container_) return;
+    DropDead(ahead_[prefab]);
+    while (static_cast<int>(ahead_[prefab].size()) < count) {
+        // Under the inactive holder the copy does not start up.
+        auto copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab, container_.Get()));
+        if (!copy) break;
+        copy->SetActive(false);
+        ahead_[prefab].push_back(copy);
+    }
+}
+
+int PrefabPoolService::AheadCount(const Template* prefab) const {
+    const GameObjectList* waiting = ahead_.Find(prefab);
+    if (waiting == nullptr) return 0;
+    return static_cast<int>(std::count_if(waiting->begin(), waiting->end(), [](const auto& c) { return bool(c); }));
+}
+
+Ref<GameObject> PrefabPoolService::StartUpMadeAhead(const Template& prefab) {
+    GameObjectList* waiting = ahead_.Find(&prefab);
+    if (waiting == nullptr) return {};
+    DropDead(*waiting);
+    if (waiting->empty()) return {};
+    Ref<GameObject> copy = waiting->front();
+    waiting->erase(waiting->begin());
+    // What Instantiate does with a fresh copy: its place among the behaviours is taken now, and
+    // an active template starts up at the active scene's root.
+    engine::Behaviour::RenewCreationOrder(copy->BehavioursInSubtree());
+    copy->transform()->SetParent(nullptr, false);
+    engine::SceneManager::MoveRootToScene(copy.Get(), engine::SceneManager::GetActiveScene());
+    if (prefab.Active()) copy->SetActive(true);
+    return copy;
+}
+
 void PrefabPoolService::Clear(const Template* prefab, bool clearSpawned) {
+    if (GameObjectList* waiting = ahead_.Find(prefab)) {
+        for (const auto& copy : *waiting)
+            if (copy) engine::Object::Destroy(copy.Get());
+        waiting->clear();
+    }
     GameObjectList* list = pools_.Find(prefab);
     if (list == nullptr) return;
     Extensions::IEnumerableExtensions::ForEachReverse(*list, [&](const Ref<GameObject>& copy) {
@@ -128,6 +170,8 @@ void PrefabPoolService::Clear(const Template* prefab, bool clearSpawned) {
 void PrefabPoolService::ClearAll(bool clearSpawned) {
     std::vector<const Template*> prefabs;
     for (const auto& [prefab, list] : pools_) prefabs.push_back(prefab);
+    for (const auto& [prefab, waiting] : ahead_)
+        if (!pools_.Find(prefab)) prefabs.push_back(prefab);
     for (const Template* prefab : prefabs) Clear(prefab, clearSpawned);
 }
 

@@ -36,6 +36,13 @@ public:
     virtual void RecycleAll() = 0;
     // Makes idle copies until the template's list holds capacity copies, handed-out ones counted.
     virtual void WarmupCapacity(const engine::Template* prefab, int capacity) = 0;
+    // Makes copies ahead of need, until `count` wait (a few each loading frame, say). They wait
+    // apart from the template's list and do not start up. A spawn that finds no idle copy takes
+    // the oldest one and starts it up as a copy made there and then would be: at the active
+    // scene's root, its behaviours taking their creation order at that moment. So the game runs
+    // as it would without them, only the making is done earlier.
+    virtual void MakeAhead(const engine::Template* prefab, int count) = 0;
+    virtual int AheadCount(const engine::Template* prefab) const = 0;
     virtual void Clear(const engine::Template* prefab, bool clearSpawned = false) = 0;
     virtual void ClearAll(bool clearSpawned = false) = 0;
 };
@@ -53,6 +60,8 @@ public:
     void Recycle(engine::GameObject* target) override;
     void RecycleAll() override;
     void WarmupCapacity(const engine::Template* prefab, int capacity) override;
+    void MakeAhead(const engine::Template* prefab, int count) override;
+    int AheadCount(const engine::Template* prefab) const override;
     void Clear(const engine::Template* prefab, bool clearSpawned = false) override;
     void ClearAll(bool clearSpawned = false) override;
 
@@ -76,9 +85,13 @@ private:
     bool Holds(const engine::GameObject* target);
     // Deactivates a held copy and lays it under the holder.
     void TakeBack(engine::GameObject* target);
+    // The oldest copy made ahead, started up as a fresh copy of the template; none when none waits.
+    engine::Ref<engine::GameObject> StartUpMadeAhead(const engine::Template& prefab);
 
     engine::Ref<engine::GameObject> container_;
     PrefabPools pools_;
+    // Copies made ahead, not started up, not yet in pools_.
+    PrefabPools ahead_;
     // Copies taken out of a list by Clear, counted.
     std::uint64_t removals_ = 0;
 };

@@ -3,6 +3,7 @@
 // to the right of the previous one, so the finished stage stays in view while the camera slides.
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "gameplay/board/BoardTypes.h"
 #include "gameplay/levels/LevelAsset.h"
@@ -30,6 +31,10 @@ public:
     // Builds the stage's cells and tiles; offsetForNext is what the level controller adds to its
     // running column offset.
     void Generate(const StageData& stage, const engine::Camera& cam, int totalOffset, int& offsetForNext);
+    // The cell template and how many cells Generate spawns for the stage.
+    std::pair<const engine::Template*, int> CopiesFor(const StageData& stage) const {
+        return {m_PfbItem, stage.Width * stage.Height};
+    }
     GridItem* GetItem(int row, int col) const { return gridMap_(row, col); }
     // The cells next to (row, col), in path-search order, that hold a flower still locked.
     std::vector<GridItem*> GetLockedNeighbors(int row, int col) const;

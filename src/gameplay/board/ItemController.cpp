@@ -125,6 +125,24 @@ void ItemController::Generate(int indexStage, const StageData& stage, GridContro
     }
 }
 
+std::vector<std::pair<const engine::Template*, int>> ItemController::CopiesFor(const StageData& stage) const {
+    int flowers = 0, tubes = 0, pinWalls = 0, pinControls = 0;
+    for (const auto& data : stage.Data) {
+        switch (data.Type) {
+            case CellType::Coil:
+            case CellType::CoilLocked: ++flowers; break;
+            case CellType::Tube: ++tubes; break;
+            case CellType::PinWall: ++pinWalls; break;
+            case CellType::PinControl: ++pinControls; break;
+            default: break;
+        }
+    }
+    return {{prefabs_.item, flowers},
+            {prefabs_.itemStack, tubes},
+            {prefabs_.pinWall, pinWalls},
+            {prefabs_.pinControl, pinControls}};
+}
+
 void ItemController::GenerateNextItem(GridItem* gridItem, const FlowerEntry& colorDatum, Direction direction) {
     gridItem->DelayAvailable(GridItem::PendingDuration);
     Item* flower = SpawnFlower(gridItem, colorDatum, transform());

@@ -2,6 +2,7 @@
 // Spawns the pieces of a stage onto the cells, gives each flower its colour through the stage's
 // value-to-colour map, counts the picture sub-groups of each colour, and spawns the flowers that
 // tubes bring out and that undo puts back.
+#include <utility>
 #include <vector>
 
 #include "gameplay/board/BoardTypes.h"
@@ -38,6 +39,8 @@ public:
     // Once per level: every stage's colour map and sub-group counts.
     void InitializeMatchingColors(const LevelAsset& levelAsset);
     void Generate(int indexStage, const StageData& stage, GridController& gridCtrl);
+    // How many copies of each template Generate spawns for the stage (flowers, tubes, pins).
+    std::vector<std::pair<const engine::Template*, int>> CopiesFor(const StageData& stage) const;
     void GenerateNextItem(GridItem* gridItem, const FlowerEntry& colorDatum, StageData::Direction direction);
     void GenerateItem(GridItem* gridItem, const FlowerEntry& colorDatum);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -92,6 +93,7 @@ void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, Theme
     levels_ = std::move(levels);
     shuffle_ = std::move(shuffle);
     themes_ = std::move(themes);
+    levelAhead_.reset();
 }
 
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
@@ -126,14 +128,17 @@ bool GameController::IsInQueue(const ItemCollected* pot) const {
 
 // ---- The level ----
 
+void GameController::EnsureContent() {
+    if (levels_ && shuffle_ && themes_) return;
+    if (!resources_) resources_ = std::make_shared<LevelResources>();
+    auto resources = resources_;
+    if (!levels_) levels_ = [resources](int n) { return LoadShippedLevel(*resources, n); };
+    if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };
+    if (!themes_) themes_ = resources->ThemeLoader();
+}
+
 void GameController::Initialize() {
-    if (!levels_ || !shuffle_ || !themes_) {
-        if (!resources_) resources_ = std::make_shared<LevelResources>();
-        auto resources = resources_;
-        if (!levels_) levels_ = [resources](int n) { return LoadShippedLevel(*resources, n); };
-        if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };
-        if (!themes_) themes_ = resources->ThemeLoader();
-    }
+    EnsureContent();
     auto asset = LoadPlayableLevel();
     const int current = DataShortcut::Level().Current();
     m_LevelAsset = asset->Clone();
@@ -170,6 +175,8 @@ void GameController::Initialize() {
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLevel() {
     auto& levelData = DataShortcut::Level();
     const int first = levelData.Current() + 1;
+    // What was loaded ahead serves the first build only.
+    const auto ahead = std::exchange(levelAhead_, std::nullopt);
     std::string lastReason;
     for (int tries = 0; tries <= MaxSkippedInARow; ++tries) {
         const int number = first + tries;
@@ -177,7 +184,10 @@ std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLe
         std::shared_ptr<const LevelAsset> asset;
         std::string reason;
         try {
-            asset = levels_(number);
+            if (ahead && ahead->number == number)
+                asset = ahead->asset;
+            else
+                asset = levels_(number);
             if (!asset) reason = "there is no level asset for it";
         } catch (const engine::NullReferenceException&) {
             throw;  // no level set at all: nothing to skip to

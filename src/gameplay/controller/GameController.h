@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,8 @@ public:
     // Levels tried after the one asked for before the load gives up.
     static constexpr int MaxSkippedInARow = 100;
 
-    // BaseController
+    // BaseController. Preparing starts making the first build's copies ahead.
+    void PrepareLoad() override;
     engine::Task<> LoadAsync() override;
     engine::Task<> UnloadAsync() override;
     engine::Task<> ResetAsync() override;
@@ -180,12 +182,21 @@ public:
 
     void OnDestroy() override;
 
+    // Scene objects made ahead per loading frame, counted by object ids (components included).
+    static constexpr int ObjectsAheadPerFrame = 700;
+
 private:
     struct TubeReturn {
         engine::Ref<GridItem> cell;
     };
 
     void Initialize();
+    // The shipped content, unless SetContent put another in place.
+    void EnsureContent();
+    // The level the save names, the difficulty table and the first stage's copies, loaded and
+    // made a slice per frame until the scene's first build begins; the build then only starts
+    // the copies up. With content of its own (tests) nothing is done ahead.
+    engine::Task<> PrepareFirstBuildAsync();
     // The level of the saved number, or the next one that loads (Current moves on to it).
     std::shared_ptr<const LevelAsset> LoadPlayableLevel();
     void InitializeTheme();
@@ -231,6 +242,12 @@ private:
     std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
     LevelSource levels_;
     std::vector<SkippedLevel> skipped_;
+    // The level loaded ahead of the first build, for the number it was loaded for.
+    struct LevelAhead {
+        int number = 0;
+        std::shared_ptr<const LevelAsset> asset;
+    };
+    std::optional<LevelAhead> levelAhead_;
     ShuffleSource shuffle_;
     ThemeSource themes_;
     std::unique_ptr<engine::CancellationTokenSource> attempt_ = std::make_unique<engine::CancellationTokenSource>();

@@ -99,6 +99,8 @@ Object::Object(std::string name)
     lifeline_->object = this;
 }
 
+int Object::NextInstanceId() { return g_nextInstanceId; }
+
 Object::~Object() {
     MarkDead();
     lifeline_->object = nullptr;
@@ -165,6 +167,7 @@ void Component::DestroyNow() {
 // ---- Behaviour ----
 
 Behaviour::Behaviour() : order_(g_nextOrder++) {
+    isBehaviour_ = true;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
 }
@@ -213,6 +216,32 @@ void Behaviour::WalkHook(ScriptHook hook, std::uint64_t before, void (*call)(Beh
     HookRosters()[static_cast<size_t>(hook)].Walk(before, [call](Behaviour& b, Behaviour*&) {
         if (b.started_ && b.IsActiveAndEnabled()) call(b);
     });
+}
+
+void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
+    std::sort(behaviours.begin(), behaviours.end(),
+              [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; });
+    for (const Behaviour* b : behaviours)
+        if (b->awoken_) throw std::logic_error("A behaviour that already woke cannot take a new creation order");
+    auto& all = Registry();
+    for (Behaviour* b : behaviours) {
+        // Out of every list under the old order (the lists are sorted by it), back in under the new.
+        if (b->joinedHooks_)
+            for (size_t h = 0; h < HookRosters().size(); ++h)
+                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Remove(b);
+        if (b->startListed_) StartRoster().Remove(b);
+        if (b->registryIndex_ < all.size() && all[b->registryIndex_] == b) {
+            all[b->registryIndex_] = nullptr;
+            g_registryHoles = true;
+        }
+        b->order_ = g_nextOrder++;
+        b->registryIndex_ = all.size();
+        all.push_back(b);
+        if (b->joinedHooks_)
+            for (size_t h = 0; h < HookRosters().size(); ++h)
+                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Insert(b);
+        if (b->startListed_) StartRoster().Insert(b);
+    }
 }
 
 void Behaviour::CompactAll() {
@@ -372,7 +401,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     // A behaviour whose class was not told walks every hook.
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) behaviour->JoinHooks(AllScriptHooks);
+    if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->JoinHooks(AllScriptHooks);
     components_.push_back(std::move(component));
     if (ActiveInHierarchy()) raw->HandleActivated();
 }
@@ -420,6 +449,19 @@ void GameObject::SetParent(GameObject* parent) {
     RefreshActiveInHierarchy();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
+}
+
+std::vector<Behaviour*> GameObject::BehavioursInSubtree() const {
+    std::vector<Behaviour*> out;
+    std::vector<const GameObject*> open{this};
+    while (!open.empty()) {
+        const GameObject* g = open.back();
+        open.pop_back();
+        for (const auto& c : g->components_)
+            if (c->isBehaviour_ && !c->IsDestroyed()) out.push_back(static_cast<Behaviour*>(c.get()));
+        for (const auto& child : g->children_) open.push_back(child.get());
+    }
+    return out;
 }
 
 GameObject* GameObject::FindChild(const std::string& name) const {

@@ -53,6 +53,9 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     int InstanceId() const { return instanceId_; }
+    // The id the next object takes: ids count up from 1, so the difference of two readings is
+    // how many objects (components included) were made in between.
+    static int NextInstanceId();
     bool IsDestroyed() const { return !lifeline_->alive; }
 
     // Marks the object for destruction at the end of the current frame.
@@ -150,7 +153,10 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Behaviour;
     GameObject* gameObject_ = nullptr;
+    // Set by Behaviour: the engine's own walks tell behaviours apart without a cast.
+    bool isBehaviour_ = false;
 };
 
 // A component that can be switched on and off and that scripts derive from.
@@ -198,6 +204,11 @@ public:
     // ahead of it, as they would be in a walk over All().
     static void WalkStarts(std::uint64_t before, void (*start)(Behaviour&));
     static void WalkHook(ScriptHook hook, std::uint64_t before, void (*call)(Behaviour&));
+
+    // Gives the behaviours, in their present order, creation orders behind every behaviour made
+    // so far, as if they were made now: the frame loop's walks and All() follow. For copies made
+    // ahead of their use; a behaviour that already woke is a logic_error (its place was seen).
+    static void RenewCreationOrder(std::vector<Behaviour*> behaviours);
 
 protected:
     Behaviour();
@@ -274,6 +285,8 @@ public:
     // Moves the object under a new parent, or to its scene's root when parent is null.
     void SetParent(GameObject* parent);
     GameObject* FindChild(const std::string& name) const;
+    // The behaviours on the object and its whole subtree, inactive parts included, in no set order.
+    std::vector<Behaviour*> BehavioursInSubtree() const;
     // Position among the parent's children (or the scene's roots); moving it changes draw order.
     int SiblingIndex() const;
     void SetSiblingIndex(int index);

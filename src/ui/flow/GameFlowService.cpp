@@ -86,6 +86,7 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
         engine::Task<> load = engine::ToTask(engine::SceneManager::LoadSceneAsync(sceneName), token);
         co_await load;
     }
+    if (auto* loaded = engine::SceneManager::FindObjectOfType<BaseController>()) loaded->PrepareLoad();
     if (ui != nullptr) {
         engine::Task<> panels = ui->LoadPanelsAsync(sceneName, token);
         co_await panels;

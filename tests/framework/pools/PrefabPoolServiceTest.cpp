@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/core/CoreServices.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/core/Exceptions.h"
@@ -238,4 +241,83 @@ TEST_F(PrefabPoolServiceTest, AHandleTakenBeforeARecycleIsFalseAfterItWhateverIs
     StepFrame();
     EXPECT_FALSE(fired) << "a tween of the old spawn does not play on the new one";
     EXPECT_FALSE(timer.IsActive());
+}
+
+namespace {
+// What a flower copy and a bystander tell while they start up and run: the order a game sees.
+std::vector<std::string>& LifeLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+struct Petal : engine::Behaviour {
+    void Awake() override {
+        const GameObject* parent = gameObject()->Parent();
+        LifeLog().push_back("awake " + gameObject()->GetScene()->Name() + " " + (parent ? parent->Name() : "root"));
+    }
+    void Start() override { LifeLog().push_back("start " + Name()); }
+    void Update() override { LifeLog().push_back("update " + Name()); }
+};
+}  // namespace
+
+TEST_F(PrefabPoolServiceTest, ACopyMadeAheadStartsUpAtItsSpawnAsAFreshCopyWould) {
+    engine::Resources::RegisterTemplate("Board/Flower", [](GameObject& root) {
+        root.AddComponent<Petal>()->SetName("outer");
+        GameObject* inner = GameObject::Create("Inner");
+        inner->SetParent(&root);
+        inner->AddComponent<Petal>()->SetName("inner");
+    });
+    const engine::Template* flower = engine::Resources::LoadTemplate("Board/Flower");
+    GameObject* row = GameObject::Create("Row");
+    // The same story with and without copies made ahead: each copy wakes at the active scene's
+    // root (its parts under it), starts and updates behind whatever was made before its spawn.
+    for (const bool ahead : {false, true}) {
+        pool->ClearAll(true);
+        Object::ProcessPendingDestroys();
+        LifeLog().clear();
+        if (ahead) {
+            pool->MakeAhead(flower, 3);
+            EXPECT_EQ(pool->AheadCount(flower), 3);
+            EXPECT_TRUE(LifeLog().empty()) << "made ahead, nothing starts up";
+            EXPECT_TRUE(pool->Copies(flower).empty()) << "not in the template's list until handed out";
+        }
+        Ref<GameObject> bystander = GameObject::Create("Bystander");
+        bystander->AddComponent<Petal>()->SetName("bystander");
+        GameObject* first = pool->Spawn(flower, row->transform());
+        GameObject* second = pool->Spawn(flower, row->transform());
+        StepFrame();
+        EXPECT_EQ(LifeLog(), (std::vector<std::string>{"awake Game root", "awake Game root", "awake Game Flower(Clone)",
+                                                       "awake Game root", "awake Game Flower(Clone)", "start bystander",
+                                                       "start outer", "start inner", "start outer", "start inner",
+                                                       "update bystander", "update outer", "update inner",
+                                                       "update outer", "update inner"}))
+            << (ahead ? "made ahead" : "made at spawn");
+        EXPECT_EQ(pool->Copies(flower), (std::vector<GameObject*>{first, second}));
+        EXPECT_EQ(pool->AheadCount(flower), ahead ? 1 : 0);
+        // An idle copy still comes back before a made-ahead one.
+        pool->Recycle(first);
+        EXPECT_EQ(pool->Spawn(flower), first);
+        EXPECT_EQ(pool->AheadCount(flower), ahead ? 1 : 0);
+        Object::DestroyImmediate(bystander.Get());
+    }
+}
+
+TEST_F(PrefabPoolServiceTest, CopiesMadeAheadGoWithClearAndNeedTheHolder) {
+    pool->MakeAhead(cell, 2);
+    pool->MakeAhead(cell, 1);
+    EXPECT_EQ(pool->AheadCount(cell), 2) << "made until the count waits, never taken back";
+    std::vector<Ref<GameObject>> waiting;
+    for (const auto& child : pool->Container()->Children()) waiting.emplace_back(child.get());
+    ASSERT_EQ(waiting.size(), 2u);
+    pool->ClearAll();
+    Object::ProcessPendingDestroys();
+    EXPECT_EQ(pool->AheadCount(cell), 0);
+    for (const auto& copy : waiting) EXPECT_FALSE(copy);
+    EXPECT_EQ(Cell::awakened, 0);
+    EXPECT_THROW(pool->MakeAhead(nullptr, 1), engine::ArgumentNullException);
+
+    // Without its holder a pool cannot keep a copy from starting up, so it makes none.
+    ScenePrefabPoolService unloaded;
+    unloaded.MakeAhead(cell, 2);
+    EXPECT_EQ(unloaded.AheadCount(cell), 0);
+    EXPECT_EQ(Cell::awakened, 0);
 }

@@ -236,3 +236,21 @@ TEST_F(ScriptWalkTest, EachClassIsWalkedForTheHooksItDefines) {
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].first->ScriptHooks(), cases[i].second) << "case " << i;
 }
+
+TEST_F(ScriptWalkTest, ARenewedCreationOrderPutsScriptsBehindEveryOneMadeSoFar) {
+    // Made ahead under an inactive holder, in the order early then late; b is made after them.
+    GameObject* holder = GameObject::Create("holder");
+    holder->SetActive(false);
+    Probe* early = Make("early", holder);
+    Probe* late = Make("late", holder);
+    Probe* b = Make("b");
+    Behaviour::RenewCreationOrder({late, early});
+    early->gameObject()->SetParent(nullptr);
+    late->gameObject()->SetParent(nullptr);
+    EXPECT_EQ(Frame(), (Trace{"b.Start", "early.Start", "late.Start", "b.Fixed", "early.Fixed", "late.Fixed",
+                              "b.Update", "early.Update", "late.Update", "b.Late", "early.Late", "late.Late"}));
+    const auto& all = Behaviour::All();
+    EXPECT_LT(std::find(all.begin(), all.end(), b), std::find(all.begin(), all.end(), early));
+    // Its place among the others has been seen once it woke.
+    EXPECT_THROW(Behaviour::RenewCreationOrder({b}), std::logic_error);
+}

@@ -1,0 +1,57 @@
+// The scene's first build made light: while the panels load, the level is read and its first
+// stage's copies are made, a slice per frame, so the build frame only places and starts them.
+#include "framework/core/Core.h"
+#include "framework/data/DataShortcut.h"
+#include "framework/data/DataService.h"
+#include "framework/pools/PrefabPoolService.h"
+#include "framework/services/container/ServiceContainer.h"
+#include "gameplay/board/GridController.h"
+#include "gameplay/board/ItemController.h"
+#include "gameplay/controller/GameController.h"
+#include "platform/async/Awaitables.h"
+#include "platform/async/DestroyToken.h"
+
+void GameController::PrepareLoad() { PrepareFirstBuildAsync().Forget(); }
+
+engine::Task<> GameController::PrepareFirstBuildAsync() {
+    using Kestro::Services::ServiceContainer;
+    if (levels_ || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
+        !ServiceContainer::IsLoaded<DataService>() || m_GridController == nullptr || m_ItemController == nullptr)
+        co_return;
+    auto token = engine::GetCancellationTokenOnDestroy(this);
+    EnsureContent();
+    const int number = DataShortcut::Level().Current() + 1;
+    std::shared_ptr<const LevelAsset> asset;
+    try {
+        asset = levels_(number);
+        // The table's parse is kept by the level resources for the build to find.
+        shuffle_();
+    } catch (const std::exception&) {
+        // The build loads it again and reports what is wrong.
+        co_return;
+    }
+    if (!asset || asset->Stages.empty()) co_return;
+    levelAhead_ = LevelAhead{number, asset};
+
+    std::vector<std::pair<const engine::Template*, int>> plan{m_GridController->CopiesFor(asset->Stages.front())};
+    for (const auto& copies : m_ItemController->CopiesFor(asset->Stages.front())) plan.push_back(copies);
+    auto& pool = Core::ScenePool();
+    size_t next = 0;  // the plan's entry being made
+    while (next < plan.size()) {
+        engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+        co_await frame;
+        if (loaded_) co_return;
+        // One slice: copies, in the plan's order, until this frame has made its share of objects.
+        const int start = engine::Object::NextInstanceId();
+        while (next < plan.size() && engine::Object::NextInstanceId() - start < ObjectsAheadPerFrame) {
+            const auto& [prefab, count] = plan[next];
+            const int made = prefab != nullptr ? pool.AheadCount(prefab) : count;
+            if (made >= count) {
+                ++next;
+                continue;
+            }
+            pool.MakeAhead(prefab, made + 1);
+            if (pool.AheadCount(prefab) == made) co_return;  // the pool cannot keep copies
+        }
+    }
+}
