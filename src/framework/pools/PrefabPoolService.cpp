@@ -29,13 +29,19 @@ GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* 
                                      const engine::Quaternion& rotation) {
     if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
     GameObjectList& list = pools_[prefab];
-    DropDead(list);
     Ref<GameObject> copy;
-    for (const auto& candidate : list)
-        if (IsIdle(*candidate)) {
+    bool dead = false;
+    for (const auto& candidate : list) {
+        const GameObject* live = candidate.Get();
+        if (live == nullptr) {
+            dead = true;
+        } else if (IsIdle(*live)) {
             copy = candidate;
             break;
         }
+    }
+    // Dropped where met: a list without dead copies is not walked twice.
+    if (dead) DropDead(list);
     if (!copy) {
         copy = StartUpMadeAhead(*prefab);
         // At the active scene's root: an active template starts up here and now.

@@ -1,5 +1,6 @@
 #include "gameplay/controller/GameController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
@@ -343,10 +344,10 @@ void GameController::EndAttempt() {
           static_cast<engine::Component*>(m_PicturePainter)})
         if (part) roots.emplace_back(part->gameObject());
     roots.emplace_back(gameObject());
-    bool blowerStopped = false;
+    WorkWalk walk;
     for (const auto& root : roots)
-        if (root) KillWorkOf(root.Get(), blowerStopped);
-    if (blowerStopped)
+        if (root) KillWorkOf(root.Get(), walk);
+    if (walk.blowerStopped)
         if (auto* panel = GameHooks::GamePanel()) panel->FadeIn();
 }
 
@@ -370,9 +371,11 @@ WorkKind WorkKindOf(const engine::Component& component) {
 }
 }  // namespace
 
-void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
-    std::vector<engine::Ref<engine::GameObject>> objects;
-    std::vector<engine::GameObject*> stack{root};
+void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
+    auto& objects = walk.objects;
+    auto& stack = walk.stack;
+    objects.clear();
+    stack.assign(1, root);
     while (!stack.empty()) {
         engine::GameObject* go = stack.back();
         stack.pop_back();
@@ -380,6 +383,10 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
         for (const auto& child : go->Children()) stack.push_back(child.get());
     }
     using engine::TweenRunner;
+    // Looked up per object and component; anything below that may start or end a tween takes it again.
+    auto& tweening = walk.tweening;
+    const auto retake = [&tweening] { TweenRunner::TweeningKeys(tweening); };
+    retake();
     for (const auto& ref : objects) {
         engine::GameObject* go = ref.Get();
         if (go == nullptr) continue;
@@ -391,17 +398,21 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
             switch (WorkKindOf(*c)) {
                 case WorkKind::Blower:
                     if (static_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())->IsShowing())
-                        blowerStopped = true;
+                        walk.blowerStopped = true;
                     stopOnly = true;
                     break;
                 case WorkKind::Cell: {
                     engine::Tween timer = static_cast<GridItem*>(c.get())->PendingTimer();
-                    timer.Kill();
+                    if (timer.IsActive()) {
+                        timer.Kill();
+                        retake();
+                    }
                     stopOnly = true;
                     break;
                 }
                 case WorkKind::Pot:
                     static_cast<ItemCollected*>(c.get())->ResetChildren();
+                    retake();
                     stopOnly = true;
                     break;
                 case WorkKind::Other:
@@ -409,10 +420,11 @@ void GameController::KillWorkOf(engine::GameObject* root, bool& blowerStopped) {
                     break;
             }
         }
-        auto end = [stopOnly](const auto* key) {
-            if (!TweenRunner::IsTweening(key)) return;
-            if (!stopOnly) TweenRunner::Complete(key);
-            TweenRunner::Kill(key);
+        auto end = [stopOnly, &tweening, &retake](const auto* target) {
+            if (!std::binary_search(tweening.begin(), tweening.end(), TweenRunner::Key(target))) return;
+            if (!stopOnly) TweenRunner::Complete(target);
+            TweenRunner::Kill(target);
+            retake();
         };
         end(go);
         for (const auto& c : go->Components())

@@ -204,7 +204,14 @@ private:
     void EndAttempt();
     // The callback runs only while the controller lives and the attempt it was made in goes on.
     std::function<void()> InAttempt(std::function<void(GameController&)> callback);
-    void KillWorkOf(engine::GameObject* root, bool& blowerStopped);
+    // Buffers one ending of an attempt reuses from root to root.
+    struct WorkWalk {
+        std::vector<engine::Ref<engine::GameObject>> objects;
+        std::vector<engine::GameObject*> stack;
+        std::vector<const void*> tweening;
+        bool blowerStopped = false;
+    };
+    void KillWorkOf(engine::GameObject* root, WorkWalk& walk);
     void RecycleSlot(engine::Transform* slot);
     void MoveView(float dx);
     std::vector<GridItem*> FlowerCells() const;

@@ -1,8 +1,8 @@
 // The scene's first build made light: while the panels load, the level is read and its first
 // stage's copies are made, a slice per frame, so the build frame only places and starts them.
 #include "framework/core/Core.h"
-#include "framework/data/DataShortcut.h"
 #include "framework/data/DataService.h"
+#include "framework/data/DataShortcut.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "gameplay/board/GridController.h"

@@ -62,7 +62,7 @@ public:
     // Fills every candidate of the grid; `assignValue` gives each fill step's value.
     static void FillMap(Grid& data2D, const std::function<int()>& assignValue);
     // One fill step: the position it filled or pushed a value through.
-    static Position FillRandomItem(std::vector<Position> listToRandom, Grid& data2D, int nextValue,
+    static Position FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill);
     // Whether some other unfilled candidate can no longer reach the exit row.
     static bool IsAnyUnfilledInescapable(const Grid& data2D, const std::vector<Position>& listToRandom,

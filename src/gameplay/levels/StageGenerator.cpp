@@ -227,7 +227,7 @@ void StageData::FillMap(Grid& data2D, const std::function<int()>& assignValue) {
     }
 }
 
-Position StageData::FillRandomItem(std::vector<Position> listToRandom, Grid& data2D, int nextValue,
+Position StageData::FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
     // The grid stays as it is while candidates are tried (a refused one goes back to empty), so

@@ -528,6 +528,14 @@ bool TweenRunner::IsTweeningKey(const void* key) {
     return false;
 }
 
+void TweenRunner::TweeningKeys(std::vector<const void*>& keys) {
+    keys.clear();
+    for (auto& core : Runner().active)
+        if (core->targetKey != nullptr && !core->killed && core->parent == nullptr && core->playing && !core->complete)
+            keys.push_back(core->targetKey);
+    std::sort(keys.begin(), keys.end());
+}
+
 int TweenRunner::KillAll(bool complete) {
     auto list = Runner().active;
     int n = 0;

@@ -400,6 +400,9 @@ public:
         return IsTweeningKey(Key(target));
     }
     static int KillAll(bool complete = false);
+    // Fills `keys` with every target IsTweening is true for now, sorted: one list to look up while
+    // walking many objects, taken again whenever the walk may have started or ended a tween.
+    static void TweeningKeys(std::vector<const void*>& keys);
     // Live top-level tweens and sequences.
     static int ActiveCount();
     // Forgets every tween without callbacks; tests start clean with it.
