@@ -106,30 +106,27 @@ void PrefabPoolService::RecycleAll() {
     }
 }
 
-void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
-    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
-    DropDead(pools_[prefab]);
-    while (static_cast<int>(pools_[prefab].size()) < capacity) {
+void PrefabPoolService::FillWithIdleCopies(PrefabPools& pools, const Template& prefab, int count) {
+    DropDead(pools[&prefab]);
+    while (static_cast<int>(pools[&prefab].size()) < count) {
         // Under the inactive holder the copy does not start up.
-        auto copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab, container_.Get()));
+        auto copy = Ref<GameObject>::Lasting(engine::Instantiate(prefab, container_.Get()));
         if (!copy) break;
         copy->SetActive(false);
-        pools_[prefab].push_back(copy);
+        // Looked up again: the template's making may have added lists.
+        pools[&prefab].push_back(copy);
     }
+}
+
+void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
+    if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
+    FillWithIdleCopies(pools_, *prefab, capacity);
 }
 
 void PrefabPoolService::MakeAhead(const Template* prefab, int count) {
     if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
     // Without the inactive holder a copy would start up where it is made.
-    if (!container_) return;
-    DropDead(ahead_[prefab]);
-    while (static_cast<int>(ahead_[prefab].size()) < count) {
-        // Under the inactive holder the copy does not start up.
-        auto copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab, container_.Get()));
-        if (!copy) break;
-        copy->SetActive(false);
-        ahead_[prefab].push_back(copy);
-    }
+    if (container_) FillWithIdleCopies(ahead_, *prefab, count);
 }
 
 int PrefabPoolService::AheadCount(const Template* prefab) const {

@@ -85,6 +85,8 @@ private:
     bool Holds(const engine::GameObject* target);
     // Deactivates a held copy and lays it under the holder.
     void TakeBack(engine::GameObject* target);
+    // Idle copies under the holder until the template's list in `pools` holds count.
+    void FillWithIdleCopies(PrefabPools& pools, const engine::Template& prefab, int count);
     // The oldest copy made ahead, started up as a fresh copy of the template; none when none waits.
     engine::Ref<engine::GameObject> StartUpMadeAhead(const engine::Template& prefab);
 
