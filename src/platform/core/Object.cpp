@@ -30,6 +30,11 @@ class Roster {
 public:
     void Insert(Behaviour* b) {
         const std::uint64_t order = b->CreationOrder();
+        // Most often the newest behaviour: it goes last, where no walk has been yet.
+        if (entries_.empty() || entries_.back().order < order) {
+            entries_.push_back({order, b});
+            return;
+        }
         auto at = std::upper_bound(entries_.begin(), entries_.end(), order,
                                    [](std::uint64_t o, const Entry& e) { return o < e.order; });
         const auto index = static_cast<size_t>(at - entries_.begin());
