@@ -21,6 +21,11 @@ RunnerState& Runner() {
     return state;
 }
 
+// What IsTweening counts: a live top-level tween under way.
+bool Tweening(const detail::TweenCore& core) {
+    return !core.killed && core.parent == nullptr && core.playing && !core.complete;
+}
+
 void Compact() {
     auto& list = Runner().active;
     list.erase(
@@ -523,16 +528,14 @@ int TweenRunner::CompleteKey(const void* key) {
 bool TweenRunner::IsTweeningKey(const void* key) {
     if (key == nullptr) return false;
     for (auto& core : Runner().active)
-        if (!core->killed && core->parent == nullptr && core->targetKey == key && core->playing && !core->complete)
-            return true;
+        if (core->targetKey == key && Tweening(*core)) return true;
     return false;
 }
 
 void TweenRunner::TweeningKeys(std::vector<const void*>& keys) {
     keys.clear();
     for (auto& core : Runner().active)
-        if (core->targetKey != nullptr && !core->killed && core->parent == nullptr && core->playing && !core->complete)
-            keys.push_back(core->targetKey);
+        if (core->targetKey != nullptr && Tweening(*core)) keys.push_back(core->targetKey);
     std::sort(keys.begin(), keys.end());
 }
 
