@@ -13,7 +13,7 @@ namespace Kestro::Services {
 using Extensions::TypeExtensions;
 
 size_t detail::NextEventTypeId() {
-    static std::atomic<size_t> next{0};
+    static std::atomic<size_t> next{1};
     return next++;
 }
 
@@ -24,7 +24,7 @@ EventBusService::~EventBusService() = default;
 void EventBusService::Load() { fire_.mainThread = detail::ThisThread(); }
 
 EventBusService::Slot* EventBusService::FindSlot(std::uint8_t channel, size_t typeId) {
-    auto& slots = fire_.lists[channel];
+    auto& slots = lists_[channel];
     return typeId < slots.size() && slots[typeId].list ? &slots[typeId] : nullptr;
 }
 
@@ -64,8 +64,11 @@ void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInf
         return;
     }
     if (channel >= ChannelCount) return;  // channel 255 has no slot
-    auto& slots = fire_.lists[channel];
-    if (type.id >= slots.size()) slots.resize(type.id + 1);
+    auto& slots = lists_[channel];
+    if (type.id >= slots.size()) {
+        slots.resize(type.id + 1);
+        fire_.tables[channel] = {slots.data(), slots.size()};
+    }
     Slot& slot = slots[type.id];
     if (!slot.list) slot.list = makeList();
     PrepareChange(slot);
@@ -127,7 +130,7 @@ void EventBusService::FinishFires() {
     retiring_.clear();
     for (detail::SubscriberList* list : retiring) list->ReleaseRetired();
     finishing_ = false;
-    for (auto& slots : fire_.lists)
+    for (auto& slots : lists_)
         for (Slot& slot : slots)
             if (slot.list && slot.count == 0) slot = Slot{};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ private:
     // Events are fired on the main thread only (other threads are refused), and subscribers change
     // there too, so nothing here is locked.
     bool suppressDebugEvent_ = false;
+    // Lists by channel (255 stays empty), then event type id; `fire_.tables` is how a fire reads them.
+    std::array<std::vector<Slot>, 256> lists_;
     // Lists holding walked buffers aside; released when the outermost fire ends.
     std::vector<detail::SubscriberList*> retiring_;
     bool finishing_ = false;

@@ -64,12 +64,16 @@ template <class T>
 using EventAction = engine::Delegate<void(T)>;
 
 namespace detail {
-size_t NextEventTypeId();
+size_t NextEventTypeId();  // counts from 1: no list is ever kept for 0
 template <class T>
 size_t EventTypeId() {
     static const size_t id = NextEventTypeId();
     return id;
 }
+// The id as a fire reads it, with no guard to test: it is set during static initialisation, before
+// any game code runs, and reads 0 until then, which finds no list.
+template <class T>
+inline const size_t FireTypeId = EventTypeId<T>();
 
 // A subscription's owner as the bus checks it before each delivery: the common owners inline by
 // kind, any other link through its own virtual test.
@@ -78,9 +82,11 @@ struct OwnerLink {
     enum class State : std::uint8_t { Live, Dormant, Dead };
 
     State Check() const {
-        // Services first: they hold the subscriptions fired every frame.
-        if (kind == Kind::Service) [[likely]]
-            return service.expired() ? State::Dead : State::Live;
+        // Services first: they hold the subscriptions fired every frame. Only a service owner
+        // sets `service`, so a live one is known without reading the kind.
+        if (!service.expired()) [[likely]]
+            return State::Live;
+        if (kind == Kind::Service) return State::Dead;
         if (kind == Kind::Other) {
             if (other->IsActive()) return State::Live;
             return other->IsDestroyed() ? State::Dead : State::Dormant;
@@ -190,8 +196,11 @@ std::unique_ptr<SubscriberList> MakeList() {
 inline constexpr size_t ChannelCount = 255;
 inline constexpr std::uint32_t MaxFireDepth = 128;
 
-// Where a thread's marker lives tells the threads apart as cheaply as a register read.
-inline constinit thread_local char threadMarker = 0;
+// Where a thread's marker lives tells the threads apart as cheaply as a register read. Markers are
+// aligned to the fire depth limit, so two threads' addresses differ in a bit at or above it and a
+// fire tests thread and depth at once (FireState::Gate).
+static_assert((MaxFireDepth & (MaxFireDepth - 1)) == 0, "an alignment is a power of two");
+alignas(MaxFireDepth) inline constinit thread_local char threadMarker = 0;
 inline const void* ThisThread() { return &threadMarker; }
 
 // A list and what a fire reads of it, one step from the bus; the bus brings `subscribers` and
@@ -203,8 +212,21 @@ struct ListSlot {
     std::unique_ptr<SubscriberList> list;
 };
 
+// One channel's slots by event type id, as a fire reads them; the bus keeps the slots and brings the
+// table up to date whenever it makes room for more.
+struct SlotTable {
+    ListSlot* slots = nullptr;
+    size_t size = 0;
+};
+
 // What a fire reads, kept beside the inline fire so the common case makes no call but the handlers'.
 struct FireState {
+    // Below MaxFireDepth only on the main thread and below the depth limit.
+    std::uintptr_t Gate(std::uint32_t atDepth) const {
+        return (reinterpret_cast<std::uintptr_t>(ThisThread()) ^ reinterpret_cast<std::uintptr_t>(mainThread)) |
+               atDepth;
+    }
+
     const void* mainThread = ThisThread();
     // Read by a refused fire from another thread too, hence atomic (relaxed: a plain load).
     std::atomic<std::uint32_t> depth{0};
@@ -212,8 +234,8 @@ struct FireState {
     bool cleanupPending = false;
     // Per fire depth, how many subscribers that fire walks; stopping a fire sets it to zero.
     std::array<size_t, MaxFireDepth> bounds{};
-    // Lists by channel, then event type id; channel 255 has no slot and stays empty.
-    std::array<std::vector<ListSlot>, 256> lists;
+    // Slots by channel; channel 255 has none and stays empty.
+    std::array<SlotTable, 256> tables;
 };
 
 // What the bus needs to know of an event type without knowing the type.
@@ -247,16 +269,16 @@ public:
     }
     template <class T>
     void Fire(std::uint8_t channel, const T& data) {
-        static const size_t typeId = detail::EventTypeId<T>();
+        const size_t typeId = detail::FireTypeId<T>;
         const std::uint32_t depth = fire_.depth.load(std::memory_order_relaxed);
         // One test for all that is unusual: a fire from another thread, or nesting at the limit.
-        if ((detail::ThisThread() != fire_.mainThread) | (depth >= detail::MaxFireDepth)) [[unlikely]] {
+        if (fire_.Gate(depth) >= detail::MaxFireDepth) [[unlikely]] {
             RefuseFire(channel, detail::InfoOf<T>());
             return;
         }
-        auto& slots = fire_.lists[channel];
-        if (typeId >= slots.size()) return;
-        detail::ListSlot& slot = slots[typeId];
+        const detail::SlotTable& table = fire_.tables[channel];
+        if (typeId >= table.size) return;
+        detail::ListSlot& slot = table.slots[typeId];
         const size_t count = slot.count;
         if (count == 0) return;
 
@@ -277,10 +299,12 @@ public:
                     HandlerFailed(detail::InfoOf<T>());
                 }
             } else if (state == detail::OwnerLink::State::Dead) {
-                DropDead(channel, typeId);
+                DropDead(channel, detail::FireTypeId<T>);  // read again: one value less kept over the calls
             }
         } while (++i < bound);
-        fire_.depth.store(depth, std::memory_order_relaxed);
+        // Down by one: every fire nested in this one is back down by then, and the walk keeps fewer
+        // values over the handler calls than when it restores its own depth.
+        fire_.depth.store(fire_.depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         if (fire_.cleanupPending) [[unlikely]]
             FinishFires();
     }
