@@ -20,6 +20,8 @@
 #include "gameplay/board/GridItem.h"
 #include "gameplay/board/Item.h"
 #include "gameplay/controller/GameController.h"
+#include "gameplay/levels/LevelResources.h"
+#include "platform/core/Random.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Time.h"
@@ -309,6 +311,39 @@ TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife)
     StepFrames(2);
     EXPECT_EQ(lives.CurrentLive(), before - 1);
 }
+
+// The stages coloured while the panels load are the build's own: a board is what colouring at the
+// build gives, with the generator standing still in between or drawn from every frame.
+class FirstBuildColouringTest : public GameFlowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstBuildColouringTest, TheStagesAreWhatColouringAtTheBuildGives) {
+    const bool drawEveryFrame = GetParam();
+    engine::Random::InitState(11);
+    Start("Game", [] { DataShortcut::Level().SetLevel(39); });
+    engine::RandomGenerator atBuild = engine::Random::Shared();
+    for (int frame = 0; frame < 400 && GameController::Current() == nullptr; ++frame) {
+        if (drawEveryFrame) engine::Random::Shared().Next();
+        atBuild = engine::Random::Shared();
+        StepFrame();
+    }
+    GameController* controller = GameController::Current();
+    ASSERT_NE(controller, nullptr);
+
+    Main::Scripts::Structures::LevelMap::LevelResources resources;
+    auto expected = GameController::LoadShippedLevel(resources, 40)->Clone();
+    const engine::RandomGenerator after = engine::Random::Shared();
+    engine::Random::Shared() = atBuild;
+    expected->RegenerateFlagsAllStages();
+    engine::Random::Shared() = after;
+
+    // The first stage is shuffled by the build; the later ones wait as coloured.
+    const auto& built = controller->levelAsset()->Stages;
+    ASSERT_EQ(built.size(), expected->Stages.size());
+    ASSERT_GT(built.size(), 1u);
+    for (size_t stage = 1; stage < built.size(); ++stage)
+        EXPECT_TRUE(built[stage].Data == expected->Stages[stage].Data) << "stage " << stage;
+}
+INSTANTIATE_TEST_SUITE_P(GeneratorStillOrDrawnFrom, FirstBuildColouringTest, testing::Bool());
 
 TEST_F(GameFlowTest, TheFirstBuildPlacesTheCopiesMadeWhileThePanelsLoaded) {
     Start("Game");

@@ -142,8 +142,7 @@ void GameController::Initialize() {
     EnsureContent();
     auto asset = LoadPlayableLevel();
     const int current = DataShortcut::Level().Current();
-    m_LevelAsset = asset->Clone();
-    m_LevelAsset->RegenerateFlagsAllStages();
+    m_LevelAsset = ColouredCopy(asset);
     m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
 
     const auto& saved = DataShortcut::LevelShuffleData().shuffleInformation;
@@ -177,7 +176,8 @@ std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLe
     auto& levelData = DataShortcut::Level();
     const int first = levelData.Current() + 1;
     // What was loaded ahead serves the first build only.
-    const auto ahead = std::exchange(levelAhead_, std::nullopt);
+    auto ahead = std::exchange(levelAhead_, std::nullopt);
+    colouringAhead_ = ahead ? std::move(ahead->colouring) : std::nullopt;
     std::string lastReason;
     for (int tries = 0; tries <= MaxSkippedInARow; ++tries) {
         const int number = first + tries;

@@ -28,6 +28,7 @@
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/async/Cancellation.h"
+#include "platform/core/Random.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Camera.h"
@@ -249,12 +250,26 @@ private:
     std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
     LevelSource levels_;
     std::vector<SkippedLevel> skipped_;
+    // The level's stages coloured ahead on a copy of the shared generator: `drawsBefore` is where
+    // the generator stood, `drawsAfter` where colouring left it.
+    struct ColouringAhead {
+        std::shared_ptr<const LevelAsset> of;
+        std::shared_ptr<LevelAsset> coloured;
+        engine::RandomGenerator drawsBefore;
+        engine::RandomGenerator drawsAfter;
+    };
     // The level loaded ahead of the first build, for the number it was loaded for.
     struct LevelAhead {
         int number = 0;
         std::shared_ptr<const LevelAsset> asset;
+        std::optional<ColouringAhead> colouring;
     };
     std::optional<LevelAhead> levelAhead_;
+    std::optional<ColouringAhead> colouringAhead_;  // taken by the build that uses the level ahead
+    // The level's own copy with every stage coloured: the one coloured ahead when the shared
+    // generator still stands where it stood then, else coloured now.
+    std::shared_ptr<LevelAsset> ColouredCopy(const std::shared_ptr<const LevelAsset>& asset);
+    static void ColourAhead(LevelAhead& ahead);
     ShuffleSource shuffle_;
     ThemeSource themes_;
     std::unique_ptr<engine::CancellationTokenSource> attempt_ = std::make_unique<engine::CancellationTokenSource>();

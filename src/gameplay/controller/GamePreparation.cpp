@@ -1,5 +1,6 @@
-// The scene's first build made light: while the panels load, the level is read and its first
-// stage's copies are made, a slice per frame, so the build frame only places and starts them.
+// The scene's first build made light: while the panels load, the level is read and coloured and
+// its first stage's copies are made, a slice per frame, so the build frame only places and starts
+// them.
 #include "framework/core/Core.h"
 #include "framework/data/DataService.h"
 #include "framework/data/DataShortcut.h"
@@ -10,8 +11,37 @@
 #include "gameplay/controller/GameController.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/DestroyToken.h"
+#include "platform/core/Random.h"
 
 void GameController::PrepareLoad() { PrepareFirstBuildAsync().Forget(); }
+
+void GameController::ColourAhead(LevelAhead& ahead) {
+    // Coloured with the shared generator, which is then put back: nobody else's draws move.
+    auto& draws = engine::Random::Shared();
+    ColouringAhead colouring{ahead.asset, ahead.asset->Clone(), draws, draws};
+    try {
+        colouring.coloured->RegenerateFlagsAllStages();
+    } catch (const std::exception&) {
+        draws = colouring.drawsBefore;
+        return;  // the build colours it again and reports what is wrong
+    }
+    colouring.drawsAfter = draws;
+    draws = colouring.drawsBefore;
+    ahead.colouring = std::move(colouring);
+}
+
+std::shared_ptr<GameController::LevelAsset> GameController::ColouredCopy(
+    const std::shared_ptr<const LevelAsset>& asset) {
+    auto& draws = engine::Random::Shared();
+    if (auto ahead = std::exchange(colouringAhead_, std::nullopt);
+        ahead && ahead->of == asset && draws == ahead->drawsBefore) {
+        draws = ahead->drawsAfter;
+        return ahead->coloured;
+    }
+    auto copy = asset->Clone();
+    copy->RegenerateFlagsAllStages();
+    return copy;
+}
 
 engine::Task<> GameController::PrepareFirstBuildAsync() {
     using Kestro::Services::ServiceContainer;
@@ -31,7 +61,14 @@ engine::Task<> GameController::PrepareFirstBuildAsync() {
         co_return;
     }
     if (!asset || asset->Stages.empty()) co_return;
-    levelAhead_ = LevelAhead{number, asset};
+    levelAhead_ = LevelAhead{number, asset, std::nullopt};
+    {
+        // A frame of its own: colouring every stage is about as much work as reading the level.
+        engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+        co_await frame;
+        if (loaded_ || !levelAhead_ || levelAhead_->asset != asset) co_return;
+        ColourAhead(*levelAhead_);
+    }
 
     std::vector<std::pair<const engine::Template*, int>> plan{m_GridController->CopiesFor(asset->Stages.front())};
     for (const auto& copies : m_ItemController->CopiesFor(asset->Stages.front())) plan.push_back(copies);

@@ -37,6 +37,9 @@ public:
     // [0, 1], both ends included.
     float NextFloatInclusive();
 
+    // Equal generators give the same draws from here on.
+    friend bool operator==(const RandomGenerator&, const RandomGenerator&) = default;
+
 private:
     uint32_t Bits() { return static_cast<uint32_t>(engine_()); }
     std::mt19937 engine_;
