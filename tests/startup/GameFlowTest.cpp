@@ -312,38 +312,59 @@ TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife)
     EXPECT_EQ(lives.CurrentLive(), before - 1);
 }
 
-// The stages coloured while the panels load are the build's own: a board is what colouring at the
-// build gives, with the generator standing still in between or drawn from every frame.
-class FirstBuildColouringTest : public GameFlowTest, public testing::WithParamInterface<bool> {};
+// The stages coloured ahead (while the panels load, or while a replay waits) are the build's own:
+// a board is what colouring at the build gives, with the generator standing still in between or
+// drawn from every frame.
+class ColouringAheadTest : public GameFlowTest, public testing::WithParamInterface<bool> {
+protected:
+    // Frames until the controller holds a board other than `before`; the generator as it stood
+    // at the start of the frame that built it.
+    engine::RandomGenerator StepUntilBuilt(const std::shared_ptr<const GameController::LevelAsset>& before) {
+        engine::RandomGenerator atBuild = engine::Random::Shared();
+        for (int frame = 0; frame < 400; ++frame) {
+            GameController* controller = GameController::Current();
+            if (controller != nullptr && controller->levelAsset() != nullptr && controller->levelAsset() != before)
+                break;
+            if (GetParam()) engine::Random::Shared().Next();
+            atBuild = engine::Random::Shared();
+            StepFrame();
+        }
+        return atBuild;
+    }
+    static void ExpectColouredAt(const engine::RandomGenerator& atBuild) {
+        GameController* controller = GameController::Current();
+        ASSERT_NE(controller, nullptr);
+        Main::Scripts::Structures::LevelMap::LevelResources resources;
+        auto expected = GameController::LoadShippedLevel(resources, DataShortcut::Level().Current() + 1)->Clone();
+        const engine::RandomGenerator after = engine::Random::Shared();
+        engine::Random::Shared() = atBuild;
+        expected->RegenerateFlagsAllStages();
+        engine::Random::Shared() = after;
+        // The first stage is shuffled by the build; the later ones wait as coloured.
+        const auto& built = controller->levelAsset()->Stages;
+        ASSERT_EQ(built.size(), expected->Stages.size());
+        ASSERT_GT(built.size(), 1u);
+        for (size_t stage = 1; stage < built.size(); ++stage)
+            EXPECT_TRUE(built[stage].Data == expected->Stages[stage].Data) << "stage " << stage;
+    }
+};
 
-TEST_P(FirstBuildColouringTest, TheStagesAreWhatColouringAtTheBuildGives) {
-    const bool drawEveryFrame = GetParam();
+TEST_P(ColouringAheadTest, TheFirstBuildAndAReplaysBuildColourAsAtTheBuild) {
     engine::Random::InitState(11);
     Start("Game", [] { DataShortcut::Level().SetLevel(39); });
-    engine::RandomGenerator atBuild = engine::Random::Shared();
-    for (int frame = 0; frame < 400 && GameController::Current() == nullptr; ++frame) {
-        if (drawEveryFrame) engine::Random::Shared().Next();
-        atBuild = engine::Random::Shared();
-        StepFrame();
+    {
+        SCOPED_TRACE("the first build");
+        ExpectColouredAt(StepUntilBuilt(nullptr));
     }
-    GameController* controller = GameController::Current();
-    ASSERT_NE(controller, nullptr);
-
-    Main::Scripts::Structures::LevelMap::LevelResources resources;
-    auto expected = GameController::LoadShippedLevel(resources, 40)->Clone();
-    const engine::RandomGenerator after = engine::Random::Shared();
-    engine::Random::Shared() = atBuild;
-    expected->RegenerateFlagsAllStages();
-    engine::Random::Shared() = after;
-
-    // The first stage is shuffled by the build; the later ones wait as coloured.
-    const auto& built = controller->levelAsset()->Stages;
-    ASSERT_EQ(built.size(), expected->Stages.size());
-    ASSERT_GT(built.size(), 1u);
-    for (size_t stage = 1; stage < built.size(); ++stage)
-        EXPECT_TRUE(built[stage].Data == expected->Stages[stage].Data) << "stage " << stage;
+    ASSERT_GE(FramesUntil(GameState::PLAYING, 400), 0);
+    const auto first = GameController::Current()->levelAsset();
+    Core::Replay();
+    {
+        SCOPED_TRACE("a replay's build");
+        ExpectColouredAt(StepUntilBuilt(first));
+    }
 }
-INSTANTIATE_TEST_SUITE_P(GeneratorStillOrDrawnFrom, FirstBuildColouringTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(GeneratorStillOrDrawnFrom, ColouringAheadTest, testing::Bool());
 
 TEST_F(GameFlowTest, TheFirstBuildPlacesTheCopiesMadeWhileThePanelsLoaded) {
     Start("Game");

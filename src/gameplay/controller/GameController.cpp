@@ -95,6 +95,7 @@ void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, Theme
     shuffle_ = std::move(shuffle);
     themes_ = std::move(themes);
     levelAhead_.reset();
+    contentSet_ = true;
 }
 
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
@@ -175,7 +176,7 @@ void GameController::Initialize() {
 std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLevel() {
     auto& levelData = DataShortcut::Level();
     const int first = levelData.Current() + 1;
-    // What was loaded ahead serves the first build only.
+    // What was loaded ahead serves the next build only.
     auto ahead = std::exchange(levelAhead_, std::nullopt);
     colouringAhead_ = ahead ? std::move(ahead->colouring) : std::nullopt;
     std::string lastReason;
@@ -291,6 +292,7 @@ engine::Task<> GameController::ResetAsync() {
     resetting_ = true;
     // The wait belongs to the new attempt: a later reset, a reload or the controller going ends it.
     auto wait = engine::Delay(ResetDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, AttemptToken());
+    PrepareNextBuildAsync(AttemptToken()).Forget();
     bool ended = false;
     try {
         co_await wait;

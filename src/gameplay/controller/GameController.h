@@ -265,6 +265,9 @@ private:
         std::optional<ColouringAhead> colouring;
     };
     std::optional<LevelAhead> levelAhead_;
+    bool contentSet_ = false;  // content from SetContent is read only when a build asks for it
+    // While a reset waits: the level its build will load, read and coloured a frame each.
+    engine::Task<> PrepareNextBuildAsync(engine::CancellationToken token);
     std::optional<ColouringAhead> colouringAhead_;  // taken by the build that uses the level ahead
     // The level's own copy with every stage coloured: the one coloured ahead when the shared
     // generator still stands where it stood then, else coloured now.

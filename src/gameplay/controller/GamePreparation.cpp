@@ -1,6 +1,6 @@
-// The scene's first build made light: while the panels load, the level is read and coloured and
-// its first stage's copies are made, a slice per frame, so the build frame only places and starts
-// them.
+// Builds made light. While the scene's panels load, the level is read and coloured and its first
+// stage's copies are made, a slice per frame, so the first build only places and starts them;
+// while a reset waits, the level its build will load is read and coloured.
 #include "framework/core/Core.h"
 #include "framework/data/DataService.h"
 #include "framework/data/DataShortcut.h"
@@ -41,6 +41,26 @@ std::shared_ptr<GameController::LevelAsset> GameController::ColouredCopy(
     auto copy = asset->Clone();
     copy->RegenerateFlagsAllStages();
     return copy;
+}
+
+engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken token) {
+    if (contentSet_ || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
+    engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+    co_await frame;
+    EnsureContent();
+    const int number = DataShortcut::Level().Current() + 1;
+    std::shared_ptr<const LevelAsset> asset;
+    try {
+        asset = levels_(number);
+    } catch (const std::exception&) {
+        co_return;  // the build loads it again and reports what is wrong
+    }
+    if (!asset || asset->Stages.empty()) co_return;
+    engine::Task<> colouringFrame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+    co_await colouringFrame;
+    LevelAhead ahead{number, asset, std::nullopt};
+    ColourAhead(ahead);
+    levelAhead_ = std::move(ahead);
 }
 
 engine::Task<> GameController::PrepareFirstBuildAsync() {
