@@ -143,7 +143,7 @@ void GameController::Initialize() {
     EnsureContent();
     auto asset = LoadPlayableLevel();
     const int current = DataShortcut::Level().Current();
-    m_LevelAsset = ColouredCopy(asset);
+    m_LevelAsset = ColouredCopy(*asset);
     m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
 
     const auto& saved = DataShortcut::LevelShuffleData().shuffleInformation;
@@ -178,7 +178,7 @@ std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLe
     const int first = levelData.Current() + 1;
     // What was loaded ahead serves the next build only.
     auto ahead = std::exchange(levelAhead_, std::nullopt);
-    colouringAhead_ = ahead ? std::move(ahead->colouring) : std::nullopt;
+    colouringAhead_.reset();
     std::string lastReason;
     for (int tries = 0; tries <= MaxSkippedInARow; ++tries) {
         const int number = first + tries;
@@ -186,10 +186,12 @@ std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLe
         std::shared_ptr<const LevelAsset> asset;
         std::string reason;
         try {
-            if (ahead && ahead->number == number)
+            if (ahead && ahead->number == number) {
                 asset = ahead->asset;
-            else
+                colouringAhead_ = std::move(ahead->colouring);
+            } else {
                 asset = levels_(number);
+            }
             if (!asset) reason = "there is no level asset for it";
         } catch (const engine::NullReferenceException&) {
             throw;  // no level set at all: nothing to skip to

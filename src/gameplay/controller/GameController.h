@@ -250,15 +250,14 @@ private:
     std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
     LevelSource levels_;
     std::vector<SkippedLevel> skipped_;
-    // The level's stages coloured ahead on a copy of the shared generator: `drawsBefore` is where
-    // the generator stood, `drawsAfter` where colouring left it.
+    // The level's stages coloured ahead with the shared generator: `drawsBefore` is where the
+    // generator stood, `drawsAfter` where colouring left it.
     struct ColouringAhead {
-        std::shared_ptr<const LevelAsset> of;
         std::shared_ptr<LevelAsset> coloured;
         engine::RandomGenerator drawsBefore;
         engine::RandomGenerator drawsAfter;
     };
-    // The level loaded ahead of the first build, for the number it was loaded for.
+    // The level loaded ahead of the next build, for the number it was loaded for.
     struct LevelAhead {
         int number = 0;
         std::shared_ptr<const LevelAsset> asset;
@@ -266,12 +265,15 @@ private:
     };
     std::optional<LevelAhead> levelAhead_;
     bool contentSet_ = false;  // content from SetContent is read only when a build asks for it
+    // The level the next build will load, read now and coloured the frame after; it, when both
+    // were done before the build.
+    engine::Task<std::shared_ptr<const LevelAsset>> ReadAheadAsync(engine::CancellationToken token);
     // While a reset waits: the level its build will load, read and coloured a frame each.
     engine::Task<> PrepareNextBuildAsync(engine::CancellationToken token);
-    std::optional<ColouringAhead> colouringAhead_;  // taken by the build that uses the level ahead
+    std::optional<ColouringAhead> colouringAhead_;  // the level ahead's, once the build takes that level
     // The level's own copy with every stage coloured: the one coloured ahead when the shared
     // generator still stands where it stood then, else coloured now.
-    std::shared_ptr<LevelAsset> ColouredCopy(const std::shared_ptr<const LevelAsset>& asset);
+    std::shared_ptr<LevelAsset> ColouredCopy(const LevelAsset& asset);
     static void ColourAhead(LevelAhead& ahead);
     ShuffleSource shuffle_;
     ThemeSource themes_;

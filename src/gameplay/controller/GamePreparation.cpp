@@ -18,7 +18,7 @@ void GameController::PrepareLoad() { PrepareFirstBuildAsync().Forget(); }
 void GameController::ColourAhead(LevelAhead& ahead) {
     // Coloured with the shared generator, which is then put back: nobody else's draws move.
     auto& draws = engine::Random::Shared();
-    ColouringAhead colouring{ahead.asset, ahead.asset->Clone(), draws, draws};
+    ColouringAhead colouring{ahead.asset->Clone(), draws, draws};
     try {
         colouring.coloured->RegenerateFlagsAllStages();
     } catch (const std::exception&) {
@@ -30,45 +30,19 @@ void GameController::ColourAhead(LevelAhead& ahead) {
     ahead.colouring = std::move(colouring);
 }
 
-std::shared_ptr<GameController::LevelAsset> GameController::ColouredCopy(
-    const std::shared_ptr<const LevelAsset>& asset) {
+std::shared_ptr<GameController::LevelAsset> GameController::ColouredCopy(const LevelAsset& asset) {
     auto& draws = engine::Random::Shared();
-    if (auto ahead = std::exchange(colouringAhead_, std::nullopt);
-        ahead && ahead->of == asset && draws == ahead->drawsBefore) {
+    if (auto ahead = std::exchange(colouringAhead_, std::nullopt); ahead && draws == ahead->drawsBefore) {
         draws = ahead->drawsAfter;
         return ahead->coloured;
     }
-    auto copy = asset->Clone();
+    auto copy = asset.Clone();
     copy->RegenerateFlagsAllStages();
     return copy;
 }
 
-engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken token) {
-    if (contentSet_ || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
-    engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
-    co_await frame;
-    EnsureContent();
-    const int number = DataShortcut::Level().Current() + 1;
-    std::shared_ptr<const LevelAsset> asset;
-    try {
-        asset = levels_(number);
-    } catch (const std::exception&) {
-        co_return;  // the build loads it again and reports what is wrong
-    }
-    if (!asset || asset->Stages.empty()) co_return;
-    engine::Task<> colouringFrame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
-    co_await colouringFrame;
-    LevelAhead ahead{number, asset, std::nullopt};
-    ColourAhead(ahead);
-    levelAhead_ = std::move(ahead);
-}
-
-engine::Task<> GameController::PrepareFirstBuildAsync() {
-    using Kestro::Services::ServiceContainer;
-    if (levels_ || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
-        !ServiceContainer::IsLoaded<DataService>() || m_GridController == nullptr || m_ItemController == nullptr)
-        co_return;
-    auto token = engine::GetCancellationTokenOnDestroy(this);
+engine::Task<std::shared_ptr<const GameController::LevelAsset>> GameController::ReadAheadAsync(
+    engine::CancellationToken token) {
     EnsureContent();
     const int number = DataShortcut::Level().Current() + 1;
     std::shared_ptr<const LevelAsset> asset;
@@ -77,18 +51,34 @@ engine::Task<> GameController::PrepareFirstBuildAsync() {
         // The table's parse is kept by the level resources for the build to find.
         shuffle_();
     } catch (const std::exception&) {
-        // The build loads it again and reports what is wrong.
-        co_return;
+        co_return nullptr;  // the build loads it again and reports what is wrong
     }
-    if (!asset || asset->Stages.empty()) co_return;
+    if (!asset || asset->Stages.empty()) co_return nullptr;
     levelAhead_ = LevelAhead{number, asset, std::nullopt};
-    {
-        // A frame of its own: colouring every stage is about as much work as reading the level.
-        engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
-        co_await frame;
-        if (loaded_ || !levelAhead_ || levelAhead_->asset != asset) co_return;
-        ColourAhead(*levelAhead_);
-    }
+    // A frame of its own: colouring every stage is about as much work as reading the level.
+    engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+    co_await frame;
+    if (!levelAhead_ || levelAhead_->asset != asset) co_return nullptr;  // the build came first
+    ColourAhead(*levelAhead_);
+    co_return asset;
+}
+
+engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken token) {
+    if (contentSet_ || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
+    // Not in the reset's own frame, which ends the attempt.
+    engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
+    co_await frame;
+    co_await ReadAheadAsync(token);
+}
+
+engine::Task<> GameController::PrepareFirstBuildAsync() {
+    using Kestro::Services::ServiceContainer;
+    if (levels_ || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
+        !ServiceContainer::IsLoaded<DataService>() || m_GridController == nullptr || m_ItemController == nullptr)
+        co_return;
+    auto token = engine::GetCancellationTokenOnDestroy(this);
+    const std::shared_ptr<const LevelAsset> asset = co_await ReadAheadAsync(token);
+    if (!asset || loaded_) co_return;
 
     std::vector<std::pair<const engine::Template*, int>> plan{m_GridController->CopiesFor(asset->Stages.front())};
     for (const auto& copies : m_ItemController->CopiesFor(asset->Stages.front())) plan.push_back(copies);
