@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,28 @@ Line Parse(const std::string& text) {
     line.boosters = std::stoi(m[4]);
     line.frames = std::stoi(m[5]);
     return line;
+}
+
+// FNV-1a over the bot's lines, each with its newline.
+std::uint64_t LinesHash(const std::vector<std::string>& lines) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const auto& line : lines)
+        for (const char c : line + "\n") {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001b3ULL;
+        }
+    return hash;
+}
+
+// The golden run: seed 1 over the whole level set. Any change that moves a draw of the shared
+// generator, a level's colouring or a frame of the flow changes these lines. A deliberate change
+// updates the hash in a commit of its own that says why.
+constexpr std::uint64_t GoldenSeed1Hash = 0x88404beebdb1dabfULL;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
 }
 
 std::vector<Line> Wins(const Run& run) {
@@ -137,4 +160,5 @@ TEST(Autoplay, WinsEveryShippedLevelFromAFreshSaveWithinAFewAttempts) {
         EXPECT_LE(attempts[level], 3) << "level " << level;
     }
     EXPECT_EQ(won.size(), 44u);
+    EXPECT_EQ(LinesHash(run.lines), GoldenSeed1Hash) << "the seeded run moved; its lines now:\n" << Joined(run.lines);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Pseudo-random numbers. Every draw of the game goes through Random's shared generator, so a
-// test can make a run repeatable with Random::InitState; the game itself never fixes a seed.
+// test can make a run repeatable with Random::InitState; the launcher's --seed does the same for a whole run.
 #include <cstdint>
 #include <random>
 
