@@ -191,12 +191,18 @@ TEST_F(EventBusTest, FiresFromAnotherThreadDeliverNothing) {
         std::vector<std::string>{"Synchronous event Fire method can't be called from outside of the Main Thread"});
 }
 
-TEST_F(EventBusTest, ANullHandlerIsRefusedWithALoggedError) {
+TEST_F(EventBusTest, ANullHandlerOrAChannelWithNoSlotIsRefusedWithALoggedError) {
     ServiceContainer::RegisterService<ILogEngineService, LogEngineService>();
     bus->Subscribe<Ping>(ObjectLinkHandler<Owner>(owner.get()), EventAction<Ping>());
     EXPECT_TRUE(console->Contains("Subscriber action of event type Ping can't be null"));
     EXPECT_TRUE(console->Contains("action"));
     bus->Fire(Ping{});
+
+    bus->Subscribe<Ping>(255, ObjectLinkHandler<Owner>(owner.get()),
+                         EventAction<Ping>([&](Ping) { trace.push_back("heard"); }));
+    EXPECT_TRUE(console->Contains("Subscriber of event type Ping asked for channel 255, which has no slot"));
+    bus->Fire<Ping>(255, Ping{});
+    EXPECT_TRUE(trace.empty());
 }
 
 // A fire walks the subscribers in place; a handler that changes them and fires the same event

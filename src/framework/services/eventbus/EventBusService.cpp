@@ -63,7 +63,11 @@ void EventBusService::SubscribeErased(std::uint8_t channel, detail::EventTypeInf
             engine::ArgumentNullException("action"));
         return;
     }
-    if (channel >= ChannelCount) return;  // channel 255 has no slot
+    if (channel >= ChannelCount) {  // channel 255 has no slot
+        engine::Console::LogError("Subscriber of event type " + TypeExtensions::GetFriendlyName(type.describe()) +
+                                  " asked for channel " + std::to_string(channel) + ", which has no slot");
+        return;
+    }
     auto& slots = lists_[channel];
     if (type.id >= slots.size()) {
         slots.resize(type.id + 1);

@@ -250,6 +250,18 @@ EventTypeInfo InfoOf() {
 }
 }  // namespace detail
 
+// What subscribers may rely on:
+// - A fire delivers synchronously, before it returns, on the main thread only; a fire from another
+//   thread, or nested 128 deep, delivers nothing and logs an error.
+// - Delivery is by ascending priority, equal priorities in the order they subscribed. The same
+//   action subscribed twice is delivered twice; Unsubscribe removes every copy.
+// - A subscription made or dropped during a fire takes effect from the next fire: each running fire
+//   keeps the list it began with.
+// - An owner that is disabled (a scene component not subscribed as always active) is skipped and
+//   kept; an owner that is destroyed is skipped and its subscriptions are removed.
+// - A handler that throws is logged with its event type and the delivery goes on.
+// - Channels are 0 to 254; the game uses 0. A subscription on 255, or with a null action, is
+//   refused with a logged error.
 class IEventBusService : public virtual IService {
 public:
     template <class T, class Handle>
@@ -308,7 +320,8 @@ public:
         if (fire_.cleanupPending) [[unlikely]]
             FinishFires();
     }
-    // Ends the running fire after the handler that asks returns; outside a fire it does nothing.
+    // Ends the running fire after the handler that asks returns (the fires around it go on);
+    // outside a fire it does nothing.
     void StopCurrentEventPropagation() {
         const std::uint32_t depth = fire_.depth.load(std::memory_order_relaxed);
         if (depth > 0) fire_.bounds[depth - 1] = 0;
