@@ -160,11 +160,11 @@ void ScrollRect::LateUpdate() {
     if (!settling_) return;
     const Vector2 out = OutOfBounds();
     Vector2 pos = content->AnchoredPosition();
-    constexpr float SpringSeconds = 0.1f;
+    constexpr float springSeconds = 0.1f;
     for (int axis = 0; axis < 2; ++axis) {
         if (std::fabs(out[axis]) > 0.0f) {
             velocity_[axis] = 0.0f;
-            pos[axis] += std::fabs(out[axis]) < 0.5f ? out[axis] : out[axis] * (1.0f - std::exp(-dt / SpringSeconds));
+            pos[axis] += std::fabs(out[axis]) < 0.5f ? out[axis] : out[axis] * (1.0f - std::exp(-dt / springSeconds));
         } else {
             pos[axis] += velocity_[axis] * dt;
             velocity_[axis] *= std::pow(DecelerationRate, dt);

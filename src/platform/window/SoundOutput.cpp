@@ -154,10 +154,10 @@ void SoundMix::Render(float* out, int count) {
         }
     }
     // Let go over about a fifth of a second, so the limiter does not pump.
-    constexpr float Release = 0.99989f;
+    constexpr float release = 0.99989f;
     for (int i = 0; i < count; ++i) {
         const float x = out[i] * Headroom;
-        envelope_ = std::max(std::fabs(x), envelope_ * Release);
+        envelope_ = std::max(std::fabs(x), envelope_ * release);
         // The clamp only takes the rounding of the division.
         out[i] = envelope_ > Ceiling ? std::clamp(x * (Ceiling / envelope_), -Ceiling, Ceiling) : x;
     }

@@ -223,9 +223,9 @@ void UIService::PlaceAbove(const std::string& id, IPanel* panel, int openerOrder
     auto* base = dynamic_cast<UIBasePanel*>(panel);
     if (entry == nullptr || entry->sortingOrder < 0 || base == nullptr || base->pCanvas() == nullptr) return;
     const int own = entry->sortingOrder;
-    constexpr int OverlayLayer = static_cast<int>(PanelLayer::Overlay);
+    constexpr int overlayLayer = static_cast<int>(PanelLayer::Overlay);
     // The curtain and the reward fly-in keep their place above every panel.
-    const int above = own >= OverlayLayer ? own : std::min(openerOrder + 1, OverlayLayer - 1);
+    const int above = own >= overlayLayer ? own : std::min(openerOrder + 1, overlayLayer - 1);
     base->pCanvas()->SetSortingOrder(std::max(own, above));
 }
 
