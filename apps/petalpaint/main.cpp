@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
     }
     if (window) {
         engine::Engine::UseRealClock();
-        sound = engine::SoundOutput::Open();
+        std::string why;
+        sound = engine::SoundOutput::Open(&why);
+        if (!sound) std::fprintf(stderr, "petalpaint: no audio device (%s), playing without sound\n", why.c_str());
     } else {
         engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
     }
@@ -203,6 +205,12 @@ int main(int argc, char** argv) {
         bot = std::make_unique<startup::AutoplayBot>(play);
     }
 
+    // Headless with nothing to end the run, it keeps to real time: flat out it would only burn a
+    // core and hurry the ad service's retries.
+    const bool realTime = !window && limit < 0 && !bot && !script;
+    if (realTime) Say("petalpaint: headless with no end given: 60 frames a second until Ctrl-C");
+    auto nextFrame = std::chrono::steady_clock::now();
+
     std::int64_t frames = 0;
     double frameMillis = 0.0;  // a running mean, for --fps
     auto lastFrame = std::chrono::steady_clock::now();
@@ -231,6 +239,13 @@ int main(int argc, char** argv) {
         }
         // A refused quit is asked again on the next frame.
         if (g_stopSignal || (limit >= 0 && frames >= limit)) engine::Application::Quit();
+        if (realTime && !engine::Application::HasQuit()) {
+            const auto now = std::chrono::steady_clock::now();
+            nextFrame += std::chrono::microseconds(16'667);
+            // Behind by more than a few frames (a stall): start counting again from now.
+            if (now - nextFrame > std::chrono::milliseconds(100)) nextFrame = now;
+            std::this_thread::sleep_until(nextFrame);
+        }
     }
     engine::Screenshot::Release();
     // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free

@@ -15,6 +15,7 @@
 #include "framework/serialization/Json.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "startup/LaunchOptions.h"
 #include "ui/panels/UIBasePanel.h"
@@ -33,6 +35,9 @@ namespace startup {
 namespace UI = Kestro::UI;
 
 namespace {
+
+constexpr std::int64_t DragFrames = 6;
+constexpr double MaxDragPixels = 100'000;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
@@ -110,6 +115,10 @@ void DumpObjects(const engine::GameObject* object, const engine::GameObject* roo
         if (auto* image = child->GetComponent<engine::Image>(); image && image->GetSprite())
             entry["sprite"] = image->GetSprite()->name;
         if (auto* slider = child->GetComponent<engine::Slider>()) entry["value"] = slider->Value();
+        if (auto* scroll = child->GetComponent<engine::ScrollRect>()) {
+            const engine::Vector2 at = scroll->NormalizedPosition();
+            entry["scroll"] = {std::round(at.x * 1000.0f) / 1000.0f, std::round(at.y * 1000.0f) / 1000.0f};
+        }
         if (auto* counter = child->GetComponent<UI::UICurrency>()) {
             entry["currency"] = EnumName(counter->_currencyType);
             entry["value"] = counter->CurrentQuantity();
@@ -137,6 +146,36 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         if (words.size() != 2) throw ScriptError("tap needs a panel id and an object name");
         return [panel = words[0], name = words[1]](ScriptDriver&) {
             engine::PointerEvents::Tap(UI::WidgetScreenCentre(Widget(panel, name)));
+        };
+    };
+    // A finger's drag: down at the widget's centre, moved evenly for DragFrames frames (y up, in
+    // screen pixels), let go on the frame after; a scroll view then glides on by itself.
+    table["drag"] = [](const std::string& args) -> ScriptDriver::Step {
+        const auto words = Words(args);
+        const char* usage = "drag needs a panel id, an object name and two distances in pixels";
+        if (words.size() != 4) throw ScriptError(usage);
+        const engine::Vector2 by{static_cast<float>(Number(words[2], -MaxDragPixels, MaxDragPixels, usage)),
+                                 static_cast<float>(Number(words[3], -MaxDragPixels, MaxDragPixels, usage))};
+        return [panel = words[0], name = words[1], by](ScriptDriver& driver) {
+            const engine::Vector2 from = UI::WidgetScreenCentre(Widget(panel, name));
+            engine::PointerEvents::PointerDown(from);
+            driver.RunFrames(DragFrames + 1, [from, by](std::int64_t left) {
+                if (left == 0) {
+                    engine::PointerEvents::PointerUp(from + by);
+                    return;
+                }
+                const auto done = static_cast<float>(DragFrames + 1 - left);
+                engine::PointerEvents::PointerMove(from + by * (done / static_cast<float>(DragFrames)));
+            });
+        };
+    };
+    // A number key held for one frame, as the window passes it on.
+    table["key"] = [](const std::string& args) -> ScriptDriver::Step {
+        if (args.size() != 1 || args[0] < '0' || args[0] > '9') throw ScriptError("key needs one digit, 0 to 9");
+        const int code = args[0];
+        return [code](ScriptDriver& driver) {
+            engine::Input::SetKey(code, true);
+            driver.RunFrames(1, [code](std::int64_t) { engine::Input::SetKey(code, false); });
         };
     };
     // Scene objects (the home flower, say) take touches through the main camera.
@@ -264,7 +303,12 @@ ScriptDriver ScriptDriver::FromFile(const std::string& file, float frameStep) {
 
 void ScriptDriver::Tick() {
     if (Done()) return;
-    if (waiting_ > 0 && --waiting_ > 0) return;
+    if (waiting_ > 0) {
+        --waiting_;
+        if (eachFrame_) eachFrame_(waiting_);
+        if (waiting_ > 0) return;
+        eachFrame_ = nullptr;
+    }
     while (next_ < lines_.size() && waiting_ == 0) {
         const Line& line = lines_[next_++];
         try {

@@ -11,6 +11,8 @@
 //   clock 2026-01-02T08:00:00        set the wall clock
 //   dump out/ui.json                 write what the player sees as JSON
 //   expect Game m_LblLevel Level 1   fail unless the widget's text is "Level 1"
+//   drag Shop _scrollRect 0 600      a finger down on the widget, moved 600 pixels up, let go
+//   key 6                            the number key 6 held for one frame
 //   screenshot out/game.png          the frame as PNG (the launcher adds it: it draws with SDL)
 //
 // The launcher calls Tick after every frame. A failing line stops the run with "file:line: why".
@@ -56,8 +58,12 @@ public:
     // "file:line: why" of the failing line.
     const std::string& Error() const { return error_; }
 
-    // For steps: frames to run before the next line.
-    void RunFrames(std::int64_t frames) { waiting_ = frames; }
+    // For steps: frames to run before the next line; eachFrame, when given, runs after each of
+    // them with the number still to run (the last one sees 0).
+    void RunFrames(std::int64_t frames, std::function<void(std::int64_t left)> eachFrame = {}) {
+        waiting_ = frames;
+        eachFrame_ = std::move(eachFrame);
+    }
     float FrameStep() const { return frameStep_; }
 
     // The screen as a player sees it: every open panel in sort order with its active objects
@@ -75,6 +81,7 @@ private:
     std::vector<Line> lines_;
     std::size_t next_ = 0;
     std::int64_t waiting_ = 0;
+    std::function<void(std::int64_t)> eachFrame_;
     float frameStep_ = 1.0f / 60.0f;
     bool failed_ = false;
     std::string error_;

@@ -21,6 +21,9 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollSnap.h"
 #include "startup/GameContent.h"
 #include "support/EngineWorld.h"
 #include "support/ServiceWorld.h"
@@ -285,4 +288,36 @@ TEST_F(BootstrapTest, APanelThatFailsToLoadIsSkippedAndTheCurtainStillOpens) {
     EXPECT_FALSE(ui.FindPanel("Transition")->pIsOpen()) << "the player is not left behind the curtain";
     for (const auto& child : ui.Container()->Children())
         EXPECT_EQ(child->Name().find("(Clone)"), std::string::npos) << child->Name();
+}
+
+// Whatever a scroll view hides must neither show nor take touches: each one's content sits under a
+// rect mask on the view, in every screen of both scenes.
+TEST_F(BootstrapTest, EveryScrollViewOfTheGameClipsItsContentToItsViewport) {
+    auto clipped = [](const engine::RectTransform* content, const engine::GameObject* view) {
+        for (const engine::GameObject* g = content ? content->gameObject()->Parent() : nullptr; g != nullptr;
+             g = g->Parent()) {
+            if (g->GetComponent<engine::RectMask2D>() != nullptr) return true;
+            if (g == view) break;
+        }
+        return false;
+    };
+    int seen = 0;
+    for (const char* scene : {"Home", "Game"}) {
+        if (std::string(scene) == "Home")
+            Start("Home");
+        else
+            Core::Game();
+        StepFrames(150);
+        for (engine::ScrollRect* scroll : engine::SceneManager::FindObjectsOfType<engine::ScrollRect>(true)) {
+            const engine::GameObject* view =
+                scroll->Viewport() ? scroll->Viewport()->gameObject() : scroll->gameObject();
+            EXPECT_TRUE(clipped(scroll->Content(), view)) << scene << ": " << scroll->gameObject()->Name();
+            ++seen;
+        }
+        for (engine::ScrollSnap* snap : engine::SceneManager::FindObjectsOfType<engine::ScrollSnap>(true)) {
+            EXPECT_TRUE(clipped(snap->Content(), snap->gameObject())) << scene << ": " << snap->gameObject()->Name();
+            ++seen;
+        }
+    }
+    EXPECT_GT(seen, 0);
 }

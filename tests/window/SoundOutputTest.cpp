@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/AudioMixer.h"
 
 namespace {
 
+using engine::SoundMix;
 using engine::SoundOutput;
 
 TEST(SoundOutputTest, AGroupPlaysAtTheVolumesOnItsPathFromTheMaster) {
@@ -54,3 +57,32 @@ TEST(SoundOutputTest, EachClipSoundsForItsLengthWithinTheRange) {
 }
 
 }  // namespace
+
+// Three taps' clicks and pops on top of the music at full volume: the mix stays under the
+// ceiling, while one quiet sound alone passes untouched but for the headroom.
+TEST(SoundOutputTest, ManySoundsAtOnceNeverClipAndAQuietOneIsNotSquashed) {
+    auto clip = [](const char* name, float length) {
+        return std::make_shared<const std::vector<float>>(SoundOutput::Synthesise(name, length));
+    };
+    SoundMix mix;
+    mix.Play(0, clip("Music_Home", 8.0f), 1.0f, true);
+    for (int tap = 0; tap < 3; ++tap) {
+        mix.Play(1 + tap * 3, clip("Click", 0.1f), 1.0f);
+        mix.Play(2 + tap * 3, clip("PopIn", 0.3f), 1.0f);
+        mix.Play(3 + tap * 3, clip("Confetti", 1.5f), 1.0f);
+    }
+    std::vector<float> out(static_cast<size_t>(SoundOutput::SampleRate) * 5);
+    for (size_t at = 0; at < out.size(); at += 1024)
+        mix.Render(out.data() + at, static_cast<int>(std::min<size_t>(1024, out.size() - at)));
+    float peak = 0.0f;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, SoundMix::Ceiling);
+    EXPECT_GT(peak, 0.5f) << "still loud";
+
+    SoundMix quiet;
+    const auto pop = clip("PopIn", 0.3f);
+    quiet.Play(0, pop, 0.5f);
+    std::vector<float> alone(pop->size());
+    quiet.Render(alone.data(), static_cast<int>(alone.size()));
+    for (size_t i = 0; i < alone.size(); i += 97) EXPECT_FLOAT_EQ(alone[i], (*pop)[i] * 0.5f * SoundMix::Headroom);
+}

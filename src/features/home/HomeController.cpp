@@ -9,6 +9,7 @@
 #include "framework/neighbours/IUIService.h"
 #include "platform/async/Awaitables.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
 
 namespace Kestro::Controller {
@@ -91,6 +92,8 @@ bool HomeController::ShowRating() {
 void HomeController::Ins_OnBattleClicked() { Core::Game(); }
 
 void HomeController::Update() {
+    // The shortcuts grant rewards for nothing: a player's game has none.
+    if (!engine::Application::IsDevelopment()) return;
     int pressed = 0;
     for (int k = 0; k < 9; ++k) {
         const bool held = engine::Input::GetKey(Alpha1 + k);

@@ -21,6 +21,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
@@ -132,6 +133,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     content->SetAnchorMin({0.0f, 1.0f});
     content->SetAnchorMax({1.0f, 1.0f});
     content->SetPivot({0.5f, 1.0f});
+    view->gameObject()->AddComponent<engine::RectMask2D>();  // the cards never reach the header
     panel->_scrollRect = view->gameObject()->AddComponent<engine::ScrollRect>();
     panel->_scrollRect->SetContent(content);
     panel->_scrollRect->SetHorizontal(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
@@ -289,6 +290,7 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
 
     // The pager: three pages side by side, slid by the tabs.
     RectTransform* pagerView = T::Rect(main, "Pager", {0.5f, 0.275f}, {PageWidth, 680.0f});
+    pagerView->gameObject()->AddComponent<engine::RectMask2D>();  // the pages beside stay hidden
     panel->_scrollSnap = T::Rect(pagerView, "_scrollSnap", {0.5f, 0.5f}, {PageWidth * 3.0f, 680.0f});
     panel->_scrollSnap->SetPivot({0.0f, 0.5f});
     panel->_scrollSnap->SetAnchoredPosition({-PageWidth * 0.5f, 0.0f});
@@ -298,6 +300,7 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
         RectTransform* view = T::Stretched(page, "Scroll View");
         RectTransform* content = T::Rect(view, "Content", {0.5f, 1.0f}, {PageWidth, 0.0f});
         content->SetPivot({0.5f, 1.0f});
+        view->gameObject()->AddComponent<engine::RectMask2D>();
         auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
         scroll->SetContent(content);
         scroll->SetHorizontal(false);

@@ -196,7 +196,8 @@ bool Engine::Step() {
     s.stallNanos = 0;
     Time::BeginFrame(real);
     FrameStamp::Set(Time::FrameCount(), Time::DeltaTime(), Time::UnscaledDeltaTime());
-    if (s.fixedStep && WallClock::IsFixed()) WallClock::Advance(TimeSpan(real / 100));
+    // A fixed wall clock (--clock) moves on with the frames, in a window as headless.
+    if (WallClock::IsFixed()) WallClock::Advance(TimeSpan(real / 100));
 
     // Held for the whole frame: a step may replace the loop while it runs.
     std::shared_ptr<const LoopStep> loop = CurrentLoop();

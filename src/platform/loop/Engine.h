@@ -5,8 +5,8 @@
 // the frame, and last the destructions asked for with Object::Destroy.
 //
 // Headless runs and tests use a fixed frame step (the default, 1/60 s): every frame lasts exactly
-// that long, real time included, and a fixed wall clock (WallClock::SetFixed) moves with it.
-// The window build uses the real clock.
+// that long, real time included. The window build uses the real clock. Either way a fixed wall
+// clock (WallClock::SetFixed) moves on by each frame's real time.
 //
 // Per-frame work of other platform modules (tweens, animation): AddSystem. A system is a callback
 // that the engine's own steps run every frame (FrameSystems, right after the scripts' Update;

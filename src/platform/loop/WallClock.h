@@ -1,6 +1,6 @@
 #pragma once
-// The device's wall clock, local and UTC; tests fix it and move it on. In headless runs with a
-// fixed frame step the engine moves a fixed clock on by each frame's real time.
+// The device's wall clock, local and UTC; tests fix it and move it on. The engine moves a fixed
+// clock on by each frame's real time (the fixed step's in headless runs).
 #include <optional>
 
 #include "platform/core/DateTime.h"

@@ -16,6 +16,8 @@ struct PointerEventData {
     Vector2 position;
     Vector2 pressPosition;
     Vector2 delta;
+    // A wheel's turn: y > 0 turned away from the player (towards the content's top).
+    Vector2 scrollDelta;
     int clickCount = 1;
     bool used = false;
 };
@@ -48,6 +50,32 @@ class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& eventData) = 0;
+};
+
+// A touch that moved far enough from where it went down becomes a drag: begin, drags, end; it
+// clicks nothing when it goes up.
+class IBeginDragHandler {
+public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& eventData) = 0;
+};
+
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(const PointerEventData& eventData) = 0;
+};
+
+class IEndDragHandler {
+public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& eventData) = 0;
+};
+
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& eventData) = 0;
 };
 
 class Selectable : public Behaviour {

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -71,9 +72,32 @@ bool Filtered(const GameObject* object, Vector2 screen) {
     return false;
 }
 
-// The object each touch went down on.
-std::unordered_map<int, Ref<GameObject>>& PressedTouches() {
-    static std::unordered_map<int, Ref<GameObject>> touches;
+// Whether a rect mask above the object cuts the point away: what a scroll view's viewport hides
+// takes no touch.
+bool Masked(const Canvas& root, const GameObject* object, Vector2 screen) {
+    for (const GameObject* g = object->Parent(); g != nullptr; g = g->Parent()) {
+        const auto* mask = g->GetComponent<RectMask2D>();
+        if (mask == nullptr || !mask->IsActiveAndEnabled()) continue;
+        if (!Covers(root, dynamic_cast<const RectTransform*>(g->transform()), screen)) return true;
+    }
+    return false;
+}
+
+struct Press {
+    Ref<GameObject> object;  // what the touch went down on
+    Vector2 at;              // where it went down
+    Vector2 last;            // where it was last seen
+    bool dragging = false;
+};
+
+Ref<GameObject>& Clicked() {
+    static Ref<GameObject> clicked;
+    return clicked;
+}
+
+// The touches held down, by pointer id.
+std::unordered_map<int, Press>& PressedTouches() {
+    static std::unordered_map<int, Press> touches;
     return touches;
 }
 
@@ -133,8 +157,9 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
             if (std::binary_search(canvasObjects.begin(), canvasObjects.end(), p)) top = p;
         const int rank = top == nullptr ? -1 : rootRank(top);
         if (rank < 0) continue;
-        if (!Covers(*roots[static_cast<size_t>(rank)].canvas, dynamic_cast<RectTransform*>(g->transform()), screen))
-            continue;
+        const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
+        if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
+        if (Masked(root, g->gameObject(), screen)) continue;
         under.push_back({g, rank, order.KeyOf(*g)});
     }
     // Canvases by sort order, within one the element drawn last first.
@@ -189,7 +214,7 @@ GameObject* PointerEvents::PointerDown(Vector2 screen, int pointerId) {
     auto hit = Raycast(screen);
     PressedTouches().erase(pointerId);
     if (!hit) return nullptr;
-    PressedTouches()[pointerId] = hit->object;
+    PressedTouches()[pointerId] = Press{hit->object, screen, screen, false};
     // A touch selects the control it went down on, or nothing.
     if (EventSystem* events = EventSystem::Current()) {
         auto* selectable = HandlerFor<Selectable>(hit->object);
@@ -200,19 +225,60 @@ GameObject* PointerEvents::PointerDown(Vector2 screen, int pointerId) {
     return hit->object;
 }
 
+void PointerEvents::PointerMove(Vector2 screen, int pointerId) {
+    auto found = PressedTouches().find(pointerId);
+    if (found == PressedTouches().end()) return;
+    Press& press = found->second;
+    GameObject* pressedObject = press.object.Get();
+    if (pressedObject == nullptr) return;
+    PointerEventData data = EventAt(screen, pointerId);
+    data.pressPosition = press.at;
+    data.delta = screen - press.last;
+    press.last = screen;
+    if (!press.dragging) {
+        if ((screen - press.at).magnitude() < DragThreshold) return;
+        press.dragging = true;
+        // The drag starts where the touch went down, so the content follows the finger from there.
+        PointerEventData begin = data;
+        begin.position = press.at;
+        begin.delta = {};
+        if (auto* handler = HandlerFor<IBeginDragHandler>(pressedObject)) handler->OnBeginDrag(begin);
+        pressedObject = press.object.Get();
+        if (pressedObject == nullptr) return;
+    }
+    if (auto* handler = HandlerFor<IDragHandler>(pressedObject)) handler->OnDrag(data);
+}
+
 void PointerEvents::PointerUp(Vector2 screen, int pointerId) {
     auto found = PressedTouches().find(pointerId);
     if (found == PressedTouches().end()) return;
-    GameObject* pressedObject = found->second.Get();
+    const Press press = found->second;
     PressedTouches().erase(found);
+    GameObject* pressedObject = press.object.Get();
     if (pressedObject == nullptr) return;
     PointerEventData data = EventAt(screen, pointerId);
+    data.pressPosition = press.at;
     if (auto* up = HandlerFor<IPointerUpHandler>(pressedObject)) up->OnPointerUp(data);
+    if (press.dragging) {
+        if (GameObject* still = press.object.Get())
+            if (auto* end = HandlerFor<IEndDragHandler>(still)) end->OnEndDrag(data);
+        return;
+    }
     auto* clickHandler = HandlerFor<IPointerClickHandler>(pressedObject);
     if (clickHandler == nullptr) return;
     auto now = Raycast(screen);
-    if (now && HandlerFor<IPointerClickHandler>(now->object) == clickHandler) clickHandler->OnPointerClick(data);
+    if (now && HandlerFor<IPointerClickHandler>(now->object) == clickHandler) {
+        // Put back on the way out, a throwing handler included; a click inside another keeps its own.
+        struct Scope {
+            Ref<GameObject> outer = Clicked();
+            ~Scope() { Clicked() = outer; }
+        } scope;
+        Clicked() = press.object;
+        clickHandler->OnPointerClick(data);
+    }
 }
+
+GameObject* PointerEvents::ClickedObject() { return Clicked().Get(); }
 
 GameObject* PointerEvents::Tap(Vector2 screen, int pointerId) {
     GameObject* taken = PointerDown(screen, pointerId);
@@ -220,7 +286,20 @@ GameObject* PointerEvents::Tap(Vector2 screen, int pointerId) {
     return taken;
 }
 
-void PointerEvents::Reset() { PressedTouches().clear(); }
+void PointerEvents::Scroll(Vector2 screen, Vector2 delta) {
+    auto hit = RaycastUI(screen);
+    if (!hit) return;
+    if (auto* handler = HandlerFor<IScrollHandler>(hit->object)) {
+        PointerEventData data = EventAt(screen, -1);
+        data.scrollDelta = delta;
+        handler->OnScroll(data);
+    }
+}
+
+void PointerEvents::Reset() {
+    PressedTouches().clear();
+    Clicked() = nullptr;
+}
 
 namespace {
 const StaticReset PointerEventsReset("PointerEvents", ResetStage::Process, &PointerEvents::Reset);

@@ -2,9 +2,12 @@
 // The pointer path: a touch at a screen point goes to the topmost UI element under it, and
 // only when no UI covers the point, through each board camera (a camera with a PhysicsRaycaster)
 // to the nearest collider under it. The event goes to the first component, on the hit object or
-// above it, that handles it; a UI element that handles nothing still takes the touch.
+// above it, that handles it; a UI element that handles nothing still takes the touch. A UI
+// element under a RectMask2D takes touches only inside the mask's rectangle.
 //
 //   PointerEvents::Tap({540, 960});   // down, up and click at one point
+//   PointerEvents::PointerDown(a); PointerEvents::PointerMove(b); PointerEvents::PointerUp(b);  // a drag
+//   PointerEvents::Scroll(at, {0, 1});   // one notch of the wheel
 #include <optional>
 
 #include "platform/core/Object.h"
@@ -74,6 +77,16 @@ public:
     // the point is the one pressed.
     static void PointerUp(Vector2 screen, int pointerId = 0);
     static GameObject* Tap(Vector2 screen, int pointerId = 0);
+    // A pressed touch moving: once it is DragThreshold pixels from where it went down, the drag
+    // handler at or above the pressed object gets its begin, and every move after that a drag;
+    // the touch going up ends the drag and clicks nothing. A touch that is not pressed is ignored.
+    static void PointerMove(Vector2 screen, int pointerId = 0);
+    // The wheel at the point: the scroll handler at or above what the point hits.
+    static void Scroll(Vector2 screen, Vector2 delta);
+    static constexpr float DragThreshold = 10.0f;
+    // While a click is being handled, the object the touch went down on; null otherwise. A
+    // screen opened by the click shows above the one tapped.
+    static GameObject* ClickedObject();
 
     // The first component at or above the object, active and enabled, that is a T.
     template <class T>

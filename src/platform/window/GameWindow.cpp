@@ -129,8 +129,24 @@ void GameWindow::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE) Input::SetKey(KeyCode::Escape, e.type == SDL_KEYDOWN);
+                // The number keys (the development shortcuts) and Escape: their codes are the engine's.
+                if ((e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9) || e.key.keysym.sym == SDLK_ESCAPE)
+                    Input::SetKey(static_cast<int>(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.state & SDL_BUTTON_LMASK) == 0) break;
+                PointerEvents::PointerMove(d.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                                           MousePointer);
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                PointerEvents::Scroll(d.ToScreen(static_cast<float>(mx), static_cast<float>(my)),
+                                      {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -144,11 +160,14 @@ void GameWindow::PumpEvents() {
                 break;
             }
             case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 const Vector2 at = d.FingerToScreen(e.tfinger.x, e.tfinger.y);
                 const int id = FirstFinger + static_cast<int>(e.tfinger.fingerId & 0xffff);
                 if (e.type == SDL_FINGERDOWN)
                     PointerEvents::PointerDown(at, id);
+                else if (e.type == SDL_FINGERMOTION)
+                    PointerEvents::PointerMove(at, id);
                 else
                     PointerEvents::PointerUp(at, id);
                 break;

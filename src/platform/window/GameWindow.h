@@ -1,7 +1,7 @@
 #pragma once
 // The game in a window: SDL2 video with vsync, the frame drawn each time round, the mouse and
-// touches fed to the pointer path as touches, Escape as the platform's back button, and
-// closing the window as a quit request. Sizes follow the window: a resize resizes the screen,
+// touches fed to the pointer path as touches and drags, the wheel as scrolls, the number keys
+// (and Escape) to Input, and closing the window as a quit request. Sizes follow the window: a resize resizes the screen,
 // and with it the canvases and cameras.
 //
 //   std::string why;

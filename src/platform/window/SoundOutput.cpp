@@ -1,6 +1,7 @@
 #include "platform/window/SoundOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,21 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneManager.h"
+
+namespace {
+
+// ALSA's own error lines (a machine without a sound card prints eight of them) stay off the
+// console: the game says in one line that it is silent.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    // libasound comes with SDL; the handler is set only when it is there.
+    if (void* set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))
+        reinterpret_cast<int (*)(Handler)>(set)(&QuietAlsa);
+}
+
+}  // namespace
 
 namespace engine {
 
@@ -120,37 +136,44 @@ float SoundOutput::GroupGain(const AudioMixerGroup* group) {
     return gain;
 }
 
+void SoundMix::Play(int id, std::shared_ptr<const std::vector<float>> samples, float gain, bool loop) {
+    voices_[id] = Voice{std::move(samples), 0, gain, loop};
+}
+
+void SoundMix::Render(float* out, int count) {
+    std::fill(out, out + count, 0.0f);
+    for (auto& [id, v] : voices_) {
+        if (!v.samples || v.samples->empty()) continue;
+        const auto& s = *v.samples;
+        for (int i = 0; i < count; ++i) {
+            if (v.position >= s.size()) {
+                if (!v.loop) break;
+                v.position = 0;
+            }
+            out[i] += s[v.position++] * v.gain;
+        }
+    }
+    // Let go over about a fifth of a second, so the limiter does not pump.
+    constexpr float release = 0.99989f;
+    for (int i = 0; i < count; ++i) {
+        const float x = out[i] * Headroom;
+        envelope_ = std::max(std::fabs(x), envelope_ * release);
+        // The clamp only takes the rounding of the division.
+        out[i] = envelope_ > Ceiling ? std::clamp(x * (Ceiling / envelope_), -Ceiling, Ceiling) : x;
+    }
+}
+
 struct SoundOutput::Impl {
-    struct Voice {
-        std::shared_ptr<const std::vector<float>> samples;
-        size_t position = 0;
-        float gain = 0.0f;
-        bool loop = false;
-    };
     SDL_AudioDeviceID device = 0;
     std::mutex lock;
-    std::unordered_map<int, Voice> voices;  // by the source's instance id
+    SoundMix mix;  // its voices by the source's instance id
     std::unordered_map<int, float> lastTime;
     std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> sounds;
 
     static void Callback(void* self, Uint8* stream, int bytes) {
         auto& d = *static_cast<Impl*>(self);
-        auto* out = reinterpret_cast<float*>(stream);
-        const int count = bytes / static_cast<int>(sizeof(float));
-        std::fill(out, out + count, 0.0f);
         std::lock_guard<std::mutex> guard(d.lock);
-        for (auto& [id, v] : d.voices) {
-            const auto& s = *v.samples;
-            if (s.empty()) continue;
-            for (int i = 0; i < count; ++i) {
-                if (v.position >= s.size()) {
-                    if (!v.loop) break;
-                    v.position = 0;
-                }
-                out[i] += s[v.position++] * v.gain;
-            }
-        }
-        for (int i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        d.mix.Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
     }
 
     std::shared_ptr<const std::vector<float>> Sound(const AudioClip& clip) {
@@ -167,8 +190,12 @@ SoundOutput::~SoundOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::unique_ptr<SoundOutput> SoundOutput::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+std::unique_ptr<SoundOutput> SoundOutput::Open(std::string* why) {
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
     std::unique_ptr<SoundOutput> sound(new SoundOutput());
     SDL_AudioSpec want{};
     want.freq = SampleRate;
@@ -179,20 +206,23 @@ std::unique_ptr<SoundOutput> SoundOutput::Open() {
     want.userdata = sound->impl_.get();
     SDL_AudioSpec have{};
     sound->impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (sound->impl_->device == 0) return nullptr;
+    if (sound->impl_->device == 0) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
     SDL_PauseAudioDevice(sound->impl_->device, 0);
     return sound;
 }
 
 void SoundOutput::Update() {
     Impl& d = *impl_;
-    std::unordered_map<int, Impl::Voice> playing;
+    std::unordered_map<int, SoundMix::Voice> playing;
     std::unordered_map<int, float> times;
     for (AudioSource* source : SceneManager::FindObjectsOfType<AudioSource>()) {
         if (!source->IsPlaying() || !source->Clip()) continue;
         const int id = source->InstanceId();
         const float now = source->Time();
-        Impl::Voice v;
+        SoundMix::Voice v;
         v.samples = d.Sound(*source->Clip());
         v.loop = source->Loop();
         v.gain = source->Volume() * GroupGain(source->OutputAudioMixerGroup());
@@ -206,18 +236,19 @@ void SoundOutput::Update() {
         times.emplace(id, now);
     }
     std::lock_guard<std::mutex> guard(d.lock);
+    auto& voices = d.mix.Voices();
     for (auto& [id, v] : playing) {
-        auto it = d.voices.find(id);
-        if (it == d.voices.end() || v.position != SIZE_MAX || it->second.samples != v.samples) {
+        auto it = voices.find(id);
+        if (it == voices.end() || v.position != SIZE_MAX || it->second.samples != v.samples) {
             if (v.position == SIZE_MAX) v.position = 0;
-            d.voices[id] = v;
+            voices[id] = v;
         } else {
             it->second.gain = v.gain;
             it->second.loop = v.loop;
         }
     }
-    for (auto it = d.voices.begin(); it != d.voices.end();)
-        it = playing.count(it->first) ? std::next(it) : d.voices.erase(it);
+    for (auto it = voices.begin(); it != voices.end();)
+        it = playing.count(it->first) ? std::next(it) : voices.erase(it);
     d.lastTime = std::move(times);
 }
 

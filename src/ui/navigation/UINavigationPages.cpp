@@ -10,6 +10,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
@@ -137,6 +138,7 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     engine::RectTransform* root = T::Stretched(parent, "_navigation");
     auto* navigation = root->gameObject()->AddComponent<UINavigation>();
     engine::RectTransform* viewport = T::Stretched(root, "_scrollSnap");
+    viewport->gameObject()->AddComponent<engine::RectMask2D>();
     navigation->_scrollSnap = viewport->gameObject()->AddComponent<engine::ScrollSnap>();
     navigation->_scrollSnap->SetPageWidth(PagerLayout::PageWidth);
     engine::RectTransform* content = T::Stretched(viewport, "Content");
@@ -149,6 +151,7 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     shop->_coinCurrency = UICurrency::Create(shopRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
     shop->_gemCurrency = UICurrency::Create(shopRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
     engine::RectTransform* scrollView = T::Rect(shopRect, "_scrollRect", {0.5f, 0.47f}, {1000.0f, 1300.0f});
+    scrollView->gameObject()->AddComponent<engine::RectMask2D>();
     shop->_scrollRect = scrollView->gameObject()->AddComponent<engine::ScrollRect>();
     shop->_scrollRect->SetHorizontal(false);
     engine::RectTransform* list = T::Rect(scrollView, "Content", {0.5f, 1.0f}, {1000.0f, 2400.0f});

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerEvents.h"
 #include "ui/panels/UIBasePanel.h"
 
 namespace Kestro::UI {
@@ -157,6 +158,8 @@ engine::Task<IPanel*> UIService::ShowPanelAsync(const std::string& id, std::shar
 
 engine::Task<IPanel*> UIService::ShowAsync(std::string id, std::shared_ptr<PanelArgs> args) {
     if (!args) args = PanelArgs::Default();
+    // Read before any wait: the tap that asks for the show is being handled now.
+    const int openerOrder = TappedPanelOrder();
     IPanel* panel = FindPanel(id);
     if (panel == nullptr) {
         QLogger::Log("[UIService] No panel " + id + " is loaded; nothing shows");
@@ -192,9 +195,38 @@ engine::Task<IPanel*> UIService::ShowAsync(std::string id, std::shared_ptr<Panel
         co_return nullptr;
     }
     if (args->enableShadow) ShowShadow(args->shadowAlpha);
+    PlaceAbove(id, panel, openerOrder);
     engine::Task<> showing = panel->ShowAsync(args);
     co_await showing;
     co_return FindPanel(id);
+}
+
+void UIService::SetBaseSortingOrder(const std::string& id, engine::Canvas* canvas, int order) {
+    if (canvas != nullptr) canvas->SetSortingOrder(order);
+    if (Entry* entry = _loadedPanelDictionary.Find(id)) entry->sortingOrder = order;
+}
+
+int UIService::TappedPanelOrder() const {
+    const engine::GameObject* tapped = engine::PointerEvents::ClickedObject();
+    if (tapped == nullptr) return -1;
+    for (IPanel* panel : LoadedPanels()) {
+        auto* base = dynamic_cast<UIBasePanel*>(panel);
+        if (base == nullptr || !base->pIsOpen() || base->pCanvas() == nullptr) continue;
+        for (const engine::GameObject* g = tapped; g != nullptr; g = g->Parent())
+            if (g == base->gameObject()) return base->pCanvas()->SortingOrder();
+    }
+    return -1;
+}
+
+void UIService::PlaceAbove(const std::string& id, IPanel* panel, int openerOrder) {
+    const Entry* entry = _loadedPanelDictionary.Find(id);
+    auto* base = dynamic_cast<UIBasePanel*>(panel);
+    if (entry == nullptr || entry->sortingOrder < 0 || base == nullptr || base->pCanvas() == nullptr) return;
+    const int own = entry->sortingOrder;
+    constexpr int overlayLayer = static_cast<int>(PanelLayer::Overlay);
+    // The curtain and the reward fly-in keep their place above every panel.
+    const int above = own >= overlayLayer ? own : std::min(openerOrder + 1, overlayLayer - 1);
+    base->pCanvas()->SetSortingOrder(std::max(own, above));
 }
 
 engine::Task<std::string> UIService::CloseAllPopupAsync(IPanel* panel) {
@@ -320,11 +352,9 @@ engine::Task<> UIService::LoadPanelsAsync(std::vector<Datum> panelData, engine::
             copy->SetName(ObjectName(datum.Layer, source->Name()));
             panel->Init(datum.Id());
             panel->RegisterCancellation(token);
-            if (auto* canvas = panel->pCanvas()) {
-                canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-                canvas->SetSortingOrder(datum.LayerOrder());
-            }
+            if (auto* canvas = panel->pCanvas()) canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
             RegisterRelativePanel(datum.Id(), panel);
+            SetBaseSortingOrder(datum.Id(), panel->pCanvas(), datum.LayerOrder());
         } catch (const std::exception& e) {
             // One broken template must not stop the list, nor leave the player behind the curtain.
             QLogger::LogError("[UIService] Panel " + datum.Id() + " skipped: " + e.what());
@@ -413,11 +443,9 @@ void UIService::RegisterLazyPanel(const std::string& id, UIBasePanel* panel, Pan
     panel->gameObject()->SetName(ObjectName(layer, panel->gameObject()->Name()));
     panel->Init(id);
     panel->RegisterCancellation(DestroyToken());
-    if (auto* canvas = panel->pCanvas()) {
-        canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-        canvas->SetSortingOrder(layerOrder);
-    }
+    if (auto* canvas = panel->pCanvas()) canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
     RegisterRelativePanel(id, panel);
+    SetBaseSortingOrder(id, panel->pCanvas(), layerOrder);
 }
 
 }  // namespace Kestro::UI

@@ -14,6 +14,7 @@
 #include "platform/tween/Tween.h"
 
 namespace engine {
+class Canvas;
 class CanvasGroup;
 class EventSystem;
 class GameObject;
@@ -89,6 +90,8 @@ private:
         // Set for a panel that is a scene component: the entry dies with it.
         engine::Ref<engine::Object> object;
         bool isObject = false;
+        // The sorting order the panel's list gives it; -1 when it has none.
+        int sortingOrder = -1;
     };
 
     engine::Task<IPanel*> ShowAsync(std::string id, std::shared_ptr<PanelArgs> args);
@@ -101,6 +104,11 @@ private:
     void Unregister(const std::string& id);
     void DestroyPanelObject(IPanel* panel);
     void OnSceneLoaded(Kestro::Services::EngineSceneLoadedEvent e);
+    void SetBaseSortingOrder(const std::string& id, engine::Canvas* canvas, int order);
+    // The sorting order of the open panel whose button is being tapped, or -1.
+    int TappedPanelOrder() const;
+    // Back to its own order, or just above the panel tapped to open it.
+    void PlaceAbove(const std::string& id, IPanel* panel, int openerOrder);
 
     engine::GameObject* _container = nullptr;
     engine::Ref<engine::CanvasGroup> _shadowCanvasGroup;

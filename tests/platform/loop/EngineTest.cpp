@@ -181,6 +181,15 @@ TEST_F(EngineLoopTest, AFixedWallClockMovesWithTheFrames) {
     EXPECT_EQ((WallClock::Now() - before).Ticks(), TimeSpan::TicksPerSecond);
 }
 
+// A window runs on the real clock; a --clock set there moves on all the same.
+TEST_F(EngineLoopTest, AFixedWallClockMovesOnWithRealFramesToo) {
+    Engine::UseRealClock();
+    const DateTime before = WallClock::Now();
+    Engine::AddStall(2.0f);
+    StepFrame();
+    EXPECT_GE((WallClock::Now() - before).Ticks(), 2 * TimeSpan::TicksPerSecond);
+}
+
 TEST_F(EngineLoopTest, TimeSinceLevelLoadRestartsWithASingleLoad) {
     SceneManager::RegisterScene("A", nullptr);
     StepFrames(10);
