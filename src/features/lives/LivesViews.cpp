@@ -94,7 +94,7 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
     T::Image(window, "UI/Popup/Frame");
-    T::Text(T::Rect(window, "Title", {0.5f, 0.9f}, {700.0f, 110.0f}), "More Lives");
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.9f}, {700.0f, 110.0f}), "More Lives");
     engine::RectTransform* heart = T::Rect(window, "Heart", {0.5f, 0.72f}, {220.0f, 200.0f});
     T::Image(heart, "UI/Icon/Live")->SetRaycastTarget(false);
     panel->_labelCurrentLives = T::Text(T::Rect(heart, "_labelCurrentLives", {0.5f, 0.5f}, {200.0f, 120.0f}));

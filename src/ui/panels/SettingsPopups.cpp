@@ -93,7 +93,7 @@ RectTransform* BuildWindow(GameObject& root, engine::Animator*& animator, const 
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 1150.0f});
     animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
     return window;
 }
 
