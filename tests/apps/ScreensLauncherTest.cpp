@@ -262,3 +262,31 @@ TEST_F(ScreensLauncherTest, TheShopsBundlesSayWhatTheyAre) {
         EXPECT_EQ((*label)["text"], title) << name;
     }
 }
+
+// White on the cream and white windows does not read: their titles and messages are coloured.
+TEST_F(ScreensLauncherTest, TitlesOnLightPanelsAreNotWhite) {
+    HomeSave();
+    struct Case {
+        const char* scene;
+        const char* script;
+        const char* panel;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {"Home", "wait 2\npanel Shop\nwait 1\n", "Shop", "Header/Title"},
+        {"Home", "wait 2\npanel Shop\nwait 1\n", "Shop", "BundlesTitle"},
+        {"Home", "wait 2\npopup PopupMoreLives\nwait 1.5\n", "PopupMoreLives", "Title"},
+        {"Home", "wait 2\npopup PopupMoreLives\nwait 1.5\n", "PopupMoreLives", "_labelMessage"},
+        {"Game", "frames 150\npopup PopupMoreBooster\nwait 1\n", "PopupMoreBooster", "_titleLabel"},
+        {"Game", "frames 150\ntap Game m_BtnSetting\nwait 1\n", "Pause", "Title"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(c.scene, "1080x1920", c.script + DumpLine()).status, 0) << c.label;
+        const Json dump = Dump();
+        const Json* panel = PanelIn(dump, c.panel);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        const Json* label = ObjectIn(*panel, c.label);
+        ASSERT_NE(label, nullptr) << c.panel << " " << c.label;
+        EXPECT_NE((*label)["color"], "#FFFFFF") << c.panel << " " << c.label;
+    }
+}

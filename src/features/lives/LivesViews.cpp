@@ -101,11 +101,11 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* infinite = T::Rect(heart, "_iconInfinite", {0.5f, 0.5f}, {120.0f, 120.0f});
     panel->_iconInfinite = T::Image(infinite, "UI/Icon/InfiniteLive");
     panel->_iconInfinite->SetRaycastTarget(false);
-    panel->_labelMessage = T::Text(T::Rect(window, "_labelMessage", {0.5f, 0.52f}, {780.0f, 100.0f}));
+    panel->_labelMessage = T::Heading(T::Rect(window, "_labelMessage", {0.5f, 0.52f}, {780.0f, 100.0f}), "");
     engine::RectTransform* time = T::Rect(window, "_panelTime", {0.5f, 0.45f}, {780.0f, 120.0f});
     panel->_panelTime = time->gameObject();
-    panel->_labelTimeMessage = T::Text(T::Rect(time, "_labelTimeMessage", {0.3f, 0.5f}, {380.0f, 100.0f}));
-    panel->_labelTime = T::Text(T::Rect(time, "_labelTime", {0.75f, 0.5f}, {300.0f, 100.0f}));
+    panel->_labelTimeMessage = T::Heading(T::Rect(time, "_labelTimeMessage", {0.3f, 0.5f}, {380.0f, 100.0f}), "");
+    panel->_labelTime = T::Heading(T::Rect(time, "_labelTime", {0.75f, 0.5f}, {300.0f, 100.0f}), "");
     panel->_panelTimeSpace = T::Rect(window, "_panelTimeSpace", {0.5f, 0.45f}, {780.0f, 120.0f})->gameObject();
     engine::RectTransform* group = T::Rect(window, "_groupButtons", {0.5f, 0.18f}, {820.0f, 200.0f});
     panel->_groupButtons = group->gameObject();
