@@ -24,6 +24,7 @@
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/SdkEventLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/Screen.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SoundOutput.h"
@@ -155,6 +156,11 @@ int main(int argc, char** argv) {
         window = engine::GameWindow::Open(options.size ? options.size->first : 0,
                                           options.size ? options.size->second : 0, &why);
         if (!window) std::fprintf(stderr, "petalpaint: no window (%s), running headless\n", why.c_str());
+    }
+    // Headless, the screen is the stage of the --size frame, so layout, taps and dumps are at that size.
+    if (!window && options.size) {
+        const engine::StageRect stage = engine::StageIn(options.size->first, options.size->second);
+        engine::Screen::SetSize(stage.width, stage.height);
     }
     if (window) {
         engine::Engine::UseRealClock();

@@ -36,8 +36,9 @@ void RegisterRewardScreens() {
         ::Core::ShowObtainRewardPanel<Kestro::UI::Navigation::UINavigationPage_Shop>(rewards);
         return true;
     });
+    // The home scene's screen is the home panel, not the pager: the counters shown get them.
     UIPopupRewards::RegisterHandOn("Home", [](const std::vector<RewardData>& rewards) {
-        ::Core::ShowObtainRewardPanel<Kestro::UI::Navigation::UINavigationPage_Main>(rewards);
+        Kestro::UI::RewardFlyIn::ToShownScreen(rewards);
         return true;
     });
 }

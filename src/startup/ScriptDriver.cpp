@@ -109,7 +109,16 @@ void DumpObjects(const engine::GameObject* object, const engine::GameObject* roo
         if (!child->ActiveInHierarchy()) continue;
         Kestro::Json::Value entry = Kestro::Json::Value::object();
         entry["path"] = PathOf(child.get(), root);
-        if (auto* text = child->GetComponent<engine::Text>()) entry["text"] = text->GetText();
+        // Where it is on the screen, in pixels from the lower-left corner: x, y, width, height.
+        if (const std::optional<engine::Rect> r = UI::WidgetScreenRect(child.get())) {
+            const auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+            entry["rect"] = {tenth(r->x), tenth(r->y), tenth(r->width), tenth(r->height)};
+        }
+        if (auto* text = child->GetComponent<engine::Text>()) {
+            entry["text"] = text->GetText();
+            const engine::Color32 c(text->GetColor());
+            entry["color"] = fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b);
+        }
         if (auto* selectable = child->GetComponent<engine::Selectable>())
             entry["interactable"] = selectable->IsActive() && selectable->IsInteractable();
         if (auto* image = child->GetComponent<engine::Image>(); image && image->GetSprite())

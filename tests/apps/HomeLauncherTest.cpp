@@ -99,11 +99,12 @@ TEST_F(HomeLauncherTest, TheHomeScreenShowsTheSavedStateAndPlayStartsTheLevel) {
     const auto* screen = Panel(before, "Home");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(TextOf(*screen, "textStatus"), "Lucky Spin");
-    EXPECT_EQ(TextOf(*screen, "coinCurrency/_quantityText"), "250");
-    EXPECT_EQ(TextOf(*screen, "gemCurrency/_quantityText"), "7");
-    EXPECT_EQ(TextOf(*screen, "spinTicketCurrency/_quantityText"), "3");
+    // The amounts show once, on the currency bar.
     const auto* bar = Panel(before, "UICurrencyHome");
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(TextOf(*bar, "coinCurrency/_quantityText"), "250");
+    EXPECT_EQ(TextOf(*bar, "gemCurrency/_quantityText"), "7");
+    EXPECT_EQ(TextOf(*bar, "spinTicketCurrency/_quantityText"), "3");
     EXPECT_EQ(TextOf(*bar, "UICurrency_Live/_quantityText"), "FULL");
     const auto after = Dump("game.json");
     EXPECT_EQ(after["scene"], "Game");

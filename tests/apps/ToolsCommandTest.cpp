@@ -129,16 +129,21 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
         {"split", "1", "-o", out, "--bogus", "1"},
         {"wineffect", "1", "-o", out, "--at", "10001"},
         {"wineffect", "1", "-o", out, "--size", "8x960"},
+        {"contactsheet", "-o", out},
+        {"contactsheet", two},
+        {"contactsheet", two, (dir.Path() / "not.png").string(), "-o", out},
+        {"contactsheet", two, "-o", out, "--columns", "0"},
+        {"contactsheet", two, "-o", out, "--width", "1081"},
     };
     for (const auto& args : cases) {
         const auto run = Tools(args);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         EXPECT_EQ(run.status, 2) << shown << run.output;
-        EXPECT_EQ(Lines(run.output), args.empty() ? 8 : 1) << shown << run.output;
+        EXPECT_EQ(Lines(run.output), args.empty() ? 9 : 1) << shown << run.output;
     }
     EXPECT_FALSE(fs::exists(out));
-    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill", "wineffect"}) {
+    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "contactsheet"}) {
         const auto help = Tools({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.output.find(std::string("petalpaint-tools ") + command), std::string::npos) << help.output;
@@ -309,4 +314,39 @@ TEST(ToolsCommandTest, TheWinEffectPopsThePictureFromTheBoardToTheMiddle) {
             }
         }
     EXPECT_EQ(seen(At(last, 140, 480)), background) << "no wider than 245 pixels";
+}
+
+TEST(ToolsCommandTest, TheContactSheetFitsEachShotWholeInItsCellWithItsLabelUnder) {
+    TempDir dir;
+    const auto solid = [&](const char* name, int w, int h, Color32 colour) {
+        engine::Texture2D image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) image.SetPixel(x, y, colour.ToColor());
+        EXPECT_TRUE(image.SavePNG(dir.Path() / name));
+        return (dir.Path() / name).string();
+    };
+    const std::string tall = solid("tall.png", 90, 160, {255, 0, 0, 255});
+    const std::string wide = solid("wide.png", 160, 90, {0, 0, 255, 255});
+    const fs::path out = dir.Path() / "sheet.png";
+    const auto run = Tools({"contactsheet", tall, wide, "-o", out.string(), "--columns", "2", "--width", "36"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const engine::PngImage sheet = ReadBack(out);
+    // Two cells of 36 x 64 with 8 pixels around them, a two-line label strip under each.
+    ASSERT_EQ(sheet.width, 2 * (36 + 8) + 8);
+    ASSERT_EQ(sheet.height, 64 + 38 + 8 + 8);
+    const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    EXPECT_EQ(At(sheet, 8 + 18, 8 + 32), red);
+    EXPECT_EQ(At(sheet, 8, 8), red) << "a 9:16 shot fills its cell";
+    EXPECT_EQ(At(sheet, 52 + 18, 8 + 32), blue);
+    EXPECT_NE(At(sheet, 52 + 18, 8 + 2), blue) << "a landscape shot is letterboxed, not stretched";
+    EXPECT_NE(At(sheet, 52 + 18, 8 + 61), blue);
+    int lit = 0;  // the label's letters, white, only in the strip under its own cell
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+            if (At(sheet, x, y) == Color32{255, 255, 255, 255}) {
+                ++lit;
+                EXPECT_GE(y, 8 + 64) << x << "," << y;
+            }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(Tools({"contactsheet", tall, "-o", out.string()}).status, 2) << "an existing sheet is kept";
 }

@@ -198,3 +198,31 @@ TEST_F(UIDrawingTest, AnUnmaskCutsItsHoleOutOfTheDimmingThatLetsTouchesThroughIt
 }
 
 }  // namespace
+
+TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {
+    // The wheel's countdown is written "Free in <br>HHh:MMm:SSs".
+    auto* box = Ui("Label", root, 20, 100, 360, 200);
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(40);
+    text->SetColor({0, 0, 0, 1});
+    const auto shoot = [&](const std::string& shown) {
+        text->SetText(shown);
+        const engine::FrameImage& frame = off.Capture();
+        std::vector<int> inkRows;
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x)
+                if (!Near(frame.AtScreen(x, y), Background, 40)) {
+                    inkRows.push_back(y);
+                    break;
+                }
+        return std::make_pair(frame.rgba, inkRows);
+    };
+    const auto [tagged, taggedRows] = shoot("Free in <br>01h:02m:03s");
+    const auto [newline, newlineRows] = shoot("Free in \n01h:02m:03s");
+    const auto [oneLine, oneLineRows] = shoot("Free in");
+    EXPECT_TRUE(tagged == newline) << "the tag draws as a newline, nothing of it shows";
+    ASSERT_FALSE(oneLineRows.empty());
+    ASSERT_FALSE(taggedRows.empty());
+    const int oneLineHeight = oneLineRows.back() - oneLineRows.front();
+    EXPECT_GT(taggedRows.back() - taggedRows.front(), oneLineHeight * 3 / 2) << "two lines";
+}

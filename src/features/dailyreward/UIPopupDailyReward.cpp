@@ -21,6 +21,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/rewards/RewardTexts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::DailyReward::UI {
@@ -36,6 +37,8 @@ namespace {
 constexpr int Columns = 4;
 constexpr engine::Vector2 CardSize{200.0f, 250.0f};
 constexpr float RewardSpacing = 86.0f;
+constexpr float RewardViewWidth = 90.0f;  // its quantity label, the widest part
+constexpr float CardMargin = 8.0f;
 
 int CardCount() {
     if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>()) return 7;
@@ -43,13 +46,18 @@ int CardCount() {
     return std::clamp(count, 1, UIPopupDailyReward::MaxCards);
 }
 
-// Lays the reward views of a card side by side, centred.
+// Lays the reward views of a card side by side, centred, shrunk together when the row would be
+// wider than the card.
 void LayOutRewards(engine::Transform* container) {
     const int n = container->ChildCount();
+    const float row = static_cast<float>(n - 1) * RewardSpacing + RewardViewWidth;
+    const float scale = std::min(1.0f, (CardSize.x - 2.0f * CardMargin) / row);
     for (int k = 0; k < n; ++k)
-        if (auto* rect = dynamic_cast<RectTransform*>(container->GetChild(k)))
+        if (auto* rect = dynamic_cast<RectTransform*>(container->GetChild(k))) {
             rect->SetAnchoredPosition(
-                {(static_cast<float>(k) - static_cast<float>(n - 1) * 0.5f) * RewardSpacing, 0.0f});
+                {(static_cast<float>(k) - static_cast<float>(n - 1) * 0.5f) * RewardSpacing * scale, 0.0f});
+            rect->SetLocalScale({scale, scale, 1.0f});
+        }
 }
 
 void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
@@ -86,7 +94,7 @@ void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
 // ---- Template ----
 
 GameObject* UIPopupDailyReward::BuildRewardView(engine::Transform* parent, const std::string& name) {
-    RectTransform* view = T::Rect(parent, name, {0.5f, 0.5f}, {80.0f, 110.0f});
+    RectTransform* view = T::Rect(parent, name, {0.5f, 0.5f}, {RewardViewWidth, 110.0f});
     T::Image(T::Rect(view, "Icon", {0.5f, 0.65f}, {72.0f, 72.0f}), "UI/Icon")->SetRaycastTarget(false);
     T::Text(T::Rect(view, "TextQuantity", {0.5f, 0.1f}, {90.0f, 40.0f}))->SetFontSize(28.0f);
     return view->gameObject();
@@ -127,7 +135,10 @@ UIPopupDailyReward::UIReward::UIReward(GameObject* view, const RewardData& rewar
         engine::RequireWired(owner, TransformExtensions::FindDeep<engine::Text>(root, "TextQuantity"), "TextQuantity");
     if (const auto* definition = Core::GetRewardDefinition(reward))
         Kestro::Popups::ShowSprite(_iconImage->gameObject(), definition->icon);
-    _quantityText->SetText(fmt::format("X{0}", reward.Quantity));
+    // Infinite lives are seconds: they read as a time, as on the shop tiles.
+    _quantityText->SetText(reward.RewardType == RewardType::InfiniteLive
+                               ? Kestro::UI::RewardTexts::Duration(reward.Quantity)
+                               : fmt::format("X{0}", reward.Quantity));
 }
 
 // ---- One day's card ----
@@ -312,7 +323,7 @@ engine::Task<> UIPopupDailyReward::ClaimAsync(int factor) {
     // Claimed before the fly-in credits and saves, so the saved game never holds the rewards
     // without the claim.
     DataShortcut::DailyReward().Claim();
-    Kestro::Popups::FlyToGameScreen(std::move(claim));
+    Kestro::Popups::FlyToShownScreen(std::move(claim));
     _claiming = false;
 }
 

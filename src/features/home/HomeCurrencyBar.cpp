@@ -30,14 +30,17 @@ void UICurrencyHome::BuildTemplate(engine::GameObject& root) {
     auto* panel = root.AddComponent<UICurrencyHome>();
     panel->animator =
         T::Animator(container->gameObject(), {{"Popup_TransitionIn", 0.3f}, {"Popup_TransitionOut", 0.2f}});
-    // A column at the right edge, the spin tickets lowest; their rectangle is moved by code.
-    engine::RectTransform* column = T::Rect(container, "Counters", {0.86f, 0.2f}, {320.0f, 400.0f});
-    panel->coinCurrency = UICurrency::Create(column, "coinCurrency", CurrencyType::Coin, {0.5f, 0.5f});
-    dynamic_cast<engine::RectTransform*>(panel->coinCurrency->transform())->SetAnchoredPosition({0.0f, 512.0f});
-    panel->gemCurrency = UICurrency::Create(column, "gemCurrency", CurrencyType::Gem, {0.5f, 0.5f});
-    dynamic_cast<engine::RectTransform*>(panel->gemCurrency->transform())->SetAnchoredPosition({0.0f, 384.0f});
-    panel->spinTicketCurrency =
-        UICurrency::Create(column, "spinTicketCurrency", CurrencyType::SpinTicket, {0.5f, 0.5f});
+    // One row along the top edge, the only counters the home scene shows. The spin-ticket counter's
+    // height is set by code (SpinTicketHeight), so the row's rectangle sits that far below the row.
+    engine::RectTransform* row = T::Rect(container, "Counters", {0.5f, RowAnchorY}, {1080.0f, 120.0f});
+    const auto place = [row](const char* name, CurrencyType type, float x) {
+        UICurrency* counter = UICurrency::Create(row, name, type, {0.5f, 0.5f});
+        dynamic_cast<engine::RectTransform*>(counter->transform())->SetAnchoredPosition({x, SpinTicketHeight});
+        return counter;
+    };
+    panel->coinCurrency = place("coinCurrency", CurrencyType::Coin, -CounterSpacing);
+    panel->gemCurrency = place("gemCurrency", CurrencyType::Gem, 0.0f);
+    panel->spinTicketCurrency = place("spinTicketCurrency", CurrencyType::SpinTicket, CounterSpacing);
     Kestro::Live::UICurrency_Live::Build(container, {0.15f, 0.88f});
 }
 
@@ -58,6 +61,15 @@ void UICurrencyHome::OnBeforeFocus() {
     _spinTicketRect->SetAnchoredPosition(at);
     BehaviourEventBusExtensions::EventSubscribe<OnOpenLuckySpin>(
         this, EventAction<OnOpenLuckySpin>::Bind<&UICurrencyHome::OnGoToLuckySpinHandle>(this));
+}
+
+Kestro::UI::IRewardTarget* UICurrencyHome::GetRewardTarget(CurrencyType type) {
+    switch (type) {
+        case CurrencyType::Coin: return coinCurrency;
+        case CurrencyType::Gem: return gemCurrency;
+        case CurrencyType::SpinTicket: return spinTicketCurrency;
+        default: return nullptr;
+    }
 }
 
 engine::Task<> UICurrencyHome::TransitionInAsync(engine::CancellationToken) { co_await engine::NextFrame(); }

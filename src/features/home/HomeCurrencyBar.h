@@ -1,9 +1,11 @@
 #pragma once
 // "UICurrencyHome": the home currency bar (coins, gems, spin tickets) that hands the lucky-wheel
-// popup its counters' icons as fly targets.
+// popup its counters' icons as fly targets. Its counters are the ones the home scene shows, so
+// rewards flown at the home screen land on them.
 #include "framework/data/features/LuckyWheelData.h"
 #include "platform/anim/Animator.h"
 #include "ui/panels/UIBasePanel.h"
+#include "ui/reward/IRewardTarget.h"
 
 namespace engine {
 class Text;
@@ -14,13 +16,17 @@ namespace Kestro::UI {
 class UICurrency;
 }
 
-class UICurrencyHome final : public Kestro::UI::UIBasePanel {
+class UICurrencyHome final : public Kestro::UI::UIBasePanel, public Kestro::UI::IContainRewardTarget {
 public:
     static constexpr const char* Id = "UICurrencyHome";
     static constexpr const char* TemplatePath = "UI/Panels/UICurrencyHome";
     static constexpr float SpinTicketHeight = 256.0f;
     static constexpr float SpinTicketHeightOnShow = -28.0f;
     static constexpr float SpinTicketMove = 0.2f;
+    // The row's counters: their centres' distance apart, and the row's rectangle's height on the
+    // screen, SpinTicketHeight below the row at the top edge.
+    static constexpr float CounterSpacing = 350.0f;
+    static constexpr float RowAnchorY = (1920.0f * 0.955f - SpinTicketHeight) / 1920.0f;
 
     const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
     const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
@@ -32,6 +38,8 @@ public:
     static void BuildTemplate(engine::GameObject& root);
     void Init(const std::string& id) override;
     void OnGoToLuckySpinHandle(Kestro::LuckyWheel::OnOpenLuckySpin e);
+    using Kestro::UI::IContainRewardTarget::GetRewardTarget;
+    Kestro::UI::IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
 protected:
     void OnBeforeFocus() override;

@@ -116,7 +116,10 @@ void ShowRewardsPopup(std::vector<RewardData> rewards) {
         return;
     }
     auto args = Kestro::UI::PanelArgs::Popup();
-    args->WithMode(Kestro::UI::ShowMode::HISTORY).AddData("rewards", std::move(rewards));
+    // These prizes are won over the home screen: they fly to its counters.
+    args->WithMode(Kestro::UI::ShowMode::HISTORY)
+        .AddData("rewards", std::move(rewards))
+        .AddData("screen", std::string("Home"));
     Core::ShowPopup("Rewards", args);
 }
 
@@ -124,6 +127,6 @@ void ShowRewardsPopup(std::vector<RewardData> rewards) {
 
 namespace Kestro::Popups {
 
-void FlyToGameScreen(std::vector<RewardData> rewards) { Kestro::UI::RewardFlyIn::ToGame(std::move(rewards)); }
+void FlyToShownScreen(std::vector<RewardData> rewards) { Kestro::UI::RewardFlyIn::ToShownScreen(std::move(rewards)); }
 
 }  // namespace Kestro::Popups

@@ -73,7 +73,7 @@ void ShowRewardsPopup(std::vector<RewardData> rewards);
 
 namespace Kestro::Popups {
 
-// Credits the rewards and flies them in towards the in-game screen's widgets.
-void FlyToGameScreen(std::vector<RewardData> rewards);
+// Credits the rewards and flies them in towards the counters on the screen (RewardFlyIn::ToShownScreen).
+void FlyToShownScreen(std::vector<RewardData> rewards);
 
 }  // namespace Kestro::Popups

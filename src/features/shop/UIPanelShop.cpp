@@ -118,7 +118,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
 
     RectTransform* header = T::Rect(container, "Header", {0.5f, 1.0f}, {1080.0f, 180.0f});
     header->SetAnchoredPosition({0.0f, -90.0f});
-    T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
+    T::Heading(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
     panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
         T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
     panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
@@ -139,7 +139,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     panel->_scrollRect->SetHorizontal(false);
 
     float top = Gap;
-    T::Text(Row(content, "BundlesTitle", top, {ContentWidth, TitleHeight}), "Special Offers");
+    T::Heading(Row(content, "BundlesTitle", top, {ContentWidth, TitleHeight}), "Special Offers");
     top += TitleHeight;
     for (int k = 0; k < BundleTiles; ++k) {
         panel->_bundleItems.push_back(BundleTile(content, k, top));
@@ -151,7 +151,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     top += FreeCoinHeight + Gap;
 
     panel->_coinTitleRectTransform = Row(content, "_coinTitleRectTransform", top, {ContentWidth, TitleHeight});
-    T::Text(panel->_coinTitleRectTransform, "Coins");
+    T::Heading(panel->_coinTitleRectTransform, "Coins");
     top += TitleHeight;
     const float packRows = 1.0f;
     const float coinHeight = packRows * PackSize.y;
@@ -162,7 +162,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     // The gem section is kept for the navigation page's layout; this panel fills none of it.
     RectTransform* gems = Row(content, "Gems", top, {ContentWidth, TitleHeight + PackSize.y});
     panel->_gemTitleRectTransform = Row(gems, "_gemTitleRectTransform", 0.0f, {ContentWidth, TitleHeight});
-    T::Text(panel->_gemTitleRectTransform, "Gems");
+    T::Heading(panel->_gemTitleRectTransform, "Gems");
     panel->_gemContainer = Row(gems, "_gemContainer", TitleHeight, {ContentWidth, PackSize.y});
     panel->_gemItemPrefab = engine::Resources::LoadTemplate(GemItemPath);
     gems->gameObject()->SetActive(false);

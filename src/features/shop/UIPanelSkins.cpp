@@ -271,7 +271,7 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
 
     RectTransform* header = T::Rect(main, "Header", {0.5f, 1.0f}, {1080.0f, 160.0f});
     header->SetAnchoredPosition({0.0f, -80.0f});
-    T::Text(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Skins");
+    T::Heading(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Skins");
     panel->_backButton = T::Button<Kestro::UI::NiceButton>(
         T::Rect(header, "_backButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<");
     panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});

@@ -1,5 +1,6 @@
 #include "features/shop/UIShopItem.h"
 
+#include <cctype>
 #include <exception>
 
 #include "framework/core/Core.h"
@@ -23,6 +24,21 @@ void Show(engine::Image* image, const std::string& sprite) {
 }
 }  // namespace
 
+std::string UIShopItem::BundleTitle(const std::string& id) {
+    std::string name = id.rfind("bundle_", 0) == 0 ? id.substr(7) : id;
+    bool wordStart = true;
+    for (char& c : name) {
+        if (c == '_') {
+            c = ' ';
+            wordStart = true;
+        } else {
+            if (wordStart) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            wordStart = false;
+        }
+    }
+    return name;
+}
+
 void UIReward::Init(const std::string& icon, const std::string& message) {
     Show(_icon, icon);
     if (_quantity) _quantity->SetText(message);
@@ -33,8 +49,14 @@ void UIShopItem::Init(const ShopItemData& data) {
     onPurchasedSuccessfully = nullptr;
     _isInitialized = false;
     Show(_iconImage, data.icon);
-    if (_quantityText)
-        _quantityText->SetText(data.rewards.empty() ? "" : std::to_string(data.rewards.front().Quantity));
+    // A pack reads as its quantity; a bundle, which lists its rewards beside it, as its name.
+    if (_quantityText) {
+        std::string label;
+        if (!data.rewards.empty())
+            label = _rewardItems.empty() ? std::to_string(data.rewards.front().Quantity)
+                                         : BundleTitle(data.id.empty() ? data.productId : data.id);
+        _quantityText->SetText(label);
+    }
     if (_priceText) {
         _priceText->gameObject()->SetActive(true);
         _priceText->SetText(data.priceType == CurrencyType::RewardedVideo ? "FREE" : std::to_string(data.price));

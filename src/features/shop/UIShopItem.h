@@ -41,6 +41,8 @@ public:
 
     // Fills the tile; the owner subscribes afterwards.
     void Init(const ShopItemData& data);
+    // "bundle_no_ads" reads "No Ads".
+    static std::string BundleTitle(const std::string& id);
     void OnClickedBuy();
     void OnWatchRewardedVideo(bool succeed);
     const ShopItemData& Data() const { return _data; }

@@ -79,7 +79,7 @@ void UIPopupVipAccessRewards::OnClaimButtonClicked() {
     std::vector<RewardData> rewards = Core::Definition().VipAccess().dailyRewards;
     // The claim is recorded before the fly-in credits and saves.
     DataShortcut::VipAccess().Claim();
-    Kestro::Popups::FlyToGameScreen(std::move(rewards));
+    Kestro::Popups::FlyToShownScreen(std::move(rewards));
     Close();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,6 +59,24 @@ void Screen::RemoveResizeListener(int id) {
 void Screen::SetSafeArea(const Rect& area) { g_screen.safeArea = area; }
 void Screen::ClearSafeArea() { g_screen.safeArea.reset(); }
 void Screen::Reset() { g_screen = {}; }
+
+StageRect StageIn(int frameWidth, int frameHeight) {
+    StageRect stage;
+    const std::int64_t w = std::max(1, frameWidth), h = std::max(1, frameHeight);
+    // Width-limited when the frame is as tall as 9:16 or taller; 64-bit so 8192-pixel sides cannot overflow.
+    if (w * 16 <= h * 9) {
+        stage.width = static_cast<int>(w);
+        stage.height = static_cast<int>(std::min<std::int64_t>(h, (w * 16 + 4) / 9));
+    } else {
+        stage.height = static_cast<int>(h);
+        stage.width = static_cast<int>(std::min<std::int64_t>(w, (h * 9 + 8) / 16));
+    }
+    stage.width = std::max(1, stage.width);
+    stage.height = std::max(1, stage.height);
+    stage.x = static_cast<int>((w - stage.width) / 2);
+    stage.y = static_cast<int>((h - stage.height) / 2);
+    return stage;
+}
 
 namespace {
 const StaticReset ScreenReset("Screen", ResetStage::Process, &Screen::Reset);

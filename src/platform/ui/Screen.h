@@ -24,4 +24,12 @@ public:
     static void Reset();
 };
 
+// The game is laid out for an upright 9:16 screen: in a frame of another shape it takes the
+// largest 9:16 rectangle that fits, centred (x, y from the frame's top-left), and bars fill the
+// rest, so nothing of it is cut off.
+struct StageRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+StageRect StageIn(int frameWidth, int frameHeight);
+
 }  // namespace engine

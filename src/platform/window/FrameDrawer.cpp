@@ -194,7 +194,8 @@ std::optional<Color> NamedColour(const std::string& value) {
     return std::nullopt;
 }
 
-// Splits rich text into coloured runs, dropping the tags it does not draw (bold, size, ...).
+// Splits rich text into coloured runs, dropping the tags it does not draw (bold, size, ...); <br>
+// breaks the line.
 std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool rich) {
     std::vector<Run> runs;
     if (!rich) {
@@ -220,6 +221,12 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
                     Color c = NamedColour(value).value_or(stack.back());
                     c.a *= base.a;
                     stack.push_back(c);
+                    i = close + 1;
+                    continue;
+                }
+                // A line break as the game writes one in its texts.
+                if (tag == "br" || tag == "br/" || tag == "br /") {
+                    current += '\n';
                     i = close + 1;
                     continue;
                 }

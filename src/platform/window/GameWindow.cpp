@@ -29,6 +29,8 @@ struct GameWindow::Impl {
     // The frame is drawn in memory and shown through one texture the size of the screen.
     SDL_Texture* frame = nullptr;
     int frameW = 0, frameH = 0;
+    int outputW = 1, outputH = 1;  // the renderer's pixels
+    StageRect stage{0, 0, 1, 1};
     std::vector<std::uint32_t> pixels;
     std::unique_ptr<FrameDrawer> drawer;
     bool vsync = false;
@@ -43,22 +45,29 @@ struct GameWindow::Impl {
     }
 
     // The screen follows what the renderer draws to (pixels, which may differ from window points).
+    // The screen is the 9:16 stage inside them, letterboxed.
     void FollowSize() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
+        if (w <= 0 || h <= 0) return;
+        outputW = w;
+        outputH = h;
+        stage = StageIn(w, h);
+        if (stage.width != Screen::Width() || stage.height != Screen::Height())
+            Screen::SetSize(stage.width, stage.height);
     }
 
-    // A point in window points as a screen point: pixels from the lower-left.
+    // A point in window points as a screen point: pixels of the stage from its lower-left.
     Vector2 ToScreen(float x, float y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        const float sx = static_cast<float>(Screen::Width()) / static_cast<float>(std::max(1, ww));
-        const float sy = static_cast<float>(Screen::Height()) / static_cast<float>(std::max(1, wh));
-        return {x * sx, static_cast<float>(Screen::Height()) - y * sy};
+        const float px = x * static_cast<float>(outputW) / static_cast<float>(std::max(1, ww));
+        const float py = y * static_cast<float>(outputH) / static_cast<float>(std::max(1, wh));
+        return {px - static_cast<float>(stage.x), static_cast<float>(stage.y + stage.height) - py};
     }
     Vector2 FingerToScreen(float nx, float ny) const {
-        return {nx * static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()) * (1.0f - ny)};
+        return {nx * static_cast<float>(outputW) - static_cast<float>(stage.x),
+                static_cast<float>(stage.y + stage.height) - ny * static_cast<float>(outputH)};
     }
 };
 
@@ -192,7 +201,10 @@ void GameWindow::Present(const std::string& overlay) {
     if (d.frame != nullptr) {
         d.drawer->Draw({d.pixels.data(), w, h, w}, overlay);
         SDL_UpdateTexture(d.frame, nullptr, d.pixels.data(), w * 4);
-        SDL_RenderCopy(d.renderer, d.frame, nullptr, nullptr);
+        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(d.renderer);
+        const SDL_Rect at{d.stage.x, d.stage.y, d.stage.width, d.stage.height};
+        SDL_RenderCopy(d.renderer, d.frame, nullptr, &at);
     }
     SDL_RenderPresent(d.renderer);
     if (!d.vsync) {

@@ -19,7 +19,7 @@ struct Offscreen::Impl {
     FrameDrawer drawer;
 };
 
-Offscreen::Offscreen(int width, int height) : impl_(std::make_unique<Impl>()) {
+Offscreen::Offscreen(int width, int height, bool letterbox) : impl_(std::make_unique<Impl>()), letterbox_(letterbox) {
     if (width < 1 || height < 1 || width > 8192 || height > 8192)
         throw ArgumentException("An offscreen frame needs sides from 1 to 8192 pixels");
     impl_->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -30,10 +30,15 @@ Offscreen::Offscreen(int width, int height) : impl_(std::make_unique<Impl>()) {
 Offscreen::~Offscreen() = default;
 
 void Offscreen::Draw(bool fromScratch) {
+    // The stage is drawn whole inside the frame; the bars around it stay black.
+    const StageRect stage =
+        letterbox_ ? StageIn(image_.width, image_.height) : StageRect{0, 0, image_.width, image_.height};
     const int oldW = Screen::Width(), oldH = Screen::Height();
-    const bool resize = oldW != image_.width || oldH != image_.height;
-    if (resize) Screen::SetSize(image_.width, image_.height);
-    impl_->drawer.Draw({impl_->pixels.data(), image_.width, image_.height, image_.width}, {}, fromScratch);
+    const bool resize = oldW != stage.width || oldH != stage.height;
+    if (resize) Screen::SetSize(stage.width, stage.height);
+    std::uint32_t* origin = impl_->pixels.data() + static_cast<size_t>(stage.y) * static_cast<size_t>(image_.width) +
+                            static_cast<size_t>(stage.x);
+    impl_->drawer.Draw({origin, stage.width, stage.height, image_.width}, {}, fromScratch);
     if (resize) Screen::SetSize(oldW, oldH);
 }
 
@@ -61,7 +66,7 @@ bool Screenshot::Save(const std::filesystem::path& path, int width, int height, 
     try {
         auto& off = Kept();
         if (!off || off->Last().width != width || off->Last().height != height)
-            off = std::make_unique<Offscreen>(width, height);
+            off = std::make_unique<Offscreen>(width, height, true);
         const FrameImage& frame = off->Capture();
         return WriteFileBytes(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast),
                               error);

@@ -29,8 +29,9 @@ struct FrameImage {
 
 class Offscreen {
 public:
-    // A side outside 1..8192 is an ArgumentException.
-    Offscreen(int width, int height);
+    // A side outside 1..8192 is an ArgumentException. Letterboxed, the game's 9:16 stage is drawn
+    // whole in the middle of the frame with black bars around it (StageIn); else the whole frame.
+    Offscreen(int width, int height, bool letterbox = false);
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
@@ -46,6 +47,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameImage image_;
+    bool letterbox_ = false;
 };
 
 class Screenshot {

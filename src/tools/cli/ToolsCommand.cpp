@@ -29,6 +29,7 @@
 #include "tools/painters/CustomPaint.h"
 #include "tools/painters/GameWinEffect.h"
 #include "tools/painters/PetalBoards.h"
+#include "tools/pictures/ContactSheet.h"
 #include "tools/pictures/TextureSplitter.h"
 #include "tools/scenes/AuthoringScenes.h"
 
@@ -68,7 +69,8 @@ constexpr const char* Usage =
     "  level validate LEVEL                every check the game makes when it loads the level\n"
     "  paint LEVEL -o DIR                  the petal-board prototypes' frames as PNGs\n"
     "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n"
-    "  wineffect LEVEL -o OUT.png          the win effect's pop of the level picture, as a screenshot\n";
+    "  wineffect LEVEL -o OUT.png          the win effect's pop of the level picture, as a screenshot\n"
+    "  contactsheet PNG... -o OUT.png      a labelled grid of screenshots\n";
 
 const std::map<std::string, std::string, std::less<>> Help = {
     {"colorlimit",
@@ -99,6 +101,11 @@ const std::map<std::string, std::string, std::less<>> Help = {
      "Shows the level's picture on the board, runs the win effect that pops it up onto the screen and\n"
      "writes the screen MS milliseconds into it (0 to 10000; 900, the end of the pop, unless told) as\n"
      "OUT.png, 540 x 960 unless --size says (16 to 8192 a side).\n"},
+    {"contactsheet",
+     "usage: petalpaint-tools contactsheet PNG... -o OUT.png [--columns N] [--width W] [--force]\n"
+     "Shrinks each PNG into a 9:16 cell W pixels wide (216 unless told, 16 to 1080), its file name and\n"
+     "size under it, N cells a row (8 unless told, 1 to 64), and writes the grid as OUT.png (at most\n"
+     "512 shots and 8192 pixels a side).\n"},
 };
 
 const char* kLevelNote =
@@ -432,6 +439,37 @@ int WinEffect(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+int ContactSheetCommand(const Arguments& a, std::ostream& out) {
+    if (a.positional.empty()) throw UsageError("contactsheet takes one or more PNG files");
+    if (a.positional.size() > static_cast<size_t>(MaxSheetShots))
+        throw UsageError(fmt::format("contactsheet takes at most {} files", MaxSheetShots));
+    const fs::path target = Required(a, "-o");
+    SheetLayout layout;
+    if (auto it = a.values.find("--columns"); it != a.values.end())
+        layout.columns = ToInt(it->second, "--columns", 1, 64);
+    if (auto it = a.values.find("--width"); it != a.values.end())
+        layout.cellWidth = ToInt(it->second, "--width", 16, 1080);
+    CheckOutput(target, a.force);
+    std::vector<SheetShot> shots;
+    for (const std::string& file : a.positional) {
+        SheetShot shot;
+        std::string error;
+        if (!engine::ReadPNG(file, shot.image, &error)) throw UsageError(error);
+        shot.label = fmt::format("{}\n{}x{}", fs::path(file).stem().string(), shot.image.width, shot.image.height);
+        shots.push_back(std::move(shot));
+    }
+    engine::PngImage sheet;
+    try {
+        sheet = MakeContactSheet(shots, layout);
+    } catch (const engine::ArgumentException& e) {
+        throw UsageError(e.what());
+    }
+    WriteOutput(target, engine::EncodePNG(sheet.rgba.data(), sheet.width, sheet.height, engine::PngCompression::Fast),
+                a.force);
+    out << "wrote " << target.string() << " (" << shots.size() << " shots)\n";
+    return 0;
+}
+
 }  // namespace
 
 void SetFrameWriter(FrameWriter writer) { InstalledFrameWriter() = std::move(writer); }
@@ -457,7 +495,7 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     };
     int status = 0;
     try {
-        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at"});
+        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at", "--columns", "--width"});
         if (a.help) {
             out << help->second;
             if (command == "split" || command == "level" || command == "paint" || command == "wineffect")
@@ -472,6 +510,8 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = Paint(a, out);
         } else if (command == "wineffect") {
             status = WinEffect(a, out);
+        } else if (command == "contactsheet") {
+            status = ContactSheetCommand(a, out);
         } else {
             status = Flood(a, out);
         }

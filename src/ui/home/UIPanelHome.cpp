@@ -59,6 +59,9 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     panel->gemCurrency = UICurrency::Create(container, "gemCurrency", CurrencyType::Gem, {0.5f, 0.955f});
     panel->spinTicketCurrency =
         UICurrency::Create(container, "spinTicketCurrency", CurrencyType::SpinTicket, {0.8f, 0.955f});
+    // The currency bar shows these amounts along the same top edge; two rows would only repeat.
+    for (UICurrency* counter : {panel->coinCurrency, panel->gemCurrency, panel->spinTicketCurrency})
+        counter->gameObject()->SetActive(false);
     panel->buttonSetting = button("buttonSetting", {0.9f, 0.88f}, {130.0f, 130.0f}, "UI/Button/Settings", "");
 
     panel->luckySpinButton = button("luckySpinButton", {0.13f, 0.72f}, {220.0f, 220.0f}, "UI/Button/LuckySpin", "");
@@ -176,6 +179,11 @@ void UIPanelHome::SwitchBuilding(int direction) {
 }
 
 IRewardTarget* UIPanelHome::GetRewardTarget(CurrencyType type) {
+    // Coins and the like land where the player reads them: the currency bar, while it is open.
+    auto* ui = dynamic_cast<UIService*>(&Core::UI());
+    IPanel* bar = ui ? ui->FindPanel(CurrencyBarId) : nullptr;
+    if (auto* targets = dynamic_cast<IContainRewardTarget*>(bar); targets && bar->pIsOpen())
+        return targets->GetRewardTarget(type);
     switch (type) {
         case CurrencyType::Coin: return coinCurrency;
         case CurrencyType::Gem: return gemCurrency;

@@ -147,7 +147,7 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     // Shop, home and skins, home in the middle.
     engine::RectTransform* shopRect = Page(content, "Page_Shop", 0);
     auto* shop = shopRect->gameObject()->AddComponent<UINavigationPage_Shop>();
-    T::Text(T::Rect(shopRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Shop");
+    T::Heading(T::Rect(shopRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Shop");
     shop->_coinCurrency = UICurrency::Create(shopRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
     shop->_gemCurrency = UICurrency::Create(shopRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
     engine::RectTransform* scrollView = T::Rect(shopRect, "_scrollRect", {0.5f, 0.47f}, {1000.0f, 1300.0f});
@@ -176,7 +176,7 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
 
     engine::RectTransform* skinRect = Page(content, "Page_Skin", 2);
     auto* skin = skinRect->gameObject()->AddComponent<UINavigationPage_Skin>();
-    T::Text(T::Rect(skinRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Skins");
+    T::Heading(T::Rect(skinRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Skins");
 
     navigation->_pages = {shop, main, skin};
     navigation->_definitions = {

@@ -55,7 +55,8 @@ engine::Image* Decoration(RectTransform* rect, const std::string& sprite,
 }
 
 UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
-    RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.03f}, {180.0f, 110.0f});
+    // Clear of the bottom edge and still under the tray's pots.
+    RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.042f}, {180.0f, 104.0f});
     auto* booster = rect->gameObject()->AddComponent<UIBooster>();
     booster->_clickHandler = T::Button<NiceButton>(T::Stretched(rect, "_clickHandler"), "UI/Game/Booster", "");
     booster->_animator =
@@ -159,7 +160,8 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
     panel->m_FrameDifficult = frame->gameObject();
     panel->m_FrameDifficult->SetActive(false);
 
-    panel->m_LblLevel = Label(container, "m_LblLevel", {0.5f, 0.955f}, {500.0f, 90.0f});
+    // Under the coin counter: the top middle is the picture's.
+    panel->m_LblLevel = Label(container, "m_LblLevel", {0.17f, 0.9f}, {320.0f, 80.0f});
     panel->m_BtnSetting = T::Button<NiceButton>(T::Rect(container, "m_BtnSetting", {0.91f, 0.955f}, {130.0f, 130.0f}),
                                                 "UI/Button/Pause", "II");
     panel->m_PanelCoin = UICurrency::Create(container, "m_PanelCoin", CurrencyType::Coin, {0.17f, 0.955f});

@@ -172,7 +172,7 @@ void UIPopupOutOfSpace::BuildTemplate(GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 820.0f});
     panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Out of space!");
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Out of space!");
     T::Text(T::Rect(window, "Message", {0.5f, 0.66f}, {760.0f, 160.0f}),
             "Add one more slot to the tray and keep going?");
     RectTransform* coin = T::Rect(window, "m_BtnCoin", {0.5f, 0.38f}, {460.0f, 150.0f});
@@ -250,7 +250,7 @@ void UIPopupLose::BuildTemplate(GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 760.0f});
     panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Title", {0.5f, 0.87f}, {760.0f, 110.0f}), "Level Failed");
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.87f}, {760.0f, 110.0f}), "Level Failed");
     RectTransform* lost = T::Rect(window, "Flowers", {0.5f, 0.58f}, {400.0f, 120.0f});
     T::Image(T::Rect(lost, "Icon", {0.25f, 0.5f}, {100.0f, 100.0f}), "UI/Icon/Flower")->SetRaycastTarget(false);
     panel->m_LblFlower = T::Text(T::Rect(lost, "m_LblFlower", {0.65f, 0.5f}, {200.0f, 100.0f}));

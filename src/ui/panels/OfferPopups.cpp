@@ -78,10 +78,10 @@ void UIPopupNewBooster::BuildTemplate(GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 1000.0f});
     panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Header", {0.5f, 0.92f}, {760.0f, 90.0f}), "New Booster!");
-    panel->m_Title = T::Text(T::Rect(window, "m_Title", {0.5f, 0.83f}, {760.0f, 90.0f}));
+    T::Heading(T::Rect(window, "Header", {0.5f, 0.92f}, {760.0f, 90.0f}), "New Booster!");
+    panel->m_Title = T::Heading(T::Rect(window, "m_Title", {0.5f, 0.83f}, {760.0f, 90.0f}), "");
     panel->m_IconBooster = Icon(window, "m_IconBooster", {0.5f, 0.6f}, {260.0f, 260.0f});
-    panel->m_Description = T::Text(T::Rect(window, "m_Description", {0.5f, 0.36f}, {780.0f, 180.0f}));
+    panel->m_Description = T::Heading(T::Rect(window, "m_Description", {0.5f, 0.36f}, {780.0f, 180.0f}), "");
     panel->m_BtnClaim = MakeButton(window, "m_BtnClaim", {0.5f, 0.13f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim");
     panel->m_Director = engine::Resources::LoadTemplate(DirectorPath);
     panel->srcTimelineUndo = Demonstration("Demo_Undo", 2.0f);
@@ -181,7 +181,7 @@ void UIPopupMoreBooster::BuildTemplate(GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 900.0f});
     panel->_animator = P::PopupAnimator(container->gameObject(), window);
-    panel->_titleLabel = T::Text(T::Rect(window, "_titleLabel", {0.5f, 0.9f}, {760.0f, 110.0f}));
+    panel->_titleLabel = T::Heading(T::Rect(window, "_titleLabel", {0.5f, 0.9f}, {760.0f, 110.0f}), "");
     RectTransform* byAds = T::Rect(window, "OfferByAds", {0.28f, 0.5f}, {360.0f, 460.0f});
     T::Image(byAds, "UI/Popup/Offer")->SetRaycastTarget(false);
     panel->_boosterIconByAds = Icon(byAds, "_boosterIconByAds", {0.5f, 0.65f}, {200.0f, 200.0f});
@@ -292,7 +292,7 @@ void UIPopupNotEnoughCoins::BuildTemplate(GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 800.0f});
     panel->_animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Not enough coins");
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Not enough coins");
     T::Image(T::Rect(window, "CoinIcon", {0.5f, 0.6f}, {220.0f, 220.0f}), "UI/Icon/Coin")->SetRaycastTarget(false);
     panel->_coinLabel = T::Text(T::Rect(window, "_coinLabel", {0.5f, 0.4f}, {400.0f, 100.0f}));
     panel->_watchButton =

@@ -68,6 +68,12 @@ engine::Text* Text(RectTransform* rect, const std::string& text) {
     return label;
 }
 
+engine::Text* Heading(RectTransform* rect, const std::string& text) {
+    engine::Text* label = Text(rect, text);
+    label->SetColor(HeadingColour);
+    return label;
+}
+
 template <class B>
 B* Button(RectTransform* rect, const std::string& sprite, const std::string& label) {
     Image(rect, sprite);

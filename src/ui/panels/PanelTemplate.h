@@ -38,6 +38,10 @@ engine::Image* Image(engine::RectTransform* rect, const std::string& sprite,
                      engine::Color colour = engine::Color::white());
 // A text label that lets touches through.
 engine::Text* Text(engine::RectTransform* rect, const std::string& text = {});
+// The brown of the popup windows' titles: white titles do not read on the cream and white panels.
+inline constexpr engine::Color HeadingColour{0.35f, 0.22f, 0.12f, 1.0f};
+// A title on a light panel: a label in the heading colour.
+engine::Text* Heading(engine::RectTransform* rect, const std::string& text);
 // An image with a button of type B and a "Label" child holding its caption.
 template <class B>
 B* Button(engine::RectTransform* rect, const std::string& sprite, const std::string& label);

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "framework/data/DataShortcut.h"
+#include "ui/home/UIPanelHome.h"
 #include "ui/panels/GamePanels.h"
 #include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/services/UIService.h"
@@ -16,6 +18,22 @@ std::map<std::string, FlyIn>& Registered() {
 }  // namespace
 
 void ToGame(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<UIPanelGame>(std::move(rewards)); }
+
+void ToShownScreen(std::vector<RewardData> rewards) {
+    auto* ui =
+        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    const auto open = [ui](const char* id) {
+        IPanel* panel = ui ? ui->FindPanel(id) : nullptr;
+        return panel != nullptr && panel->pIsOpen();
+    };
+    if (open(UIPanelGame::Id)) {
+        ToGame(std::move(rewards));
+    } else if (open(UIPanelHome::Id) && Core::UI().Get<UIPanelHome>() != nullptr) {
+        Core::ShowObtainRewardPanel<UIPanelHome>(std::move(rewards));
+    } else {
+        DataShortcut::ClaimRewards(rewards, true);
+    }
+}
 
 void ToOpenScreen(const std::string& panelId, std::vector<RewardData> rewards) {
     auto found = Registered().find(panelId);

@@ -16,6 +16,10 @@ void ToGame(std::vector<RewardData> rewards);
 // To the screen of that id when it is open and has registered its fly-in, else to the in-game
 // screen (the rewards are credited either way).
 void ToOpenScreen(const std::string& panelId, std::vector<RewardData> rewards);
+// To the counters the player is looking at: the in-game screen's while it is open, else the home
+// screen's (its currency bar and play button); with neither open, credited at once, so a counter
+// shown later reads the new amount.
+void ToShownScreen(std::vector<RewardData> rewards);
 // An empty fly-in takes the registration back.
 void Register(const std::string& panelId, FlyIn flyIn);
 

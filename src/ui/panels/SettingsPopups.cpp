@@ -55,7 +55,7 @@ engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anch
 // A row with its caption and an on/off switch named after the field that holds it.
 ToggleButton* Switch(RectTransform* window, const char* name, const char* caption, float y) {
     RectTransform* row = T::Rect(window, std::string(name) + "Row", {0.5f, y}, {760.0f, 120.0f});
-    T::Text(T::Rect(row, "Caption", {0.3f, 0.5f}, {420.0f, 100.0f}), caption);
+    T::Heading(T::Rect(row, "Caption", {0.3f, 0.5f}, {420.0f, 100.0f}), caption);
     RectTransform* rect = T::Rect(row, name, {0.8f, 0.5f}, {200.0f, 100.0f});
     auto* toggle = T::Button<engine::Toggle>(rect, "UI/Button/Switch", "");
     RectTransform* on = T::Stretched(rect, "On");
@@ -93,7 +93,7 @@ RectTransform* BuildWindow(GameObject& root, engine::Animator*& animator, const 
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 1150.0f});
     animator = P::PopupAnimator(container->gameObject(), window);
-    T::Text(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
+    T::Heading(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
     return window;
 }
 
@@ -140,7 +140,7 @@ void UIPopupSettings::BuildTemplate(GameObject& root) {
     panel->_ratingButton =
         MakeButton(window, "_ratingButton", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us");
     panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->_versionLabel = T::Text(T::Rect(window, "_versionLabel", {0.5f, 0.07f}, {600.0f, 60.0f}));
+    panel->_versionLabel = T::Heading(T::Rect(window, "_versionLabel", {0.5f, 0.07f}, {600.0f, 60.0f}), "");
     RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.94f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
     panel->_vipIcon = vip->gameObject();
@@ -219,7 +219,7 @@ void UIPopupPause::BuildTemplate(GameObject& root) {
         MakeButton(window, "m_BtnPrivacy", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
     panel->m_BtnQuit = MakeButton(window, "m_BtnQuit", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Red", "Restart");
     panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->m_LblVersion = T::Text(T::Rect(window, "m_LblVersion", {0.5f, 0.07f}, {600.0f, 60.0f}));
+    panel->m_LblVersion = T::Heading(T::Rect(window, "m_LblVersion", {0.5f, 0.07f}, {600.0f, 60.0f}), "");
     panel->m_BuildSetting = LoadBuildSettings();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/panels/UIBasePanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "framework/audio/AudioService.h"
@@ -152,12 +154,12 @@ engine::GameObject* UIBasePanel::FindWidget(const std::string& name) const {
     return nullptr;
 }
 
-engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget) {
+std::optional<engine::Rect> WidgetScreenRect(const engine::GameObject* widget) {
     auto* rect = widget ? dynamic_cast<engine::RectTransform*>(widget->transform()) : nullptr;
-    if (rect == nullptr) return {};
+    if (rect == nullptr) return std::nullopt;
     engine::Vector3 corners[4];
     rect->GetWorldCorners(corners);
-    const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    engine::Vector3 low = corners[0], high = corners[2];
     // Overlay canvases (and camera ones without a camera) use screen pixels as world units.
     auto* canvas = widget->GetComponent<engine::Canvas>();
     for (const engine::GameObject* g = widget; canvas == nullptr && g != nullptr; g = g->Parent())
@@ -168,11 +170,18 @@ engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget) {
         if (camera == nullptr && root->GetRenderMode() == engine::RenderMode::WorldSpace)
             camera = engine::Camera::Main();
         if (camera != nullptr) {
-            const engine::Vector3 screen = camera->WorldToScreenPoint(centre);
-            return {screen.x, screen.y};
+            low = camera->WorldToScreenPoint(low);
+            high = camera->WorldToScreenPoint(high);
         }
     }
-    return {centre.x, centre.y};
+    return engine::Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                        std::abs(high.y - low.y)};
+}
+
+engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget) {
+    const std::optional<engine::Rect> r = WidgetScreenRect(widget);
+    if (!r) return {};
+    return {r->x + r->width * 0.5f, r->y + r->height * 0.5f};
 }
 
 engine::Button* UIBasePanel::FindButton(const std::string& name) const { return FindWidget<engine::Button>(name); }

@@ -4,12 +4,14 @@
 // scaler, and a direct child "Container" with a canvas group; everything visible lies under it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/neighbours/IUIService.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 #include "platform/core/Object.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
 
 namespace engine {
@@ -104,5 +106,7 @@ private:
 
 // Where a widget's centre is on the screen, as a finger would touch it.
 engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget);
+// The screen pixels its rectangle covers (y up); none for an object without a RectTransform.
+std::optional<engine::Rect> WidgetScreenRect(const engine::GameObject* widget);
 
 }  // namespace Kestro::UI

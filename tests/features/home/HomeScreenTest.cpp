@@ -119,9 +119,15 @@ TEST_F(HomeScreenTest, RewardsLandOnTheCountersAndBoostersOnThePlayButton) {
     LoadHome();
     ShowHome();
     UIPanelHome* home = Home();
-    EXPECT_EQ(home->GetRewardTarget(CurrencyType::Coin), home->FindWidget<Kestro::UI::UICurrency>("coinCurrency"));
+    // Currencies land on the counters the player reads: the currency bar's, shown with the screen.
+    auto* bar = dynamic_cast<Kestro::UI::UIBasePanel*>(ui->FindPanel("UICurrencyHome"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->pIsOpen());
+    EXPECT_EQ(home->FindWidget("coinCurrency"), nullptr) << "the screen's own row would repeat the bar";
+    ASSERT_NE(bar->FindWidget<Kestro::UI::UICurrency>("coinCurrency"), nullptr);
+    EXPECT_EQ(home->GetRewardTarget(CurrencyType::Coin), bar->FindWidget<Kestro::UI::UICurrency>("coinCurrency"));
     EXPECT_EQ(home->GetRewardTarget(CurrencyType::SpinTicket),
-              home->FindWidget<Kestro::UI::UICurrency>("spinTicketCurrency"));
+              bar->FindWidget<Kestro::UI::UICurrency>("spinTicketCurrency"));
     EXPECT_EQ(home->GetRewardTarget(CurrencyType::Live), nullptr);
     auto* play = home->FindWidget("battleButton");
     EXPECT_EQ(home->GetRewardTarget(BoosterType::MAGNET), play->GetComponent<Kestro::UI::IRewardTarget>());

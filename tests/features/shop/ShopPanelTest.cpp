@@ -103,7 +103,7 @@ TEST_F(ShopPanelTest, ATileShowsItsPriceQuantityAndRewardLines) {
                       Reward(RewardType::Booster, 3, BoosterType::MAGNET)};
     tile->Init(bundle);
     EXPECT_EQ(lines(), (std::vector<std::string>{"x2", "x500"}));
-    EXPECT_EQ(tile->_quantityText->GetText(), "1");
+    EXPECT_EQ(tile->_quantityText->GetText(), "Bundle") << "a bundle reads as its name, not a reward's count";
     EXPECT_EQ(tile->_priceText->GetText(), "900");
 
     ShopItemData video = Offer("video");
