@@ -103,6 +103,8 @@ TEST_F(VipAndRatingPopupsTest, RatingOpensTheStorePageAndRemembersIt) {
     }
     EXPECT_EQ(engine::Application::OpenedUrls().back(),
               "https://play.google.com/store/apps/details?id=com.kestro.petalpaint");
+    EXPECT_TRUE(console->Contains("Opened page https://play.google.com/store/apps/details?id=com.kestro.petalpaint"))
+        << "recorded and logged";
     EXPECT_EQ(Kestro::Ads::NativeScreen::CurrentScreen(), Kestro::Ads::NativeScreenTypes::RATING);
 }
 
