@@ -1,6 +1,7 @@
 #include "startup/Autoplay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -60,8 +61,9 @@ UI::UIBasePanel* PanelOf(const std::string& id) {
     return ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
 }
 
-int Wealth() {
-    int total = DataShortcut::Currency().GetCurrency(CurrencyType::Coin);
+// In 64 bits: each count may stand at the int limit.
+std::int64_t Wealth() {
+    std::int64_t total = DataShortcut::Currency().GetCurrency(CurrencyType::Coin);
     for (BoosterType type : AllBoosterTypes) total += DataShortcut::Booster().GetBooster(type);
     return total;
 }
@@ -194,7 +196,7 @@ bool AutoplayBot::AnswerScreens() {
     } else if (space) {
         if (!IsReady(UI::UIPopupOutOfSpace::Id)) return true;
         const auto price = UI::UIPopupOutOfSpace::SlotPrice();
-        const int before = Wealth();
+        const std::int64_t before = Wealth();
         if (DataShortcut::Currency().GetCurrency(price.type) >= price.value) {
             TouchButton(UI::UIPopupOutOfSpace::Id, "m_BtnCoin");
             if (Wealth() < before) ++current_.boosters;
@@ -339,7 +341,7 @@ bool AutoplayBot::TryBooster(const Seen& seen) {
     if (!IsOpen(UI::UIPanelGame::Id)) return false;
     auto use = [&](BoosterType type) {
         if (!BoosterRule::CanPay(BoosterRule::Payment(type))) return false;
-        const int before = Wealth();
+        const std::int64_t before = Wealth();
         TouchButton(UI::UIPanelGame::Id, UI::UIPanelGame::ButtonName(type));
         if (Wealth() >= before) return false;
         ++current_.boosters;

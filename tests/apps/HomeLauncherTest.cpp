@@ -133,4 +133,32 @@ TEST_F(HomeLauncherTest, AfterAWonLevelTheFlowersPetalsGoIntoTheBuilding) {
     EXPECT_GT(record["FillStatus"][0]["0"]["Item2"].get<float>(), 0.0f);
 }
 
+TEST_F(HomeLauncherTest, PetalsToSpendOpenTheBuildingPanelAndTheHomeScreenFollowsWhenTheyRunOut) {
+    const std::string fresh = (dir.Path() / "fresh.json").string();
+    const auto first =
+        Run({"--scene", "Home", "--verbose", "--script", Script("fresh.txt", "wait 3\ndump " + fresh + "\n")});
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(first.output.find("No panel PanelBuilding"), std::string::npos) << first.output;
+    const auto start = Dump("fresh.json");
+    const auto* building = Panel(start, "PanelBuilding");
+    ASSERT_NE(building, nullptr) << start.dump();
+    EXPECT_EQ((*building)["state"], "Opened");
+    EXPECT_EQ(TextOf(*building, "_petalText"), "999");
+    EXPECT_EQ(TextOf(*building, "_prompt"), "Tap to build!");
+    EXPECT_EQ(TextOf(*building, "_progressText"), "Building 1: 0/12 parts");
+    EXPECT_NE(Panel(start, "UICurrencyHome"), nullptr) << "the currency bar comes with it";
+    EXPECT_EQ(Panel(start, "Home"), nullptr);
+
+    // Two petals left: one tap spends them and the home screen takes over.
+    Edit("HomeBuildingData", "TotalCollectedPeta", 2);
+    const std::string spent = (dir.Path() / "spent.json").string();
+    const auto second = Run(
+        {"--scene", "Home", "--script", Script("spent.txt", "wait 3\ntouch HomePetal\nwait 6\ndump " + spent + "\n")});
+    ASSERT_EQ(second.status, 0) << second.output;
+    const auto after = Dump("spent.json");
+    EXPECT_EQ(Panel(after, "PanelBuilding"), nullptr) << after.dump();
+    ASSERT_NE(Panel(after, "Home"), nullptr) << after.dump();
+    EXPECT_EQ(Record("HomeBuildingData")["TotalCollectedPeta"].get<int>(), 0);
+}
+
 }  // namespace

@@ -59,6 +59,8 @@ TEST_F(DailyRewardServiceTest, ADayBecomesClaimableOnlyAtAStartOnALaterDate) {
         // A clock set back gives no extra claim, whatever the day or month number.
         {DateTime(2026, 3, 10, 12, 0, 0), DateTime(2026, 3, 9, 12, 0, 0), false},
         {DateTime(2026, 3, 10, 12, 0, 0), DateTime(2025, 11, 20, 12, 0, 0), false},
+        // At the end of the range the clock stands still on the last date: no second claim.
+        {DateTime::MaxValue().AddSeconds(-30), DateTime::MaxValue(), false},
     };
     for (const auto& c : cases) {
         StartWith(2, false, DateTime::MinValue(), c.claim);

@@ -136,4 +136,43 @@ TEST_F(LiveServiceTest, InfiniteLivesGrantedInPlayStopTheRefillAndEndOnTime) {
     EXPECT_TRUE(Lives().IsRefilling());
 }
 
+TEST_F(LiveServiceTest, ASavedLifeCountOutsideItsRangeIsLoggedAndBroughtInAndTheRefillStarts) {
+    struct Case {
+        const char* currencies;
+        int lives;
+        bool refilling;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"0":10,"110":-5})", 0, true, true}, {R"({"110":9})", 5, false, true},  {R"({})", 5, false, true},
+        {R"({"110":3})", 3, true, false},        {R"({"110":5})", 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currencies);
+        EndRun();
+        console->Clear();
+        StoreEntry(
+            {{"CurrencyData", std::string(R"({"_currencies":)") + c.currencies + R"(,"Version":1})"},
+             {"LiveData", R"({"RefillEndTime":0,"IsRefilling":false,"IsInfinite":false,"InfiniteLiveEndTime":0})"}});
+        StartRun<LiveService>();
+        EXPECT_EQ(Lives().CurrentLive(), c.lives);
+        EXPECT_EQ(Lives().IsRefilling(), c.refilling);
+        EXPECT_EQ(Count("[Live]") > 0, c.logged);
+        if (c.refilling) {
+            EXPECT_NEAR(Lives().TimeLeftToRefill().TotalSeconds(), 1500, 0.05);
+        }
+    }
+}
+
+TEST_F(LiveServiceTest, AtTheEndOfTimeARefillAndInfiniteLivesDoNotEndAtOnce) {
+    SetClock(DateTime::MaxValue().AddSeconds(-60));
+    Lives().LostLive();
+    ASSERT_TRUE(Lives().IsRefilling());
+    RunSeconds(5);
+    EXPECT_EQ(Lives().CurrentLive(), 4) << "the refill's end saturated: it is not due";
+    GrantInfiniteLives(600);
+    RunSeconds(5);
+    EXPECT_TRUE(Lives().IsInfinite());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Random.h"
 #include "support/EventRecorder.h"
@@ -222,6 +223,28 @@ TEST_F(LuckyWheelPopupTest, ADueFreeTicketIsClaimedOnceInTwelveHours) {
     engine::WallClock::Advance(engine::TimeSpan::FromSeconds(3600));
     StepFrames(60);
     EXPECT_NE(Widget(Id, "btnClaimFreeTicket"), nullptr);
+}
+
+TEST_F(LuckyWheelPopupTest, AtTheEndOfTimeTheFreeTicketComesOnceAndAFullCounterStaysFull) {
+    engine::WallClock::SetFixed(engine::DateTime::MaxValue().AddSeconds(-10));
+    Granted(-5);
+    DataShortcut::Currency().SetCurrency(CurrencyType::SpinTicket, std::numeric_limits<int>::max());
+    LoadPopups();
+    OpenPopup(Id, 40);
+    ASSERT_NE(Widget(Id, "btnClaimFreeTicket"), nullptr);
+    Tap(Id, "btnClaimFreeTicket");
+    StepFrames(TicketFrames);
+    EXPECT_EQ(Tickets(), std::numeric_limits<int>::max()) << "saturates, never wraps";
+    EXPECT_TRUE(Popup()->btnSpin->Interactable());
+    // "Now" and "now + 12 h" both stand at the largest date from here on: nothing is due again.
+    for (int second = 0; second < 25; ++second) {
+        StepFrames(50);
+        EXPECT_EQ(Widget(Id, "btnClaimFreeTicket"), nullptr) << second;
+    }
+    Core::ClosePanel(Id);
+    StepFrames(40);
+    OpenPopup(Id, 40);
+    EXPECT_EQ(Widget(Id, "btnClaimFreeTicket"), nullptr) << "nor on the next opening";
 }
 
 TEST_F(LuckyWheelPopupTest, BoughtTicketsCountAtOnceAndPushTheNextFreeOne) {

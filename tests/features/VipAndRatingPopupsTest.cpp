@@ -5,6 +5,7 @@
 
 #include "framework/neighbours/NativeScreen.h"
 #include "platform/loop/Application.h"
+#include "platform/loop/WallClock.h"
 #include "support/MetaPopupWorld.h"
 
 using namespace testing_support;
@@ -48,6 +49,41 @@ TEST_F(VipAndRatingPopupsTest, TheVipRewardsAreClaimedOnceADayUnchanged) {
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Quantity, rewards[i].Quantity);
 }
 
+TEST_F(VipAndRatingPopupsTest, TheVipClaimPaysOnceACalendarDateHoweverOftenThePopupOpens) {
+    DataShortcut::VipAccess().SetIsSubscribed(true);
+    const auto rewards = Core::Definition().VipAccess().dailyRewards;
+    ASSERT_FALSE(rewards.empty());
+    LoadPopups();
+    auto wealth = [this] {
+        std::int64_t total = 0;
+        for (CurrencyType type : {CurrencyType::Coin, CurrencyType::Gem})
+            total += DataShortcut::Currency().GetCurrency(type);
+        for (BoosterType type : AllBoosterTypes) total += Boosters(type);
+        return total;
+    };
+    auto claim = [this] {
+        OpenPopup("PopupVipAccessRewards", 30);
+        Tap("PopupVipAccessRewards", "_claimButton");
+        StepFrames(60);
+        EXPECT_FALSE(Open("PopupVipAccessRewards"));
+    };
+    const engine::DateTime today = engine::DateTime::Now();
+    claim();
+    const std::int64_t once = wealth();
+    ASSERT_GT(once, 0);
+    claim();
+    claim();
+    EXPECT_EQ(wealth(), once) << "opened three times on one date, paid once";
+
+    engine::WallClock::SetFixed(today.AddDays(-3));
+    claim();
+    EXPECT_EQ(wealth(), once) << "a clock set back pays nothing";
+
+    engine::WallClock::SetFixed(today.AddDays(1));
+    claim();
+    EXPECT_GT(wealth(), once) << "the next date pays again";
+}
+
 TEST_F(VipAndRatingPopupsTest, RatingOpensTheStorePageAndRemembersIt) {
     struct Case {
         const char* button;
@@ -67,6 +103,8 @@ TEST_F(VipAndRatingPopupsTest, RatingOpensTheStorePageAndRemembersIt) {
     }
     EXPECT_EQ(engine::Application::OpenedUrls().back(),
               "https://play.google.com/store/apps/details?id=com.kestro.petalpaint");
+    EXPECT_TRUE(console->Contains("Opened page https://play.google.com/store/apps/details?id=com.kestro.petalpaint"))
+        << "recorded and logged";
     EXPECT_EQ(Kestro::Ads::NativeScreen::CurrentScreen(), Kestro::Ads::NativeScreenTypes::RATING);
 }
 

@@ -299,11 +299,9 @@ TEST_F(GameFlowTest, HomeShowsTheBuildingsOnceThereArePetalsAndLosingTakesALife)
         SetUp();
         Start("Home", [&] { DataShortcut::HomeBuilding().TotalCollectedPeta = c.petals; });
         StepFrames(120);
-        // The home screen is registered; the buildings panel is not yet, which the UI service says.
-        if (c.petals == 0)
-            EXPECT_TRUE(Open(c.panel));
-        else
-            EXPECT_TRUE(console->Contains(std::string("No panel ") + c.panel + " is loaded"));
+        // Both are in the home scene's list: the flow's step shows a real panel.
+        EXPECT_TRUE(Open(c.panel));
+        EXPECT_FALSE(console->Contains(std::string("No panel ") + c.panel + " is loaded"));
     }
     auto& lives = Core::Get<LiveService>();
     const int before = lives.CurrentLive();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "features/home/HomeBuildingPanel.h"
 #include "features/home/HomeBuildingView.h"
 #include "features/home/HomeController.h"
 #include "framework/core/Core.h"
@@ -159,7 +160,7 @@ void HomePetal::StopRotate(bool stillAbleToFill) {
 
 void HomePetal::Leave(bool showHome) {
     if (_leaving) {
-        if (showHome) Core::ShowPanel("Home", nullptr);
+        if (showHome) Kestro::Home::ShowHomeAfterBuilding();
         return;
     }
     _leaving = true;
@@ -170,7 +171,7 @@ void HomePetal::Leave(bool showHome) {
         .OnComplete([self, showHome] {
             if (!self) return;
             Pool().Recycle(self->gameObject());
-            if (showHome) Core::ShowPanel("Home", nullptr);
+            if (showHome) Kestro::Home::ShowHomeAfterBuilding();
         });
 }
 
@@ -187,7 +188,7 @@ void HomePetal::OnPartBuildComplete(BuildingFillData data) {
     if (data.IsLastPart) {
         // The shrink is already running from the arrival; the home screen comes back at once.
         Leave(false);
-        Core::ShowPanel("Home", nullptr);
+        Kestro::Home::ShowHomeAfterBuilding();
     } else {
         StopRotate(true);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "features/home/HomeBuildingPanel.h"
 #include "features/home/HomeBuildingView.h"
 #include "features/home/HomeController.h"
 #include "features/home/HomeCurrencyBar.h"
@@ -133,9 +134,12 @@ void BuildFlower(GameObject& root) {
     GameObject* count = Child(root, "textPetal", {0.0f, 0.05f, 0.0f});
     flower->textPetal = count->AddComponent<engine::Text>();
     flower->textPetal->SetFontSize(60.0f);
+    // "PanelBuilding" draws the count and the prompt; the flower's own labels only keep its state.
+    flower->textPetal->SetEnabled(false);
     GameObject* prompt = Child(root, "title", {0.0f, 0.0f, -0.45f});
     auto* promptText = prompt->AddComponent<engine::Text>();
-    promptText->SetText("Tap to build!");
+    promptText->SetText(UIPanelBuilding::Prompt);
+    promptText->SetEnabled(false);
     flower->title = prompt;
     flower->targetRotation = {0.0f, HomeScene::SpinStrength, 0.0f};
     flower->frequency = HomeScene::SpinFrequency;
@@ -154,6 +158,7 @@ void HomeScene::RegisterTemplates() {
     engine::Resources::RegisterTemplate("Home/HomePetal", BuildFlower);
     Kestro::Live::RegisterLivesTemplates();
     engine::Resources::RegisterTemplate(UICurrencyHome::TemplatePath, &UICurrencyHome::BuildTemplate);
+    engine::Resources::RegisterTemplate(UIPanelBuilding::TemplatePath, &UIPanelBuilding::BuildTemplate);
     Kestro::UI::RegisterHomePanelTemplates();
 }
 

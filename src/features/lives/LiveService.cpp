@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
+#include "framework/logging/QLogger.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/task/TaskExtensions.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/DueTime.h"
 
 namespace Kestro::Services {
 
@@ -31,10 +35,29 @@ void LiveService::Load() {
     IServiceEventBusExtensions::EventSubscribe<Live::EventInfiniteLiveEarned>(
         this, EventAction<Live::EventInfiniteLiveEarned>::Bind<&LiveService::OnInfiniteLiveEarned>(this));
 
+    BringLivesIntoRange();
+    // Lives below the most and no refill running (an edited or older save): one starts now.
+    if (!_liveData->IsRefilling() && !_liveData->IsInfinite() && CurrentLive() < _definition->maxLive)
+        _liveData->Refill(_definition->refillLiveDuration);
     timeLeftToRefill_ = _liveData->RefillEndTime() - engine::DateTime::Now();
     if (_liveData->IsRefilling()) StartRefillCountdown();
     timeLeftToInfiniteLive_ = _liveData->InfiniteLiveEndTime() - engine::DateTime::Now();
     if (_liveData->IsInfinite()) StartInfiniteCountdown();
+}
+
+void LiveService::BringLivesIntoRange() {
+    const int most = std::max(0, _definition->maxLive);
+    if (!_currencyData->Currencies().Contains(CurrencyType::Live)) {
+        QLogger::LogError(fmt::format("[Live] The save holds no life count; it starts full ({0})", most));
+        _currencyData->SetCurrency(CurrencyType::Live, most);
+        return;
+    }
+    const int saved = CurrentLive();
+    const int kept = std::clamp(saved, 0, most);
+    if (kept == saved) return;
+    QLogger::LogError(
+        fmt::format("[Live] The saved life count {0} is outside 0 to {1}; it is now {2}", saved, most, kept));
+    _currencyData->SetCurrency(CurrencyType::Live, kept);
 }
 
 int LiveService::CurrentLive() const { return _currencyData->GetCurrency(CurrencyType::Live); }
@@ -78,7 +101,7 @@ void LiveService::OnInfiniteLiveEarned(Live::EventInfiniteLiveEarned) {
 engine::Task<> LiveService::CountDownRefillAsync(engine::CancellationToken token) {
     while (!token.IsCancellationRequested() && _liveData->IsRefilling()) {
         timeLeftToRefill_ = _liveData->RefillEndTime() - engine::DateTime::Now();
-        if (timeLeftToRefill_.Ticks() <= 0) {
+        if (engine::HasArrived(_liveData->RefillEndTime(), engine::DateTime::Now())) {
             EarnLive(1);
             if (CurrentLive() >= _definition->maxLive) _liveData->FinishRefill();
         }
@@ -91,7 +114,8 @@ engine::Task<> LiveService::CountDownRefillAsync(engine::CancellationToken token
 engine::Task<> LiveService::CountDownInfiniteLiveAsync(engine::CancellationToken token) {
     while (!token.IsCancellationRequested() && _liveData->IsInfinite()) {
         timeLeftToInfiniteLive_ = _liveData->InfiniteLiveEndTime() - engine::DateTime::Now();
-        if (timeLeftToInfiniteLive_.Ticks() <= 0) _liveData->FinishInfiniteLive();
+        if (engine::HasArrived(_liveData->InfiniteLiveEndTime(), engine::DateTime::Now()))
+            _liveData->FinishInfiniteLive();
         FireLiveChanged();
         auto wait = engine::Delay(1.0f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
         co_await wait;

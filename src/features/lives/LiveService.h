@@ -39,6 +39,8 @@ public:
     void EarnLive(int amount);
 
 private:
+    // A saved count outside 0 .. the most, or none, is logged and brought into range.
+    void BringLivesIntoRange();
     void StartRefillCountdown();
     void StartInfiniteCountdown();
     void OnInfiniteLiveEarned(Live::EventInfiniteLiveEarned e);

@@ -14,6 +14,7 @@
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "framework/services/eventbus/IEventBusService.h"
 #include "platform/async/Awaitables.h"
+#include "platform/core/DueTime.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Wiring.h"
@@ -306,7 +307,7 @@ void UILuckyWheelPopup::UpdateUI() {
 
 void UILuckyWheelPopup::CheckFreeClaimAbility() {
     if (DataShortcut::Level().Current() == 0) return;
-    _readyToClaimFreeTicket = (GetNextRealTime() - engine::DateTime::Now()).TotalSeconds() <= 0.0;
+    _readyToClaimFreeTicket = engine::HasArrived(GetNextRealTime(), engine::DateTime::Now());
     btnClaimFreeTicket->gameObject()->SetActive(_readyToClaimFreeTicket);
 }
 
@@ -382,7 +383,8 @@ void UILuckyWheelPopup::AnimateClaimTicket(int kind) {
 void UILuckyWheelPopup::OnAddSpinTicket() {
     const bool first = !_saveData->FirstSpinTicketGranted;
     _saveData->ClaimFreeTicket();
-    DataShortcut::Currency().SetCurrency(CurrencyType::SpinTicket, currentSpinTicket() + 1);
+    // The record saturates at its most instead of wrapping below zero.
+    DataShortcut::Currency().AddCurrency(CurrencyType::SpinTicket, 1, true);
     DataShortcut::Save();
     RefreshSpinButton(currentSpinTicket());
     SetTextTicket();

@@ -27,8 +27,8 @@ class UIPanelShop final : public Kestro::UI::UIBasePanel, public Kestro::UI::ICo
 public:
     static constexpr const char* Id = "Shop";
     static constexpr const char* TemplatePath = "UI/Panels/Shop";
-    static constexpr const char* CoinItemPath = "UI/Shop/CoinItem";
-    static constexpr const char* GemItemPath = "UI/Shop/GemItem";
+    static constexpr const char* CoinItemPath = Kestro::UI::Navigation::UINavigationPage_Shop::CoinItemPath;
+    static constexpr const char* GemItemPath = Kestro::UI::Navigation::UINavigationPage_Shop::GemItemPath;
     static constexpr float ShowLength = 0.5f;
     static constexpr float HideLength = 0.4f;
     // Where a section title comes to rest in the viewport, and how fast the glides run.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <exception>
+#include <utility>
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
@@ -75,10 +76,18 @@ void UIShopItem::Init(const ShopItemData& data) {
             item->Init(data.icon.empty() ? definitionIcon : data.icon, Texts::Times(reward.Quantity));
     }
     if (_buyButton) {
-        _buyButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIShopItem::OnClickedBuy>(this));
+        // A tile filled again (a pooled copy) keeps one listener, so one tap buys once.
+        const auto buy = engine::Delegate<void()>::Bind<&UIShopItem::OnClickedBuy>(this);
+        _buyButton->onClick().RemoveListener(buy);
+        _buyButton->onClick().AddListener(buy);
         buyButtonRef_ = _buyButton;
     }
     _isInitialized = true;
+}
+
+void UIShopItem::SetupOffer(const ShopItemData& data, OnPaid onPaid) {
+    Init(data);
+    onPurchasedSuccessfully = std::move(onPaid);
 }
 
 bool UIShopItem::Deliver() {

@@ -7,6 +7,7 @@
 
 #include "framework/definitions/features/ShopDefinition.h"
 #include "platform/core/Object.h"
+#include "ui/navigation/UINavigationPages.h"
 
 namespace engine {
 class Button;
@@ -26,7 +27,7 @@ public:
     void Init(const std::string& icon, const std::string& message);
 };
 
-class UIShopItem final : public engine::Behaviour {
+class UIShopItem final : public engine::Behaviour, public Kestro::UI::Navigation::IShopOfferTile {
 public:
     // The owner grants the offer's rewards and says whether they were granted; a tile whose owner
     // does not (or fails) gives its coins back.
@@ -43,6 +44,8 @@ public:
     void Init(const ShopItemData& data);
     // "bundle_no_ads" reads "No Ads".
     static std::string BundleTitle(const std::string& id);
+    // Fills the tile for the pager's shop page and subscribes it.
+    void SetupOffer(const ShopItemData& data, OnPaid onPaid) override;
     void OnClickedBuy();
     void OnWatchRewardedVideo(bool succeed);
     const ShopItemData& Data() const { return _data; }

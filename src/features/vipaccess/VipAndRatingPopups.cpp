@@ -75,6 +75,12 @@ void UIPopupVipAccessRewards::OnBeforeLostFocus() {
 }
 
 void UIPopupVipAccessRewards::OnClaimButtonClicked() {
+    // One claim a calendar date, however often the popup opens; a clock set back claims nothing.
+    if (DataShortcut::VipAccess().IsClaimedToday()) {
+        QLogger::LogNotice("[VIP] Today's rewards are already claimed");
+        Close();
+        return;
+    }
     // A copy: the definition's list stays as authored.
     std::vector<RewardData> rewards = Core::Definition().VipAccess().dailyRewards;
     // The claim is recorded before the fly-in credits and saves.

@@ -4,6 +4,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/StaticResets.h"
+#include "platform/loop/Console.h"
 #include "platform/sdk/AppStateNotifier.h"
 
 namespace engine {
@@ -108,7 +109,11 @@ void Application::RemoveWantsToQuit(const Delegate<bool()>& handler) {
 Signal<>& Application::Quitting() { return App().quitting; }
 bool Application::HasQuit() { return App().hasQuit; }
 
-void Application::OpenURL(const std::string& url) { App().openedUrls.push_back(url); }
+void Application::OpenURL(const std::string& url) {
+    // No browser here: the page is recorded and named in the log.
+    App().openedUrls.push_back(url);
+    Console::Log("Opened page " + url, false);
+}
 const std::vector<std::string>& Application::OpenedUrls() { return App().openedUrls; }
 
 void Application::Reset() {

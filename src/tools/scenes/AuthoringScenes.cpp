@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "tools/colors/ColorLimiter.h"
 #include "tools/floodfill/FloodFill.h"
+#include "tools/levels/LevelBuilderAids.h"
 #include "tools/levels/ToolBuildLevel.h"
 #include "tools/painters/CustomPaint.h"
 #include "tools/painters/GameWinEffect.h"
@@ -61,6 +62,8 @@ void RegisterAuthoringScenes() {
         auto* builder = engine::GameObject::Create("ToolBuildLevel", &scene)
                             ->AddComponent<Main::Scripts::Gameplay::Tools::ToolBuildLevel>();
         if (Input().level) builder->m_ToolLevelAsset = Input().level->Clone();
+        engine::GameObject::Create("QueryLevel", &scene)->AddComponent<Main::Scripts::QueryLevel>();
+        engine::GameObject::Create("RenameHelper", &scene)->AddComponent<Main::Scripts::RenameHelper>();
     });
     engine::SceneManager::RegisterScene(PetalBoardScene, [](engine::Scene& scene) {
         auto* board = engine::GameObject::Create("DirectPentalPaint", &scene)->AddComponent<DirectPentalPaint>();

@@ -2,6 +2,7 @@
 
 #include "framework/core/Core.h"
 #include "framework/extensions/ScrollViewExtensions.h"
+#include "framework/logging/QLogger.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/async/Awaitables.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ScrollSnap.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/reward/UIBaseRewardTarget.h"
+#include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
 
@@ -24,6 +26,7 @@ namespace Kestro::UI::Navigation {
 namespace T = PanelTemplate;
 using Kestro::Extensions::ScrollViewExtensions;
 using Listener = engine::Delegate<void()>;
+using Kestro::Shop::Definition::ShopItemData;
 
 // ---- The main page ----
 
@@ -76,7 +79,56 @@ void UINavigationPage_Shop::Init(const std::string& id) {
     engine::RequireWired(this, _coinContainer, "_coinContainer");
     engine::RequireWired(this, _coinTitleRectTransform, "_coinTitleRectTransform");
     engine::RequireWired(this, _coinCurrency, "_coinCurrency");
-    // The offer tiles come with the shop catalogue; the sections stay empty until it lands.
+    engine::RequireWired(this, _gemItemPrefab, "_gemItemPrefab");
+    engine::RequireWired(this, _coinItemPrefab, "_coinItemPrefab");
+    _shopDefinition = &Core::Definition().Shop();
+    SetupItems();
+}
+
+void UINavigationPage_Shop::SetupItems() {
+    for (engine::GameObject* tile : _tiles) Core::ScenePool().Recycle(tile);
+    _tiles.clear();
+    SpawnTiles(_shopDefinition->gemPacks, _gemItemPrefab, _gemContainer);
+    SpawnTiles(_shopDefinition->goldPacks, _coinItemPrefab, _coinContainer);
+}
+
+void UINavigationPage_Shop::SpawnTiles(const std::vector<ShopItemData>& offers, const engine::Template* prefab,
+                                       engine::RectTransform* container) {
+    const float rowWidth = Columns * CellWidth + (Columns - 1) * Spacing;
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        engine::GameObject* copy =
+            Core::ScenePool().Spawn(prefab, container, engine::Vector3::zero(), engine::Quaternion::identity());
+        auto* tile = copy ? copy->GetComponent<IShopOfferTile>() : nullptr;
+        if (tile == nullptr) {
+            if (copy) Core::ScenePool().Recycle(copy);
+            QLogger::LogError("[Shop] The tile template of the shop page has no offer tile; " + offers[i].productId +
+                              " is not shown");
+            continue;
+        }
+        const int column = static_cast<int>(i % Columns), row = static_cast<int>(i / Columns);
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(copy->transform())) {
+            rect->SetAnchorMin({0.5f, 1.0f});
+            rect->SetAnchorMax({0.5f, 1.0f});
+            rect->SetAnchoredPosition(
+                {-rowWidth * 0.5f + CellWidth * 0.5f + static_cast<float>(column) * (CellWidth + Spacing),
+                 -CellHeight * 0.5f - static_cast<float>(row) * (CellHeight + Spacing)});
+        }
+        tile->SetupOffer(offers[i], [this](const ShopItemData& data) { return OnItemPurchasedSuccessfully(data); });
+        _tiles.push_back(copy);
+    }
+    // The section is as tall as its rows of tiles.
+    const auto rows = static_cast<float>((offers.size() + Columns - 1) / Columns);
+    container->SetSizeDelta(
+        {container->SizeDelta().x, rows == 0.0f ? 0.0f : CellHeight * rows + Spacing * (rows - 1.0f)});
+}
+
+bool UINavigationPage_Shop::OnItemPurchasedSuccessfully(const ShopItemData& data) {
+    const auto catalogue = _shopDefinition->GetShopItemDictionary();
+    const auto found = catalogue.find(data.productId);
+    // Never a price taken for nothing: an offer the map does not hold grants its own rewards.
+    std::vector<RewardData> rewards = found != catalogue.end() ? found->second.rewards : data.rewards;
+    Core::ShowObtainRewardPanel<UINavigationPage_Shop>(std::move(rewards));
+    return true;
 }
 
 void UINavigationPage_Shop::OnBeforeFocus() {
@@ -111,6 +163,7 @@ engine::Task<> UINavigationPage_Shop::ScrollAsync() {
 
 void UINavigationPage_Shop::OnDestroy() {
     if (_scroll) _scroll->Cancel();
+    _tiles.clear();
     if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>()) return;
     for (const engine::Template* prefab : {_coinItemPrefab, _gemItemPrefab})
         if (prefab) Core::ScenePool().Clear(prefab, true);
@@ -159,10 +212,14 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     shop->_scrollRect->SetContent(list);
     shop->_coinTitleRectTransform = T::Rect(list, "_coinTitleRectTransform", {0.5f, 0.95f}, {900.0f, 120.0f});
     T::Text(shop->_coinTitleRectTransform, "Coins");
-    shop->_coinContainer = T::Rect(list, "_coinContainer", {0.5f, 0.75f}, {900.0f, 800.0f});
-    shop->_gemTitleRectTransform = T::Rect(list, "_gemTitleRectTransform", {0.5f, 0.45f}, {900.0f, 120.0f});
+    shop->_coinContainer = T::Rect(list, "_coinContainer", {0.5f, 0.92f}, {900.0f, 800.0f});
+    shop->_gemTitleRectTransform = T::Rect(list, "_gemTitleRectTransform", {0.5f, 0.7f}, {900.0f, 120.0f});
     T::Text(shop->_gemTitleRectTransform, "Gems");
-    shop->_gemContainer = T::Rect(list, "_gemContainer", {0.5f, 0.25f}, {900.0f, 800.0f});
+    shop->_gemContainer = T::Rect(list, "_gemContainer", {0.5f, 0.67f}, {900.0f, 800.0f});
+    // Sections hang from their tops and grow down with their rows.
+    for (engine::RectTransform* section : {shop->_coinContainer, shop->_gemContainer}) section->SetPivot({0.5f, 1.0f});
+    shop->_coinItemPrefab = engine::Resources::LoadTemplate(UINavigationPage_Shop::CoinItemPath);
+    shop->_gemItemPrefab = engine::Resources::LoadTemplate(UINavigationPage_Shop::GemItemPath);
 
     engine::RectTransform* mainRect = Page(content, "Page_Main", 1);
     auto* main = mainRect->gameObject()->AddComponent<UINavigationPage_Main>();

@@ -2,6 +2,10 @@
 // The pager's pages: the main page (play, settings, coin and gem counters), the shop page
 // (coin and gem sections of the shop, scrolled to the one asked for) and the skin page; and the
 // pager's template, three pages over a tab bar.
+#include <functional>
+#include <vector>
+
+#include "framework/definitions/features/ShopDefinition.h"
 #include "ui/navigation/UINavigation.h"
 #include "ui/reward/IRewardTarget.h"
 
@@ -34,10 +38,27 @@ public:
     IRewardTarget* GetRewardTarget(BoosterType type) override;
 };
 
+// An offer tile of the shop page. The shop's own tiles answer to it: they take the price by the
+// shop's rules and hand the paid offer to onPaid, which grants it and says whether it did (a tile
+// whose offer was not granted gives its price back).
+class IShopOfferTile {
+public:
+    using OnPaid = std::function<bool(const Kestro::Shop::Definition::ShopItemData&)>;
+    virtual ~IShopOfferTile() = default;
+    virtual void SetupOffer(const Kestro::Shop::Definition::ShopItemData& data, OnPaid onPaid) = 0;
+};
+
 class UINavigationPage_Shop final : public UINavigationPage, public IContainRewardTarget {
 public:
     static constexpr float FocusOffset = 0.8f;
     static constexpr float FocusSpeed = 2.0f;
+    // The shop's coin and gem pack tiles, and their grid.
+    static constexpr const char* CoinItemPath = "UI/Shop/CoinItem";
+    static constexpr const char* GemItemPath = "UI/Shop/GemItem";
+    static constexpr int Columns = 3;
+    static constexpr float CellWidth = 310.0f;
+    static constexpr float CellHeight = 400.0f;
+    static constexpr float Spacing = 30.0f;
 
     engine::ScrollRect* _scrollRect = nullptr;
     engine::RectTransform* _gemContainer = nullptr;
@@ -53,13 +74,24 @@ public:
     void OnBeforeFocus() override;
     void OnAfterFocus() override;
     void OnDestroy() override;
+    // The gem and the coin packs of the catalogue, each in its section; a second run first takes
+    // the tiles of the first back.
+    void SetupItems();
+    // Grants a paid offer: the catalogue's rewards under its product id, else (gem packs are not
+    // in the catalogue's map) the tile's own, flown to this page's counters.
+    bool OnItemPurchasedSuccessfully(const Kestro::Shop::Definition::ShopItemData& data);
+    const std::vector<engine::GameObject*>& Tiles() const { return _tiles; }
 
     using IContainRewardTarget::GetRewardTarget;
     IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
 private:
     engine::Task<> ScrollAsync();
+    void SpawnTiles(const std::vector<Kestro::Shop::Definition::ShopItemData>& offers, const engine::Template* prefab,
+                    engine::RectTransform* container);
     std::shared_ptr<engine::CancellationTokenSource> _scroll;
+    const Kestro::Shop::Definition::ShopDefinition* _shopDefinition = nullptr;
+    std::vector<engine::GameObject*> _tiles;
 };
 
 struct PagerLayout {

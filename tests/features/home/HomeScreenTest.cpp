@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "features/shop/UIPanelShop.h"
+#include "features/shop/UIShopItem.h"
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "platform/loop/Console.h"
@@ -138,6 +140,8 @@ class PagerTest : public HomeScreenTest {
 protected:
     void SetUp() override {
         HomeScreenTest::SetUp();
+        // The shop page's tiles are the shop's own.
+        Kestro::Shop::UI::RegisterShopTemplates();
         LoadHome("UI/Panels/HomeNavigation");
         ShowHome();
         navigation = engine::SceneManager::FindObjectOfType<UINavigation>();
@@ -213,6 +217,104 @@ TEST_F(PagerTest, NavigatingToThePageShownRefocusesItAndStrayTabIndexesChangeNot
     navigation->_navigationBar->SelectTab(3);
     Settle();
     EXPECT_EQ(SelectionX(), before);
+}
+
+class PagerShopTest : public PagerTest {
+protected:
+    void SetUp() override {
+        PagerTest::SetUp();
+        shop = dynamic_cast<UINavigationPage_Shop*>(Page("Shop"));
+        ASSERT_NE(shop, nullptr);
+        auto args = Kestro::UI::PanelArgs::Default();
+        args->AddData("currency", CurrencyType::Gem);
+        Core::ShowPanel("Shop", args);
+        Settle();
+        StepFrames(60);
+    }
+    // The tile of that product, and its buy button tapped through the pointer path.
+    Kestro::Shop::UI::UIShopItem* Tile(const std::string& productId) const {
+        for (engine::GameObject* tile : shop->Tiles()) {
+            auto* item = tile->GetComponent<Kestro::Shop::UI::UIShopItem>();
+            if (item && tile->ActiveInHierarchy() && item->Data().productId == productId) return item;
+        }
+        return nullptr;
+    }
+    void Buy(const std::string& productId) {
+        auto* tile = Tile(productId);
+        ASSERT_NE(tile, nullptr) << productId;
+        engine::PointerEvents::Tap(Kestro::UI::WidgetScreenCentre(tile->_buyButton->gameObject()));
+        StepFrames(120);
+    }
+    static int Amount(CurrencyType type) { return DataShortcut::Currency().GetCurrency(type); }
+    std::vector<std::string> Listed(engine::RectTransform* section) const {
+        std::vector<std::string> ids;
+        for (engine::GameObject* tile : shop->Tiles())
+            if (tile->transform()->Parent() == section)
+                ids.push_back(tile->GetComponent<Kestro::Shop::UI::UIShopItem>()->Data().productId);
+        return ids;
+    }
+
+    UINavigationPage_Shop* shop = nullptr;
+};
+
+TEST_F(PagerShopTest, TheShopPageListsTheCataloguesGemAndCoinOffersInRowsOfTiles) {
+    const auto& catalogue = Core::Definition().Shop();
+    std::vector<std::string> gems, coins;
+    for (const auto& offer : catalogue.gemPacks) gems.push_back(offer.productId);
+    for (const auto& offer : catalogue.goldPacks) coins.push_back(offer.productId);
+    EXPECT_EQ(Listed(shop->_gemContainer), gems);
+    EXPECT_EQ(Listed(shop->_coinContainer), coins);
+    const auto rows = [](std::size_t n) { return static_cast<float>((n + 2) / 3); };
+    EXPECT_FLOAT_EQ(shop->_gemContainer->SizeDelta().y,
+                    UINavigationPage_Shop::CellHeight * rows(gems.size()) +
+                        UINavigationPage_Shop::Spacing * (rows(gems.size()) - 1.0f));
+
+    // The host shown again sets the page up again: the same tiles, not a second set.
+    const std::size_t tiles = shop->Tiles().size();
+    shop->SetupItems();
+    EXPECT_EQ(shop->Tiles().size(), tiles);
+    EXPECT_EQ(Listed(shop->_coinContainer), coins);
+}
+
+TEST_F(PagerShopTest, OffersAreBoughtByTheShopsRulesAndNeverChargedWithoutAGrant) {
+    struct Case {
+        const char* product;
+        int coins;
+        bool video;
+        int coinsAfter;
+        int gemsAfter;
+    };
+    // gems_chest: 5000 coins for 60 gems (not in the catalogue's map, so its own rewards);
+    // gems_video: 5 gems for a video; coins_medium is priced in gems, which the shop does not take.
+    const Case cases[] = {
+        {"gems_chest", 5000, false, 0, 60}, {"gems_chest", 4999, false, 4999, 0}, {"gems_video", 0, true, 0, 5},
+        {"coins_video", 0, true, 250, 0},   {"coins_medium", 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        DataShortcut::Currency().SetCurrency(CurrencyType::Coin, c.coins);
+        DataShortcut::Currency().SetCurrency(CurrencyType::Gem, 0);
+        Buy(c.product);
+        if (c.video) {
+            ads->Finish(true);
+            StepFrames(120);
+        }
+        EXPECT_EQ(Amount(CurrencyType::Coin), c.coinsAfter);
+        EXPECT_EQ(Amount(CurrencyType::Gem), c.gemsAfter);
+        const bool tooFew = c.coins > 0 && c.coinsAfter == c.coins;
+        EXPECT_EQ(Open("PopupNotEnoughCoin"), tooFew) << "too few coins ask for more";
+        if (tooFew) {
+            Core::ClosePanel("PopupNotEnoughCoin");
+            Settle();
+        }
+    }
+    // One tap buys once, after the page was set up again.
+    shop->SetupItems();
+    DataShortcut::Currency().SetCurrency(CurrencyType::Coin, 10000);
+    DataShortcut::Currency().SetCurrency(CurrencyType::Gem, 0);
+    Buy("gems_chest");
+    EXPECT_EQ(Amount(CurrencyType::Coin), 5000);
+    EXPECT_EQ(Amount(CurrencyType::Gem), 60);
 }
 
 }  // namespace
