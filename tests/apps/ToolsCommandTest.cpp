@@ -1,4 +1,5 @@
 // petalpaint-tools run as a user runs it: its files read back, its refusals one line and status 2.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,6 +106,31 @@ TEST(ToolsCommandTest, ColourLimitingRecoversTheClustersOfASmallImage) {
                      (dir.Path() / "out0.png").string(), "--force"})
                   .status,
               0);
+}
+
+TEST(ToolsCommandTest, ColourLimitingKeepsEveryColourOfAPictureWithExactlyKColoursForEverySeed) {
+    TempDir dir;
+    // Uneven areas: a start drawn with repeats, or only from the big area, loses the small ones.
+    const std::vector<Color32> colours = {
+        {230, 20, 20, 255}, {20, 200, 40, 255}, {30, 30, 220, 255}, {250, 250, 250, 255}};
+    for (const int k : {3, 4}) {
+        engine::Texture2D source(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int area = y < 5 ? 0 : (x < 4 ? 1 : (k == 3 || x < 7 ? 2 : 3));
+                source.SetPixel(x, y, colours[static_cast<size_t>(area)].ToColor());
+            }
+        const fs::path in = dir.Path() / ("in" + std::to_string(k) + ".png");
+        ASSERT_TRUE(source.SavePNG(in));
+        const auto want = ReadBack(in);
+        for (int seed = 1; seed <= 20; ++seed) {
+            const fs::path out = dir.Path() / fmt::format("out{}_{}.png", k, seed);
+            const auto run = Tools({"colorlimit", in.string(), "-k", std::to_string(k), "-o", out.string(), "--seed",
+                                    std::to_string(seed)});
+            ASSERT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(ReadBack(out).rgba, want.rgba) << "k " << k << " seed " << seed;
+        }
+    }
 }
 
 TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -206,7 +207,7 @@ void WritePng(const fs::path& file, const engine::Texture2D& texture, bool force
     out << "wrote " << file.string() << "\n";
 }
 
-int ColorLimit(const Arguments& a, std::ostream& out) {
+int ColorLimit(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.size() != 1) throw UsageError("colorlimit takes one image");
     const int k = ToInt(Required(a, "-k"), "-k", 1, KMeansClustering::MaxClusters);
     const fs::path target = Required(a, "-o");
@@ -221,6 +222,17 @@ int ColorLimit(const Arguments& a, std::ostream& out) {
     SeedFrom(a);
     Input().image = engine::Texture2D::FromImage(image, fs::path(a.positional[0]).stem().string());
     Input().colors = k;
+    // A long reduction (512 x 512 in 32 colours takes seconds) notes its passes, at most one a second.
+    auto lastNote = std::chrono::steady_clock::now();
+    const std::size_t pixels = image.rgba.size() / 4;
+    Input().colorPassReport = [&err, &lastNote, pixels](int pass, std::size_t moved) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastNote < std::chrono::seconds(1)) return;
+        lastNote = now;
+        err << fmt::format("petalpaint-tools colorlimit: pass {}, {} of {} pixels changed colour\n", pass, moved,
+                           pixels)
+            << std::flush;
+    };
     OpenScene(ColorLimiterScene);
     auto* limiter = engine::SceneManager::FindObjectOfType<ColorLimiter>();
     if (!limiter->ReducedTexture()) throw UsageError(a.positional[0] + ": " + limiter->Fault());
@@ -463,7 +475,7 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
             if (command == "split" || command == "level" || command == "paint" || command == "wineffect")
                 out << kLevelNote;
         } else if (command == "colorlimit") {
-            status = ColorLimit(a, out);
+            status = ColorLimit(a, out, err);
         } else if (command == "split") {
             status = Split(a, out);
         } else if (command == "level") {

@@ -50,6 +50,7 @@ void RegisterAuthoringScenes() {
         auto* limiter = engine::GameObject::Create("ColorLimiter", &scene)->AddComponent<ColorLimiter>();
         limiter->sourceTexture = Input().image;
         limiter->numColors = Input().colors;
+        limiter->passReport = Input().colorPassReport;
     });
     engine::SceneManager::RegisterScene(TextureSplitterScene, [](engine::Scene& scene) {
         auto* splitter = engine::GameObject::Create("TextureSplitter", &scene)->AddComponent<TextureSplitter>();

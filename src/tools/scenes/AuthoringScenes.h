@@ -1,6 +1,8 @@
 #pragma once
 // The authoring scenes, one per tool, registered with the engine by name. Each builds its tool's
 // component from what the caller put in AuthoringInput before loading it.
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "gameplay/levels/LevelAsset.h"
@@ -13,6 +15,7 @@ struct AuthoringInput {
     std::shared_ptr<const Main::Scripts::Structures::LevelMap::LevelAsset> level;
     std::shared_ptr<engine::Texture2D> image;
     int colors = 8;
+    std::function<void(int pass, std::size_t moved)> colorPassReport;
     int boardWidth = 16;
     int boardHeight = 16;
 };
