@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
 
     engine::StdoutSink::Options console;
     console.verbose = options.verbose;
+    console.debug = options.debug;
     engine::Console::AddSink(std::make_shared<engine::StdoutSink>(console));
     if (!options.logFile.empty()) {
         g_logFile = std::make_shared<engine::FileSink>(options.logFile);

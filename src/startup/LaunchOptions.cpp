@@ -50,7 +50,8 @@ std::optional<engine::DateTime> ParseLocalTime(const std::string& text) {
 
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--log FILE] [--verbose] [--debug] [--seed N] [--autoplay [--levels N] [--pictures "
+           "DIR]]\n"
            "                  [--no-ads-fill] [--remote-fail] [--clock YYYY-MM-DDTHH:MM:SS]\n"
            "                  [--script FILE] [--screenshot FILE] [--size WxH] [--fps]\n"
            "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
@@ -59,8 +60,9 @@ std::string LaunchUsage() {
            "  --seconds S      quit after S seconds of game time (60 frames a second)\n"
            "  --data-dir DIR   where the save, the crash report and remote_config.json live\n"
            "  --dev            development environment: ads always reward, log lines name their source\n"
-           "  --log FILE       append every log line, as written, to FILE\n"
-           "  --verbose        show every log line on the console, not only warnings and errors\n"
+           "  --log FILE       append every log line to FILE as plain text, each with its time and level\n"
+           "  --verbose        show every log line but debug ones on the console, not only warnings and errors\n"
+           "  --debug          show debug lines too (key tables, grid dumps); implies --verbose\n"
            "  --seed N         seed every random draw (0 to 4294967295), for reproducible runs\n"
            "  --autoplay       a bot plays the levels and prints one line per attempt\n"
            "  --levels N       with --autoplay: quit after N won levels\n"
@@ -96,6 +98,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--debug") {
+            o.verbose = o.debug = true;
         } else if (a == "--remote-fail") {
             o.remoteFail = true;
         } else if (a == "--no-ads-fill") {

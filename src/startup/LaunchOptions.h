@@ -19,6 +19,7 @@ struct LaunchOptions {
     bool dev = false;
     std::string logFile;
     bool verbose = false;  // every log line on the console, not only warnings and errors
+    bool debug = false;    // debug lines on the console too
     std::optional<std::uint32_t> seed;
     bool help = false;
     // A bot plays the levels as a player would.

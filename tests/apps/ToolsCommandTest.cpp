@@ -342,6 +342,9 @@ TEST(ToolsCommandTest, TheCameraIsFramedOnThePictureSprite) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("camera: orthographic size 2, aspect 1, at (2.5, -1.5, -10)\n"), std::string::npos)
         << run.output;
+    // The fit's own notes are progress, not warnings.
+    EXPECT_NE(run.output.find("petalpaint-tools: Sprite width: 4, height: 4\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
     // The picture fills the frame edge to edge: each cell's middle shows that cell's colour.
     const auto frame = ReadBack(out);
     ASSERT_EQ(frame.width, 320);

@@ -564,6 +564,13 @@ int FitCamera(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+// The prototypes log their progress as errors, to be seen in an editor's console; here it is no warning.
+bool IsProgressNote(std::string_view message) {
+    for (std::string_view note : {"Ready to Move Up", "Ready to WIN", "Sprite width: ", "Camera orthographic size: "})
+        if (message.starts_with(note)) return true;
+    return false;
+}
+
 }  // namespace
 
 void SetFrameWriter(FrameWriter writer) { InstalledFrameWriter() = std::move(writer); }
@@ -584,8 +591,12 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     auto report = [&](bool warnings) {
         engine::Console::RemoveSink(sink);
         if (!warnings) return;  // bad input is told in its one line
-        for (auto type : {engine::ConsoleEntryType::Warning, engine::ConsoleEntryType::Error})
-            for (const auto& line : sink->Messages(type)) err << "petalpaint-tools: warning: " << line << "\n";
+        for (const auto& entry : sink->Entries()) {
+            if (entry.type != engine::ConsoleEntryType::Warning && entry.type != engine::ConsoleEntryType::Error)
+                continue;
+            err << (IsProgressNote(entry.message) ? "petalpaint-tools: " : "petalpaint-tools: warning: ")
+                << entry.message << "\n";
+        }
     };
     int status = 0;
     try {
