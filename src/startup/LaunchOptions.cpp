@@ -48,6 +48,8 @@ std::optional<engine::DateTime> ParseLocalTime(const std::string& text) {
                             static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
 }
 
+std::string LaunchVersion() { return std::string("petalpaint ") + PETALPAINT_VERSION + "\n"; }
+
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
            "                  [--log FILE] [--verbose] [--debug] [--seed N] [--autoplay [--levels N] [--pictures "
@@ -74,7 +76,10 @@ std::string LaunchUsage() {
            "  --screenshot FILE write the last frame as a PNG at the end of the run (headless too)\n"
            "  --size WxH       the window's or the screenshot's size in pixels (default 1080x1920)\n"
            "  --fps            show the frame time in the window\n"
-           "  --help, -h       show this help and exit\n";
+           "  --version        show the version and exit\n"
+           "  --help, -h       show this help and exit\n"
+           "Options that take a value take it as the next word or after '=' (--seed=7).\n"
+           "NO_COLOR set and not empty: no terminal colours.\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -85,14 +90,26 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         return r;
     };
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // --opt=value is --opt value.
+        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string a = args[i].substr(0, equals);
+        std::optional<std::string> attached;
+        if (equals != std::string::npos) attached = args[i].substr(equals + 1);
+        bool valueTaken = false;
         auto value = [&](std::string& out) {
+            valueTaken = true;
+            if (attached) {
+                out = *attached;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
@@ -160,6 +177,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option " + a);
         }
+        if (attached && !valueTaken) return fail(a + " takes no value");
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
     if ((o.levels || !o.picturesDir.empty()) && !o.autoplay) return fail("--levels and --pictures go with --autoplay");

@@ -75,9 +75,12 @@ TEST_F(LauncherTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
         std::string line;
     };
     const Case cases[] = {
-        {{"--bogus"}, "petalpaint: unknown option --bogus\n"},
-        {{"--frames", "many"}, "petalpaint: --frames needs a whole number of frames from 1\n"},
-        {{"--scene", "Nowhere", "--data-dir", ""}, "petalpaint: --data-dir needs a folder\n"},
+        {{"--bogus"}, "petalpaint: unknown option --bogus; see --help\n"},
+        {{"--frames", "many"}, "petalpaint: --frames needs a whole number of frames from 1; see --help\n"},
+        {{"--frames=many"}, "petalpaint: --frames needs a whole number of frames from 1; see --help\n"},
+        {{"--headless=yes"}, "petalpaint: --headless takes no value; see --help\n"},
+        {{"--scene", "Nowhere", "--data-dir", ""}, "petalpaint: --data-dir needs a folder; see --help\n"},
+        {{"--scene", "Nowhere", "--data-dir="}, "petalpaint: --data-dir needs a folder; see --help\n"},
     };
     for (const auto& c : cases) {
         auto run = Launch(c.args);
@@ -87,6 +90,19 @@ TEST_F(LauncherTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
     auto unknown = Launch({"--scene", "Nowhere", "--data-dir", data.Path().string()});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output, "petalpaint: --scene has no scene named Nowhere\n");
+}
+
+TEST_F(LauncherTest, VersionGoesToStandardOutputAndOptionsTakeAValueAfterAnEqualsSign) {
+    // Standard error thrown away: only what reaches standard output is read.
+    auto version = testing_support::RunCommand("{ " + Launcher() + " --version 2>/dev/null; }");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "petalpaint " PETALPAINT_VERSION "\n");
+    auto run = Launch({"--headless", "--frames=3", "--seed=5", "--data-dir=" + data.Path().string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(
+        InOrder(run.output, {"petalpaint: starting scene Bootstrap with seed 5, data in " + data.Path().string(),
+                             "petalpaint: quit after 3 frames"}))
+        << run.output;
 }
 
 TEST_F(LauncherTest, ATerminateSignalQuitsThroughTheQuitPath) {
@@ -230,6 +246,13 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
     EXPECT_TRUE(InOrder(terminal->output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
         << terminal->output;
     EXPECT_EQ(terminal->output.find("<color="), std::string::npos);
+    // NO_COLOR asks for no colours, on a terminal too.
+    setenv("NO_COLOR", "1", 1);
+    auto plain = LaunchOnATerminal(with({"--verbose"}));
+    unsetenv("NO_COLOR");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(InOrder(plain->output, {start, "\nVictory!!!!!!!!", won, quit})) << plain->output;
+    EXPECT_EQ(plain->output.find('\033'), std::string::npos) << plain->output;
 }
 
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {

@@ -174,6 +174,8 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
         {"paintkit", "1"},
         {"paintkit", "1", "-o", out, "--seed", "-1"},
         {"fitcamera", "1", "-o", out, "--size", "8193x16"},
+        {"split", "1", "-o", out, "--force=yes"},
+        {"split", "1", "--bogus=1"},
     };
     for (const auto& args : cases) {
         const auto run = Tools(args);
@@ -183,6 +185,14 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
         EXPECT_EQ(Lines(run.output), args.empty() ? 11 : 1) << shown << run.output;
     }
     EXPECT_FALSE(fs::exists(out));
+    // One line that points to the help.
+    EXPECT_EQ(Tools({"split", "1", "--bogus"}).output,
+              "petalpaint-tools split: unknown option --bogus; see petalpaint-tools split --help\n");
+    EXPECT_EQ(Tools({"bogus"}).output, "petalpaint-tools: unknown command bogus; see --help\n");
+    const auto version = testing_support::RunCommand("{ " + std::string(PETALPAINT_BINARY_DIR) +
+                                                     "/petalpaint-tools --version 2>/dev/null; }");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "petalpaint-tools " PETALPAINT_VERSION "\n");
     for (const char* command :
          {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "paintkit", "pixels", "fitcamera"}) {
         const auto help = Tools({command, "--help"});
@@ -310,6 +320,12 @@ TEST(ToolsCommandTest, ThePaintKitBoardLaysOutTurnedAndScaledCellsAndFillsThemWi
         pastDirectBoardsTurn = pastDirectBoardsTurn || (turn >= 90 && turn < 270);
     }
     EXPECT_TRUE(pastDirectBoardsTurn) << "the kit turns cells all the way round";
+
+    // A value after an equals sign is the same option.
+    const auto again = Tools({"paintkit", level, "-o", (dir.Path() / "again").string(), "--seed=4"});
+    ASSERT_EQ(again.status, 0) << again.output;
+    std::ifstream first(dir.Path() / "kit" / "Cells.json"), second(dir.Path() / "again" / "Cells.json");
+    EXPECT_EQ(nlohmann::json::parse(first), nlohmann::json::parse(second));
 }
 
 TEST(ToolsCommandTest, ThePixelReaderWritesEveryPixelByColumnFromTheBottomRow) {

@@ -65,7 +65,7 @@ public:
 };
 
 constexpr const char* Usage =
-    "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options)\n"
+    "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options; --version)\n"
     "  colorlimit IN.png -k K -o OUT.png   reduce an image to K colours (also writes OUT.json, a picture)\n"
     "  split LEVEL -o DIR                  one PNG per stage slice of the level's picture\n"
     "  level dump LEVEL                    each stage grid as text, the exit row first\n"
@@ -140,7 +140,11 @@ struct Arguments {
 Arguments Parse(const std::vector<std::string>& args, size_t from, std::initializer_list<const char*> valued) {
     Arguments parsed;
     for (size_t i = from; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // --opt=value is --opt value.
+        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string arg = args[i].substr(0, equals);
+        if ((arg == "--help" || arg == "--force") && equals != std::string::npos)
+            throw UsageError(arg + " takes no value");
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
         } else if (arg == "--force") {
@@ -149,9 +153,13 @@ Arguments Parse(const std::vector<std::string>& args, size_t from, std::initiali
             bool known = false;
             for (const char* name : valued) known = known || arg == name;
             if (!known) throw UsageError("unknown option " + arg);
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             if (parsed.values.contains(arg)) throw UsageError(arg + " given twice");
-            parsed.values[arg] = args[++i];
+            if (equals != std::string::npos) {
+                parsed.values[arg] = args[i].substr(equals + 1);
+            } else {
+                if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+                parsed.values[arg] = args[++i];
+            }
         } else {
             parsed.positional.push_back(arg);
         }
@@ -580,10 +588,14 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
         (args.empty() ? err : out) << Usage;
         return args.empty() ? 2 : 0;
     }
+    if (args[0] == "--version") {
+        out << "petalpaint-tools " << PETALPAINT_VERSION << "\n";
+        return 0;
+    }
     const std::string& command = args[0];
     auto help = Help.find(command);
     if (help == Help.end()) {
-        err << "petalpaint-tools: unknown command " << command << " (petalpaint-tools --help lists them)\n";
+        err << "petalpaint-tools: unknown command " << command << "; see --help\n";
         return 2;
     }
     auto sink = std::make_shared<engine::CaptureSink>();
@@ -626,7 +638,8 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = Flood(a, out);
         }
     } catch (const UsageError& error) {
-        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        err << "petalpaint-tools " << command << ": " << error.what() << "; see petalpaint-tools " << command
+            << " --help\n";
         status = 2;
     } catch (const AssetFormatException& error) {
         err << "petalpaint-tools " << command << ": " << error.what() << "\n";
