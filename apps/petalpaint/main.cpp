@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,12 @@ std::atomic<bool> g_stopSignal{false};
 
 extern "C" void OnStopSignal(int) { g_stopSignal = true; }
 
+// A bad command line: one line, pointing to the help.
+int BadOption(const std::string& message) {
+    std::fprintf(stderr, "petalpaint: %s; see --help\n", message.c_str());
+    return 2;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "petalpaint: %s\n", message.c_str());
     return 2;
@@ -64,15 +71,23 @@ int StartUpFailed(const std::exception& e) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     startup::ParseResult parsed = startup::ParseLaunchOptions(args);
-    if (!parsed.ok()) return Fail(parsed.error);
+    if (!parsed.ok()) return BadOption(parsed.error);
     const startup::LaunchOptions& options = parsed.options;
     if (options.help) {
         std::fputs(startup::LaunchUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(startup::LaunchVersion().c_str(), stdout);
+        return 0;
+    }
 
     engine::StdoutSink::Options console;
     console.verbose = options.verbose;
+    console.debug = options.debug;
+    // Whoever sets NO_COLOR asks for no terminal colours (https://no-color.org).
+    if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0')
+        console.colour = false;
     engine::Console::AddSink(std::make_shared<engine::StdoutSink>(console));
     if (!options.logFile.empty()) {
         g_logFile = std::make_shared<engine::FileSink>(options.logFile);

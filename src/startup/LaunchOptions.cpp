@@ -48,9 +48,12 @@ std::optional<engine::DateTime> ParseLocalTime(const std::string& text) {
                             static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
 }
 
+std::string LaunchVersion() { return std::string("petalpaint ") + PETALPAINT_VERSION + "\n"; }
+
 std::string LaunchUsage() {
     return "usage: petalpaint [--scene NAME] [--headless] [--frames N | --seconds S] [--data-dir DIR] [--dev]\n"
-           "                  [--log FILE] [--verbose] [--seed N] [--autoplay [--levels N] [--pictures DIR]]\n"
+           "                  [--log FILE] [--verbose] [--debug] [--seed N] [--autoplay [--levels N] [--pictures "
+           "DIR]]\n"
            "                  [--no-ads-fill] [--remote-fail] [--clock YYYY-MM-DDTHH:MM:SS]\n"
            "                  [--script FILE] [--screenshot FILE] [--size WxH] [--fps]\n"
            "  --scene NAME     the first scene: Bootstrap (default), Home or Game\n"
@@ -59,8 +62,9 @@ std::string LaunchUsage() {
            "  --seconds S      quit after S seconds of game time (60 frames a second)\n"
            "  --data-dir DIR   where the save, the crash report and remote_config.json live\n"
            "  --dev            development environment: ads always reward, log lines name their source\n"
-           "  --log FILE       append every log line, as written, to FILE\n"
-           "  --verbose        show every log line on the console, not only warnings and errors\n"
+           "  --log FILE       append every log line to FILE as plain text, each with its time and level\n"
+           "  --verbose        show every log line but debug ones on the console, not only warnings and errors\n"
+           "  --debug          show debug lines too (key tables, grid dumps); implies --verbose\n"
            "  --seed N         seed every random draw (0 to 4294967295), for reproducible runs\n"
            "  --autoplay       a bot plays the levels and prints one line per attempt\n"
            "  --levels N       with --autoplay: quit after N won levels\n"
@@ -72,7 +76,10 @@ std::string LaunchUsage() {
            "  --screenshot FILE write the last frame as a PNG at the end of the run (headless too)\n"
            "  --size WxH       the window's or the screenshot's size in pixels (default 1080x1920)\n"
            "  --fps            show the frame time in the window\n"
-           "  --help, -h       show this help and exit\n";
+           "  --version        show the version and exit\n"
+           "  --help, -h       show this help and exit\n"
+           "Options that take a value take it as the next word or after '=' (--seed=7).\n"
+           "NO_COLOR set and not empty: no terminal colours.\n";
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -83,19 +90,33 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         return r;
     };
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // --opt=value is --opt value.
+        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string a = args[i].substr(0, equals);
+        std::optional<std::string> attached;
+        if (equals != std::string::npos) attached = args[i].substr(equals + 1);
+        bool valueTaken = false;
         auto value = [&](std::string& out) {
+            valueTaken = true;
+            if (attached) {
+                out = *attached;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--debug") {
+            o.verbose = o.debug = true;
         } else if (a == "--remote-fail") {
             o.remoteFail = true;
         } else if (a == "--no-ads-fill") {
@@ -156,6 +177,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         } else {
             return fail("unknown option " + a);
         }
+        if (attached && !valueTaken) return fail(a + " takes no value");
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
     if ((o.levels || !o.picturesDir.empty()) && !o.autoplay) return fail("--levels and --pictures go with --autoplay");

@@ -19,8 +19,10 @@ struct LaunchOptions {
     bool dev = false;
     std::string logFile;
     bool verbose = false;  // every log line on the console, not only warnings and errors
+    bool debug = false;    // debug lines on the console too
     std::optional<std::uint32_t> seed;
     bool help = false;
+    bool version = false;
     // A bot plays the levels as a player would.
     bool autoplay = false;
     std::optional<std::int64_t> levels;  // stop after this many wins
@@ -47,5 +49,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
 // "YYYY-MM-DDTHH:MM:SS" as a local time; none unless it names a real moment of years 1 to 9999.
 std::optional<engine::DateTime> ParseLocalTime(const std::string& text);
 std::string LaunchUsage();
+// "petalpaint VERSION", for --version.
+std::string LaunchVersion();
 
 }  // namespace startup

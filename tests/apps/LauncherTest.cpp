@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,9 +75,12 @@ TEST_F(LauncherTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
         std::string line;
     };
     const Case cases[] = {
-        {{"--bogus"}, "petalpaint: unknown option --bogus\n"},
-        {{"--frames", "many"}, "petalpaint: --frames needs a whole number of frames from 1\n"},
-        {{"--scene", "Nowhere", "--data-dir", ""}, "petalpaint: --data-dir needs a folder\n"},
+        {{"--bogus"}, "petalpaint: unknown option --bogus; see --help\n"},
+        {{"--frames", "many"}, "petalpaint: --frames needs a whole number of frames from 1; see --help\n"},
+        {{"--frames=many"}, "petalpaint: --frames needs a whole number of frames from 1; see --help\n"},
+        {{"--headless=yes"}, "petalpaint: --headless takes no value; see --help\n"},
+        {{"--scene", "Nowhere", "--data-dir", ""}, "petalpaint: --data-dir needs a folder; see --help\n"},
+        {{"--scene", "Nowhere", "--data-dir="}, "petalpaint: --data-dir needs a folder; see --help\n"},
     };
     for (const auto& c : cases) {
         auto run = Launch(c.args);
@@ -86,6 +90,19 @@ TEST_F(LauncherTest, BadCommandLinesExitWithStatusTwoAndOneLine) {
     auto unknown = Launch({"--scene", "Nowhere", "--data-dir", data.Path().string()});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.output, "petalpaint: --scene has no scene named Nowhere\n");
+}
+
+TEST_F(LauncherTest, VersionGoesToStandardOutputAndOptionsTakeAValueAfterAnEqualsSign) {
+    // Standard error thrown away: only what reaches standard output is read.
+    auto version = testing_support::RunCommand("{ " + Launcher() + " --version 2>/dev/null; }");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "petalpaint " PETALPAINT_VERSION "\n");
+    auto run = Launch({"--headless", "--frames=3", "--seed=5", "--data-dir=" + data.Path().string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(
+        InOrder(run.output, {"petalpaint: starting scene Bootstrap with seed 5, data in " + data.Path().string(),
+                             "petalpaint: quit after 3 frames"}))
+        << run.output;
 }
 
 TEST_F(LauncherTest, ATerminateSignalQuitsThroughTheQuitPath) {
@@ -177,7 +194,7 @@ std::pair<int, int> PngSize(const std::string& png) {
 
 }  // namespace
 
-TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogKeepsEveryLineAsWritten) {
+TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogKeepsEveryLineStampedAndPlain) {
     const auto log = data.Path() / "run.log";
     // The first level from a fresh save, each run in a folder of its own.
     std::vector<std::unique_ptr<testing_support::TempDir>> folders;
@@ -198,18 +215,29 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
     EXPECT_TRUE(InOrder(quiet.output, {start, won, quit})) << quiet.output;
     for (const char* debug : {"Bootstrap initialized", "Click = Sounds/Click", "Victory"})
         EXPECT_EQ(quiet.output.find(debug), std::string::npos) << debug << "\n" << quiet.output;
+    // Every line of the file, those of a grid dump too, starts with its UTC time and level; no tags.
     const std::string written = ReadAll(log);
-    EXPECT_TRUE(InOrder(written, {start, "Bootstrap initialized", "<color=lime><b>Victory!!!!!!!!</b></color>", won,
-                                  "UIManagerService Unloaded", quit}))
+    EXPECT_TRUE(InOrder(written, {" INFO      " + start, " INFO      Bootstrap initialized",
+                                  " DEBUG     Click = Sounds/Click", " INFO      Victory!!!!!!!!\n",
+                                  " INFO      " + won, "UIManagerService Unloaded", " INFO      " + quit}))
         << written;
+    EXPECT_EQ(written.find("<color="), std::string::npos);
+    const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (DEBUG|INFO|WARNING|ERROR|EXCEPTION) +\S.*)");
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) ASSERT_TRUE(std::regex_match(line, stamped)) << line;
 
-    // --verbose shows every line, its tags taken out when the console is not a terminal...
+    // --verbose shows every line but the debug ones, its tags taken out when the console is not a
+    // terminal; --debug adds those...
     auto verbose = Launch(with({"--verbose"}));
     EXPECT_EQ(verbose.status, 0);
-    EXPECT_TRUE(InOrder(verbose.output, {start, "Click = Sounds/Click", "\nVictory!!!!!!!!\n", won, quit}))
-        << verbose.output;
+    EXPECT_TRUE(InOrder(verbose.output, {start, "\nVictory!!!!!!!!\n", won, quit})) << verbose.output;
+    EXPECT_EQ(verbose.output.find("Click = Sounds/Click"), std::string::npos) << verbose.output;
     EXPECT_EQ(verbose.output.find("<color="), std::string::npos);
     EXPECT_EQ(verbose.output.find('\033'), std::string::npos);
+    auto debug = Launch(with({"--debug"}));
+    EXPECT_EQ(debug.status, 0);
+    EXPECT_TRUE(InOrder(debug.output, {start, "Click = Sounds/Click", "\nVictory!!!!!!!!\n", won, quit}))
+        << debug.output;
 
     // ...and turned into terminal colours on a terminal.
     auto terminal = LaunchOnATerminal(with({"--verbose"}));
@@ -218,15 +246,22 @@ TEST_F(LauncherTest, TheConsoleShowsWarningsErrorsAndTheLaunchersLinesAndTheLogK
     EXPECT_TRUE(InOrder(terminal->output, {start, "\033[92m\033[1mVictory!!!!!!!!\033[0m", won, quit}))
         << terminal->output;
     EXPECT_EQ(terminal->output.find("<color="), std::string::npos);
+    // NO_COLOR asks for no colours, on a terminal too.
+    setenv("NO_COLOR", "1", 1);
+    auto plain = LaunchOnATerminal(with({"--verbose"}));
+    unsetenv("NO_COLOR");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(InOrder(plain->output, {start, "\nVictory!!!!!!!!", won, quit})) << plain->output;
+    EXPECT_EQ(plain->output.find('\033'), std::string::npos) << plain->output;
 }
 
 TEST_F(LauncherTest, HelpListsEveryOptionOnALineOfItsOwn) {
     auto run = Launch({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* option :
-         {"--scene",   "--headless", "--frames",     "--seconds", "--data-dir", "--dev",         "--log",
-          "--verbose", "--seed",     "--autoplay",   "--levels",  "--pictures", "--no-ads-fill", "--remote-fail",
-          "--clock",   "--script",   "--screenshot", "--size",    "--fps",      "--help"}) {
+         {"--scene",       "--headless", "--frames", "--seconds",    "--data-dir", "--dev",      "--log",
+          "--verbose",     "--debug",    "--seed",   "--autoplay",   "--levels",   "--pictures", "--no-ads-fill",
+          "--remote-fail", "--clock",    "--script", "--screenshot", "--size",     "--fps",      "--help"}) {
         const std::string line = std::string("\n  ") + option;
         const size_t at = run.output.find(line);
         ASSERT_NE(at, std::string::npos) << option << "\n" << run.output;

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -58,7 +60,7 @@ TEST_F(ScriptsTest, RunBuildsInTheRepositoryAndStartsTheGameInTheCallersFolder) 
     fs::copy_file(Scripts / "run", repo / "scripts" / "run");
     WriteScript(repo / "scripts" / "setup", "echo setup >> '" + trace.string() + "'");
     WriteScript(bin / "cmake", "echo \"cmake in $(pwd) $1 $2\" >> '" + trace.string() + "'");
-    WriteScript(repo / "build" / "default" / "petalpaint",
+    WriteScript(repo / "build" / "player" / "petalpaint",
                 "echo \"game in $(pwd) with $*\" >> '" + trace.string() + "'");
     const fs::path caller = dir.Path() / "where the player stands";
     fs::create_directories(caller);
@@ -67,7 +69,7 @@ TEST_F(ScriptsTest, RunBuildsInTheRepositoryAndStartsTheGameInTheCallersFolder) 
                                         (repo / "scripts" / "run").string() + "' --pictures out --log run.log");
     EXPECT_EQ(status, 0) << output;
     const std::string root = fs::canonical(repo).string();
-    EXPECT_EQ(ReadAll(trace), "setup\ncmake in " + root + " --preset default\ncmake in " + root +
+    EXPECT_EQ(ReadAll(trace), "setup\ncmake in " + root + " --preset player\ncmake in " + root +
                                   " --build --preset\ngame in " + fs::canonical(caller).string() +
                                   " with --pictures out --log run.log\n");
 }
@@ -88,4 +90,36 @@ TEST_F(ScriptsTest, SetupAsAUserWithoutSudoSaysInOneLineToRunItAsRootOrInstallSu
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("setup: cmake "), std::string::npos) << output;
     EXPECT_NE(output.find(" missing; run scripts/setup as root, or install sudo\n"), std::string::npos) << output;
+}
+
+TEST_F(ScriptsTest, SetupForPlayingInstallsNoTestToolsAndSetupForTestingInstallsThemAll) {
+    fs::create_directories(repo / "scripts");
+    fs::copy_file(Scripts / "setup", repo / "scripts" / "setup");
+    // Nothing installed yet, as root; apt-get only notes what it is asked for.
+    WriteScript(bin / "dpkg-query", "exit 1");
+    WriteScript(bin / "id", "echo 0");
+    WriteScript(bin / "apt-get", "echo \"$*\" >> '" + trace.string() + "'");
+    const std::vector<std::string> testTools = {"libgtest-dev", "libgmock-dev", "libbenchmark-dev",
+                                                "clang",        "clang-format", "clang-tidy"};
+    for (const bool testing : {false, true}) {
+        fs::remove(trace);
+        const auto [status, output] = Shell("PATH='" + bin.string() + "':\"$PATH\" '" +
+                                            (repo / "scripts" / "setup").string() + "'" + (testing ? " test" : ""));
+        ASSERT_EQ(status, 0) << output;
+        std::istringstream lines(ReadAll(trace));
+        std::string update, install;
+        std::getline(lines, update);
+        std::getline(lines, install);
+        std::istringstream words(install);
+        std::vector<std::string> asked{std::istream_iterator<std::string>(words), {}};
+        for (const char* needed : {"g++", "libsdl2-dev", "libpng-dev", "fonts-dejavu-core"})
+            EXPECT_NE(std::find(asked.begin(), asked.end(), needed), asked.end()) << needed << " in " << install;
+        for (const auto& tool : testTools)
+            EXPECT_EQ(std::find(asked.begin(), asked.end(), tool) != asked.end(), testing)
+                << tool << (testing ? " missing from " : " in ") << install;
+    }
+    const auto [status, output] =
+        Shell("PATH='" + bin.string() + "':\"$PATH\" '" + (repo / "scripts" / "setup").string() + "' tests");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(output, "setup: unknown argument tests (none, or test)\n");
 }

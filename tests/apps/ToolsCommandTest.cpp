@@ -1,5 +1,8 @@
 // petalpaint-tools run as a user runs it: its files read back, its refusals one line and status 2.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,16 @@ std::string FrameName(int n) {
     return name;
 }
 
+// The drawing filters when it scales: a sample is taken as the nearest of the picture's palette and `background`.
+Color32 Seen(Color32 c, Color32 background) {
+    auto distance = [&](Color32 o) { return std::abs(c.r - o.r) + std::abs(c.g - o.g) + std::abs(c.b - o.b); };
+    Color32 best = background;
+    const auto picture = testing_support::ToolsPicture();
+    for (const auto& colour : picture->Colors)
+        if (distance(Color32(colour)) < distance(best)) best = Color32(colour);
+    return best;
+}
+
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
@@ -107,6 +120,31 @@ TEST(ToolsCommandTest, ColourLimitingRecoversTheClustersOfASmallImage) {
               0);
 }
 
+TEST(ToolsCommandTest, ColourLimitingKeepsEveryColourOfAPictureWithExactlyKColoursForEverySeed) {
+    TempDir dir;
+    // Uneven areas: a start drawn with repeats, or only from the big area, loses the small ones.
+    const std::vector<Color32> colours = {
+        {230, 20, 20, 255}, {20, 200, 40, 255}, {30, 30, 220, 255}, {250, 250, 250, 255}};
+    for (const int k : {3, 4}) {
+        engine::Texture2D source(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int area = y < 5 ? 0 : (x < 4 ? 1 : (k == 3 || x < 7 ? 2 : 3));
+                source.SetPixel(x, y, colours[static_cast<size_t>(area)].ToColor());
+            }
+        const fs::path in = dir.Path() / ("in" + std::to_string(k) + ".png");
+        ASSERT_TRUE(source.SavePNG(in));
+        const auto want = ReadBack(in);
+        for (int seed = 1; seed <= 20; ++seed) {
+            const fs::path out = dir.Path() / fmt::format("out{}_{}.png", k, seed);
+            const auto run = Tools({"colorlimit", in.string(), "-k", std::to_string(k), "-o", out.string(), "--seed",
+                                    std::to_string(seed)});
+            ASSERT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(ReadBack(out).rgba, want.rgba) << "k " << k << " seed " << seed;
+        }
+    }
+}
+
 TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
     TempDir dir;
     engine::Texture2D tiny(2, 1);
@@ -134,16 +172,35 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
         {"contactsheet", two, (dir.Path() / "not.png").string(), "-o", out},
         {"contactsheet", two, "-o", out, "--columns", "0"},
         {"contactsheet", two, "-o", out, "--width", "1081"},
+        {"split", "1", "--image", two, "-o", out},
+        {"split", "--image", (dir.Path() / "not.png").string(), "-o", out},
+        {"pixels", (dir.Path() / "none.png").string(), "-o", out},
+        {"pixels", two},
+        {"paintkit", "1"},
+        {"paintkit", "1", "-o", out, "--seed", "-1"},
+        {"fitcamera", "1", "-o", out, "--size", "8193x16"},
+        {"split", "1", "-o", out, "--force=yes"},
+        {"split", "1", "--bogus=1"},
     };
     for (const auto& args : cases) {
         const auto run = Tools(args);
         std::string shown;
         for (const auto& a : args) shown += a + " ";
         EXPECT_EQ(run.status, 2) << shown << run.output;
-        EXPECT_EQ(Lines(run.output), args.empty() ? 9 : 1) << shown << run.output;
+        EXPECT_EQ(Lines(run.output), args.empty() ? 12 : 1) << shown << run.output;
     }
     EXPECT_FALSE(fs::exists(out));
-    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "contactsheet"}) {
+    // One line that points to the help.
+    EXPECT_EQ(Tools({"split", "1", "--bogus"}).output,
+              "petalpaint-tools split: unknown option --bogus; see petalpaint-tools split --help\n");
+    EXPECT_EQ(Tools({"bogus"}).output, "petalpaint-tools: unknown command bogus; see --help\n");
+    const auto version = testing_support::RunCommand("{ " + std::string(PETALPAINT_BINARY_DIR) +
+                                                     "/petalpaint-tools --version 2>/dev/null; }");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "petalpaint-tools " PETALPAINT_VERSION "\n");
+    for (const char* command :
+         {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "paintkit", "pixels", "fitcamera",
+          "contactsheet"}) {
         const auto help = Tools({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.output.find(std::string("petalpaint-tools ") + command), std::string::npos) << help.output;
@@ -246,6 +303,102 @@ TEST(ToolsCommandTest, SplitAndPaintWriteThePicturesRows) {
     EXPECT_FALSE(fs::exists(dir.Path() / "paint" / "SlicePainter_Slice_3.png"));
 }
 
+TEST(ToolsCommandTest, ThePaintKitBoardLaysOutTurnedAndScaledCellsAndFillsThemWithThePicture) {
+    TempDir dir;
+    const auto level = testing_support::WriteToolsLevel(dir.Path()).string();
+    const auto run = Tools({"paintkit", level, "-o", (dir.Path() / "kit").string(), "--seed", "4"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(At(ReadBack(dir.Path() / "kit" / "Board_Empty.png"), 5, 7), Color32(255, 255, 255, 255));
+    const auto filled = ReadBack(dir.Path() / "kit" / "Board_Filled.png");
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(At(filled, x, row), PictureAt(x, row)) << x << "," << row;
+    std::ifstream in(dir.Path() / "kit" / "Cells.json");
+    const auto cells = nlohmann::json::parse(in);
+    ASSERT_EQ(cells.size(), 1024u);
+    EXPECT_EQ(cells[0]["name"], "Cell_0_0");
+    EXPECT_EQ(cells[0]["position"], nlohmann::json::array({-15.5, 15.5})) << "the board is centred";
+    EXPECT_EQ(cells[33]["name"], "Cell_1_1");
+    bool pastDirectBoardsTurn = false;
+    for (const auto& cell : cells) {
+        const double turn = cell["turn"], scale = cell["scale"];
+        ASSERT_TRUE(turn >= 0 && turn <= 359) << cell;
+        ASSERT_TRUE(scale >= 0.55 - 1e-6 && scale <= 0.65 + 1e-6) << cell;
+        pastDirectBoardsTurn = pastDirectBoardsTurn || (turn >= 90 && turn < 270);
+    }
+    EXPECT_TRUE(pastDirectBoardsTurn) << "the kit turns cells all the way round";
+
+    // A value after an equals sign is the same option.
+    const auto again = Tools({"paintkit", level, "-o", (dir.Path() / "again").string(), "--seed=4"});
+    ASSERT_EQ(again.status, 0) << again.output;
+    std::ifstream first(dir.Path() / "kit" / "Cells.json"), second(dir.Path() / "again" / "Cells.json");
+    EXPECT_EQ(nlohmann::json::parse(first), nlohmann::json::parse(second));
+}
+
+TEST(ToolsCommandTest, ThePixelReaderWritesEveryPixelByColumnFromTheBottomRow) {
+    TempDir dir;
+    engine::Texture2D source(3, 2);
+    source.SetPixel(0, 0, Color32(255, 0, 0, 255).ToColor());
+    source.SetPixel(2, 0, Color32(0, 0, 255, 128).ToColor());
+    source.SetPixel(1, 1, Color32(16, 32, 48, 255).ToColor());
+    ASSERT_TRUE(source.SavePNG(dir.Path() / "in.png"));
+    const auto out = dir.Path() / "pixels.json";
+    const auto run = Tools({"pixels", (dir.Path() / "in.png").string(), "-o", out.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(out);
+    const auto read = nlohmann::json::parse(in);
+    EXPECT_EQ(read["width"], 3);
+    EXPECT_EQ(read["height"], 2);
+    ASSERT_EQ(read["PixelsColor"].size(), 3u);
+    ASSERT_EQ(read["PixelsColor"][0].size(), 2u);
+    EXPECT_EQ(read["PixelsColor"][0][0], "#FF0000FF");
+    EXPECT_EQ(read["PixelsColor"][2][0], "#0000FF80");
+    EXPECT_EQ(read["PixelsColor"][1][1], "#102030FF");
+    EXPECT_EQ(read["PixelsColor"][0][1], "#00000000");
+}
+
+TEST(ToolsCommandTest, TheCameraIsFramedOnThePictureSprite) {
+    TempDir dir;
+    const auto level = testing_support::WriteToolsLevel(dir.Path()).string();
+    const auto out = dir.Path() / "fit.png";
+    const auto run = Tools({"fitcamera", level, "-o", out.string(), "--size", "320x320"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("camera: orthographic size 2, aspect 1, at (2.5, -1.5, -10)\n"), std::string::npos)
+        << run.output;
+    // The fit's own notes are progress, not warnings.
+    EXPECT_NE(run.output.find("petalpaint-tools: Sprite width: 4, height: 4\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+    // The picture fills the frame edge to edge: each cell's middle shows that cell's colour.
+    const auto frame = ReadBack(out);
+    ASSERT_EQ(frame.width, 320);
+    const Color32 black(0, 0, 0, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(Seen(At(frame, x * 10 + 5, row * 10 + 5), black), PictureAt(x, row)) << x << "," << row;
+}
+
+TEST(ToolsCommandTest, SplittingAnImageGivesItsThreeBandsFromTheTop) {
+    TempDir dir;
+    // 128 rows: 42 red on top, 42 green, 44 blue at the bottom (texture rows count from the bottom).
+    engine::Texture2D source(4, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.SetPixel(
+                x, y,
+                y < 44 ? engine::Color{0, 0, 1, 1} : (y < 86 ? engine::Color{0, 1, 0, 1} : engine::Color{1, 0, 0, 1}));
+    ASSERT_TRUE(source.SavePNG(dir.Path() / "bands.png"));
+    const auto run =
+        Tools({"split", "--image", (dir.Path() / "bands.png").string(), "-o", (dir.Path() / "s").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::pair<int, Color32>> bands = {
+        {42, {255, 0, 0, 255}}, {42, {0, 255, 0, 255}}, {44, {0, 0, 255, 255}}};
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const auto slice = ReadBack(dir.Path() / "s" / fmt::format("Slice_{}.png", i + 1));
+        ASSERT_EQ(slice.height, bands[i].first) << i;
+        for (int row = 0; row < slice.height; ++row) ASSERT_EQ(At(slice, 2, row), bands[i].second) << i << " " << row;
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "s" / "Slice_4.png"));
+}
+
 TEST(ToolsCommandTest, TheFloodNeverCrossesABlackTile) {
     TempDir dir;
     for (const char* seed : {"1", "7"}) {
@@ -288,15 +441,7 @@ TEST(ToolsCommandTest, TheWinEffectPopsThePictureFromTheBoardToTheMiddle) {
     ASSERT_EQ(run.status, 0) << run.output;
     const auto first = ReadBack(start), last = ReadBack(end);
     const Color32 background = At(first, 270, 700);
-    // The drawing filters when it scales: a sample is taken as the nearest of the palette and the
-    // background.
-    auto seen = [&, palette = testing_support::ToolsPicture()->Colors](Color32 c) {
-        auto distance = [&](Color32 o) { return std::abs(c.r - o.r) + std::abs(c.g - o.g) + std::abs(c.b - o.b); };
-        Color32 best = background;
-        for (const auto& colour : palette)
-            if (distance(Color32(colour)) < distance(best)) best = Color32(colour);
-        return best;
-    };
+    auto seen = [&](Color32 c) { return Seen(c, background); };
     // The centre of picture cell (x, row) in a square of `side` pixels whose top-left is (left, top).
     auto cell = [](const engine::PngImage& image, float left, float top, float side, int x, int row) {
         const float step = side / 32.0f;

@@ -39,6 +39,12 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_EQ(shot.options.screenshot, "shot.png");
     EXPECT_EQ(shot.options.size, (std::pair<int, int>{720, 1280}));
     EXPECT_TRUE(shot.options.fps);
+    // Only the first '=' splits: the rest is the value.
+    auto attached = ParseLaunchOptions({"--log=a=b.log", "--scene=Game", "--version"});
+    ASSERT_TRUE(attached.ok()) << attached.error;
+    EXPECT_EQ(attached.options.logFile, "a=b.log");
+    EXPECT_EQ(attached.options.scene, "Game");
+    EXPECT_TRUE(attached.options.version);
 }
 
 TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
@@ -70,6 +76,9 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
         {{"--size", "0x1280"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
         {{"--size", "720x99999"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
         {{"--size", "x"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
+        {{"--size=720"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
+        {{"--verbose=no"}, "--verbose takes no value"},
+        {{"--bogus=1"}, "unknown option --bogus"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
 }

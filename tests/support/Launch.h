@@ -16,10 +16,8 @@ struct LaunchResult {
 
 inline std::string LauncherPath() { return std::string(PETALPAINT_BINARY_DIR) + "/petalpaint"; }
 
-// Standard error is folded into standard output.
-inline LaunchResult Launch(const std::vector<std::string>& args) {
-    std::string command = LauncherPath();
-    for (const auto& a : args) command += " '" + a + "'";
+// A shell command line; standard error is folded into standard output.
+inline LaunchResult RunCommand(std::string command) {
     command += " 2>&1";
     LaunchResult run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -30,6 +28,12 @@ inline LaunchResult Launch(const std::vector<std::string>& args) {
     int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+inline LaunchResult Launch(const std::vector<std::string>& args) {
+    std::string command = LauncherPath();
+    for (const auto& a : args) command += " '" + a + "'";
+    return RunCommand(command);
 }
 
 }  // namespace testing_support

@@ -41,8 +41,8 @@ const std::array<std::pair<const char*, const char*>, 26>& AudioKey::Entries() {
 std::vector<std::string> AudioKey::GetAllAudioKeys() {
     std::vector<std::string> keys;
     for (const auto& [name, path] : Entries()) {
-        // A debug line: shown on the console only with --verbose.
-        engine::Console::Log(std::string(name) + " = " + path);
+        // A debug line: shown on the console only with --debug.
+        engine::Console::LogDebug(std::string(name) + " = " + path);
         keys.emplace_back(path);
     }
     return keys;

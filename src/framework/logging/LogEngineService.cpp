@@ -47,7 +47,7 @@ void LogEngineService::OnLog(LogEvent entry) {
     // Our console prints text as it is, so braces need no doubling when no stack trace is taken.
     std::string line = Format(entry);
     switch (entry.LogLevel) {
-        case LogLevel::Debug:
+        case LogLevel::Debug: engine::Console::LogDebug(line); break;
         case LogLevel::Info:
         case LogLevel::Notice: engine::Console::Log(line, generateStackTraces_); break;
         case LogLevel::Warning: engine::Console::LogWarning(line, generateStackTraces_); break;

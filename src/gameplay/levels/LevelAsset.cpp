@@ -49,7 +49,7 @@ std::string LevelAsset::GetJson(const std::filesystem::path& folder) const {
     LevelJson::Json stages = LevelJson::Json::array();
     for (const auto& stage : Stages) stages.push_back(LevelJson::StageToJson(stage));
     const std::string text = stages.dump(4);
-    engine::Console::Log(text);
+    engine::Console::LogDebug(text);
     std::ofstream file(folder / (name + ".json"), std::ios::binary | std::ios::trunc);
     if (!file) throw engine::Exception("Cannot write " + (folder / (name + ".json")).string());
     file << text;

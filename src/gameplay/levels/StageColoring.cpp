@@ -68,7 +68,7 @@ std::string StageColoring::LogData2D(const StageData::Grid& grid) {
         }
         if (r > 0) text += "\n";
     }
-    engine::Console::Log(text);
+    engine::Console::LogDebug(text);
     return text;
 }
 

@@ -11,14 +11,28 @@ namespace engine {
 
 namespace {
 std::optional<std::filesystem::path> g_root;
+
+// An installed game's content sits at a fixed place from its binary; a build runs over the source tree's.
+const std::filesystem::path& ShippedRoot() {
+    static const std::filesystem::path root = [] {
+        std::error_code ec;
+        const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            const auto installed = binary.parent_path() / PETALPAINT_CONTENT_FROM_BIN / "Resources";
+            if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
+        }
+        return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
+    }();
+    return root;
 }
+}  // namespace
 
 std::filesystem::path DataAssets::Root() {
     if (g_root) return *g_root;
     // A copy of the content to try out (a changed level) without rebuilding.
     if (const char* env = std::getenv("PETALPAINT_RESOURCES"); env != nullptr && *env != '\0')
         return std::filesystem::path(env);
-    return std::filesystem::path(PETALPAINT_ASSETS_DIR) / "Resources";
+    return ShippedRoot();
 }
 
 void DataAssets::SetRoot(std::optional<std::filesystem::path> root) {

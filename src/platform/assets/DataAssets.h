@@ -11,7 +11,7 @@ namespace engine {
 class DataAssets {
 public:
     // The Resources folder in use: the one set, else $PETALPAINT_RESOURCES when set, else the
-    // shipped content's.
+    // installed content beside the binary (<bin>/../share/petalpaint), else the source tree's.
     static std::filesystem::path Root();
     // Tests point this at their own content; an empty value goes back to the shipped content.
     static void SetRoot(std::optional<std::filesystem::path> root);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <typeinfo>
 
 #include "platform/core/StaticResets.h"
@@ -27,7 +29,7 @@ ConsoleState& State() {
 bool Passes(ConsoleFilter filter, ConsoleEntryType type) {
     switch (filter) {
         case ConsoleFilter::All: return true;
-        case ConsoleFilter::WarningsAndErrors: return type != ConsoleEntryType::Log;
+        case ConsoleFilter::WarningsAndErrors: return type != ConsoleEntryType::Log && type != ConsoleEntryType::Debug;
         case ConsoleFilter::ErrorsOnly: return type == ConsoleEntryType::Error || type == ConsoleEntryType::Exception;
     }
     return true;
@@ -35,7 +37,8 @@ bool Passes(ConsoleFilter filter, ConsoleEntryType type) {
 
 const char* Prefix(ConsoleEntryType type) {
     switch (type) {
-        case ConsoleEntryType::Log: return "";
+        case ConsoleEntryType::Log:
+        case ConsoleEntryType::Debug: return "";
         case ConsoleEntryType::Warning: return "Warning: ";
         case ConsoleEntryType::Error: return "Error: ";
         case ConsoleEntryType::Exception: return "Exception: ";
@@ -43,6 +46,17 @@ const char* Prefix(ConsoleEntryType type) {
     return "";
 }
 }  // namespace
+
+const char* LevelName(ConsoleEntryType type) {
+    switch (type) {
+        case ConsoleEntryType::Debug: return "DEBUG";
+        case ConsoleEntryType::Log: return "INFO";
+        case ConsoleEntryType::Warning: return "WARNING";
+        case ConsoleEntryType::Error: return "ERROR";
+        case ConsoleEntryType::Exception: return "EXCEPTION";
+    }
+    return "INFO";
+}
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;
@@ -53,8 +67,9 @@ std::string DemangledName(const std::type_info& type) {
 }
 
 void StdoutSink::Write(const ConsoleEntry& entry) {
-    const bool normal = entry.type == ConsoleEntryType::Log;
-    if (normal && !options_.verbose) return;
+    if (entry.type == ConsoleEntryType::Debug && !options_.debug) return;
+    const bool normal = entry.type == ConsoleEntryType::Log || entry.type == ConsoleEntryType::Debug;
+    if (entry.type == ConsoleEntryType::Log && !options_.verbose) return;
     std::FILE* out = normal ? stdout : stderr;
     const bool colour = options_.colour.value_or(isatty(fileno(out)) == 1);
     const std::string text = colour ? RichText::ToAnsi(entry.message) : RichText::Strip(entry.message);
@@ -70,7 +85,22 @@ FileSink::~FileSink() {
 
 void FileSink::Write(const ConsoleEntry& entry) {
     if (file_ == nullptr) return;
-    std::fprintf(file_, "%s%s\n", Prefix(entry.type), entry.message.c_str());
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    const std::string text = RichText::Strip(entry.message);
+    size_t from = 0;
+    do {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        std::fprintf(file_, "%s.%03dZ %-9s %.*s\n", stamp, static_cast<int>(millis), LevelName(entry.type),
+                     static_cast<int>(end - from), text.data() + from);
+        from = end + 1;
+    } while (from < text.size());
     std::fflush(file_);
 }
 
@@ -116,6 +146,7 @@ void Console::Write(const ConsoleEntry& entry) {
     for (const auto& sink : sinks) sink->Write(entry);
 }
 
+void Console::LogDebug(const std::string& message) { Write({ConsoleEntryType::Debug, message, false}); }
 void Console::Log(const std::string& message, bool stackTrace) { Write({ConsoleEntryType::Log, message, stackTrace}); }
 void Console::LogWarning(const std::string& message, bool stackTrace) {
     Write({ConsoleEntryType::Warning, message, stackTrace});

@@ -1,5 +1,5 @@
 #pragma once
-// The engine console: normal, warning, error and exception entries written to sinks.
+// The engine console: debug, normal, warning, error and exception entries written to sinks.
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -9,7 +9,8 @@
 
 namespace engine {
 
-enum class ConsoleEntryType { Log, Warning, Error, Exception };
+// Debug lines are chatter for whoever hunts a fault (key tables, grid dumps).
+enum class ConsoleEntryType { Log, Warning, Error, Exception, Debug };
 
 struct ConsoleEntry {
     ConsoleEntryType type = ConsoleEntryType::Log;
@@ -34,6 +35,8 @@ public:
     struct Options {
         // Normal lines too; otherwise only warnings, errors and exceptions.
         bool verbose = true;
+        // Debug lines too.
+        bool debug = false;
         // Terminal colours for the tags; unset: on whichever stream is a terminal.
         std::optional<bool> colour;
     };
@@ -45,7 +48,9 @@ private:
     Options options_;
 };
 
-// Appends every entry to a text file, one line each, flushed as it goes; texts are kept as they are.
+// Appends every entry to a text file as plain text, flushed as it goes: each line starts with the time
+// (UTC, to the millisecond) and the level, rich-text tags taken out, a message of several lines
+// stamped on each.
 class FileSink : public ConsoleSink {
 public:
     explicit FileSink(const std::string& path);
@@ -74,6 +79,7 @@ private:
 
 class Console {
 public:
+    static void LogDebug(const std::string& message);
     static void Log(const std::string& message, bool stackTrace = true);
     static void LogWarning(const std::string& message, bool stackTrace = true);
     static void LogError(const std::string& message, bool stackTrace = true);
@@ -91,6 +97,9 @@ public:
     // "Type: what" for an exception, with the type's own name.
     static std::string DescribeException(const std::exception& error);
 };
+
+// The level's name in the log file: "DEBUG", "INFO", "WARNING", "ERROR" or "EXCEPTION".
+const char* LevelName(ConsoleEntryType type);
 
 // Readable, namespace-free name of a C++ type from its type_info.
 std::string DemangledName(const std::type_info& type);

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +17,7 @@
 #include "gameplay/utilities/GameUtility.h"
 #include "platform/async/TaskRunner.h"
 #include "platform/core/Random.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Console.h"
 #include "platform/loop/Engine.h"
@@ -62,7 +66,7 @@ public:
 };
 
 constexpr const char* Usage =
-    "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options)\n"
+    "usage: petalpaint-tools COMMAND [OPTIONS]   (COMMAND --help for its options; --version)\n"
     "  colorlimit IN.png -k K -o OUT.png   reduce an image to K colours (also writes OUT.json, a picture)\n"
     "  split LEVEL -o DIR                  one PNG per stage slice of the level's picture\n"
     "  level dump LEVEL                    each stage grid as text, the exit row first\n"
@@ -70,7 +74,10 @@ constexpr const char* Usage =
     "  paint LEVEL -o DIR                  the petal-board prototypes' frames as PNGs\n"
     "  floodfill --seed N -o DIR           the flood-fill experiment's frames as PNGs\n"
     "  wineffect LEVEL -o OUT.png          the win effect's pop of the level picture, as a screenshot\n"
-    "  contactsheet PNG... -o OUT.png      a labelled grid of screenshots\n";
+    "  contactsheet PNG... -o OUT.png      a labelled grid of screenshots\n"
+    "  paintkit LEVEL -o DIR               the paint-kit petal board, empty and filled, and its cells\n"
+    "  pixels IN.png -o OUT.json           the pixel reader's colours of an image, column by column\n"
+    "  fitcamera LEVEL -o OUT.png          a camera framed on the level picture's sprite, as a screenshot\n";
 
 const std::map<std::string, std::string, std::less<>> Help = {
     {"colorlimit",
@@ -80,7 +87,10 @@ const std::map<std::string, std::string, std::less<>> Help = {
      "row first) beside it as OUT.json. --seed fixes the random start; --force writes over existing files.\n"},
     {"split",
      "usage: petalpaint-tools split LEVEL -o DIR [--resources DIR] [--force]\n"
-     "Writes the level picture's stage slices as DIR/Slice_1.png (the top slice), Slice_2.png, ...\n"},
+     "       petalpaint-tools split --image IN.png -o DIR [--force]\n"
+     "Writes the level picture's stage slices as DIR/Slice_1.png (the top slice), Slice_2.png, ...\n"
+     "With --image, splits an image (at most 512 x 512) into three bands of 42, 42 and 44 rows of a\n"
+     "128-row picture, from the top (other heights take the same fractions of 128 rows).\n"},
     {"level",
      "usage: petalpaint-tools level dump|validate LEVEL [--resources DIR]\n"
      "dump: each stage grid, one character a cell (0 empty, 1 flower, x wall, T tube, ? locked flower,\n"
@@ -106,6 +116,21 @@ const std::map<std::string, std::string, std::less<>> Help = {
      "Shrinks each PNG into a 9:16 cell W pixels wide (216 unless told, 16 to 1080), its file name and\n"
      "size under it, N cells a row (8 unless told, 1 to 64), and writes the grid as OUT.png (at most\n"
      "512 shots and 8192 pixels a side).\n"},
+    {"paintkit",
+     "usage: petalpaint-tools paintkit LEVEL -o DIR [--seed N] [--resources DIR] [--force]\n"
+     "Lays out the paint-kit petal board, one cell a pixel (each turned 0 to 359 degrees and scaled\n"
+     "0.55 to 0.65 at random), and writes its colours before and after it is filled (Board_Empty.png,\n"
+     "Board_Filled.png, one pixel a cell) and every cell's name, position, turn and scale (Cells.json).\n"},
+    {"pixels",
+     "usage: petalpaint-tools pixels IN.png -o OUT.json [--force]\n"
+     "Reads every pixel of IN.png (at most 512 x 512) with the pixel reader and writes them as\n"
+     "{\"width\", \"height\", \"PixelsColor\"}: PixelsColor[x][y] is \"#RRGGBBAA\", y counted from the\n"
+     "bottom row, as the texture holds it.\n"},
+    {"fitcamera",
+     "usage: petalpaint-tools fitcamera LEVEL -o OUT.png [--size WxH] [--resources DIR] [--force]\n"
+     "Shows the level's picture as a sprite away from the middle of the scene, frames the main camera\n"
+     "on it (orthographic size half the sprite's height, the aspect its width over its height) and\n"
+     "writes what the camera sees as OUT.png, 540 x 540 unless --size says (16 to 8192 a side).\n"},
 };
 
 const char* kLevelNote =
@@ -122,7 +147,11 @@ struct Arguments {
 Arguments Parse(const std::vector<std::string>& args, size_t from, std::initializer_list<const char*> valued) {
     Arguments parsed;
     for (size_t i = from; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // --opt=value is --opt value.
+        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
+        const std::string arg = args[i].substr(0, equals);
+        if ((arg == "--help" || arg == "--force") && equals != std::string::npos)
+            throw UsageError(arg + " takes no value");
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
         } else if (arg == "--force") {
@@ -131,9 +160,13 @@ Arguments Parse(const std::vector<std::string>& args, size_t from, std::initiali
             bool known = false;
             for (const char* name : valued) known = known || arg == name;
             if (!known) throw UsageError("unknown option " + arg);
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             if (parsed.values.contains(arg)) throw UsageError(arg + " given twice");
-            parsed.values[arg] = args[++i];
+            if (equals != std::string::npos) {
+                parsed.values[arg] = args[i].substr(equals + 1);
+            } else {
+                if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+                parsed.values[arg] = args[++i];
+            }
         } else {
             parsed.positional.push_back(arg);
         }
@@ -213,7 +246,7 @@ void WritePng(const fs::path& file, const engine::Texture2D& texture, bool force
     out << "wrote " << file.string() << "\n";
 }
 
-int ColorLimit(const Arguments& a, std::ostream& out) {
+int ColorLimit(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.size() != 1) throw UsageError("colorlimit takes one image");
     const int k = ToInt(Required(a, "-k"), "-k", 1, KMeansClustering::MaxClusters);
     const fs::path target = Required(a, "-o");
@@ -228,6 +261,17 @@ int ColorLimit(const Arguments& a, std::ostream& out) {
     SeedFrom(a);
     Input().image = engine::Texture2D::FromImage(image, fs::path(a.positional[0]).stem().string());
     Input().colors = k;
+    // A long reduction (512 x 512 in 32 colours takes seconds) notes its passes, at most one a second.
+    auto lastNote = std::chrono::steady_clock::now();
+    const std::size_t pixels = image.rgba.size() / 4;
+    Input().colorPassReport = [&err, &lastNote, pixels](int pass, std::size_t moved) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastNote < std::chrono::seconds(1)) return;
+        lastNote = now;
+        err << fmt::format("petalpaint-tools colorlimit: pass {}, {} of {} pixels changed colour\n", pass, moved,
+                           pixels)
+            << std::flush;
+    };
     OpenScene(ColorLimiterScene);
     auto* limiter = engine::SceneManager::FindObjectOfType<ColorLimiter>();
     if (!limiter->ReducedTexture()) throw UsageError(a.positional[0] + ": " + limiter->Fault());
@@ -246,7 +290,31 @@ int ColorLimit(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+// A PNG from outside, bounded like colour limiting's sources.
+std::shared_ptr<engine::Texture2D> ReadImage(const std::string& file) {
+    engine::PngImage image;
+    std::string error;
+    if (!engine::ReadPNG(file, image, &error, MaxSourceSide)) throw UsageError(error);
+    return engine::Texture2D::FromImage(image, fs::path(file).stem().string());
+}
+
+int SplitImage(const Arguments& a, std::ostream& out) {
+    if (!a.positional.empty()) throw UsageError("split takes a level or --image, not both");
+    const fs::path dir = Required(a, "-o");
+    for (size_t i = 0; i < DefaultSliceHeights.size(); ++i)
+        CheckOutput(dir / fmt::format("Slice_{}.png", i + 1), a.force);
+    Input().image = ReadImage(Required(a, "--image"));
+    PrepareFolder(dir);
+    OpenScene(ImageSplitterScene);
+    const auto& planes = engine::SceneManager::FindObjectOfType<SplitTexture>()->Planes();
+    for (size_t i = 0; i < planes.size(); ++i)
+        WritePng(dir / fmt::format("Slice_{}.png", i + 1), *planes[i]->GetComponent<SlicePlane>()->Shown(), a.force,
+                 out);
+    return 0;
+}
+
 int Split(const Arguments& a, std::ostream& out) {
+    if (a.values.contains("--image")) return SplitImage(a, out);
     if (a.positional.size() != 1) throw UsageError("split takes one level");
     const fs::path dir = Required(a, "-o");
     Input().level = LoadLevel(a.positional[0], a);
@@ -470,6 +538,85 @@ int ContactSheetCommand(const Arguments& a, std::ostream& out) {
     return 0;
 }
 
+int PaintKit(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("paintkit takes one level");
+    const fs::path dir = Required(a, "-o");
+    const char* names[] = {"Board_Empty.png", "Board_Filled.png", "Cells.json"};
+    for (const char* name : names) CheckOutput(dir / name, a.force);
+    Input().level = LoadLevel(a.positional[0], a);
+    SeedFrom(a);
+    PrepareFolder(dir);
+    OpenScene(PaintKitScene);
+    auto* board = engine::SceneManager::FindObjectOfType<PaintWithPaintKit>();
+    WritePng(dir / names[0], *board->Snapshot(), a.force, out);
+    board->FillPicture();
+    WritePng(dir / names[1], *board->Snapshot(), a.force, out);
+    // One cell a line.
+    std::string cells = "[";
+    for (const auto* cell : board->_cells) {
+        const auto* t = cell->transform();
+        const engine::Vector3 at = t->Position();
+        nlohmann::json entry;
+        entry["name"] = cell->gameObject()->Name();
+        entry["position"] = {at.x, at.y};
+        entry["turn"] = t->LocalEulerAngles().z;
+        entry["scale"] = t->LocalScale().x;
+        cells += (cells.size() > 1 ? ",\n " : "\n ") + entry.dump();
+    }
+    WriteOutput(dir / names[2], cells + "\n]\n", a.force);
+    out << "wrote " << (dir / names[2]).string() << "\n";
+    return 0;
+}
+
+int Pixels(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("pixels takes one image");
+    const fs::path target = Required(a, "-o");
+    CheckOutput(target, a.force);
+    Input().image = ReadImage(a.positional[0]);
+    OpenScene(PixelReaderScene);
+    const auto& read = engine::SceneManager::FindObjectOfType<TestPicture>()->PixelsColor;
+    nlohmann::json columns = nlohmann::json::array();
+    for (const auto& column : read) {
+        nlohmann::json colours = nlohmann::json::array();
+        for (const auto& colour : column) {
+            const engine::Color32 c(colour);
+            colours.push_back(fmt::format("#{:02X}{:02X}{:02X}{:02X}", c.r, c.g, c.b, c.a));
+        }
+        columns.push_back(std::move(colours));
+    }
+    const nlohmann::json file = {
+        {"width", Input().image->width()}, {"height", Input().image->height()}, {"PixelsColor", std::move(columns)}};
+    WriteOutput(target, file.dump() + "\n", a.force);
+    out << "wrote " << target.string() << "\n";
+    return 0;
+}
+
+int FitCamera(const Arguments& a, std::ostream& out) {
+    if (a.positional.size() != 1) throw UsageError("fitcamera takes one level");
+    const fs::path target = Required(a, "-o");
+    const auto [width, height] = SizeFrom(a, 540, 540, 16, MaxShotSide);
+    if (!InstalledFrameWriter()) throw engine::InvalidOperationException("this program draws no frames");
+    CheckOutput(target, a.force);
+    Input().level = LoadLevel(a.positional[0], a);
+    OpenScene(FitCameraScene);
+    engine::Screen::SetSize(width, height);
+    const auto* camera = engine::SceneManager::FindObjectOfType<FitCameraToSprite>()->renderCamera;
+    const engine::Vector3 at = camera->transform()->Position();
+    std::string error;
+    if (!InstalledFrameWriter()(target, width, height, &error)) throw OutputException(error);
+    out << fmt::format("camera: orthographic size {}, aspect {}, at ({}, {}, {})\n", camera->OrthographicSize(),
+                       camera->Aspect(), at.x, at.y, at.z);
+    out << "wrote " << target.string() << "\n";
+    return 0;
+}
+
+// The prototypes log their progress as errors, to be seen in an editor's console; here it is no warning.
+bool IsProgressNote(std::string_view message) {
+    for (std::string_view note : {"Ready to Move Up", "Ready to WIN", "Sprite width: ", "Camera orthographic size: "})
+        if (message.starts_with(note)) return true;
+    return false;
+}
+
 }  // namespace
 
 void SetFrameWriter(FrameWriter writer) { InstalledFrameWriter() = std::move(writer); }
@@ -479,10 +626,14 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
         (args.empty() ? err : out) << Usage;
         return args.empty() ? 2 : 0;
     }
+    if (args[0] == "--version") {
+        out << "petalpaint-tools " << PETALPAINT_VERSION << "\n";
+        return 0;
+    }
     const std::string& command = args[0];
     auto help = Help.find(command);
     if (help == Help.end()) {
-        err << "petalpaint-tools: unknown command " << command << " (petalpaint-tools --help lists them)\n";
+        err << "petalpaint-tools: unknown command " << command << "; see --help\n";
         return 2;
     }
     auto sink = std::make_shared<engine::CaptureSink>();
@@ -490,18 +641,24 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     auto report = [&](bool warnings) {
         engine::Console::RemoveSink(sink);
         if (!warnings) return;  // bad input is told in its one line
-        for (auto type : {engine::ConsoleEntryType::Warning, engine::ConsoleEntryType::Error})
-            for (const auto& line : sink->Messages(type)) err << "petalpaint-tools: warning: " << line << "\n";
+        for (const auto& entry : sink->Entries()) {
+            if (entry.type != engine::ConsoleEntryType::Warning && entry.type != engine::ConsoleEntryType::Error)
+                continue;
+            err << (IsProgressNote(entry.message) ? "petalpaint-tools: " : "petalpaint-tools: warning: ")
+                << entry.message << "\n";
+        }
     };
     int status = 0;
     try {
-        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at", "--columns", "--width"});
+        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at", "--columns", "--width",
+                                      "--image"});
         if (a.help) {
             out << help->second;
-            if (command == "split" || command == "level" || command == "paint" || command == "wineffect")
+            if (command == "split" || command == "level" || command == "paint" || command == "wineffect" ||
+                command == "paintkit" || command == "fitcamera")
                 out << kLevelNote;
         } else if (command == "colorlimit") {
-            status = ColorLimit(a, out);
+            status = ColorLimit(a, out, err);
         } else if (command == "split") {
             status = Split(a, out);
         } else if (command == "level") {
@@ -512,11 +669,18 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = WinEffect(a, out);
         } else if (command == "contactsheet") {
             status = ContactSheetCommand(a, out);
+        } else if (command == "paintkit") {
+            status = PaintKit(a, out);
+        } else if (command == "pixels") {
+            status = Pixels(a, out);
+        } else if (command == "fitcamera") {
+            status = FitCamera(a, out);
         } else {
             status = Flood(a, out);
         }
     } catch (const UsageError& error) {
-        err << "petalpaint-tools " << command << ": " << error.what() << "\n";
+        err << "petalpaint-tools " << command << ": " << error.what() << "; see petalpaint-tools " << command
+            << " --help\n";
         status = 2;
     } catch (const AssetFormatException& error) {
         err << "petalpaint-tools " << command << ": " << error.what() << "\n";

@@ -8,7 +8,7 @@
 void ColorLimiter::Start() {
     if (!sourceTexture) return;
     try {
-        reduced_ = LimitColors(*sourceTexture, numColors, &palette_, &labels_);
+        reduced_ = LimitColors(*sourceTexture, numColors, &palette_, &labels_, passReport);
     } catch (const engine::ArgumentException& error) {
         fault_ = error.what();
         engine::Console::LogError("The texture cannot be reduced: " + fault_);
@@ -17,11 +17,13 @@ void ColorLimiter::Start() {
 
 std::shared_ptr<engine::Texture2D> ColorLimiter::LimitColors(const engine::Texture2D& texture, int numColors,
                                                              std::vector<engine::Color>* palette,
-                                                             std::vector<int>* labels) {
+                                                             std::vector<int>* labels,
+                                                             const KMeansClustering::PassReport& passReport) {
     std::vector<Main::Scripts::Vector3> points;
     points.reserve(texture.GetPixels().size());
     for (const auto& c : texture.GetPixels()) points.push_back({c.r, c.g, c.b});
     KMeansClustering clustering(numColors);
+    clustering.SetPassReport(passReport);
     auto found = clustering.Cluster(points);
     std::vector<engine::Color> colors;
     for (int i = 0; i < numColors; ++i) {

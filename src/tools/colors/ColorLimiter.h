@@ -8,13 +8,15 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture2D.h"
+#include "tools/colors/KMeansClustering.h"
 
 class ColorLimiter : public engine::Behaviour {
 public:
     // Authored.
     std::shared_ptr<engine::Texture2D> sourceTexture;
     int numColors = 8;
-    int numberOfParts = 2;  // kept for scenes that set it; nothing reads it
+    int numberOfParts = 2;                    // kept for scenes that set it; nothing reads it
+    KMeansClustering::PassReport passReport;  // told after each clustering pass; a long reduction shows it
 
     // Reduces the source when there is one; a source that cannot be reduced is logged and kept in Fault.
     void Start() override;
@@ -29,7 +31,8 @@ public:
     // gets the centres and `labels` each pixel's cluster (bottom row first) when given.
     static std::shared_ptr<engine::Texture2D> LimitColors(const engine::Texture2D& texture, int numColors,
                                                           std::vector<engine::Color>* palette = nullptr,
-                                                          std::vector<int>* labels = nullptr);
+                                                          std::vector<int>* labels = nullptr,
+                                                          const KMeansClustering::PassReport& passReport = {});
     // The texture as a PNG at exactly the path given. An existing file is kept unless `force`;
     // IOException with the reason when it cannot be written.
     static void ExportTextureToFile(const engine::Texture2D& texture, const std::filesystem::path& file,

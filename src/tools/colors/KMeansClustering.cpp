@@ -25,7 +25,38 @@ int CountDistinct(const std::vector<Vector3>& data, int enough) {
     return static_cast<int>(seen.size());
 }
 
+double SquaredDistance(const Vector3& a, const Vector3& b) {
+    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y,
+                 dz = static_cast<double>(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+constexpr int DrawSteps = 1 << 30;
+
 }  // namespace
+
+void KMeansClustering::SeedCentroids(const std::vector<Vector3>& data) {
+    // k-means++: a point already a centre has no weight, so the k starting centres are k distinct colours.
+    centroids_.assign(1, data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))]);
+    std::vector<double> nearest(data.size());
+    for (size_t i = 0; i < data.size(); ++i) nearest[i] = SquaredDistance(data[i], centroids_[0]);
+    while (static_cast<int>(centroids_.size()) < k_) {
+        double total = 0;
+        for (double d : nearest) total += d;
+        const double target = (LevelRandom::Range(0, DrawSteps) + 0.5) / DrawSteps * total;
+        size_t chosen = data.size();
+        double sum = 0;
+        for (size_t i = 0; i < data.size(); ++i) {
+            if (nearest[i] <= 0) continue;
+            chosen = i;  // rounding can leave the target past the last sum: the last weighted point then
+            sum += nearest[i];
+            if (sum > target) break;
+        }
+        centroids_.push_back(data[chosen]);
+        for (size_t i = 0; i < data.size(); ++i)
+            nearest[i] = std::min(nearest[i], SquaredDistance(data[i], centroids_.back()));
+    }
+}
 
 KMeansClustering::KMeansClustering(int k, int maxPasses) : k_(k), maxPasses_(maxPasses) {
     if (k < 1 || k > MaxClusters)
@@ -42,23 +73,22 @@ std::vector<int> KMeansClustering::Cluster(const std::vector<Vector3>& data) {
     if (const int distinct = CountDistinct(data, k_); distinct < k_)
         throw engine::ArgumentException(
             fmt::format("{} clusters asked of {} distinct colour{}", k_, distinct, distinct == 1 ? "" : "s"));
-    centroids_.assign(static_cast<size_t>(k_), Vector3{});
-    for (auto& centre : centroids_)
-        centre = data[static_cast<size_t>(LevelRandom::Range(0, static_cast<int>(data.size())))];
+    SeedCentroids(data);
     std::vector<int> labels(data.size(), 0);
     passes_ = 0;
     for (;;) {
         ++passes_;
-        bool changed = false;
+        std::size_t moved = 0;
         for (size_t i = 0; i < data.size(); ++i) {
             const int closest = FindClosestCentroid(data[i]);
             if (closest != labels[i]) {
                 labels[i] = closest;
-                changed = true;
+                ++moved;
             }
         }
         UpdateCentroids(data, labels);
-        if (!changed) return labels;
+        if (passReport_) passReport_(passes_, moved);
+        if (moved == 0) return labels;
         if (passes_ >= maxPasses_) {
             // Points on the edge between two centres can swap back and forth for ever.
             engine::Console::LogWarning(fmt::format("k-means stopped after {} passes without settling", passes_));

@@ -51,6 +51,7 @@ void RegisterAuthoringScenes() {
         auto* limiter = engine::GameObject::Create("ColorLimiter", &scene)->AddComponent<ColorLimiter>();
         limiter->sourceTexture = Input().image;
         limiter->numColors = Input().colors;
+        limiter->passReport = Input().colorPassReport;
     });
     engine::SceneManager::RegisterScene(TextureSplitterScene, [](engine::Scene& scene) {
         auto* splitter = engine::GameObject::Create("TextureSplitter", &scene)->AddComponent<TextureSplitter>();
@@ -120,6 +121,43 @@ void RegisterAuthoringScenes() {
         auto* effect = root->AddComponent<GameWinEffect>();
         effect->canvas = canvas;
         effect->winImage = raw;
+    });
+    engine::SceneManager::RegisterScene(PaintKitScene, [](engine::Scene& scene) {
+        engine::GameObject::Create("PaintWithPaintKit", &scene)->AddComponent<PaintWithPaintKit>()->levelAsset =
+            Input().level;
+    });
+    engine::SceneManager::RegisterScene(PixelReaderScene, [](engine::Scene& scene) {
+        engine::GameObject::Create("TestPicture", &scene)->AddComponent<TestPicture>()->girlTexture = Input().image;
+    });
+    engine::SceneManager::RegisterScene(ImageSplitterScene, [](engine::Scene& scene) {
+        auto* splitter = engine::GameObject::Create("SplitTexture", &scene)->AddComponent<SplitTexture>();
+        splitter->planePrefab = engine::Resources::LoadTemplate(PlaneTemplate);
+        splitter->sourceTexture = Input().image;
+    });
+    engine::SceneManager::RegisterScene(FitCameraScene, [](engine::Scene& scene) {
+        auto* camera = engine::GameObject::Create("Main Camera", &scene)->AddComponent<engine::Camera>();
+        camera->SetMainCamera(true);
+        camera->SetOrthographic(true);
+        // The picture as a sprite of its side in world units, painted with the level's picture.
+        auto* picture = engine::GameObject::Create("Picture", &scene);
+        picture->transform()->SetPosition(FitCameraPicturePosition);
+        auto* renderer = picture->AddComponent<engine::SpriteRenderer>();
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = "Picture";
+        sprite->textureRect = {0, 0, FitCameraPictureSide * sprite->pixelsPerUnit,
+                               FitCameraPictureSide * sprite->pixelsPerUnit};
+        renderer->SetSprite(std::move(sprite));
+        if (Input().level && Input().level->PictureAsset) {
+            auto texture = PictureTexture(*Input().level->PictureAsset);
+            const float half = FitCameraPictureSide / 2.0f;
+            auto* paintable = picture->AddComponent<engine::PaintableSpriteTexture>();
+            paintable->Setup(texture->width(), texture->height(), {-half, -half, 2.0f * half, 2.0f * half});
+            paintable->Texture()->SetPixels(texture->GetPixels());
+            paintable->Texture()->Apply();
+        }
+        auto* fit = engine::GameObject::Create("FitCameraToSprite", &scene)->AddComponent<FitCameraToSprite>();
+        fit->renderCamera = camera;
+        fit->targetSprite = renderer;
     });
     engine::SceneManager::RegisterScene(FloodFillScene, [](engine::Scene& scene) {
         auto* object = engine::GameObject::Create("Board", &scene);

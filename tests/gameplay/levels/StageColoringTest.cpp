@@ -257,7 +257,8 @@ TEST_F(StageColoringTest, AStageTheTableDoesNotCoverStaysAsGenerated) {
     table.Default = {{Type::ALL_LEVEL, 100, 3}};
     StageColoring::ShuffleData(table, 0, 2, 6, 6, cells);
     EXPECT_EQ(ValuesOf(cells), before);
-    EXPECT_EQ(console->Count(engine::ConsoleEntryType::Log), 2u) << "the grid is listed before and after";
+    EXPECT_EQ(console->Count(engine::ConsoleEntryType::Debug), 2u)
+        << "the grid is listed before and after, as debug lines";
 }
 
 TEST_F(StageColoringTest, GridListing) {
@@ -272,5 +273,5 @@ TEST_F(StageColoringTest, GridListing) {
     const auto grid = GameUtility::ConvertTo2DArray(cells, 3, 2);
     const std::string expected = "\u25CB, 4,\u25CF,\n12,\u25CF,<color=yellow> 3</color>,";
     EXPECT_EQ(StageColoring::LogData2D(grid), expected);
-    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Log).back(), expected);
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Debug).back(), expected);
 }

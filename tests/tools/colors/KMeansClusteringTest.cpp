@@ -101,3 +101,19 @@ TEST(KMeansClusteringTest, ThePassesAreCappedAndTheCapIsLogged) {
     engine::Console::RemoveSink(sink);
     EXPECT_TRUE(sink->Contains("k-means stopped after 2 passes")) << "no seed needed three passes";
 }
+
+TEST(KMeansClusteringTest, EveryPassIsReportedWithThePointsItMovedUntilOneMovesNone) {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 30; ++i)
+        points.push_back(
+            {static_cast<float>(i % 5) * 0.2f, static_cast<float>(i % 3) * 0.3f, static_cast<float>(i) / 30});
+    LevelRandom::SetSeed(7);
+    KMeansClustering clustering(4);
+    std::vector<std::pair<int, std::size_t>> reports;
+    clustering.SetPassReport([&](int pass, std::size_t moved) { reports.emplace_back(pass, moved); });
+    clustering.Cluster(points);
+    ASSERT_EQ(static_cast<int>(reports.size()), clustering.passes());
+    for (size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i].first, static_cast<int>(i) + 1);
+    EXPECT_EQ(reports.back().second, 0u);
+    for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_GT(reports[i].second, 0u) << "pass " << i + 1;
+}

@@ -22,7 +22,7 @@ const ShuffleInformation::StageShuffleInformation* ShuffleInformation::Find(int 
 
 std::string ShuffleInformation::ConvertToJson() const {
     const std::string text = ShuffleJson::ToJson(*this).dump(4);
-    engine::Console::Log(text);
+    engine::Console::LogDebug(text);
     return text;
 }
 
