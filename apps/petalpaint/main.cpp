@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/data/DataService.h"
+#include "platform/core/LogSafe.h"
 #include "platform/core/Random.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Console.h"
@@ -25,6 +26,7 @@
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/SdkEventLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWrite.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
@@ -60,15 +62,28 @@ void Say(const std::string& line) {
     if (g_logFile) g_logFile->Write({engine::ConsoleEntryType::Log, line, false});
 }
 
+// Every end after the content is registered, failed or not, goes through here: the scenes' objects
+// must go while the registries they were made from still stand, not in the exit's static teardown.
+void TearDown() {
+    engine::Screenshot::Release();
+    // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free
+    // their frames.
+    engine::Engine::Reset();
+}
+
 int StartUpFailed(const std::exception& e) {
     engine::Console::LogError("Start-up failed");
     engine::Console::LogException(e);
+    TearDown();
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so a stop that comes during the start still ends in the normal quit, with a save.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     std::vector<std::string> args(argv + 1, argv + argc);
     startup::ParseResult parsed = startup::ParseLaunchOptions(args);
     if (!parsed.ok()) return BadOption(parsed.error);
@@ -116,6 +131,10 @@ int main(int argc, char** argv) {
         if (!writable) return Fail("--pictures cannot write into " + options.picturesDir);
     }
 
+    // Found now rather than after a long run.
+    if (std::string why; !options.screenshot.empty() && !engine::CheckFileWritable(options.screenshot, &why))
+        return Fail("--screenshot " + why);
+
     // "screenshot FILE" draws the frame offscreen at the screenshot size, headless too.
     const int shotWidth = options.size ? options.size->first : engine::Screenshot::DefaultWidth;
     const int shotHeight = options.size ? options.size->second : engine::Screenshot::DefaultHeight;
@@ -159,8 +178,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return StartUpFailed(e);
     }
-    if (engine::SceneManager::BuildIndexOf(options.scene) < 0)
-        return Fail("--scene has no scene named " + options.scene);
+    if (engine::SceneManager::BuildIndexOf(options.scene) < 0) {
+        TearDown();
+        return Fail("--scene has no scene named " + engine::LogSafe(options.scene));
+    }
 
     // A window when there is a display; headless, frames run as fast as they can, each a fixed
     // 1/60 s of game time.
@@ -195,9 +216,6 @@ int main(int argc, char** argv) {
             return true;
         }));
     }
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 
     Say("petalpaint: starting scene " + options.scene + " with seed " + std::to_string(seed) + ", data in " +
         dataDir.string());
@@ -268,10 +286,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(nextFrame);
         }
     }
-    engine::Screenshot::Release();
-    // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free
-    // their frames.
-    engine::Engine::Reset();
+    TearDown();
     if (script && script->Failed()) {
         std::fprintf(stderr, "petalpaint: %s\n", script->Error().c_str());
         return 3;

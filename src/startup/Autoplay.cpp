@@ -91,6 +91,7 @@ bool AutoplayBot::IsReady(const std::string& panelId) const {
 bool AutoplayBot::Touch(engine::Vector2 screen) {
     engine::PointerEvents::Tap(screen);
     nextTouch_ = frame_ + TouchInterval;
+    lastTouch_ = frame_;
     return true;
 }
 
@@ -108,6 +109,7 @@ void AutoplayBot::StartAttempt() {
     current_.level = DataShortcut::Level().Current() + 1;
     attemptStart_ = frame_;
     lastProgress_ = frame_;
+    lastTouch_ = frame_;
     lastFlowers_ = 0;
     nextTouch_ = frame_ + TouchInterval;
 }
@@ -139,6 +141,11 @@ bool AutoplayBot::SeesTrouble() {
     const bool board = Core::State().CurrentState() == GameState::PLAYING && controller != nullptr &&
                        controller->gridController() != nullptr && controller->gridController()->gridMap().Rows() > 0;
     if (board) lastBoard_ = frame_;
+    if (playing_ && frame_ - lastTouch_ > WaitFrames) {
+        Fail(fmt::format("autoplay gave up: level {0} had nothing the bot could touch for {1} frames", current_.level,
+                         WaitFrames));
+        return true;
+    }
     if (frame_ - lastBoard_ <= NoBoardFrames) return false;
     Fail(fmt::format("autoplay gave up: no board to play for {0} frames", NoBoardFrames));
     return true;

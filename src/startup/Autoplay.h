@@ -41,6 +41,9 @@ public:
     static constexpr int StuckFrames = 1200;
     // Frames without a board to play before the bot gives the run up (a level loads in a few).
     static constexpr int NoBoardFrames = 3600;
+    // Frames an attempt may go without a touch of the bot's (a flower kept covered, a screen that
+    // never takes touches) before the bot gives the run up.
+    static constexpr int WaitFrames = 3600;
 
     struct Attempt {
         int level = 0;
@@ -90,6 +93,7 @@ private:
     Attempt current_;
     std::int64_t attemptStart_ = 0;
     std::int64_t nextTouch_ = 0;
+    std::int64_t lastTouch_ = 0;
     std::int64_t screenSince_ = -1;
     std::int64_t idleSince_ = -1;
     std::int64_t lastProgress_ = 0;

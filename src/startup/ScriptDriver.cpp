@@ -14,10 +14,12 @@
 #include "framework/screen/BlockIndicator.h"
 #include "framework/serialization/Json.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/LogSafe.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/loop/WallClock.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/FileWrite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -80,13 +82,14 @@ UI::UIService* Service() {
 UI::UIBasePanel* OpenPanel(const std::string& id) {
     UI::UIService* ui = Service();
     auto* panel = ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
-    if (panel == nullptr || !panel->pIsOpen()) throw ScriptError("no open panel " + id);
+    if (panel == nullptr || !panel->pIsOpen()) throw ScriptError("no open panel " + engine::LogSafe(id));
     return panel;
 }
 
 engine::GameObject* Widget(const std::string& panelId, const std::string& name) {
     engine::GameObject* widget = OpenPanel(panelId)->FindWidget(name);
-    if (widget == nullptr) throw ScriptError("panel " + panelId + " has no active " + name);
+    if (widget == nullptr)
+        throw ScriptError("panel " + engine::LogSafe(panelId) + " has no active " + engine::LogSafe(name));
     return widget;
 }
 
@@ -200,7 +203,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
                 engine::PointerEvents::Tap({screen.x, screen.y});
                 return;
             }
-            throw ScriptError("no scene object " + name);
+            throw ScriptError("no scene object " + engine::LogSafe(name));
         };
     };
     // No screen opens a popup by a tap yet, so scripts may open one as the game's code would.
@@ -209,7 +212,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         if (words.size() != 1) throw ScriptError("popup needs a panel id");
         return [id = words[0]](ScriptDriver&) {
             UI::UIService* ui = Service();
-            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + id);
+            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPopup(id);
         };
     };
@@ -219,7 +222,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         if (words.size() != 1) throw ScriptError("panel needs a panel id");
         return [id = words[0]](ScriptDriver&) {
             UI::UIService* ui = Service();
-            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + id);
+            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPanel(id);
         };
     };
@@ -244,9 +247,9 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
     table["dump"] = [](const std::string& args) -> ScriptDriver::Step {
         if (args.empty()) throw ScriptError("dump needs a file");
         return [file = args](ScriptDriver&) {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << ScriptDriver::DumpJson() << "\n";
-            if (!out) throw ScriptError("dump cannot write " + file);
+            std::string error;
+            if (!engine::WriteFileAtomically(file, ScriptDriver::DumpJson() + "\n", &error))
+                throw ScriptError("dump " + error);
         };
     };
     table["expect"] = [](const std::string& args) -> ScriptDriver::Step {
@@ -256,8 +259,11 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         return [panel = panel, name = name, text = text](ScriptDriver&) {
             const engine::Text* label = TextOf(Widget(panel, name));
             const std::string seen = label ? label->GetText() : std::string();
-            if (label == nullptr) throw ScriptError(panel + " " + name + " shows no text");
-            if (seen != text) throw ScriptError(panel + " " + name + " shows \"" + seen + "\", not \"" + text + "\"");
+            if (label == nullptr)
+                throw ScriptError(engine::LogSafe(panel) + " " + engine::LogSafe(name) + " shows no text");
+            if (seen != text)
+                throw ScriptError(engine::LogSafe(panel) + " " + engine::LogSafe(name) + " shows \"" +
+                                  engine::LogSafe(seen) + "\", not \"" + engine::LogSafe(text) + "\"");
         };
     };
 }
@@ -290,7 +296,7 @@ ScriptDriver ScriptDriver::FromText(const std::string& file, const std::string& 
         if (line.empty() || line[0] == '#') continue;
         const auto [command, args] = Split(line);
         auto found = Commands().find(command);
-        if (found == Commands().end()) throw ScriptError(where + "unknown command " + command);
+        if (found == Commands().end()) throw ScriptError(where + "unknown command " + engine::LogSafe(command));
         try {
             driver.lines_.push_back({number, found->second(args)});
         } catch (const ScriptError& e) {

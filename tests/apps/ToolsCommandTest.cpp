@@ -226,7 +226,7 @@ TEST(ToolsCommandTest, ValidateRunsTheGamesLoadChecks) {
          },
          "add up to 31 rows"},
         {"flowers", [](Json& j) { j["Stages"][0]["Data"][0]["Type"] = 0; }, "not a multiple of 3"},
-        {"size", [](Json& j) { j["Stages"][1]["Width"] = 21; }, "not 1 to 20"},
+        {"size", [](Json& j) { j["Stages"][1]["Width"] = 21; }, "not 1 to 10 columns by 1 to 12 rows"},
         {"picture", [](Json& j) { j["PictureAsset"] = "Pictures/None"; }, "has no file"},
         {"type", [](Json& j) { j["Stages"][0]["Data"][2]["Type"] = 12; }, "not a cell type"},
         {"colours",

@@ -13,7 +13,7 @@ bool ParseBool(std::string_view text) {
         if (lower == yes) return true;
     for (const char* no : {"0", "false", "f", "no", "n", "off", ""})
         if (lower == no) return false;
-    Fail("'" + std::string(text) + "' is not a boolean");
+    Fail("'" + engine::LogSafe(text) + "' is not a boolean");
 }
 
 }  // namespace Kestro::Services::remote_detail

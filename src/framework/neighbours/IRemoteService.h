@@ -14,6 +14,7 @@
 #include "framework/logging/QLogger.h"
 #include "framework/serialization/Json.h"
 #include "framework/services/container/IService.h"
+#include "platform/core/LogSafe.h"
 
 namespace Kestro::Services {
 
@@ -40,9 +41,9 @@ N ParseNumber(std::string_view text) {
     N value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ptr != end) Fail("'" + std::string(text) + "' is not a number of the expected kind");
+    if (text.empty() || ptr != end) Fail("'" + engine::LogSafe(text) + "' is not a number of the expected kind");
     if (ec == std::errc::result_out_of_range) Fail("the value is out of range");
-    if (ec != std::errc()) Fail("'" + std::string(text) + "' is not a number of the expected kind");
+    if (ec != std::errc()) Fail("'" + engine::LogSafe(text) + "' is not a number of the expected kind");
     return value;
 }
 

@@ -1,11 +1,11 @@
 #include "gameplay/levels/LevelAsset.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "gameplay/levels/LevelJson.h"
 #include "platform/core/Exceptions.h"
 #include "platform/loop/Console.h"
+#include "platform/storage/FileWrite.h"
 
 namespace Main::Scripts::Structures::LevelMap {
 
@@ -50,9 +50,8 @@ std::string LevelAsset::GetJson(const std::filesystem::path& folder) const {
     for (const auto& stage : Stages) stages.push_back(LevelJson::StageToJson(stage));
     const std::string text = stages.dump(4);
     engine::Console::LogDebug(text);
-    std::ofstream file(folder / (name + ".json"), std::ios::binary | std::ios::trunc);
-    if (!file) throw engine::Exception("Cannot write " + (folder / (name + ".json")).string());
-    file << text;
+    if (std::string error; !engine::WriteFileAtomically(folder / (name + ".json"), text, &error))
+        throw engine::Exception(error);
     return text;
 }
 

@@ -253,9 +253,10 @@ void LevelResources::CheckLevel(LevelAsset& level, const std::string& file) {
 
     for (size_t s = 0; s < stages; ++s) {
         StageData& stage = level.Stages[s];
-        if (stage.Width < 1 || stage.Height < 1 || stage.Width > MaxStageSide || stage.Height > MaxStageSide)
-            Refuse(file, fmt::format("stage {} is {} x {} cells, not 1 to {} each way", s, stage.Width, stage.Height,
-                                     MaxStageSide));
+        if (stage.Width < 1 || stage.Height < 1 || stage.Width > MaxStageColumns || stage.Height > MaxStageRows)
+            Refuse(file, fmt::format("stage {} is {} x {} cells, not 1 to {} columns by 1 to {} rows, as the screen "
+                                     "shows them",
+                                     s, stage.Width, stage.Height, MaxStageColumns, MaxStageRows));
         const size_t cells = static_cast<size_t>(stage.Width) * static_cast<size_t>(stage.Height);
         if (stage.Data.size() != cells)
             Refuse(file, fmt::format("stage {} holds {} cells, not Width x Height = {}", s, stage.Data.size(), cells));

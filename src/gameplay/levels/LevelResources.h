@@ -17,9 +17,11 @@ namespace Main::Scripts::Structures::LevelMap {
 class LevelResources {
 public:
     static constexpr const char* ShuffleInformationPath = "LevelShuffleInformation";
-    // Filling a stage costs about the cube of its size, so a level past these is refused at
-    // load; the shipped levels stay far below (9 x 8 cells, tubes of 5).
-    static constexpr int MaxStageSide = 20;
+    // The board the screen shows: at the narrowest view 10 columns fit between the edges and 12
+    // rows below the level bar; a larger stage is refused at load rather than played off the
+    // screen. The shipped levels stay below (9 x 8 cells, tubes of 5).
+    static constexpr int MaxStageColumns = 10;
+    static constexpr int MaxStageRows = 12;
     static constexpr int MaxTubeCapacity = 50;
 
     // The game's own resources folder unless told otherwise.

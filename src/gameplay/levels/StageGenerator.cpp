@@ -113,7 +113,7 @@ private:
     int Index(Position p) const { return p.row * columns_ + p.column; }
     static size_t At(int index) { return static_cast<size_t>(index); }
 
-    // Depth first from v; a stage is at most 20 x 20 cells, so the depth stays small.
+    // Depth first from v; a stage is at most 10 x 12 cells, so the depth stays small.
     void Search(int v, int& next) {
         order_[At(v)] = low_[At(v)] = next++;
         // An exit-row cell hangs from the root as well.

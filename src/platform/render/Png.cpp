@@ -77,22 +77,6 @@ std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int hei
     return png;
 }
 
-bool WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        if (error) *error = "cannot open " + path.string() + " for writing";
-        return false;
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
 bool DecodePNG(const std::uint8_t* bytes, std::size_t size, PngImage& image, std::string* error, int maxSide) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);

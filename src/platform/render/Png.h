@@ -17,9 +17,6 @@ inline constexpr int Fast = 1;  // whole frames, written often
 // same bytes: no time stamp or other varying chunk is written.
 std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height,
                                     int compression = PngCompression::Best);
-// The bytes written to a file, its folders made; false, with the reason in error, when it cannot be written.
-bool WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                    std::string* error = nullptr);
 
 // A decoded image: width x height x 4 bytes of RGBA, the top row first.
 struct PngImage {

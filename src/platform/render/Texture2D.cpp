@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/render/Png.h"
+#include "platform/storage/FileWrite.h"
 
 namespace engine {
 
@@ -70,7 +71,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
 }
 
 bool Texture2D::SavePNG(const std::filesystem::path& path, std::string* error) const {
-    return WriteFileBytes(path, EncodeToPNG(), error);
+    return WriteFileAtomically(path, EncodeToPNG(), error);
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImage(const PngImage& image, std::string name) {

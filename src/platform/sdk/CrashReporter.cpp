@@ -8,6 +8,7 @@
 
 #include "platform/core/StaticResets.h"
 #include "platform/sdk/SdkEventLog.h"
+#include "platform/storage/FileWrite.h"
 
 namespace engine::sdk {
 
@@ -58,15 +59,7 @@ void Trim(ReporterState& s) {
         const size_t lineStart = text.find('\n', from - 1);
         from = lineStart == std::string::npos ? text.size() : lineStart + 1;
     }
-    const std::string temp = s.path + ".trim";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
-        if (!out) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, s.path, ec);
-    if (!ec) s.bytes = text.size() - from;
+    if (WriteFileAtomically(s.path, std::string_view(text).substr(from))) s.bytes = text.size() - from;
 }
 
 void Append(ReporterState& s, const std::string& record) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/render/Png.h"
+#include "platform/storage/FileWrite.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/FrameDrawer.h"
 #include "platform/window/Raster.h"
@@ -68,8 +69,8 @@ bool Screenshot::Save(const std::filesystem::path& path, int width, int height, 
         if (!off || off->Last().width != width || off->Last().height != height)
             off = std::make_unique<Offscreen>(width, height, true);
         const FrameImage& frame = off->Capture();
-        return WriteFileBytes(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast),
-                              error);
+        return WriteFileAtomically(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast),
+                                   error);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;

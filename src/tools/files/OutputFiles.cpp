@@ -1,6 +1,6 @@
 #include "tools/files/OutputFiles.h"
 
-#include "platform/render/Png.h"
+#include "platform/storage/FileWrite.h"
 
 namespace Tools {
 
@@ -15,7 +15,7 @@ void CheckOutput(const std::filesystem::path& file, bool force) {
 void WriteOutput(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes, bool force) {
     CheckOutput(file, force);
     std::string error;
-    if (!engine::WriteFileBytes(file, bytes, &error)) throw OutputException(error);
+    if (!engine::WriteFileAtomically(file, bytes, &error)) throw OutputException(error);
 }
 
 void WriteOutput(const std::filesystem::path& file, const std::string& text, bool force) {

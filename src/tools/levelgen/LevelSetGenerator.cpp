@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "gameplay/levels/LevelRandom.h"
 #include "gameplay/levels/LevelResources.h"
 #include "gameplay/levels/StageColoring.h"
+#include "platform/storage/FileWrite.h"
 #include "tools/levelgen/Pictures.h"
 #include "tools/pictures/PictureAuthoring.h"
 
@@ -584,10 +584,7 @@ std::vector<OutputFile> GenerateLevelSet(std::uint32_t seed, std::vector<std::st
 void WriteLevelSet(const std::filesystem::path& resourcesRoot, const std::vector<OutputFile>& files) {
     for (const auto& file : files) {
         const auto path = resourcesRoot / file.path;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write " + path.string());
-        out << file.text;
+        if (std::string error; !engine::WriteFileAtomically(path, file.text, &error)) throw std::runtime_error(error);
     }
 }
 

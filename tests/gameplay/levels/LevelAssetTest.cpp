@@ -175,14 +175,22 @@ TEST_F(LevelFiles, FaultsRefuseTheLevelNamingFileAndFault) {
         {"a slice past the unsigned range of an int",
          [](Json& l) { l["Slices"] = Json::array({Json(std::uint64_t{18446744073709551615u})}); },
          "Slices is out of range"},
-        {"a stage too wide",
+        {"a stage too wide for the screen",
          [](Json& l) {
-             l["Stages"][0]["Width"] = 21;
+             l["Stages"][0]["Width"] = 11;
              l["Stages"][0]["Height"] = 1;
              l["Stages"][0]["Data"] = Json::array();
-             for (int i = 0; i < 21; ++i) l["Stages"][0]["Data"].push_back(Cell(1));
+             for (int i = 0; i < 11; ++i) l["Stages"][0]["Data"].push_back(Cell(1));
          },
-         "stage 0 is 21 x 1 cells, not 1 to 20 each way"},
+         "stage 0 is 11 x 1 cells, not 1 to 10 columns by 1 to 12 rows"},
+        {"a stage too tall for the screen",
+         [](Json& l) {
+             l["Stages"][0]["Width"] = 1;
+             l["Stages"][0]["Height"] = 13;
+             l["Stages"][0]["Data"] = Json::array();
+             for (int i = 0; i < 13; ++i) l["Stages"][0]["Data"].push_back(Cell(1));
+         },
+         "stage 0 is 1 x 13 cells"},
         {"a tube past the capacity", [](Json& l) { l["Stages"][0]["Data"][3] = Cell(3, 51, 1); },
          "a tube holding 51 flowers, not 0 to 50"},
         {"tubes whose flowers overflow",
