@@ -24,6 +24,7 @@
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/SdkEventLog.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SoundOutput.h"
@@ -50,6 +51,13 @@ void Say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
     if (g_logFile) g_logFile->Write({engine::ConsoleEntryType::Log, line, false});
+}
+
+// A bot's line waits for the saves handed over before it: a line saying a level was won stands
+// for a win that is on the disk (a kill after it keeps the win). Only the bot's runs wait so.
+void SayWhenSaved(const std::string& line) {
+    engine::SaveWriter::WaitForAll();
+    Say(line);
 }
 
 int StartUpFailed(const std::exception& e) {
@@ -199,7 +207,7 @@ int main(int argc, char** argv) {
         play.levels = options.levels;
         play.picturesDir = options.picturesDir;
         play.seed = seed;
-        play.report = Say;
+        play.report = SayWhenSaved;
         bot = std::make_unique<startup::AutoplayBot>(play);
     }
 
