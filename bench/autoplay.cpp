@@ -166,9 +166,9 @@ void BM_TapRaycastsOnTheLargestLevel(benchmark::State& state) {
 // the handlers) to the flower taken and its flight started, over the bot's seeded play of level 40
 // replayed; one iteration is one tap on a flower. Median and p99 of the thread's CPU time.
 void BM_WholeTapOnLevel40(benchmark::State& state) {
-    constexpr int Level40 = 39;
+    constexpr int level40 = 39;
     StartGame("whole-tap", 1);
-    DataShortcut::Level().SetLevel(Level40);
+    DataShortcut::Level().SetLevel(level40);
     Bootstrap::AfterSceneLoaded();
     std::vector<double> taps;
     bool tapped = false;
@@ -192,8 +192,8 @@ void BM_WholeTapOnLevel40(benchmark::State& state) {
         tapped = false;
         while (!tapped && frames < 2'000'000) {
             if (Core::State().CurrentState() != Kestro::Services::GameState::PLAYING &&
-                DataShortcut::Level().Current() != Level40)
-                DataShortcut::Level().SetLevel(Level40);
+                DataShortcut::Level().Current() != level40)
+                DataShortcut::Level().SetLevel(level40);
             engine::Engine::Step();
             bot.Tick();
             ++frames;

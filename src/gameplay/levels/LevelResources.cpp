@@ -213,7 +213,7 @@ AheadThread& Ahead() {
     static AheadThread ahead;
     return ahead;
 }
-const engine::StaticReset kStopParsingAhead("Levels parsed ahead", engine::ResetStage::Tasks,
+const engine::StaticReset ParsingAheadReset("Levels parsed ahead", engine::ResetStage::Tasks,
                                             &LevelResources::StopParsingAhead);
 }  // namespace
 
