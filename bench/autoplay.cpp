@@ -16,6 +16,7 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/services/container/ServiceContainer.h"
+#include "gameplay/board/GridItem.h"
 #include "gameplay/levels/LevelResources.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -161,6 +162,57 @@ void BM_TapRaycastsOnTheLargestLevel(benchmark::State& state) {
     EndGame();
 }
 
+// The whole tap as the player meets it: from the touch through the pointer path (both raycasts,
+// the handlers) to the flower taken and its flight started, over the bot's seeded play of level 40
+// replayed; one iteration is one tap on a flower. Median and p99 of the thread's CPU time.
+void BM_WholeTapOnLevel40(benchmark::State& state) {
+    constexpr int level40 = 39;
+    StartGame("whole-tap", 1);
+    DataShortcut::Level().SetLevel(level40);
+    Bootstrap::AfterSceneLoaded();
+    std::vector<double> taps;
+    bool tapped = false;
+    startup::AutoplayOptions options;
+    options.seed = 1;
+    options.touch = [&](engine::Vector2 screen) {
+        const double startCpu = ThreadSeconds();
+        const auto start = Clock::now();
+        engine::GameObject* taken = engine::PointerEvents::Tap(screen);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = ThreadSeconds() - startCpu;
+        // Button touches (boosters, the win screen) are not taps on the board.
+        if (engine::PointerEvents::HandlerFor<Main::Scripts::Gameplay::GridItem>(taken) == nullptr) return;
+        taps.push_back(cpu);
+        benchmark::DoNotOptimize(seconds);
+        tapped = true;
+    };
+    startup::AutoplayBot bot(options);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        tapped = false;
+        while (!tapped && frames < 2'000'000) {
+            if (Core::State().CurrentState() != Kestro::Services::GameState::PLAYING &&
+                DataShortcut::Level().Current() != level40)
+                DataShortcut::Level().SetLevel(level40);
+            engine::Engine::Step();
+            bot.Tick();
+            ++frames;
+        }
+        state.SetIterationTime(taps.empty() ? 0.0 : taps.back());
+    }
+    std::sort(taps.begin(), taps.end());
+    auto at = [&](double q) {
+        return taps.empty()
+                   ? 0.0
+                   : taps[std::min(taps.size() - 1, static_cast<size_t>(q * static_cast<double>(taps.size())))];
+    };
+    state.counters["median_cpu_us"] = at(0.5) * 1e6;
+    state.counters["p99_cpu_us"] = at(0.99) * 1e6;
+    state.counters["taps"] = static_cast<double>(taps.size());
+    state.counters["wins"] = bot.Wins();
+    EndGame();
+}
+
 void BM_AutoplayWholeRunFramesPerSecond(benchmark::State& state) {
     const auto levels = state.range(0);
     for (auto _ : state) {
@@ -189,5 +241,6 @@ void BM_AutoplayWholeRunFramesPerSecond(benchmark::State& state) {
 
 BENCHMARK(BM_AutoplayFrameOfTheLargestLevel)->UseManualTime()->Iterations(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TapRaycastsOnTheLargestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeTapOnLevel40)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutoplayWholeRunFramesPerSecond)->Arg(44)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

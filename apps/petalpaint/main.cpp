@@ -28,6 +28,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileWrite.h"
 #include "platform/ui/Screen.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SoundOutput.h"
@@ -69,6 +70,13 @@ void TearDown() {
     // Tasks still waiting (an ad still loading, a picture half painted) end as cancelled and free
     // their frames.
     engine::Engine::Reset();
+}
+
+// A bot's line waits for the saves handed over before it: a line saying a level was won stands
+// for a win that is on the disk (a kill after it keeps the win). Only the bot's runs wait so.
+void SayWhenSaved(const std::string& line) {
+    engine::SaveWriter::WaitForAll();
+    Say(line);
 }
 
 int StartUpFailed(const std::exception& e) {
@@ -240,7 +248,7 @@ int main(int argc, char** argv) {
         play.levels = options.levels;
         play.picturesDir = options.picturesDir;
         play.seed = seed;
-        play.report = Say;
+        play.report = SayWhenSaved;
         bot = std::make_unique<startup::AutoplayBot>(play);
     }
 

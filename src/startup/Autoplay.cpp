@@ -89,7 +89,10 @@ bool AutoplayBot::IsReady(const std::string& panelId) const {
 }
 
 bool AutoplayBot::Touch(engine::Vector2 screen) {
-    engine::PointerEvents::Tap(screen);
+    if (options_.touch)
+        options_.touch(screen);
+    else
+        engine::PointerEvents::Tap(screen);
     nextTouch_ = frame_ + TouchInterval;
     lastTouch_ = frame_;
     return true;

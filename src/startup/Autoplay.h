@@ -29,6 +29,8 @@ struct AutoplayOptions {
     std::uint32_t seed = 0;
     // Gets one line per level attempt.
     std::function<void(const std::string&)> report;
+    // Makes each touch in place of the pointer path's Tap (a benchmark times the taps with it).
+    std::function<void(engine::Vector2)> touch;
 };
 
 class AutoplayBot {

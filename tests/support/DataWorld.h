@@ -87,8 +87,9 @@ protected:
         kv.reset();
     }
 
-    // The services a run has by the time the data service loads.
-    void StartServices(bool withRemote = true, bool withAnalytics = true) {
+    // The services a run has by the time the data service loads; with playersDatabase the data
+    // service opens the data folder's database itself, as the game does.
+    void StartServices(bool withRemote = true, bool withAnalytics = true, bool playersDatabase = false) {
         auto* definitions =
             engine::GameObject::Create("[Definitions]")->AddComponent<Kestro::Services::DefinitionService>();
         definitions->LoadDefinitions();
@@ -105,7 +106,7 @@ protected:
                                                                         FakeAnalytics>(analytics);
         }
         data = engine::GameObject::Create("[Data]")->AddComponent<DataService>();
-        data->UseStore(store);
+        if (!playersDatabase) data->UseStore(store);
         Kestro::Services::ServiceContainer::RegisterServiceInstance<DataService, DataService>(data);
     }
     // The quit path of a run: the quit event, the services disposed, the objects destroyed.

@@ -27,7 +27,12 @@ void DataService::Load() {
     QLogger::Log("Load");
     if (!store_) {
         try {
-            store_ = std::make_shared<engine::KeyValueStore>(engine::SaveDatabase::Shared());
+            auto database = engine::SaveDatabase::Shared();
+            store_ = std::make_shared<engine::KeyValueStore>(database);
+            // The writer's own connection: one SQLite connection serves one thread at a time.
+            writer_ = std::make_unique<engine::SaveWriter>([folder = database->File().parent_path()] {
+                return std::make_shared<engine::KeyValueStore>(engine::SaveDatabase::Open(folder));
+            });
         } catch (const std::exception& e) {
             QLogger::LogError(std::string("The save store cannot be opened (") + e.what() +
                               "); progress will not be saved in this run");
@@ -135,13 +140,16 @@ void DataService::Save() {
         SaveFailed(std::string("Save failed: ") + e.what(), e.what());
         return;
     }
+    if (writer_ && text != lastWritten_) {
+        // Its outcome comes back in Update; a failed one clears lastWritten_, so it is tried again.
+        writer_->Write(SaveKey, text);
+        lastWritten_ = std::move(text);
+        return;
+    }
     if (text != lastWritten_) {
         engine::WriteResult written = store_->Set(SaveKey, text);
         if (!written) {
-            const bool busy = written.error.find("locked") != std::string::npos;
-            SaveFailed("Save failed: " + written.error +
-                           (busy ? " (another program holds the save database; the last save is kept)" : ""),
-                       written.error);
+            WriteFailed(written);
             return;
         }
         lastWritten_ = std::move(text);
@@ -150,11 +158,48 @@ void DataService::Save() {
     QLogger::LogNotice("Save");
 }
 
-void DataService::OnAppPause(EngineAppPauseEvent e) {
-    if (e.hasPaused) Save();
+void DataService::WriteFailed(const engine::WriteResult& written) {
+    const bool busy = written.error.find("locked") != std::string::npos;
+    SaveFailed("Save failed: " + written.error +
+                   (busy ? " (another program holds the save database; the last save is kept)" : ""),
+               written.error);
 }
 
-void DataService::OnAppQuit(AppQuitEvent) { Save(); }
+void DataService::TakeOutcomes() {
+    if (!writer_) return;
+    for (const auto& outcome : writer_->TakeOutcomes()) {
+        if (outcome.result) {
+            g_lastSaveFault.clear();
+            QLogger::LogNotice("Save");
+            continue;
+        }
+        WriteFailed(outcome.result);
+        lastWritten_.clear();
+    }
+}
+
+void DataService::WaitForWrites() {
+    if (!writer_) return;
+    writer_->Wait();
+    TakeOutcomes();
+}
+
+void DataService::Update() { TakeOutcomes(); }
+
+// A paused game may be ended without a word, so its save is on the disk before it sleeps.
+void DataService::OnAppPause(EngineAppPauseEvent e) {
+    if (!e.hasPaused) return;
+    Save();
+    WaitForWrites();
+}
+
+void DataService::OnAppQuit(AppQuitEvent) {
+    Save();
+    WaitForWrites();
+}
 
 // Also at quit, after the services are gone: saving needs nothing but this object and its store.
-void DataService::OnDestroy() { Save(); }
+void DataService::OnDestroy() {
+    Save();
+    WaitForWrites();
+}

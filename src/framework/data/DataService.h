@@ -1,7 +1,9 @@
 #pragma once
 // The save-data store: all of the player's progress in one entry, "GameData", of the save
 // store. Records are decoded at their first use and written back when the application pauses,
-// when it quits (before the services are disposed) and when this object is destroyed.
+// when it quits (before the services are disposed) and when this object is destroyed. Into the
+// player's database the entry is written on a thread of its own (a store handed in by UseStore is
+// written at once); the quit path waits for that write.
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
 #include "platform/storage/IKeyValueStore.h"
+#include "platform/storage/SaveWriter.h"
 
 class DataService : public engine::Behaviour, public Kestro::Services::IServiceLoad {
 public:
@@ -49,14 +52,21 @@ public:
     // claimed or bought, so a crash loses little.
     void Save();
     // Why the last save of this run failed; empty when it was written (or there was none yet).
+    // A save still being written counts once it is done (see WaitForWrites).
     static const std::string& LastSaveFault();
+    // Until the entry handed to the writer is in the store, its outcome taken in.
+    void WaitForWrites();
     // Backups of one unreadable entry or record kept in the store, the newest.
     static constexpr size_t KeptBackups = 3;
     bool IsLoaded() const { return loaded_; }
 
     void OnDestroy() override;
+    // Takes in the writer's outcomes: a failed write is told here, on the game's thread.
+    void Update() override;
 
 private:
+    void TakeOutcomes();
+    void WriteFailed(const engine::WriteResult& written);
     void SaveFailed(const std::string& line, const std::string& fault);
     void PruneBackups(const std::string& base);
     void OnAppPause(Kestro::Services::EngineAppPauseEvent e);
@@ -73,4 +83,5 @@ private:
     // Set when the stored entry could neither be read nor backed up: writing would lose it.
     bool saveBlocked_ = false;
     std::string lastWritten_;
+    std::unique_ptr<engine::SaveWriter> writer_;
 };

@@ -132,7 +132,11 @@ bool GameController::IsInQueue(const ItemCollected* pot) const {
 
 void GameController::EnsureContent() {
     if (levels_ && shuffle_ && themes_) return;
-    if (!resources_) resources_ = std::make_shared<LevelResources>();
+    if (!resources_) {
+        resources_ = std::make_shared<LevelResources>();
+        // Later levels are then found parsed: no frame of play parses a level file.
+        resources_->ParseAllAhead();
+    }
     auto resources = resources_;
     if (!levels_) levels_ = [resources](int n) { return LoadShippedLevel(*resources, n); };
     if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };

@@ -3,16 +3,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <numeric>
 #include <sstream>
+#include <thread>
 
 #include "platform/assets/DataAssets.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
 
 namespace Main::Scripts::Structures::LevelMap {
@@ -186,20 +189,96 @@ int LevelResources::LastLevelNumber() const {
     return last;
 }
 
-std::shared_ptr<const PictureAsset> LevelResources::LoadPicture(std::string_view resourcePath) const {
-    if (auto cached = pictures_.find(resourcePath); cached != pictures_.end()) return cached->second;
-    auto json = ReadJson(resourcePath);
-    if (!json) return nullptr;
+namespace {
+// Pictures already parsed, by file, with the text they were parsed from (as the levels).
+struct ParsedPicture {
+    std::string text;
+    std::shared_ptr<const PictureAsset> picture;
+};
+std::map<std::string, ParsedPicture>& ParsedPictures() {
+    static std::map<std::string, ParsedPicture> parsed;
+    return parsed;
+}
+
+struct AheadThread {
+    std::mutex lock;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    ~AheadThread() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+AheadThread& Ahead() {
+    static AheadThread ahead;
+    return ahead;
+}
+const engine::StaticReset ParsingAheadReset("Levels parsed ahead", engine::ResetStage::Tasks,
+                                            &LevelResources::StopParsingAhead);
+}  // namespace
+
+std::shared_ptr<const PictureAsset> LevelResources::ParsePicture(std::string_view resourcePath,
+                                                                 const std::string& text) const {
+    const std::string key = FileOf(resourcePath).string();
+    {
+        std::lock_guard lock(ParsedLevelsLock());
+        auto found = ParsedPictures().find(key);
+        if (found != ParsedPictures().end() && found->second.text == text) return found->second.picture;
+    }
+    auto json = ParseText(resourcePath, text);
     std::shared_ptr<PictureAsset> picture;
     try {
-        picture = std::make_shared<PictureAsset>(LevelJson::ReadPicture(*json));
+        picture = std::make_shared<PictureAsset>(LevelJson::ReadPicture(json));
     } catch (const AssetFormatException& error) {
         Refuse(std::string(resourcePath) + ".json", error.what());
     }
     const auto slash = resourcePath.rfind('/');
     picture->name = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+    std::lock_guard lock(ParsedLevelsLock());
+    if (ParsedPictures().size() >= MostLevelsKept) ParsedPictures().clear();
+    ParsedPictures()[key] = {text, picture};
+    return picture;
+}
+
+std::shared_ptr<const PictureAsset> LevelResources::LoadPicture(std::string_view resourcePath) const {
+    if (auto cached = pictures_.find(resourcePath); cached != pictures_.end()) return cached->second;
+    auto text = ReadText(resourcePath);
+    if (!text) return nullptr;
+    auto picture = ParsePicture(resourcePath, *text);
     pictures_.emplace(std::string(resourcePath), picture);
     return picture;
+}
+
+void LevelResources::ParseAllAhead() const {
+    AheadThread& ahead = Ahead();
+    std::lock_guard lock(ahead.lock);
+    if (ahead.thread.joinable()) return;
+    ahead.stop = false;
+    ahead.thread = std::thread([reader = LevelResources(root_), &stop = ahead.stop] {
+        const int last = reader.LastLevelNumber();
+        for (int n = 1; n <= last && !stop; ++n)
+            for (const bool hard : {false, true}) {
+                const std::string path = LevelPath(n, hard);
+                auto text = reader.ReadText(path);
+                if (!text) continue;
+                try {
+                    const auto fields = reader.ReadLevelFields(path, std::move(*text));
+                    if (!IsResourcePath(fields.picturePath)) continue;
+                    if (auto picture = reader.ReadText(fields.picturePath))
+                        reader.ParsePicture(fields.picturePath, *picture);
+                } catch (const std::exception&) {
+                    // The load of that level says what is wrong, on the game's thread.
+                }
+            }
+    });
+}
+
+void LevelResources::StopParsingAhead() {
+    AheadThread& ahead = Ahead();
+    std::lock_guard lock(ahead.lock);
+    if (!ahead.thread.joinable()) return;
+    ahead.stop = true;
+    ahead.thread.join();
 }
 
 std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LevelResources::LoadShuffleInformation(

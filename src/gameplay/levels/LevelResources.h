@@ -44,6 +44,12 @@ public:
     int LastLevelNumber() const;
     // Levels that show one picture share the loaded object.
     std::shared_ptr<const PictureAsset> LoadPicture(std::string_view resourcePath) const;
+    // Parses every level of the folder and its picture on a thread of its own, so that loading
+    // one later finds it parsed (a file changed since is parsed again then); one such thread at a
+    // time. Faults are left for the load to report.
+    void ParseAllAhead() const;
+    // Stops the thread of ParseAllAhead and waits for it.
+    static void StopParsingAhead();
     std::shared_ptr<const Game::Structures::HandleDifficult::ShuffleInformation> LoadShuffleInformation(
         std::string_view resourcePath = ShuffleInformationPath) const;
     std::shared_ptr<const Game::Definitions::ThemeAsset> LoadTheme(std::string_view resourcePath) const;
@@ -58,6 +64,7 @@ private:
     std::optional<LevelJson::Json> ReadJson(std::string_view resourcePath) const;
     std::optional<std::string> ReadText(std::string_view resourcePath) const;
     static LevelJson::Json ParseText(std::string_view resourcePath, const std::string& text);
+    std::shared_ptr<const PictureAsset> ParsePicture(std::string_view resourcePath, const std::string& text) const;
     // The level file's fields, parsed once per text of the file.
     LevelJson::LevelFields ReadLevelFields(std::string_view resourcePath, std::string text) const;
 

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveDatabase.h"
 #include "support/DataWorld.h"
 
 using namespace testing_support;
@@ -388,6 +390,37 @@ TEST_F(DataServiceTest, ADataObjectThatNeverLoadedWritesNothing) {
     engine::Object::DestroyImmediate(unloaded->gameObject());
     EXPECT_EQ(store->writes, 0);
     EXPECT_EQ(SavedText("LevelData"), R"({"Current":9})");
+}
+
+// The player's own database (no store handed in) is written off the game's thread: a save made
+// while another program holds the database returns before the database's wait is over, its
+// failure comes in afterwards, and the entry on the disk stays the last one written.
+TEST_F(DataServiceTest, APlayersDatabaseHeldByAnotherProgramHoldsNoSaveUpAndLosesNothing) {
+    StoreEntry({{"LevelData", R"({"Current":4,"Version":0})"}});
+    engine::DataFolder::SetPath(folder.Path());
+    StartServices(true, true, true);
+    DataShortcut::Level().CompleteLevel();
+    ASSERT_TRUE(data->IsLoaded());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.Path() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    data->Save();
+    // A save that waited for the lock would have failed by now.
+    EXPECT_EQ(DataService::LastSaveFault(), "");
+    data->WaitForWrites();
+    EXPECT_EQ(DataService::LastSaveFault(), "database is locked");
+    EXPECT_EQ(Count("another program holds the save database; the last save is kept"), 1u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(SavedText("LevelData"), R"({"Current":4,"Version":0})");
+
+    // Freed, the quit path writes the same progress again and waits for it.
+    EndRun();
+    EXPECT_EQ(DataService::LastSaveFault(), "");
+    EXPECT_EQ(SavedText("LevelData"), R"({"Current":5,"Version":0})");
+    engine::SaveDatabase::CloseShared();
+    engine::DataFolder::SetPath(std::nullopt);
 }
 
 }  // namespace
