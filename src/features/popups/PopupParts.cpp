@@ -65,7 +65,7 @@ Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const 
     Window window;
     T::Backdrop(container, 0.0f);
     window.frame = T::Rect(container, "Window", {0.5f, 0.5f}, size);
-    T::Image(window.frame, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
+    T::Sliced(window.frame, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
     engine::RectTransform* titleRect = T::Rect(window.frame, "Title", {0.5f, 1.0f}, {size.x - 200.0f, 110.0f});
     titleRect->SetAnchoredPosition({0.0f, -70.0f});
     engine::Text* heading = T::Text(titleRect, title);
