@@ -824,16 +824,16 @@ Image SpriteImage(const std::string& path) {
     if (path == "UI/Currency/Live") {
         // The lives widget, drawn 300 x 110: painted squeezed across so that its stretch gives a
         // round heart on a pill.
-        constexpr float Wide = 300.0f / 110.0f;
+        constexpr float wide = 300.0f / 110.0f;
         const auto across = [](Shape shape) {
-            return [shape = std::move(shape)](float x, float y) { return shape(x * Wide, y); };
+            return [shape = std::move(shape)](float x, float y) { return shape(x * wide, y); };
         };
         Canvas c(256);
-        c.Fill(across(RoundRect(Wide * 0.98f, 0.8f, 0.8f)), Ink);
-        c.Fill(across(RoundRect(Wide * 0.98f - 0.08f, 0.72f, 0.72f)), Rgb(0xffffff));
-        c.Fill(across(Grow(HeartShape(-Wide * 0.72f, -0.02f, 0.66f), Line)), Ink);
-        c.Fill(across(HeartShape(-Wide * 0.72f, -0.02f, 0.66f)), Rgb(0xef3f5a));
-        c.Fill(across(Ellipse(-Wide * 0.72f - 0.28f, 0.2f, 0.13f, 0.08f, 2.3f)), Rgb(0xffffff, 0.45f));
+        c.Fill(across(RoundRect(wide * 0.98f, 0.8f, 0.8f)), Ink);
+        c.Fill(across(RoundRect(wide * 0.98f - 0.08f, 0.72f, 0.72f)), Rgb(0xffffff));
+        c.Fill(across(Grow(HeartShape(-wide * 0.72f, -0.02f, 0.66f), Line)), Ink);
+        c.Fill(across(HeartShape(-wide * 0.72f, -0.02f, 0.66f)), Rgb(0xef3f5a));
+        c.Fill(across(Ellipse(-wide * 0.72f - 0.28f, 0.2f, 0.13f, 0.08f, 2.3f)), Rgb(0xffffff, 0.45f));
         return c.ToImage();
     }
     if (path == "UI/Loading/Background") {
