@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/window/Screenshot.h"
 #include "support/EngineWorld.h"
+#include "ui/panels/PanelTemplate.h"
 
 namespace {
 
@@ -164,6 +165,51 @@ TEST_F(SpriteArtTest, EveryIconIsAPictureOfItsOwnAtBothPhoneSizes) {
                     differ += Distance(cells[static_cast<size_t>(i)][k], cells[static_cast<size_t>(j)][k]) > 60 ? 1 : 0;
                 EXPECT_GT(differ, cell * cell / 12) << Icons[i] << " looks like " << Icons[j];
             }
+    }
+}
+
+// A popup's frame, made as the popup templates make it, at a small and a large size: its corners
+// are the same pixels at both, round and crisp, not stretched with the frame.
+TEST_F(SpriteArtTest, APopupFrameKeepsItsCornersAtEverySize) {
+    engine::Screen::SetSize(1000, 1000);
+    GameObject* go = canvas = GameObject::Create("Canvas");
+    go->AddComponent<RectTransform>();
+    go->AddComponent<engine::Canvas>();
+    struct Frame {
+        float x, y, w, h;
+    };
+    const Frame frames[] = {{20, 20, 240, 200}, {300, 20, 680, 960}};
+    for (const Frame& f : frames) {
+        GameObject* child = GameObject::Create("Window");
+        auto* rt = child->AddComponent<RectTransform>();
+        child->SetParent(go);
+        rt->SetAnchorMin({0.0f, 0.0f});
+        rt->SetAnchorMax({0.0f, 0.0f});
+        rt->SetPivot({0.0f, 0.0f});
+        rt->SetAnchoredPosition({f.x, f.y});
+        rt->SetSizeDelta({f.w, f.h});
+        Kestro::UI::PanelTemplate::Sliced(rt, "UI/Popup/Frame");
+    }
+    off = std::make_unique<engine::Offscreen>(1000, 1000);
+    const engine::FrameImage& frame = off->Capture();
+    const Color32 empty = frame.AtScreen(10, 10);
+    // Each frame's top-left and bottom-right corners, 40 pixels a side, pixel by pixel.
+    const auto corner = [&](const Frame& f, bool topLeft, int dx, int dy) {
+        const int x = static_cast<int>(f.x), y = static_cast<int>(f.y), w = static_cast<int>(f.w),
+                  h = static_cast<int>(f.h);
+        return topLeft ? frame.AtScreen(x + dx, y + h - 1 - dy) : frame.AtScreen(x + w - 1 - dx, y + dy);
+    };
+    for (const bool topLeft : {true, false}) {
+        int worst = 0;
+        for (int dy = 0; dy < 40; ++dy)
+            for (int dx = 0; dx < 40; ++dx)
+                worst =
+                    std::max(worst, Distance(corner(frames[0], topLeft, dx, dy), corner(frames[1], topLeft, dx, dy)));
+        EXPECT_LE(worst, 12) << (topLeft ? "top-left" : "bottom-right") << " corners differ";
+        // Round: the very corner is the background, the rim's middle and the inside are not.
+        EXPECT_LE(Distance(corner(frames[1], topLeft, 1, 1), empty), 12);
+        EXPECT_GT(Distance(corner(frames[1], topLeft, 200, 2), empty), 60);
+        EXPECT_GT(Distance(corner(frames[1], topLeft, 200, 200), empty), 60);
     }
 }
 
