@@ -836,6 +836,40 @@ Image SpriteImage(const std::string& path) {
         c.Fill(across(Ellipse(-wide * 0.72f - 0.28f, 0.2f, 0.13f, 0.08f, 2.3f)), Rgb(0xffffff, 0.45f));
         return c.ToImage();
     }
+    // The lucky wheel's parts are tinted by the popup: painted in light greys, they take its colours.
+    if (path == "UI/LuckyWheel/Wheel") {
+        Canvas c(256);
+        for (int k = 0; k < 8; ++k) {
+            const float a0 = 2.0f * Pi * static_cast<float>(k) / 8.0f;
+            c.Fill(Wedge(0.99f, a0, a0 + 2.0f * Pi / 8.0f), k % 2 == 0 ? Rgb(0xffffff) : Rgb(0xffc9d6));
+        }
+        for (int k = 0; k < 8; ++k) {
+            const float a = 2.0f * Pi * static_cast<float>(k) / 8.0f;
+            c.Fill(Segment(0.0f, 0.0f, 0.99f * std::cos(a), 0.99f * std::sin(a), 0.012f), Rgb(0xb08a7a));
+        }
+        c.Fill(Ring(0.985f, 0.03f), Rgb(0xb08a7a));
+        Outlined(c, Circle(0.0f, 0.0f, 0.12f), Rgb(0xffe08a));
+        return c.ToImage();
+    }
+    if (path == "UI/LuckyWheel/Base") {
+        Canvas c(256);
+        c.Fill(Circle(0.0f, 0.0f, 1.0f), Rgb(0x6e6e6e));
+        c.Fill(Circle(0.0f, 0.0f, 0.95f), Rgb(0xcccccc));
+        for (int k = 0; k < 16; ++k) {
+            const float a = 2.0f * Pi * (static_cast<float>(k) + 0.5f) / 16.0f;
+            c.Fill(Circle(0.975f * std::cos(a), 0.975f * std::sin(a), 0.022f), Rgb(0xffffff));
+        }
+        return c.ToImage();
+    }
+    if (path == "UI/LuckyWheel/Arrow") {
+        Canvas c(128);
+        const Shape pointer = Union(Circle(0.0f, 0.35f, 0.5f), Convex({{-0.47f, 0.2f}, {0.47f, 0.2f}, {0.0f, -0.92f}}));
+        c.Fill(Grow(pointer, Line), Shade(Ink, 3.0f));
+        c.Fill(pointer, Rgb(0xffffff));
+        c.Fill(Circle(0.0f, 0.35f, 0.2f), Rgb(0xffe0e0));
+        c.Fill(Ellipse(-0.2f, 0.55f, 0.14f, 0.08f, 2.3f), Rgb(0xffffff));
+        return c.ToImage();
+    }
     if (path == "UI/Loading/Background") {
         // Sky above, meadow below, blended through bands the stretch smooths.
         Canvas c(32);
