@@ -169,7 +169,8 @@ Shape Wedge(float r, float a0, float a1) {
     };
 }
 Shape Star(float cx, float cy, float outer, float inner, float turn = Pi / 2.0f) {
-    Shape star = Polygon(5, inner, turn + Pi / 5.0f);
+    // Its faces look towards the tips, so its corners are the star's inner corners.
+    Shape star = Polygon(5, inner, turn);
     for (int k = 0; k < 5; ++k) {
         const float a = turn + 2.0f * Pi * static_cast<float>(k) / 5.0f;
         const float l = a - Pi / 5.0f, r = a + Pi / 5.0f;
