@@ -52,10 +52,10 @@ void UIBar::Refresh() {
 UIBar* UIBar::Make(engine::Transform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
                    engine::Color fillColour) {
     engine::RectTransform* back = T::Rect(parent, name, anchor, size);
-    T::Image(back, "UI/Bar/Back", {0.35f, 0.25f, 0.2f, 1.0f})->SetRaycastTarget(false);
+    T::Sliced(back, "UI/Bar/Back", {0.35f, 0.25f, 0.2f, 1.0f})->SetRaycastTarget(false);
     auto* bar = back->gameObject()->AddComponent<UIBar>();
     bar->fill = T::Stretched(back, "Fill");
-    T::Image(bar->fill, "UI/Bar/Fill", fillColour)->SetRaycastTarget(false);
+    T::Sliced(bar->fill, "UI/Bar/Fill", fillColour)->SetRaycastTarget(false);
     bar->Refresh();
     return bar;
 }

@@ -765,7 +765,11 @@ struct Border {
     const char* path;
     float fraction;
 };
-const Border Borders[] = {{"UI/Popup/Frame", 0.46f}, {"UI/Slider/Background", 0.5f}, {"UI/Slider/Fill", 0.5f}};
+const Border Borders[] = {{"UI/Popup/Frame", 0.46f},
+                          {"UI/Slider/Background", 0.5f},
+                          {"UI/Slider/Fill", 0.5f},
+                          {"UI/Bar/Back", 0.5f},
+                          {"UI/Bar/Fill", 0.5f}};
 
 }  // namespace
 
@@ -869,6 +873,18 @@ Image SpriteImage(const std::string& path) {
         c.Fill(pointer, Rgb(0xffffff));
         c.Fill(Circle(0.0f, 0.35f, 0.2f), Rgb(0xffe0e0));
         c.Fill(Ellipse(-0.2f, 0.55f, 0.14f, 0.08f, 2.3f), Rgb(0xffffff));
+        return c.ToImage();
+    }
+    // The popups' progress bars, tinted by their colours.
+    if (path == "UI/Bar/Back") {
+        Canvas c(64);
+        c.Fill(RoundRect(1.0f, 1.0f, 1.0f), Rgb(0xffffff));
+        return c.ToImage();
+    }
+    if (path == "UI/Bar/Fill") {
+        Canvas c(64);
+        c.Fill(RoundRect(0.8f, 0.8f, 0.8f), Rgb(0xdedede));
+        c.Fill(RoundRect(0.62f, 0.18f, 0.18f, 0.0f, 0.38f), Rgb(0xffffff));
         return c.ToImage();
     }
     if (path == "UI/Loading/Background") {
