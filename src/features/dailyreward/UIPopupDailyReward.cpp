@@ -71,9 +71,9 @@ void BuildCard(engine::Transform* parent, int index, engine::Vector2 position) {
     RectTransform* glow = T::Rect(card, "HighlightVFX", {0.5f, 0.5f}, CardSize + engine::Vector2{40.0f, 40.0f});
     T::Image(glow, "UI/DailyReward/Glow", {1.0f, 0.86f, 0.3f, 0.8f})->SetRaycastTarget(false);
     RectTransform* normal = T::Stretched(card, "PanelNormal");
-    T::Image(normal, "UI/DailyReward/Card", {0.93f, 0.82f, 0.64f, 1.0f})->SetRaycastTarget(false);
+    T::Sliced(normal, "UI/DailyReward/Card", {0.93f, 0.82f, 0.64f, 1.0f})->SetRaycastTarget(false);
     RectTransform* active = T::Stretched(card, "PanelActive");
-    T::Image(active, "UI/DailyReward/CardToday", {0.55f, 0.8f, 0.45f, 1.0f})->SetRaycastTarget(false);
+    T::Sliced(active, "UI/DailyReward/CardToday", {0.55f, 0.8f, 0.45f, 1.0f})->SetRaycastTarget(false);
     for (RectTransform* look : {normal, active}) {
         RectTransform* day = T::Rect(look, "TextDay", {0.5f, 1.0f}, {180.0f, 60.0f});
         day->SetAnchoredPosition({0.0f, -36.0f});

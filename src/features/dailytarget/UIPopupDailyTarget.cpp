@@ -65,7 +65,7 @@ void UIDailyTargetItem::BuildTemplate(GameObject& root) {
     rect->SetPivot({0.5f, 1.0f});
     rect->SetSizeDelta(RowSize);
     auto* row = root.AddComponent<UIDailyTargetItem>();
-    T::Image(T::Stretched(rect, "Background"), "UI/DailyTarget/Row", {0.96f, 0.89f, 0.76f, 1.0f})
+    T::Sliced(T::Stretched(rect, "Background"), "UI/DailyTarget/Row", {0.96f, 0.89f, 0.76f, 1.0f})
         ->SetRaycastTarget(false);
     row->missionImg = T::Image(T::Rect(rect, "missionImg", {0.09f, 0.5f}, {110.0f, 110.0f}), "UI/Icon");
     row->missionImg->SetRaycastTarget(false);

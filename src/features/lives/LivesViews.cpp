@@ -93,7 +93,7 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
         T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
-    T::Image(window, "UI/Popup/Frame");
+    T::Sliced(window, "UI/Popup/Frame");
     T::Heading(T::Rect(window, "Title", {0.5f, 0.9f}, {700.0f, 110.0f}), "More Lives");
     engine::RectTransform* heart = T::Rect(window, "Heart", {0.5f, 0.72f}, {220.0f, 200.0f});
     T::Image(heart, "UI/Icon/Live")->SetRaycastTarget(false);

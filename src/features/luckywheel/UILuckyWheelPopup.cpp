@@ -120,7 +120,7 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
         T::Animator(more->gameObject(), {{"UIFadeIn", AddPanelFadeLength}, {"UIFadeOut", AddPanelFadeLength}});
     Kestro::Popups::FadeWithPose(panel->animMore, moreGroup);
     RectTransform* moreWindow = T::Rect(more, "AddMoreWindow", {0.5f, 0.5f}, {820.0f, 600.0f});
-    T::Image(moreWindow, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
+    T::Sliced(moreWindow, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
     T::Text(T::Rect(moreWindow, "Title", {0.5f, 0.85f}, {700.0f, 100.0f}), "More Tickets")
         ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
     panel->btnAddByTicket =

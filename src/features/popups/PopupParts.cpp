@@ -52,10 +52,10 @@ void UIBar::Refresh() {
 UIBar* UIBar::Make(engine::Transform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
                    engine::Color fillColour) {
     engine::RectTransform* back = T::Rect(parent, name, anchor, size);
-    T::Image(back, "UI/Bar/Back", {0.35f, 0.25f, 0.2f, 1.0f})->SetRaycastTarget(false);
+    T::Sliced(back, "UI/Bar/Back", {0.35f, 0.25f, 0.2f, 1.0f})->SetRaycastTarget(false);
     auto* bar = back->gameObject()->AddComponent<UIBar>();
     bar->fill = T::Stretched(back, "Fill");
-    T::Image(bar->fill, "UI/Bar/Fill", fillColour)->SetRaycastTarget(false);
+    T::Sliced(bar->fill, "UI/Bar/Fill", fillColour)->SetRaycastTarget(false);
     bar->Refresh();
     return bar;
 }
@@ -65,7 +65,7 @@ Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const 
     Window window;
     T::Backdrop(container, 0.0f);
     window.frame = T::Rect(container, "Window", {0.5f, 0.5f}, size);
-    T::Image(window.frame, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
+    T::Sliced(window.frame, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
     engine::RectTransform* titleRect = T::Rect(window.frame, "Title", {0.5f, 1.0f}, {size.x - 200.0f, 110.0f});
     titleRect->SetAnchoredPosition({0.0f, -70.0f});
     engine::Text* heading = T::Text(titleRect, title);

@@ -13,6 +13,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/services/UIService.h"
@@ -26,6 +27,10 @@ void UIPanelLoading::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     T::Image(T::Stretched(container, "Background"), "UI/Loading/Background");
     engine::RectTransform* title = T::Rect(container, "_titleAnimation", {0.5f, 0.7f}, {900.0f, 500.0f});
+    T::Image(T::Rect(title, "Logo", {0.5f, 0.72f}, {340.0f, 340.0f}), "UI/Loading/Logo")->SetRaycastTarget(false);
+    engine::Text* name = T::Text(T::Rect(title, "Title", {0.5f, 0.08f}, {1000.0f, 180.0f}), "Petal Paint");
+    name->SetFontSize(130.0f);
+    name->SetColor({1.0f, 0.55f, 0.75f, 1.0f});
     auto* skeleton = title->gameObject()->AddComponent<engine::SkeletonGraphic>();
     UISlider* slider = UISlider::Create(container, "_slider", {0.5f, 0.15f}, {800.0f, 60.0f});
     auto* panel = root.AddComponent<UIPanelLoading>();

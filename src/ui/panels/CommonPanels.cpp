@@ -100,7 +100,7 @@ void UIPopupMessage::BuildTemplate(engine::GameObject& root) {
         T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 700.0f});
-    T::Image(window, "UI/Popup/Frame");
+    T::Sliced(window, "UI/Popup/Frame");
     panel->_titleLabel = T::Text(T::Rect(window, "_titleLabel", {0.5f, 0.88f}, {760.0f, 110.0f}));
     panel->_messageLabel = T::Text(T::Rect(window, "_messageLabel", {0.5f, 0.55f}, {780.0f, 320.0f}));
     panel->_okayButton =

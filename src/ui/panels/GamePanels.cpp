@@ -54,6 +54,17 @@ engine::Image* Decoration(RectTransform* rect, const std::string& sprite,
     return image;
 }
 
+// The booster's picture, by the name its definition gives it.
+const char* BoosterIcon(BoosterType type) {
+    switch (type) {
+        case BoosterType::UNDO: return "Sprites/Boosters/Undo";
+        case BoosterType::MORE_SLOTS: return "Sprites/Boosters/MoreSlots";
+        case BoosterType::SHUFFLE: return "Sprites/Boosters/Shuffle";
+        case BoosterType::MAGNET: return "Sprites/Boosters/Magnet";
+    }
+    return "Sprites/Boosters/Undo";
+}
+
 UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
     // Clear of the bottom edge and still under the tray's pots.
     RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.042f}, {180.0f, 104.0f});
@@ -64,7 +75,7 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
 
     RectTransform* activated = T::Stretched(rect, "m_PanelActivated");
     booster->m_PanelActivated = activated;
-    Decoration(T::Rect(activated, "Icon", {0.5f, 0.6f}, {70.0f, 70.0f}), "Sprites/Boosters/" + EnumName(type));
+    Decoration(T::Rect(activated, "Icon", {0.5f, 0.6f}, {70.0f, 70.0f}), BoosterIcon(type));
     RectTransform* quantity = T::Rect(activated, "_panelQuantity", {0.9f, 0.88f}, {50.0f, 50.0f});
     Decoration(quantity, "UI/Game/Badge", {0.85f, 0.2f, 0.2f, 1.0f});
     booster->_panelQuantity = quantity->gameObject();

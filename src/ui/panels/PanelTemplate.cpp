@@ -61,6 +61,14 @@ engine::Image* Image(RectTransform* rect, const std::string& sprite, engine::Col
     return image;
 }
 
+engine::Image* Sliced(RectTransform* rect, const std::string& sprite, engine::Color colour) {
+    engine::Image* image = Image(rect, sprite, colour);
+    // The corners' size is read from the art's size at 100 pixels a unit.
+    image->GetSprite()->textureRect = {0.0f, 0.0f, 100.0f, 100.0f};
+    image->SetImageType(engine::Image::Type::Sliced);
+    return image;
+}
+
 engine::Text* Text(RectTransform* rect, const std::string& text) {
     auto* label = rect->gameObject()->AddComponent<engine::Text>();
     label->SetText(text);

@@ -36,6 +36,10 @@ engine::RectTransform* Stretched(engine::Transform* parent, const std::string& n
 // An image showing the sprite of that name; a raycast target, so it takes touches.
 engine::Image* Image(engine::RectTransform* rect, const std::string& sprite,
                      engine::Color colour = engine::Color::white());
+// The same, drawn sliced: the art's corners keep their size and its edges stretch, so a frame
+// or a bar keeps clean corners at any size.
+engine::Image* Sliced(engine::RectTransform* rect, const std::string& sprite,
+                      engine::Color colour = engine::Color::white());
 // A text label that lets touches through.
 engine::Text* Text(engine::RectTransform* rect, const std::string& text = {});
 // The brown of the popup windows' titles: white titles do not read on the cream and white panels.

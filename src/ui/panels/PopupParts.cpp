@@ -25,7 +25,7 @@ float Progress(const engine::Animator* animator, float poseTime) {
 
 engine::RectTransform* Window(engine::RectTransform* container, engine::Vector2 size) {
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, size);
-    T::Image(window, "UI/Popup/Frame");
+    T::Sliced(window, "UI/Popup/Frame");
     return window;
 }
 

@@ -111,7 +111,7 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
     T::Backdrop(container, 0.0f);
     RectTransform* window = T::Rect(container, "Window", {0.5f, 0.52f}, {960.0f, 1100.0f});
     engine::CanvasGroup* windowGroup = Group(window);
-    T::Image(window, "UI/Popup/Frame");
+    T::Sliced(window, "UI/Popup/Frame");
     T::Heading(T::Rect(window, "Title", {0.5f, 0.92f}, {800.0f, 110.0f}), "You got");
     panel->_mainRewardShineIcon = T::Image(T::Rect(window, "_mainRewardShineIcon", {0.5f, 0.68f}, {380.0f, 380.0f}), "",
                                            {1.0f, 1.0f, 1.0f, 0.35f});

@@ -16,10 +16,11 @@ namespace T = PanelTemplate;
 UISlider* UISlider::Create(engine::RectTransform* parent, const std::string& name, engine::Vector2 anchor,
                            engine::Vector2 size) {
     engine::RectTransform* rect = T::Rect(parent, name, anchor, size);
-    T::Image(rect, "UI/Slider/Background")->SetRaycastTarget(false);
-    T::Image(T::Stretched(rect, "Fill"), "UI/Slider/Fill")->SetRaycastTarget(false);
+    T::Sliced(rect, "UI/Slider/Background")->SetRaycastTarget(false);
+    engine::RectTransform* fill = T::Stretched(rect, "Fill");
+    T::Sliced(fill, "UI/Slider/Fill")->SetRaycastTarget(false);
     T::Text(T::Stretched(rect, "Value"), "0%");
-    rect->gameObject()->AddComponent<engine::Slider>();
+    rect->gameObject()->AddComponent<engine::Slider>()->SetFillRect(fill);
     auto* slider = rect->gameObject()->AddComponent<UISlider>();
     // Its Awake ran before the parts were added; take them now.
     slider->Init();

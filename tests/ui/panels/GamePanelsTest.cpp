@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 
 #include "framework/definitions/DefinitionService.h"
 #include "framework/neighbours/NativeScreen.h"
@@ -134,6 +136,22 @@ TEST_F(GamePanelsTest, TheScreenShowsTheLevelAndEachBoosterLockedOrWithItsCountO
     EXPECT_EQ(undo->CurrentQuantity(), 0);
     undo->OnRewardReachedTarget(1);
     EXPECT_EQ(undo->_labelQuantity->GetText(), "1");
+}
+
+TEST_F(GamePanelsTest, EachBoosterButtonShowsItsOwnBoostersPicture) {
+    // The picture the definition names, which the wheel, the rewards and the shop show too.
+    std::set<std::string> shown;
+    for (BoosterType type : {BoosterType::UNDO, BoosterType::MORE_SLOTS, BoosterType::SHUFFLE, BoosterType::MAGNET}) {
+        const auto* definition = Core::Definition().Booster().GetDefinition(type);
+        ASSERT_NE(definition, nullptr);
+        engine::Transform* icon = Game()->Booster(type)->m_PanelActivated->Find("Icon");
+        ASSERT_NE(icon, nullptr);
+        const auto* image = icon->gameObject()->GetComponent<engine::Image>();
+        ASSERT_TRUE(image != nullptr && image->GetSprite() != nullptr);
+        EXPECT_EQ(image->GetSprite()->name, definition->icon) << EnumName(type);
+        shown.insert(image->GetSprite()->name);
+    }
+    EXPECT_EQ(shown.size(), 4u);
 }
 
 TEST_F(GamePanelsTest, ABoosterIsPaidFromTheCountOrTheCoinsOnlyWhenTheControllerCarriesItOut) {
