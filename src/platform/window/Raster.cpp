@@ -167,7 +167,8 @@ void Bitmap::Index() {
             const bool solid = a == 0xff;
             const int start = x;
             while (x < width_ && ((row[x] >> 24) == 0xff) == solid && (row[x] >> 24) != 0) ++x;
-            runs_.push_back({start, x, solid});
+            const bool uniform = std::all_of(row + start, row + x, [&](std::uint32_t p) { return p == row[start]; });
+            runs_.push_back({start, x, solid, uniform});
         }
     }
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
@@ -209,7 +210,13 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
         for (const Bitmap::Run* run = art.RowBegin(sy); run != art.RowEnd(sy); ++run) {
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
             if (a >= b) continue;
-            if (white && run->solid)
+            if (run->uniform) {
+                const std::uint32_t colour = white ? src[a] : mul.Apply(src[a]);
+                if ((colour >> 24) == 0xff)
+                    std::fill(dst + a, dst + b, colour);
+                else
+                    BlendRow(dst + a, colour, b - a);
+            } else if (white && run->solid)
                 std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
             else
                 BlendRow(dst + a, src + a, b - a, mul, white);
