@@ -634,7 +634,11 @@ struct FrameDrawer::Impl {
 
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
     // a copy the size of its bounding box with each pixel sampled back into the texture.
-    bool DrawTurned(Cached& c, const Quad& q, Tint colour) {
+    // Its corner is moved onto a whole pixel first, so a turned sprite that only moves reuses
+    // its copy instead of making one for every fraction of a pixel it passes.
+    bool DrawTurned(Cached& c, Quad q, Tint colour) {
+        const float shiftX = std::round(q.p[0].x) - q.p[0].x, shiftY = std::round(q.p[0].y) - q.p[0].y;
+        for (FPoint& p : q.p) p = {p.x + shiftX, p.y + shiftY};
         const IRect box = Bounds(q);
         if (!c.Valid() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
         const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };

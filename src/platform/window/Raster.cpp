@@ -87,6 +87,15 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mu
     for (; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 }
 
+void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(s));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+#endif
+    for (; i < n; ++i) dst[i] = s;
+}
+
 // dst[i] = Over(s, dst[i]) for one colour.
 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
     int i = 0;
@@ -168,7 +177,7 @@ void Bitmap::Index() {
             const int start = x;
             while (x < width_ && ((row[x] >> 24) == 0xff) == solid && (row[x] >> 24) != 0) ++x;
             const bool uniform = std::all_of(row + start, row + x, [&](std::uint32_t p) { return p == row[start]; });
-            runs_.push_back({start, x, solid, uniform});
+            runs_.push_back({start, x, solid, uniform, row[start]});
         }
     }
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
@@ -188,7 +197,7 @@ void Fill(const Target& target, const IRect& clip, const IRect& r, Tint colour) 
     for (int y = area.y; y < area.y + area.h; ++y) {
         std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + area.x;
         if (colour.a == 0xff) {
-            std::fill(d, d + area.w, s);
+            FillRow(d, s, area.w);
         } else {
             BlendRow(d, s, area.w);
         }
@@ -211,9 +220,9 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
             if (a >= b) continue;
             if (run->uniform) {
-                const std::uint32_t colour = white ? src[a] : mul.Apply(src[a]);
+                const std::uint32_t colour = white ? run->colour : mul.Apply(run->colour);
                 if ((colour >> 24) == 0xff)
-                    std::fill(dst + a, dst + b, colour);
+                    FillRow(dst + a, colour, b - a);
                 else
                     BlendRow(dst + a, colour, b - a);
             } else if (white && run->solid)
