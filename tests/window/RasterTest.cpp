@@ -47,7 +47,7 @@ std::string Hex(std::uint32_t v) {
 // Rows are drawn several pixels at once with a plain loop for the rest: every pixel of a row of
 // the same art over the same colour must come out the same, and close to the exact mix.
 TEST(RasterTest, EveryPixelOfARowBlendsTheSameAndCloseToTheExactMix) {
-    constexpr int Width = 11;  // two runs of four and a rest of three
+    constexpr int width = 11;  // two runs of four and a rest of three
     struct Case {
         Rgba art;
         Tint tint;
@@ -70,17 +70,17 @@ TEST(RasterTest, EveryPixelOfARowBlendsTheSameAndCloseToTheExactMix) {
         for (const bool oneColour : {true, false}) {
             SCOPED_TRACE(oneColour ? "one colour" : "pixel by pixel");
             std::vector<std::uint8_t> rgba;
-            for (int i = 0; i < Width; ++i)
+            for (int i = 0; i < width; ++i)
                 for (int v : {c.art.r, c.art.g, c.art.b, c.art.a}) rgba.push_back(static_cast<std::uint8_t>(v));
             if (!oneColour)
                 for (int v : {c.art.g, c.art.b, c.art.r, c.art.a}) rgba.push_back(static_cast<std::uint8_t>(v));
-            const int width = oneColour ? Width : Width + 1;
-            const Bitmap art = Bitmap::FromRgba(rgba.data(), width, 1);
-            std::vector<std::uint32_t> pixels(static_cast<size_t>(width), c.below);
-            const Target target{pixels.data(), width, 1, width};
+            const int artWidth = oneColour ? width : width + 1;
+            const Bitmap art = Bitmap::FromRgba(rgba.data(), artWidth, 1);
+            std::vector<std::uint32_t> pixels(static_cast<size_t>(artWidth), c.below);
+            const Target target{pixels.data(), artWidth, 1, artWidth};
             engine::raster::Blit(target, target.Bounds(), art, 0, 0, c.tint);
             const std::uint32_t exact = Exact(c.art, c.tint, c.below);
-            for (int i = 0; i < Width; ++i) {
+            for (int i = 0; i < width; ++i) {
                 EXPECT_EQ(Hex(pixels[static_cast<size_t>(i)]), Hex(first.value_or(pixels[0]))) << "pixel " << i;
                 EXPECT_TRUE(Near(pixels[static_cast<size_t>(i)], exact, 2))
                     << Hex(pixels[static_cast<size_t>(i)]) << " not " << Hex(exact);
@@ -88,11 +88,11 @@ TEST(RasterTest, EveryPixelOfARowBlendsTheSameAndCloseToTheExactMix) {
             first = pixels[0];
         }
         // A fill of the tint's colour blends the same way.
-        std::vector<std::uint32_t> filled(Width, c.below);
-        const Target fillTarget{filled.data(), Width, 1, Width};
-        engine::raster::Fill(fillTarget, fillTarget.Bounds(), IRect{0, 0, Width, 1}, c.tint);
+        std::vector<std::uint32_t> filled(width, c.below);
+        const Target fillTarget{filled.data(), width, 1, width};
+        engine::raster::Fill(fillTarget, fillTarget.Bounds(), IRect{0, 0, width, 1}, c.tint);
         const std::uint32_t exactFill = Exact({255, 255, 255, 255}, c.tint, c.below);
-        for (int i = 0; i < Width; ++i)
+        for (int i = 0; i < width; ++i)
             EXPECT_TRUE(Near(filled[static_cast<size_t>(i)], exactFill, 2))
                 << "fill pixel " << i << " " << Hex(filled[static_cast<size_t>(i)]) << " not " << Hex(exactFill);
     }
