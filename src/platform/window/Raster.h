@@ -43,7 +43,7 @@ public:
     struct Run {
         int x0, x1;  // [x0, x1)
         bool solid;
-        bool uniform;  // every pixel the same: blended as one colour, the art not read
+        bool uniform;          // every pixel the same: blended as one colour, the art not read
         std::uint32_t colour;  // that colour, kept here beside its row's runs
     };
     const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
