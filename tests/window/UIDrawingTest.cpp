@@ -15,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Unmask.h"
+#include "platform/window/FrameDrawer.h"
+#include "platform/window/Raster.h"
 #include "platform/window/Screenshot.h"
 #include "support/EngineWorld.h"
 
@@ -227,13 +229,23 @@ TEST_F(UIDrawingTest, TheFrameIsTheSameByteForByteWhateverTheNumberOfThreadsDraw
         Fill(pieces.back(), {static_cast<float>(i % 3) / 2.0f, static_cast<float>(i % 7) / 6.0f, 0.5f,
                              0.3f + static_cast<float>(i % 4) * 0.2f});
     }
-    engine::Offscreen alone(Side, Side, 0), shared(Side, Side, 3);
+    // The drawer the window, screenshots and bench_draw share, into kept pixels.
+    struct Kept {
+        explicit Kept(int workers) : drawer(workers), pixels(static_cast<size_t>(Side) * Side, 0) {}
+        const std::vector<std::uint32_t>& Draw() {
+            drawer.Draw(engine::raster::Target{pixels.data(), Side, Side, Side});
+            return pixels;
+        }
+        engine::FrameDrawer drawer;
+        std::vector<std::uint32_t> pixels;
+    };
+    Kept alone(0), shared(3);
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        const std::vector<std::uint8_t> one = alone.Capture().rgba, many = shared.Capture().rgba;
-        EXPECT_TRUE(one == many);
-        engine::Offscreen whole(Side, Side, 3);
-        EXPECT_TRUE(whole.Capture().rgba == many);
+        const std::vector<std::uint32_t>& many = shared.Draw();
+        EXPECT_TRUE(alone.Draw() == many);
+        Kept whole(3);
+        EXPECT_TRUE(whole.Draw() == many);
         pieces[static_cast<size_t>(step) * 7]->SetAnchoredPosition({static_cast<float>(step) * 50.0f + 10.0f, 200.0f});
     }
 }

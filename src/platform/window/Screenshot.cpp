@@ -15,12 +15,11 @@ Color32 FrameImage::AtScreen(int x, int y) const {
 }
 
 struct Offscreen::Impl {
-    explicit Impl(int workers) : drawer(workers) {}
     std::vector<std::uint32_t> pixels;  // ARGB words
     FrameDrawer drawer;
 };
 
-Offscreen::Offscreen(int width, int height, int workers) : impl_(std::make_unique<Impl>(workers)) {
+Offscreen::Offscreen(int width, int height) : impl_(std::make_unique<Impl>()) {
     if (width < 1 || height < 1 || width > 8192 || height > 8192)
         throw ArgumentException("An offscreen frame needs sides from 1 to 8192 pixels");
     impl_->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);

@@ -29,8 +29,8 @@ struct FrameImage {
 
 class Offscreen {
 public:
-    // A side outside 1..8192 is an ArgumentException. Workers: as FrameDrawer takes them.
-    Offscreen(int width, int height, int workers = -1);
+    // A side outside 1..8192 is an ArgumentException.
+    Offscreen(int width, int height);
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
