@@ -1,12 +1,22 @@
-// Drawing cost: one frame of the largest shipped level (level 40) drawn into the offscreen
-// pixels, at the phone's 1080 x 1920 and at a window's 540 x 960; nothing read back.
+// Drawing cost, each figure beside the copy of one frame of the same size (a memcpy of its
+// pixels) measured in the same run, since the machine's speed varies from run to run:
+// - one frame of the largest shipped level (level 40), settled, drawn again where it changed or
+//   from scratch, at the phone's 1080 x 1920 and at a window's 540 x 960;
+// - every frame of a seeded autoplay of that level, drawn as a running window draws it (mean,
+//   p99 and worst).
 //
-// Target: under 2 ms a frame at 1080 x 1920, so a window keeps 60 Hz with room to spare.
+// Target: a frame at most 4 frame copies, so a window keeps 60 Hz with room to spare.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/data/DataShortcut.h"
 #include "framework/services/container/ServiceContainer.h"
@@ -18,6 +28,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/Screenshot.h"
+#include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
 
@@ -25,38 +36,135 @@ namespace {
 
 constexpr int LargestLevelIndex = 39;  // level 40
 
-void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
-    Kestro::Services::ServiceContainer::Dispose();
-    engine::Engine::Reset();
-    engine::Console::RemoveAllSinks();
-    const auto dir = std::filesystem::temp_directory_path() / ("petalpaint-bench-draw-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::DataFolder::SetPath(dir);
-    engine::Random::InitState(1);
-    engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
-    startup::RegisterGameContent();
-    Bootstrap::InitTaskLoop();
-    Bootstrap::Init();
-    engine::SceneManager::LoadScene("Game");
-    DataShortcut::Level().SetLevel(LargestLevelIndex);
-    Bootstrap::AfterSceneLoaded();
-    engine::Engine::StepFrames(180);  // the board laid out and settled
+using Clock = std::chrono::steady_clock;
 
-    // The screen is the window's size, as in a running window.
-    engine::Screen::SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    engine::Offscreen off(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// The median of many copies of a frame's pixels, in seconds.
+double FrameCopySeconds(int width, int height) {
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<std::uint32_t> from(n, 0xff123456u), to(n, 0);
+    std::vector<double> times;
+    for (int i = 0; i < 64; ++i) {
+        from[static_cast<size_t>(i)] = static_cast<std::uint32_t>(i);
+        const auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), n * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        times.push_back(Seconds(start));
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+struct Game {
+    std::filesystem::path dir;
+
+    Game(int width, int height, const std::string& name) {
+        Kestro::Services::ServiceContainer::Dispose();
+        engine::Engine::Reset();
+        engine::Console::RemoveAllSinks();
+        dir = std::filesystem::temp_directory_path() /
+              ("petalpaint-bench-draw-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::DataFolder::SetPath(dir);
+        engine::Random::InitState(1);
+        engine::Engine::UseFixedFrameStep(1.0f / 60.0f);
+        // The screen is the window's size, as in a running window.
+        engine::Screen::SetSize(width, height);
+        startup::RegisterGameContent();
+        Bootstrap::InitTaskLoop();
+        Bootstrap::Init();
+        engine::SceneManager::LoadScene("Game");
+        DataShortcut::Level().SetLevel(LargestLevelIndex);
+        Bootstrap::AfterSceneLoaded();
+    }
+    ~Game() {
+        engine::Application::Quit();
+        for (int i = 0; i < 10 && !engine::Application::HasQuit(); ++i) engine::Engine::Step();
+        Kestro::Services::ServiceContainer::Dispose();
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+};
+
+void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Game game(width, height, "frame");
+    engine::Engine::StepFrames(180);  // the board laid out and settled
+    engine::Offscreen off(width, height);
     off.Draw();  // art and texts made once, as a running window has them
     const bool fromScratch = state.range(2) != 0;
-    for (auto _ : state) off.Draw(fromScratch);
+    const double copy = FrameCopySeconds(width, height);
+    double total = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        off.Draw(fromScratch);
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++frames;
+    }
+    const double mean = total / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["x_copy"] = mean / copy;
     state.counters["level"] = DataShortcut::Level().Current() + 1;
+}
 
-    engine::Application::Quit();
-    for (int i = 0; i < 10 && !engine::Application::HasQuit(); ++i) engine::Engine::Step();
-    Kestro::Services::ServiceContainer::Dispose();
-    engine::Engine::Reset();
-    engine::Screen::Reset();
-    std::filesystem::remove_all(dir);
+// Every frame of a seeded autoplay of the level drawn as the window draws it, until the level is
+// won: the game's own step is left out of the figures.
+void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<double> times;
+    double copy = 0.0;
+    int wins = 0;
+    for (auto _ : state) {
+        Game game(width, height, "play");
+        startup::AutoplayOptions options;
+        options.levels = 1;
+        options.seed = 1;
+        startup::AutoplayBot bot(options);
+        engine::Offscreen off(width, height);
+        copy = FrameCopySeconds(width, height);
+        double played = 0.0;
+        for (int frame = 0; frame < 20000 && !bot.Done() && !bot.Failed(); ++frame) {
+            engine::Engine::Step();
+            bot.Tick();
+            const auto start = Clock::now();
+            off.Draw();
+            const double seconds = Seconds(start);
+            // The first frames make every piece of art once, as a level's start does.
+            if (frame >= 2) times.push_back(seconds);
+            played += seconds;
+        }
+        wins = bot.Wins();
+        state.SetIterationTime(played);
+    }
+    if (times.empty()) {
+        state.SkipWithError("no frames drawn");
+        return;
+    }
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0.0;
+    for (double t : times) total += t;
+    const double mean = total / static_cast<double>(times.size());
+    const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["mean_ms"] = mean * 1e3;
+    state.counters["p99_ms"] = p99 * 1e3;
+    state.counters["worst_ms"] = sorted.back() * 1e3;
+    state.counters["copy_ms"] = copy * 1e3;
+    state.counters["mean_x_copy"] = mean / copy;
+    state.counters["p99_x_copy"] = p99 / copy;
+    state.counters["worst_x_copy"] = sorted.back() / copy;
+    state.counters["wins"] = wins;
 }
 
 }  // namespace
@@ -68,5 +176,12 @@ BENCHMARK(BM_DrawAFrameOfTheLargestLevel)
     ->Args({540, 960, 0})
     ->Args({1080, 1920, 1})
     ->Args({540, 960, 1})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawEveryFrameWhilePlayingTheLargestLevel)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Texture2D.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Unmask.h"
+#include "platform/window/FrameDrawer.h"
+#include "platform/window/Raster.h"
 #include "platform/window/Screenshot.h"
 #include "support/EngineWorld.h"
 
@@ -195,6 +198,56 @@ TEST_F(UIDrawingTest, AnUnmaskCutsItsHoleOutOfTheDimmingThatLetsTouchesThroughIt
     // A hidden hole cuts nothing.
     hole->gameObject()->SetActive(false);
     EXPECT_TRUE(Near(off.Capture().AtScreen(200, 200), once));
+}
+
+// A frame is drawn tile by tile from the last copy that hides a whole tile: art that covers
+// whole tiles but is clear in part must still show what lies below it there.
+TEST_F(UIDrawingTest, ArtOverWholeTilesShowsWhatLiesBelowItWhereItIsClear) {
+    Fill(Ui("Below", root, 0, 0, Side, Side), {1, 0, 0, 1});
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
+    const Color clear{0, 0, 0, 0}, blue{0, 0, 1, 1};
+    texture->SetPixel(0, 0, blue);
+    texture->SetPixel(1, 0, blue);
+    texture->SetPixel(0, 1, clear);  // the top-left quarter
+    texture->SetPixel(1, 1, blue);
+    texture->Apply();
+    Ui("Cover", root, 0, 0, Side, Side)->gameObject()->AddComponent<engine::RawImage>()->SetTexture(texture);
+    const engine::FrameImage& frame = off.Capture();
+    EXPECT_TRUE(Near(frame.AtScreen(20, Side - 20), {0xff, 0, 0, 0xff})) << Text(frame.AtScreen(20, Side - 20));
+    for (const auto& [x, y] : {std::pair{Side - 20, Side - 20}, std::pair{20, 20}, std::pair{Side - 20, 20}})
+        EXPECT_TRUE(Near(frame.AtScreen(x, y), {0, 0, 0xff, 0xff}))
+            << x << "," << y << " shows " << Text(frame.AtScreen(x, y));
+}
+
+// Tiles are shared among threads: the bytes must not depend on how many draw them, for a frame
+// drawn whole and for one drawn again where it changed.
+TEST_F(UIDrawingTest, TheFrameIsTheSameByteForByteWhateverTheNumberOfThreadsDrawingIt) {
+    std::vector<RectTransform*> pieces;
+    for (int i = 0; i < 40; ++i) {
+        const float x = static_cast<float>((i * 37) % (Side - 60)), y = static_cast<float>((i * 91) % (Side - 60));
+        pieces.push_back(Ui("Piece", root, x, y, 30.0f + static_cast<float>(i % 5) * 9.0f, 50.0f));
+        Fill(pieces.back(), {static_cast<float>(i % 3) / 2.0f, static_cast<float>(i % 7) / 6.0f, 0.5f,
+                             0.3f + static_cast<float>(i % 4) * 0.2f});
+    }
+    // The drawer the window, screenshots and bench_draw share, into kept pixels.
+    struct Kept {
+        explicit Kept(int workers) : drawer(workers), pixels(static_cast<size_t>(Side) * Side, 0) {}
+        const std::vector<std::uint32_t>& Draw() {
+            drawer.Draw(engine::raster::Target{pixels.data(), Side, Side, Side});
+            return pixels;
+        }
+        engine::FrameDrawer drawer;
+        std::vector<std::uint32_t> pixels;
+    };
+    Kept alone(0), shared(3);
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::vector<std::uint32_t>& many = shared.Draw();
+        EXPECT_TRUE(alone.Draw() == many);
+        Kept whole(3);
+        EXPECT_TRUE(whole.Draw() == many);
+        pieces[static_cast<size_t>(step) * 7]->SetAnchoredPosition({static_cast<float>(step) * 50.0f + 10.0f, 200.0f});
+    }
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +61,11 @@ constexpr size_t TurnsKept = 512;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
-// More separate places changed than this, and the whole frame is drawn again.
-constexpr size_t MostPlaces = 32;
+// Pixels a side of the tiles a frame is drawn in: small enough that a moving flower redraws little.
+constexpr int TileSize = 64;
+// Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread.
+constexpr unsigned MostWorkers = 3;
+constexpr size_t TilesPerWorker = 8;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -251,14 +259,102 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
     return runs;
 }
 
+// A few threads that share out the tiles of a frame, the drawing thread among them. The drawing
+// thread never waits for a worker that has not started: on a busy machine it draws the tiles
+// itself, and waits only for tiles a worker has taken.
+class Workers {
+public:
+    explicit Workers(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Calls job(0) ... job(n - 1), each once, and returns when all are done.
+    void Run(size_t n, const std::function<void(size_t)>& job) {
+        if (threads_.empty() || n < 2 * TilesPerWorker) {
+            for (size_t i = 0; i < n; ++i) job(i);
+            return;
+        }
+        std::uint64_t round = 0;
+        {
+            std::lock_guard lock(mutex_);
+            round = ++round_;
+            job_ = &job;
+            size_ = n;
+            done_ = 0;
+            next_.store(round << 32);
+        }
+        wake_.notify_all();
+        Take(round, job, n);
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return done_ == n; });
+    }
+
+private:
+    // Takes tiles of the round while there are any; the round in the counter's top half keeps a
+    // late worker from taking a tile of the next round.
+    void Take(std::uint64_t round, const std::function<void(size_t)>& job, size_t n) {
+        size_t mine = 0;
+        for (;;) {
+            std::uint64_t seen = next_.load();
+            const std::uint64_t i = seen & 0xffffffffu;
+            if ((seen >> 32) != round || i >= n) break;
+            if (!next_.compare_exchange_weak(seen, seen + 1)) continue;
+            job(static_cast<size_t>(i));
+            ++mine;
+        }
+        if (mine == 0) return;
+        bool last = false;
+        {
+            std::lock_guard lock(mutex_);
+            done_ += mine;
+            last = done_ == n;
+        }
+        if (last) finished_.notify_all();
+    }
+    void Serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(size_t)>* job = nullptr;
+            size_t n = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+                if (stopping_) return;
+                seen = round_;
+                job = job_;
+                n = size_;
+            }
+            Take(seen, *job, n);
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    const std::function<void(size_t)>* job_ = nullptr;
+    size_t size_ = 0, done_ = 0;
+    std::atomic<std::uint64_t> next_{0};
+    std::uint64_t round_ = 0;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 struct FrameDrawer::Impl {
     struct Cached {
         int width = 0, height = 0;
         std::uint64_t used = 0;
-        long long version = -1;          // painted textures: the pixels it was made from
-        std::vector<std::uint8_t> rgba;  // straight alpha, kept for the copies made to size
+        long long version = -1;  // painted textures: the pixels it was made from
         SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
@@ -266,8 +362,7 @@ struct FrameDrawer::Impl {
         std::map<std::array<int, 6>, SharedBitmap> turned;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
-        void Set(std::vector<std::uint8_t> pixels, int w, int h) {
-            rgba = std::move(pixels);
+        void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
             width = w;
             height = h;
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
@@ -349,12 +444,16 @@ struct FrameDrawer::Impl {
     // This frame's copies, and the last frame's with the pixels they were drawn into.
     std::vector<Op> ops;
     std::vector<Op> lastOps;
-    std::vector<std::uint64_t> lastHashes;
     raster::Target lastTarget;
+    // Per tile: the copies that touch it (indices into ops), and the hash of the list last drawn.
+    std::vector<std::vector<std::uint32_t>> tileOps;
+    std::vector<std::uint64_t> tileHashes;
+    std::vector<std::uint32_t> dirtyTiles;
+    Workers workers;
 
     // The font library counts its users: every drawer takes its own share and gives it back, so
     // one drawer going does not close the fonts of another.
-    Impl() { ttfReady = TTF_Init() == 0; }
+    explicit Impl(unsigned workerCount) : workers(workerCount) { ttfReady = TTF_Init() == 0; }
     ~Impl() {
         for (auto& [size, f] : fonts) TTF_CloseFont(f);
         for (auto& [size, f] : rimFonts) TTF_CloseFont(f);
@@ -369,7 +468,7 @@ struct FrameDrawer::Impl {
         if (it == textures.end()) {
             art::Image image = make();
             Cached c;
-            c.Set(std::move(image.rgba), image.width, image.height);
+            c.Set(image.rgba, image.width, image.height);
             it = textures.emplace(name, std::move(c)).first;
         }
         it->second.used = frame;
@@ -395,7 +494,7 @@ struct FrameDrawer::Impl {
                     std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
-            c.Set(std::move(rgba), texture.width(), texture.height());
+            c.Set(rgba, texture.width(), texture.height());
             c.version = version;
         }
         c.used = frame;
@@ -414,29 +513,27 @@ struct FrameDrawer::Impl {
 
     // ---- copies made to size ----
 
-    // Bilinear, colour weighted by alpha so that clear texels lend no colour to the edges.
-    static void Sample(const Cached& c, float fx, float fy, std::uint8_t* d) {
-        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        const auto texel = [&](int x, int y, int ch) {
-            x = std::clamp(x, 0, c.width - 1);
-            y = std::clamp(y, 0, c.height - 1);
-            return static_cast<float>(
-                c.rgba[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4 +
-                       static_cast<size_t>(ch)]);
+    // A source position in 1/256 texels, rounded down (casts alone round towards zero).
+    static int Fixed(float v) {
+        const float f = v * 256.0f;
+        const int i = static_cast<int>(f);
+        return static_cast<float>(i) > f ? i - 1 : i;
+    }
+
+    // Bilinear over premultiplied texels, so clear texels lend no colour to the edges; positions
+    // in 1/256 texels, whole-number weights, the four bytes of a pixel at once.
+    static std::uint32_t Sample(const Bitmap& b, int fx, int fy) {
+        const int x0 = fx >> 8, y0 = fy >> 8;
+        const std::uint32_t tx = static_cast<std::uint32_t>(fx & 0xff), ty = static_cast<std::uint32_t>(fy & 0xff);
+        const int xa = std::clamp(x0, 0, b.Width() - 1), xb = std::clamp(x0 + 1, 0, b.Width() - 1);
+        const std::uint32_t* top = b.Row(std::clamp(y0, 0, b.Height() - 1));
+        const std::uint32_t* bottom = b.Row(std::clamp(y0 + 1, 0, b.Height() - 1));
+        const auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+            const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
+            const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
+            return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
         };
-        float a = 0.0f, rgb[3] = {0.0f, 0.0f, 0.0f};
-        const int xs[2] = {x0, x0 + 1}, ys[2] = {y0, y0 + 1};
-        const float wx[2] = {1.0f - tx, tx}, wy[2] = {1.0f - ty, ty};
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i) {
-                const float k = wx[i] * wy[j], ta = texel(xs[i], ys[j], 3) * k;
-                a += ta;
-                for (int ch = 0; ch < 3; ++ch) rgb[ch] += texel(xs[i], ys[j], ch) * ta;
-            }
-        for (int ch = 0; ch < 3; ++ch)
-            d[ch] = a > 0.0f ? static_cast<std::uint8_t>(std::clamp(std::lround(rgb[ch] / a), 0L, 255L)) : 0;
-        d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
+        return mix(mix(top[xa], top[xb], tx), mix(bottom[xa], bottom[xb], tx), ty);
     }
 
     // Where output pixel i of n falls in a source of `size` texels. With a border (nine-slice),
@@ -457,7 +554,7 @@ struct FrameDrawer::Impl {
     // pixels a side when sliced; made once from its pixels.
     SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
                        float borderFraction = 0.0f) {
-        if (c.rgba.empty() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return nullptr;
+        if (!c.Valid() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return nullptr;
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
@@ -467,17 +564,17 @@ struct FrameDrawer::Impl {
         if (c.sized.size() >= SizesKept) c.sized.clear();
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
         const float srcBorderY = borderFraction * static_cast<float>(c.height);
-        std::vector<float> fxs(static_cast<size_t>(w));
+        std::vector<int> fxs(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
-            fxs[static_cast<size_t>(x)] = SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX);
-        std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
+        std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int y = 0; y < h; ++y) {
-            const float fy = SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY);
-            for (int x = 0; x < w; ++x)
-                Sample(c, fxs[static_cast<size_t>(x)], fy,
-                       &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+            const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+            std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
+            for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
         }
-        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), w, h))).first->second;
+        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
+            .first->second;
     }
 
     // ---- putting pixels, within the clip and round the hole ----
@@ -544,9 +641,13 @@ struct FrameDrawer::Impl {
 
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
     // a copy the size of its bounding box with each pixel sampled back into the texture.
-    bool DrawTurned(Cached& c, const Quad& q, Tint colour) {
+    // Its corner is moved onto a whole pixel first, so a turned sprite that only moves reuses
+    // its copy instead of making one for every fraction of a pixel it passes.
+    bool DrawTurned(Cached& c, Quad q, Tint colour) {
+        const float shiftX = std::round(q.p[0].x) - q.p[0].x, shiftY = std::round(q.p[0].y) - q.p[0].y;
+        for (FPoint& p : q.p) p = {p.x + shiftX, p.y + shiftY};
         const IRect box = Bounds(q);
-        if (c.rgba.empty() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
+        if (!c.Valid() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
         const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
         const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)),
                                        quarter(q.p[0].y - static_cast<float>(box.y)),
@@ -562,16 +663,20 @@ struct FrameDrawer::Impl {
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
             const float det = ax * by - ay * bx;
             if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
-            std::vector<std::uint8_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h) * 4, 0);
+            std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
+            const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
             for (int y = 0; y < box.h; ++y)
                 for (int x = 0; x < box.w; ++x) {
                     const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
                     const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
                     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
-                    Sample(c, u * static_cast<float>(c.width) - 0.5f, v * static_cast<float>(c.height) - 0.5f,
-                           &out[(static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)) * 4]);
+                    out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
+                        Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
                 }
-            it = c.turned.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromRgba(out.data(), box.w, box.h))).first;
+            it = c.turned
+                     .emplace(id,
+                              std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
+                     .first;
         }
         PutBitmap(it->second, box.x, box.y, colour);
         return true;
@@ -1214,7 +1319,7 @@ struct FrameDrawer::Impl {
 
     // ---- putting the frame together ----
 
-    void Execute(const Op& op, const IRect& within) {
+    void Execute(const Op& op, const IRect& within) const {
         const IRect r = op.clip.Intersect(within);
         if (r.Intersect(op.bounds).Empty()) return;
         switch (op.type) {
@@ -1227,76 +1332,97 @@ struct FrameDrawer::Impl {
         }
     }
 
-    // Where this frame's list differs from the last one drawn into the same pixels: the places of
-    // the copies that came, went or changed. Every pixel when the kept copies changed order.
-    std::vector<IRect> Changes(const std::vector<std::uint64_t>& hashes) const {
-        const IRect all = target.Bounds();
-        const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
-                                lastTarget.height == target.height && lastTarget.pitch == target.pitch;
-        if (!samePixels) return {all};
-        std::vector<IRect> dirty;
-        // The copies of one list also in the other (as many times), in order; the rest are changes.
-        const auto kept = [&dirty](const std::vector<Op>& list, const std::vector<std::uint64_t>& listHashes,
-                                   const std::vector<std::uint64_t>& other) {
-            std::unordered_map<std::uint64_t, int> count;
-            for (std::uint64_t h : other) ++count[h];
-            std::vector<std::uint64_t> out;
-            for (size_t i = 0; i < list.size(); ++i) {
-                auto it = count.find(listHashes[i]);
-                if (it != count.end() && it->second > 0) {
-                    --it->second;
-                    out.push_back(listHashes[i]);
-                } else {
-                    dirty.push_back(list[i].bounds);
-                }
-            }
-            return out;
-        };
-        const std::vector<std::uint64_t> keptNew = kept(ops, hashes, lastHashes),
-                                         keptOld = kept(lastOps, lastHashes, hashes);
-        if (keptNew != keptOld) return {all};
-        // Overlapping places are joined, so no pixel is drawn twice.
-        std::vector<IRect> merged;
-        for (IRect r : dirty) {
-            r = r.Intersect(all);
-            if (r.Empty()) continue;
-            for (size_t k = 0; k < merged.size();) {
-                if (!merged[k].Intersect(r).Empty()) {
-                    const int x0 = std::min(r.x, merged[k].x), y0 = std::min(r.y, merged[k].y);
-                    const int x1 = std::max(r.x + r.w, merged[k].x + merged[k].w),
-                              y1 = std::max(r.y + r.h, merged[k].y + merged[k].h);
-                    r = {x0, y0, x1 - x0, y1 - y0};
-                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(k));
-                    k = 0;
-                } else {
-                    ++k;
-                }
-            }
-            merged.push_back(r);
+    // Whether the op alone hides every pixel of the tile (so what lies under it need not be drawn).
+    static bool Covers(const Op& op, const IRect& tile) {
+        if (op.tint.a != 0xff) return false;
+        const IRect shown = op.clip.Intersect(tile);
+        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+        if (op.type == Op::Fill) {
+            const IRect r = op.rect.Intersect(tile);
+            return r.x == tile.x && r.y == tile.y && r.w == tile.w && r.h == tile.h;
         }
-        if (merged.size() > MostPlaces) return {all};
-        return merged;
+        if (op.type != Op::Copy) return false;
+        const int x0 = tile.x - op.x, x1 = tile.x + tile.w - op.x;
+        if (x0 < 0 || x1 > op.columns || tile.y < op.y || tile.y + tile.h > op.y + op.art->Height()) return false;
+        for (int y = tile.y; y < tile.y + tile.h; ++y)
+            if (!op.art->IsSolid(y - op.y, x0, x1)) return false;
+        return true;
     }
 
+    // Draws one tile from its list of copies: from the last one that hides the whole tile, or
+    // from the background.
+    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list) const {
+        size_t first = 0;
+        for (size_t k = list.size(); k-- > 0;)
+            if (Covers(ops[list[k]], tile)) {
+                first = k + 1;
+                Execute(ops[list[k]], tile);
+                break;
+            }
+        if (first == 0) {
+            const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
+                                  static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
+                                  0xff};
+            raster::Fill(target, tile, tile, background);
+        }
+        for (size_t k = first; k < list.size(); ++k) Execute(ops[list[k]], tile);
+    }
+
+    // The frame is cut into tiles, each with the list of copies that touch it; a tile is drawn
+    // again only when its list differs from the one last drawn into the same pixels. Tiles touch
+    // no common pixel, so the workers may draw them in any order and give the same bytes.
     void Compose(bool fromScratch) {
+        const int columns = (target.width + TileSize - 1) / TileSize, rows = (target.height + TileSize - 1) / TileSize;
+        const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
+                                lastTarget.height == target.height && lastTarget.pitch == target.pitch &&
+                                tileHashes.size() == count;
+        tileOps.resize(count);
+        for (auto& list : tileOps) list.clear();
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const IRect& b = ops[i].bounds;
+            const int c0 = b.x / TileSize, c1 = (b.x + b.w - 1) / TileSize;
+            const int r0 = b.y / TileSize, r1 = (b.y + b.h - 1) / TileSize;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
+                        static_cast<std::uint32_t>(i));
+        }
         std::vector<std::uint64_t> hashes(ops.size());
         for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
-        const std::vector<IRect> places = fromScratch ? std::vector<IRect>{target.Bounds()} : Changes(hashes);
-        const Tint background{static_cast<std::uint8_t>(ClearColour >> 16), static_cast<std::uint8_t>(ClearColour >> 8),
-                              static_cast<std::uint8_t>(ClearColour), 0xff};
-        for (const IRect& place : places) {
-            raster::Fill(target, place, place, background);
-            for (const Op& op : ops)
-                if (!op.bounds.Intersect(place).Empty()) Execute(op, place);
+        std::vector<std::uint64_t> newTileHashes(count);
+        dirtyTiles.clear();
+        for (size_t t = 0; t < count; ++t) {
+            std::uint64_t h = 1469598103934665603ull ^ tileOps[t].size();
+            for (std::uint32_t i : tileOps[t]) h = (h ^ hashes[i]) * 1099511628211ull + (h >> 29);
+            newTileHashes[t] = h;
+            if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
+        const auto draw = [this, columns](size_t k) {
+            const std::uint32_t t = dirtyTiles[k];
+            const IRect tile =
+                IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
+                      static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
+                    .Intersect(target.Bounds());
+            DrawTile(tile, tileOps[t]);
+        };
+        workers.Run(dirtyTiles.size(), draw);
+        // The last frame's copies keep their art alive, so no new art can take an address a kept
+        // list still names.
         lastOps.swap(ops);
         ops.clear();
-        lastHashes = std::move(hashes);
+        tileHashes = std::move(newTileHashes);
         lastTarget = target;
     }
 };
 
-FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
+FrameDrawer::FrameDrawer(int workers)
+    : impl_(std::make_unique<Impl>(workers >= 0 ? static_cast<unsigned>(workers) : DefaultWorkers())) {}
+
+unsigned FrameDrawer::DefaultWorkers() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(MostWorkers, cores - 1);
+}
 FrameDrawer::~FrameDrawer() = default;
 
 bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }

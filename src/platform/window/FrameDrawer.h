@@ -4,7 +4,8 @@
 // nearest last, then every root canvas by sort order, its graphics in hierarchy order (images
 // simple, sliced, tiled or filled, raw textures, with colour and canvas-group alpha, clipped by
 // rect masks, holes cut by unmasks; texts with size, alignment, colour and rich-text colour
-// tags). The target is Screen::Width x Screen::Height pixels.
+// tags). The target is Screen::Width x Screen::Height pixels, drawn tile by tile, and of a
+// kept target only the tiles whose copies changed.
 //
 //   FrameDrawer drawer;
 //   drawer.Draw(target);                // then show or read the pixels; keep them for the next
@@ -19,7 +20,9 @@ struct Target;
 
 class FrameDrawer {
 public:
-    FrameDrawer();
+    // Tiles are shared out among `workers` threads besides the drawing one (a few, by the
+    // machine's cores, when negative); the pixels are the same whatever the number.
+    explicit FrameDrawer(int workers = -1);
     ~FrameDrawer();
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
@@ -30,6 +33,7 @@ public:
     void Draw(const raster::Target& target, const std::string& overlay = {}, bool fromScratch = false);
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
+    static unsigned DefaultWorkers();
 
     // The font the texts use, from the Debian package fonts-dejavu-core.
     static constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";

@@ -4,48 +4,111 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 
 namespace {
 
 constexpr std::uint32_t Opaque = 0xff000000u;
 
-// c * k / 256 on the four bytes at once, k in 0..256.
-inline std::uint32_t Scale(std::uint32_t c, std::uint32_t k) {
-    const std::uint32_t rb = ((c & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu;
-    const std::uint32_t ag = (((c >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// A premultiplied pixel over an opaque one.
-inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t sa = s >> 24;
-    if (sa == 0xff) return s;
-    std::uint32_t ia = 255 - sa;
-    ia += ia >> 7;
-    const std::uint32_t rb = ((d & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu;
-    const std::uint32_t g = ((d & 0x0000ff00u) * ia >> 8) & 0x0000ff00u;
-    return (s + rb + g) | Opaque;
-}
-
 std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
-// The tint as multipliers in 0..65536 per channel of premultiplied art.
+// A byte times k / 256, k in 0..256: the one rounding every blend uses, so the vector and the
+// plain loops give the same bytes.
+inline std::uint32_t Times(std::uint32_t c, std::uint32_t k) { return c * k >> 8; }
+inline std::uint32_t Weight(std::uint32_t v) { return v + (v >> 7); }
+
+// The tint as multipliers in 0..256 per byte of premultiplied art.
 struct Mul {
-    std::uint32_t r, g, b, a;
+    std::uint16_t b, g, r, a;
     explicit Mul(Tint t)
-        : r(static_cast<std::uint32_t>(t.r) * t.a * 65536u / 65025u),
-          g(static_cast<std::uint32_t>(t.g) * t.a * 65536u / 65025u),
-          b(static_cast<std::uint32_t>(t.b) * t.a * 65536u / 65025u),
-          a(static_cast<std::uint32_t>(t.a) * 65536u / 255u) {}
+        : b(static_cast<std::uint16_t>(Weight((t.b * t.a + 127u) / 255u))),
+          g(static_cast<std::uint16_t>(Weight((t.g * t.a + 127u) / 255u))),
+          r(static_cast<std::uint16_t>(Weight((t.r * t.a + 127u) / 255u))),
+          a(static_cast<std::uint16_t>(Weight(t.a))) {}
     std::uint32_t Apply(std::uint32_t p) const {
-        return (((p >> 24) * a >> 16) << 24) | ((((p >> 16) & 0xff) * r >> 16) << 16) |
-               ((((p >> 8) & 0xff) * g >> 16) << 8) | ((p & 0xff) * b >> 16);
+        return (Times(p >> 24, a) << 24) | (Times((p >> 16) & 0xff, r) << 16) | (Times((p >> 8) & 0xff, g) << 8) |
+               Times(p & 0xff, b);
     }
 };
+
+// A premultiplied pixel over an opaque one.
+inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0xff) return s;
+    const std::uint32_t ia = Weight(255 - sa);
+    const auto channel = [&](int shift) {
+        return std::min<std::uint32_t>(255, ((s >> shift) & 0xff) + Times((d >> shift) & 0xff, ia)) << shift;
+    };
+    return channel(16) | channel(8) | channel(0) | Opaque;
+}
+
+#if defined(__SSE2__)
+// Four pixels' bytes as 16-bit lanes, two pixels a register.
+inline __m128i Over4(__m128i slo, __m128i shi, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const auto ia = [&](__m128i s) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        const __m128i i = _mm_sub_epi16(full, a);
+        return _mm_add_epi16(i, _mm_srli_epi16(i, 7));
+    };
+    const __m128i dlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia(slo)), 8);
+    const __m128i dhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia(shi)), 8);
+    const __m128i out = _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi));
+    return _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(Opaque)));
+}
+#endif
+
+// dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set_epi16(static_cast<short>(mul.a), static_cast<short>(mul.r), static_cast<short>(mul.g),
+                                    static_cast<short>(mul.b), static_cast<short>(mul.a), static_cast<short>(mul.r),
+                                    static_cast<short>(mul.g), static_cast<short>(mul.b));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if (!white) {
+            slo = _mm_srli_epi16(_mm_mullo_epi16(slo, k), 8);
+            shi = _mm_srli_epi16(_mm_mullo_epi16(shi, k), 8);
+        }
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, Over4(slo, shi, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
+}
+
+void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(s));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+#endif
+    for (; i < n; ++i) dst[i] = s;
+}
+
+// dst[i] = Over(s, dst[i]) for one colour.
+void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, Over4(c, c, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = Over(s, dst[i]);
+}
 
 }  // namespace
 
@@ -81,6 +144,22 @@ Bitmap Bitmap::FromArgb(const std::uint32_t* argb, int width, int height, int pi
     return b;
 }
 
+Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height) {
+    Bitmap b;
+    b.width_ = std::max(0, width);
+    b.height_ = std::max(0, height);
+    b.pixels_ = std::move(pixels);
+    b.pixels_.resize(static_cast<size_t>(b.width_) * static_cast<size_t>(b.height_));
+    b.Index();
+    return b;
+}
+
+bool Bitmap::IsSolid(int y, int x0, int x1) const {
+    for (const Run* run = RowBegin(y); run != RowEnd(y); ++run)
+        if (run->x1 > x0) return run->solid && run->x0 <= x0 && run->x1 >= x1;
+    return false;
+}
+
 void Bitmap::Index() {
     runs_.clear();
     rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
@@ -97,7 +176,8 @@ void Bitmap::Index() {
             const bool solid = a == 0xff;
             const int start = x;
             while (x < width_ && ((row[x] >> 24) == 0xff) == solid && (row[x] >> 24) != 0) ++x;
-            runs_.push_back({start, x, solid});
+            const bool uniform = std::all_of(row + start, row + x, [&](std::uint32_t p) { return p == row[start]; });
+            runs_.push_back({start, x, solid, uniform, row[start]});
         }
     }
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
@@ -117,9 +197,9 @@ void Fill(const Target& target, const IRect& clip, const IRect& r, Tint colour) 
     for (int y = area.y; y < area.y + area.h; ++y) {
         std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + area.x;
         if (colour.a == 0xff) {
-            std::fill(d, d + area.w, s);
+            FillRow(d, s, area.w);
         } else {
-            for (int i = 0; i < area.w; ++i) d[i] = Over(s, d[i]);
+            BlendRow(d, s, area.w);
         }
     }
 }
@@ -130,8 +210,6 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
     const IRect area = IRect{x, y, columns, art.Height()}.Intersect(clip).Intersect(target.Bounds());
     if (area.Empty()) return;
     const bool white = tint.IsWhite();
-    const bool alphaOnly = !white && (tint.r & tint.g & tint.b) == 0xff;
-    const std::uint32_t k = static_cast<std::uint32_t>(tint.a) + (tint.a >> 7);
     const Mul mul(tint);
     const int sx0 = area.x - x, sx1 = area.x + area.w - x;
     for (int dy = area.y; dy < area.y + area.h; ++dy) {
@@ -141,17 +219,16 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
         for (const Bitmap::Run* run = art.RowBegin(sy); run != art.RowEnd(sy); ++run) {
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
             if (a >= b) continue;
-            if (white) {
-                if (run->solid) {
-                    std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
-                } else {
-                    for (int i = a; i < b; ++i) dst[i] = Over(src[i], dst[i]);
-                }
-            } else if (alphaOnly) {
-                for (int i = a; i < b; ++i) dst[i] = Over(Scale(src[i], k), dst[i]);
-            } else {
-                for (int i = a; i < b; ++i) dst[i] = Over(mul.Apply(src[i]), dst[i]);
-            }
+            if (run->uniform) {
+                const std::uint32_t colour = white ? run->colour : mul.Apply(run->colour);
+                if ((colour >> 24) == 0xff)
+                    FillRow(dst + a, colour, b - a);
+                else
+                    BlendRow(dst + a, colour, b - a);
+            } else if (white && run->solid)
+                std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
+            else
+                BlendRow(dst + a, src + a, b - a, mul, white);
         }
     }
 }

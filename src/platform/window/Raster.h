@@ -30,6 +30,8 @@ public:
     static Bitmap FromRgba(const std::uint8_t* rgba, int width, int height);
     // From straight-alpha ARGB words (row pitch in words).
     static Bitmap FromArgb(const std::uint32_t* argb, int width, int height, int pitch);
+    // From premultiplied ARGB words, width x height of them.
+    static Bitmap FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -41,9 +43,13 @@ public:
     struct Run {
         int x0, x1;  // [x0, x1)
         bool solid;
+        bool uniform;          // every pixel the same: blended as one colour, the art not read
+        std::uint32_t colour;  // that colour, kept here beside its row's runs
     };
     const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
     const Run* RowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
+    // Whether row y is opaque over the columns [x0, x1).
+    bool IsSolid(int y, int x0, int x1) const;
     const std::uint32_t* Row(int y) const {
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
