@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     startup::InstallAuthoringHooks();
     Tools::SetFrameWriter([](const std::filesystem::path& file, int width, int height, std::string* error) {
-        return engine::Screenshot::Save(file, width, height, error);
+        return engine::Screenshot::Save(file, width, height, error, false);
     });
     return Tools::RunToolsCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

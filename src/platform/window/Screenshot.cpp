@@ -63,11 +63,12 @@ std::unique_ptr<Offscreen>& Kept() {
 }
 }  // namespace
 
-bool Screenshot::Save(const std::filesystem::path& path, int width, int height, std::string* error) {
+bool Screenshot::Save(const std::filesystem::path& path, int width, int height, std::string* error,
+                      bool letterbox) {
     try {
         auto& off = Kept();
-        if (!off || off->Last().width != width || off->Last().height != height)
-            off = std::make_unique<Offscreen>(width, height, true);
+        if (!off || off->Last().width != width || off->Last().height != height || off->IsLetterboxed() != letterbox)
+            off = std::make_unique<Offscreen>(width, height, letterbox);
         const FrameImage& frame = off->Capture();
         return WriteFileAtomically(path, EncodePNG(frame.rgba.data(), frame.width, frame.height, PngCompression::Fast),
                                    error);

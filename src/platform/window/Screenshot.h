@@ -42,6 +42,7 @@ public:
     // Only the drawing, nothing read back; only what changed since the last draw unless fromScratch.
     void Draw(bool fromScratch = false);
     const FrameImage& Last() const { return image_; }
+    bool IsLetterboxed() const { return letterbox_; }
 
 private:
     struct Impl;
@@ -55,8 +56,10 @@ public:
     static constexpr int DefaultWidth = 1080;
     static constexpr int DefaultHeight = 1920;
     // Draws the current frame offscreen and writes it as a PNG; false, with the reason in
-    // error, when it cannot be drawn or written.
-    static bool Save(const std::filesystem::path& path, int width, int height, std::string* error = nullptr);
+    // error, when it cannot be drawn or written. The game's frames are letterboxed around its 9:16
+    // stage; the authoring tools' views, which are not the phone's screen, fill the whole frame.
+    static bool Save(const std::filesystem::path& path, int width, int height, std::string* error = nullptr,
+                     bool letterbox = true);
     // Frees the offscreen surface kept between screenshots.
     static void Release();
 };
