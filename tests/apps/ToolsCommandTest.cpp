@@ -198,9 +198,8 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
                                                      "/petalpaint-tools --version 2>/dev/null; }");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "petalpaint-tools " PETALPAINT_VERSION "\n");
-    for (const char* command :
-         {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "paintkit", "pixels", "fitcamera",
-          "contactsheet"}) {
+    for (const char* command : {"colorlimit", "split", "level", "paint", "floodfill", "wineffect", "paintkit", "pixels",
+                                "fitcamera", "contactsheet"}) {
         const auto help = Tools({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.output.find(std::string("petalpaint-tools ") + command), std::string::npos) << help.output;

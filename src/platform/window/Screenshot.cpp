@@ -63,8 +63,7 @@ std::unique_ptr<Offscreen>& Kept() {
 }
 }  // namespace
 
-bool Screenshot::Save(const std::filesystem::path& path, int width, int height, std::string* error,
-                      bool letterbox) {
+bool Screenshot::Save(const std::filesystem::path& path, int width, int height, std::string* error, bool letterbox) {
     try {
         auto& off = Kept();
         if (!off || off->Last().width != width || off->Last().height != height || off->IsLetterboxed() != letterbox)

@@ -650,8 +650,8 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     };
     int status = 0;
     try {
-        Arguments a = Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at", "--columns", "--width",
-                                      "--image"});
+        Arguments a =
+            Parse(args, 1, {"-k", "-o", "--seed", "--resources", "--size", "--at", "--columns", "--width", "--image"});
         if (a.help) {
             out << help->second;
             if (command == "split" || command == "level" || command == "paint" || command == "wineffect" ||
