@@ -72,6 +72,15 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
                                                    "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
     panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
     panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
+    // Captions under the pictures, as the left column's are, so they hide no part of the icon.
+    for (engine::Component* target : {static_cast<engine::Component*>(panel->dailyGiftBtn),
+                                      static_cast<engine::Component*>(panel->shopButton)}) {
+        auto* caption = dynamic_cast<engine::RectTransform*>(target->transform()->Find("Label"));
+        caption->SetAnchorMin({0.5f, -0.1f});
+        caption->SetAnchorMax({0.5f, -0.1f});
+        caption->SetAnchoredPosition({0.0f, 0.0f});
+        caption->SetSizeDelta({260.0f, 70.0f});
+    }
 
     panel->leftBuildingBtn = nice("leftBuildingBtn", {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<");
     panel->rightBuildingBtn = nice("rightBuildingBtn", {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">");
