@@ -73,8 +73,8 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
     panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
     // Captions under the pictures, as the left column's are, so they hide no part of the icon.
-    for (engine::Component* target : {static_cast<engine::Component*>(panel->dailyGiftBtn),
-                                      static_cast<engine::Component*>(panel->shopButton)}) {
+    for (engine::Component* target :
+         {static_cast<engine::Component*>(panel->dailyGiftBtn), static_cast<engine::Component*>(panel->shopButton)}) {
         auto* caption = dynamic_cast<engine::RectTransform*>(target->transform()->Find("Label"));
         caption->SetAnchorMin({0.5f, -0.1f});
         caption->SetAnchorMax({0.5f, -0.1f});
