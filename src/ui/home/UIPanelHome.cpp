@@ -18,7 +18,6 @@
 #include "ui/navigation/UINavigationPages.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/reward/UIBaseRewardTarget.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
 
@@ -28,8 +27,7 @@ namespace T = PanelTemplate;
 using Listener = engine::Delegate<void()>;
 
 bool ShowIfRegistered(const std::string& id, bool asPopup) {
-    auto* ui =
-        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
     if (ui == nullptr || ui->FindPanel(id) == nullptr) {
         QLogger::LogError("[Home] No panel " + id + " is registered; the button does nothing");
         return false;
@@ -73,8 +71,8 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
     panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
     // Captions under the pictures, as the left column's are, so they hide no part of the icon.
-    for (engine::Component* target : {static_cast<engine::Component*>(panel->dailyGiftBtn),
-                                      static_cast<engine::Component*>(panel->shopButton)}) {
+    for (engine::Component* target :
+         {static_cast<engine::Component*>(panel->dailyGiftBtn), static_cast<engine::Component*>(panel->shopButton)}) {
         auto* caption = dynamic_cast<engine::RectTransform*>(target->transform()->Find("Label"));
         caption->SetAnchorMin({0.5f, -0.1f});
         caption->SetAnchorMax({0.5f, -0.1f});
@@ -189,8 +187,7 @@ void UIPanelHome::SwitchBuilding(int direction) {
 
 IRewardTarget* UIPanelHome::GetRewardTarget(CurrencyType type) {
     // Coins and the like land where the player reads them: the currency bar, while it is open.
-    auto* ui = dynamic_cast<UIService*>(&Core::UI());
-    IPanel* bar = ui ? ui->FindPanel(CurrencyBarId) : nullptr;
+    IPanel* bar = Core::UI().FindPanel(CurrencyBarId);
     if (auto* targets = dynamic_cast<IContainRewardTarget*>(bar); targets && bar->pIsOpen())
         return targets->GetRewardTarget(type);
     switch (type) {
