@@ -24,7 +24,6 @@
 #include "ui/panels/GamePanels.h"
 #include "ui/panels/LevelEndPanels.h"
 #include "ui/panels/OfferPopups.h"
-#include "ui/services/UIService.h"
 
 namespace startup {
 
@@ -57,8 +56,7 @@ namespace {
 
 UI::UIBasePanel* PanelOf(const std::string& id) {
     if (!Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>()) return nullptr;
-    auto* ui = dynamic_cast<UI::UIService*>(&Core::UI());
-    return ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
+    return dynamic_cast<UI::UIBasePanel*>(Core::UI().FindPanel(id));
 }
 
 // In 64 bits: each count may stand at the int limit.

@@ -124,8 +124,7 @@ void Bootstrap::AfterSceneLoaded() {
     const std::string& scene = engine::SceneManager::GetActiveScene().Name();
     // The loading screen of the start scene loads the shadow and the Global panels (the curtain,
     // the reward fly-in); a start in another scene has no loading screen, so they load here.
-    if (scene != "Bootstrap")
-        if (auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI())) ui->LoadAdditional();
+    if (scene != "Bootstrap") Core::UI().LoadAdditional();
     if (scene == "Bootstrap")
         Core::Loading();
     else if (scene == "Home")

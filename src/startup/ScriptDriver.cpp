@@ -29,7 +29,6 @@
 #include "platform/ui/Slider.h"
 #include "startup/LaunchOptions.h"
 #include "ui/panels/UIBasePanel.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/UICurrency.h"
 
 namespace startup {
@@ -72,15 +71,15 @@ double Number(const std::string& text, double min, double max, const std::string
     return v;
 }
 
-UI::UIService* Service() {
+UI::IUIService* Service() {
     if (!Kestro::Services::ServiceContainer::HasInstance() ||
         !Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>())
         return nullptr;
-    return dynamic_cast<UI::UIService*>(&Core::UI());
+    return &Core::UI();
 }
 
 UI::UIBasePanel* OpenPanel(const std::string& id) {
-    UI::UIService* ui = Service();
+    UI::IUIService* ui = Service();
     auto* panel = ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
     if (panel == nullptr || !panel->pIsOpen()) throw ScriptError("no open panel " + engine::LogSafe(id));
     return panel;
@@ -211,7 +210,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         const auto words = Words(args);
         if (words.size() != 1) throw ScriptError("popup needs a panel id");
         return [id = words[0]](ScriptDriver&) {
-            UI::UIService* ui = Service();
+            UI::IUIService* ui = Service();
             if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPopup(id);
         };
@@ -221,7 +220,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         const auto words = Words(args);
         if (words.size() != 1) throw ScriptError("panel needs a panel id");
         return [id = words[0]](ScriptDriver&) {
-            UI::UIService* ui = Service();
+            UI::IUIService* ui = Service();
             if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPanel(id);
         };
@@ -350,7 +349,7 @@ std::string ScriptDriver::DumpJson() {
     doc["clock"] = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", now.Year(), now.Month(), now.Day(), now.Hour(),
                                now.Minute(), now.Second());
     Value panels = Value::array();
-    if (UI::UIService* ui = Service()) {
+    if (UI::IUIService* ui = Service()) {
         std::vector<UI::UIBasePanel*> open;
         for (UI::IPanel* panel : ui->LoadedPanels())
             if (auto* base = dynamic_cast<UI::UIBasePanel*>(panel); base && base->pIsOpen()) open.push_back(base);

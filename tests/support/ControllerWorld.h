@@ -94,6 +94,17 @@ public:
         return {};
     }
     void ChangeAllOpenedPanelsCanvasGroupAlpha(float) override {}
+    void Show(const std::string&, std::shared_ptr<Kestro::UI::PanelArgs>) override {}
+    void Close(const std::string&) override {}
+    Kestro::UI::IPanel* FindPanel(const std::string& id) const override {
+        return panel && panel->pId() == id ? panel.get() : nullptr;
+    }
+    void RegisterRelativePanel(const std::string&, Kestro::UI::IPanel*) override {}
+    void RegisterLazyPanel(const std::string&, Kestro::UI::UIBasePanel*, Kestro::UI::PanelLayer, int) override {}
+    void LoadAdditional() override {}
+    engine::Task<> LoadPanelsAsync(std::string, engine::CancellationToken) override { co_return; }
+    engine::Task<> UnloadPanelsAsync(std::string, engine::CancellationToken) override { co_return; }
+    engine::EventSystem* pEventSystem() const override { return nullptr; }
 
     std::shared_ptr<FakeGamePanel> panel = std::make_shared<FakeGamePanel>();
     std::vector<std::string> panels, popups;

@@ -16,7 +16,6 @@
 #include "ui/panels/RewardFlyIn.h"
 #include "ui/reward/IRewardTarget.h"
 #include "ui/reward/UIObtainRewardPanel.h"
-#include "ui/services/UIService.h"
 
 namespace Kestro::Popups {
 
@@ -109,8 +108,7 @@ void ShowSprite(engine::GameObject* imageObject, const std::string& path) {
 }
 
 void ShowRewardsPopup(std::vector<RewardData> rewards) {
-    auto* ui = dynamic_cast<Kestro::UI::UIService*>(&Core::UI());
-    if (ui == nullptr || ui->FindPanel("Rewards") == nullptr) {
+    if (Core::UI().FindPanel("Rewards") == nullptr) {
         QLogger::LogError("No rewards popup to show the prize: credited at once");
         DataShortcut::ClaimRewards(rewards, true);
         return;

@@ -6,14 +6,18 @@
 
 #include "framework/neighbours/PanelArgs.h"
 #include "framework/services/container/IService.h"
+#include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 
 namespace engine {
 class GameObject;
 class CanvasGroup;
+class EventSystem;
 }  // namespace engine
 
 namespace Kestro::UI {
+
+class UIBasePanel;
 
 class IPanel {
 public:
@@ -42,6 +46,25 @@ public:
     // Every loaded panel, in registration order.
     virtual std::vector<IPanel*> LoadedPanels() const = 0;
     virtual void ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) = 0;
+
+    // Absent args become the default preset; given args keep their mode (ShowPanel makes them persistent).
+    virtual void Show(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
+    // Starts the close at once; nothing waits on it.
+    virtual void Close(const std::string& id) = 0;
+    // The registered panel, or nothing (also once its object is gone); open or not.
+    virtual IPanel* FindPanel(const std::string& id) const = 0;
+    // Adds the pair, or gives an id already registered the new panel.
+    virtual void RegisterRelativePanel(const std::string& id, IPanel* panel) = 0;
+    // A panel already in the scene, readied and registered under id; an id already registered keeps its panel.
+    virtual void RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder) = 0;
+    // Once per run: the dimming shadow, then the Global panel list; later calls do nothing.
+    virtual void LoadAdditional() = 0;
+    // Empties the popup history and queue, then loads the panels listed for the scene (none without a list).
+    virtual engine::Task<> LoadPanelsAsync(std::string sceneName, engine::CancellationToken token) = 0;
+    // Unloads the scene's listed panels and those attached to it, then empties the popup history and queue.
+    virtual engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token) = 0;
+    // The event system the panels' buttons are tapped through; nothing before the service is loaded.
+    virtual engine::EventSystem* pEventSystem() const = 0;
 
     // The first loaded panel that is a T.
     template <class T>

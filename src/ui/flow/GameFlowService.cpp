@@ -16,7 +16,6 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdk/Analytics.h"
-#include "ui/services/UIService.h"
 
 namespace Kestro {
 
@@ -72,11 +71,8 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
     QLogger::LogNotice(std::string("Unload previous state panels ") + ToString(e.previousState));
     if (BaseController* old = Core::Controller()) co_await old->UnloadAsync();
     Core::ScenePool().ClearAll(true);
-    auto* ui = dynamic_cast<Kestro::UI::UIService*>(_uiService);
-    if (ui != nullptr) {
-        engine::Task<> unload = ui->UnloadPanelsAsync(previousScene, token);
-        co_await unload;
-    }
+    engine::Task<> unload = _uiService->UnloadPanelsAsync(previousScene, token);
+    co_await unload;
     Core::SetController(nullptr);
     engine::Resources::UnloadUnusedAssets();
     Core::Fx().Warmup(e.currentState);
@@ -87,10 +83,8 @@ engine::Task<> GameFlowService::LoadSceneAsync(std::string sceneName, std::strin
         co_await load;
     }
     if (auto* loaded = engine::SceneManager::FindObjectOfType<BaseController>()) loaded->PrepareLoad();
-    if (ui != nullptr) {
-        engine::Task<> panels = ui->LoadPanelsAsync(sceneName, token);
-        co_await panels;
-    }
+    engine::Task<> panels = _uiService->LoadPanelsAsync(sceneName, token);
+    co_await panels;
 
     BaseController* controller = engine::SceneManager::FindObjectOfType<BaseController>();
     engine::Ref<BaseController> controllerRef(controller);

@@ -16,7 +16,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/UISlider.h"
 
 namespace Kestro::UI {
@@ -41,9 +40,7 @@ void UIPanelLoading::BuildTemplate(engine::GameObject& root) {
 }
 
 void UIPanelLoading::Start() {
-    auto* ui = dynamic_cast<UIService*>(&Core::UI());
-    if (ui == nullptr) return;
-    ui->RegisterLazyPanel(Id, this, PanelLayer::Default, SortingOrder);
+    Core::UI().RegisterLazyPanel(Id, this, PanelLayer::Default, SortingOrder);
     Core::ShowPanel(Id, nullptr);
 }
 
@@ -79,7 +76,7 @@ engine::Task<> UIPanelLoading::HandleLoading() {
     const engine::CancellationToken progress = _progressCts->Token();
     _slider->SetTimeIndependent(true);
     _slider->ProcessAsync(100.0f, SlowFill, progress).Forget();
-    if (auto* ui = dynamic_cast<UIService*>(&Core::UI())) ui->LoadAdditional();
+    Core::UI().LoadAdditional();
 
     const float t0 = engine::Time::UnscaledTime();
     auto timeUp = [t0] { return engine::Time::UnscaledTime() - t0 >= WaitLimit; };

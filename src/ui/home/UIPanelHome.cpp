@@ -18,7 +18,6 @@
 #include "ui/navigation/UINavigationPages.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/reward/UIBaseRewardTarget.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
 
@@ -28,8 +27,7 @@ namespace T = PanelTemplate;
 using Listener = engine::Delegate<void()>;
 
 bool ShowIfRegistered(const std::string& id, bool asPopup) {
-    auto* ui =
-        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
     if (ui == nullptr || ui->FindPanel(id) == nullptr) {
         QLogger::LogError("[Home] No panel " + id + " is registered; the button does nothing");
         return false;
@@ -189,8 +187,7 @@ void UIPanelHome::SwitchBuilding(int direction) {
 
 IRewardTarget* UIPanelHome::GetRewardTarget(CurrencyType type) {
     // Coins and the like land where the player reads them: the currency bar, while it is open.
-    auto* ui = dynamic_cast<UIService*>(&Core::UI());
-    IPanel* bar = ui ? ui->FindPanel(CurrencyBarId) : nullptr;
+    IPanel* bar = Core::UI().FindPanel(CurrencyBarId);
     if (auto* targets = dynamic_cast<IContainRewardTarget*>(bar); targets && bar->pIsOpen())
         return targets->GetRewardTarget(type);
     switch (type) {

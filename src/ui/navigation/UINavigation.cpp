@@ -12,7 +12,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollSnap.h"
 #include "ui/panels/PanelTemplate.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI::Navigation {
@@ -21,9 +20,9 @@ using Kestro::Extensions::AnimatorExtension;
 namespace T = PanelTemplate;
 
 namespace {
-UIService* Service() {
+IUIService* Service() {
     if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return dynamic_cast<UIService*>(&Core::UI());
+    return &Core::UI();
 }
 }  // namespace
 
@@ -159,7 +158,7 @@ int UINavigation::IndexOf(const std::string& pageId) const {
 void UINavigation::Init(IPanel* mainPanel) {
     engine::RequireWired(this, _scrollSnap, "_scrollSnap");
     engine::RequireWired(this, _navigationBar, "_navigationBar");
-    UIService* ui = Service();
+    IUIService* ui = Service();
     for (std::size_t i = 0; i < _pages.size() && i < _definitions.size(); ++i) {
         UINavigationPage* page = _pages[i];
         page->Init(_definitions[i].pageId);

@@ -41,8 +41,7 @@ bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Au
 
 engine::EventSystem* Events() {
     if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    auto* ui = dynamic_cast<UIService*>(&Core::UI());
-    return ui ? ui->pEventSystem() : nullptr;
+    return Core::UI().pEventSystem();
 }
 
 }  // namespace

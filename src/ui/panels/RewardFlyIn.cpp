@@ -6,7 +6,6 @@
 #include "ui/home/UIPanelHome.h"
 #include "ui/panels/GamePanels.h"
 #include "ui/reward/UIObtainRewardPanel.h"
-#include "ui/services/UIService.h"
 
 namespace Kestro::UI::RewardFlyIn {
 
@@ -20,8 +19,7 @@ std::map<std::string, FlyIn>& Registered() {
 void ToGame(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<UIPanelGame>(std::move(rewards)); }
 
 void ToShownScreen(std::vector<RewardData> rewards) {
-    auto* ui =
-        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
     const auto open = [ui](const char* id) {
         IPanel* panel = ui ? ui->FindPanel(id) : nullptr;
         return panel != nullptr && panel->pIsOpen();
@@ -37,8 +35,7 @@ void ToShownScreen(std::vector<RewardData> rewards) {
 
 void ToOpenScreen(const std::string& panelId, std::vector<RewardData> rewards) {
     auto found = Registered().find(panelId);
-    auto* ui =
-        Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? dynamic_cast<UIService*>(&Core::UI()) : nullptr;
+    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
     IPanel* panel = ui ? ui->FindPanel(panelId) : nullptr;
     if (found != Registered().end() && found->second && panel != nullptr && panel->pIsOpen()) {
         found->second(std::move(rewards));

@@ -14,7 +14,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
-#include "ui/services/UIService.h"
 
 namespace Kestro::UI {
 
@@ -22,9 +21,9 @@ namespace {
 
 bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
 
-UIService* Service() {
+IUIService* Service() {
     if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return dynamic_cast<UIService*>(&Core::UI());
+    return &Core::UI();
 }
 
 }  // namespace
@@ -133,11 +132,11 @@ engine::Task<> UIBasePanel::RunClose(engine::Task<> previous, std::uint64_t tick
 }
 
 void UIBasePanel::Show(std::shared_ptr<PanelArgs> args) {
-    if (UIService* ui = Service()) ui->Show(pId_, std::move(args));
+    if (IUIService* ui = Service()) ui->Show(pId_, std::move(args));
 }
 
 void UIBasePanel::Close() {
-    if (UIService* ui = Service()) ui->Close(pId_);
+    if (IUIService* ui = Service()) ui->Close(pId_);
 }
 
 engine::GameObject* UIBasePanel::FindWidget(const std::string& name) const {

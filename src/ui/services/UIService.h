@@ -43,41 +43,41 @@ public:
     // Null args: the popup preset; given args keep their mode.
     void ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
     // Null args: the default preset; given args keep their mode.
-    void Show(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr);
+    void Show(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
     // The panel once it is open; null for an unknown id or a queued popup.
     engine::Task<IPanel*> ShowPanelAsync(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) override;
 
     engine::Task<> CloseAsync(const std::string& id) override;
-    void Close(const std::string& id);
+    void Close(const std::string& id) override;
     engine::Task<> ClosePanelAsync(const std::string& id);
     void ClosePanel(const std::string& id) override;
 
     bool IsAnyPopupOpen() const;
     std::vector<IPanel*> LoadedPanels() const override;
     void ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) override;
-    engine::EventSystem* pEventSystem() const;
+    engine::EventSystem* pEventSystem() const override;
 
     // ---- Panel lists ----
     const std::vector<UIPrefabDefinitions::Datum>* GetPanelDataBySceneName(const std::string& sceneName) const;
     // The name is copied: the load runs on over frames.
-    engine::Task<> LoadPanelsAsync(std::string sceneName, engine::CancellationToken token);
+    engine::Task<> LoadPanelsAsync(std::string sceneName, engine::CancellationToken token) override;
     // A template that fails to load or to make its panel is logged and skipped.
     engine::Task<> LoadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
-    engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token);
+    engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token) override;
     engine::Task<> UnloadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData,
                                      engine::CancellationToken token);
     void UnloadAttachedScenePanels(const std::string& sceneName);
     // Once per run: the shadow, then the Global list (not awaited).
-    void LoadAdditional();
-    void RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder);
+    void LoadAdditional() override;
+    void RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder) override;
     // Adds the pair, or gives an id already registered the new panel.
-    void RegisterRelativePanel(const std::string& id, IPanel* panel);
+    void RegisterRelativePanel(const std::string& id, IPanel* panel) override;
     // RegisterRelativePanel under the panel's own id.
     void RegisterPanel(IPanel* panel);
     void UnregisterPanel(const std::string& id);
 
     // The registered panel, or null (also once its object is gone).
-    IPanel* FindPanel(const std::string& id) const;
+    IPanel* FindPanel(const std::string& id) const override;
     // The root "[UIContainer]" that holds every panel; kept across scene loads.
     engine::GameObject* Container() const;
     engine::CanvasGroup* ShadowGroup() const;
