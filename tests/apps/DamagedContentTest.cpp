@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,23 +61,12 @@ std::vector<Damage> Damages(const fs::path& resources) {
     return damages;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = testing_support::LaunchResult;
 
 Outcome Start(const fs::path& resources, const fs::path& data) {
-    std::string command = "PETALPAINT_RESOURCES='" + resources.string() + "' " + PETALPAINT_BINARY_DIR +
-                          "/petalpaint --headless --scene Game --frames 90 --data-dir '" + data.string() + "' 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return testing_support::RunCommand("PETALPAINT_RESOURCES='" + resources.string() + "' " + PETALPAINT_BINARY_DIR +
+                                       "/petalpaint --headless --scene Game --frames 90 --data-dir '" + data.string() +
+                                       "'");
 }
 
 }  // namespace

@@ -12,30 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "support/Launch.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = testing_support::LaunchResult;
 
 // `prefix` runs in the shell first; `ulimit -f` with SIGXFSZ ignored makes a large write fail.
 Outcome Shell(const std::string& prefix, const std::string& program, const std::vector<std::string>& args) {
     std::string command = prefix + " exec " + std::string(PETALPAINT_BINARY_DIR) + "/" + program;
     for (const auto& a : args) command += " '" + a + "'";
-    Outcome run;
-    FILE* pipe = popen(("sh -c \"" + command + "\" 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return testing_support::RunCommand("sh -c \"" + command + "\"");
 }
 
 // Room for the save and the dump-free start, not for a whole frame's PNG.
