@@ -1,6 +1,7 @@
 #include "ui/home/UIPanelHome.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -70,7 +71,9 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
                                                    "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
     panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
     panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
-    // Captions under the pictures, as the left column's are, so they hide no part of the icon.
+    // Captions under the pictures, as the left column's are, so they hide no part of the icon; one
+    // size for all four, small enough that "Unlock Lv.10" keeps to one line.
+    std::vector<engine::Text*> captions{panel->textStatus, panel->textDailyTargetStatus};
     for (engine::Component* target :
          {static_cast<engine::Component*>(panel->dailyGiftBtn), static_cast<engine::Component*>(panel->shopButton)}) {
         auto* caption = dynamic_cast<engine::RectTransform*>(target->transform()->Find("Label"));
@@ -78,7 +81,9 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
         caption->SetAnchorMax({0.5f, -0.1f});
         caption->SetAnchoredPosition({0.0f, 0.0f});
         caption->SetSizeDelta({260.0f, 70.0f});
+        captions.push_back(caption->gameObject()->GetComponent<engine::Text>());
     }
+    for (engine::Text* caption : captions) caption->SetFontSize(30.0f);
 
     panel->leftBuildingBtn = nice("leftBuildingBtn", {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<");
     panel->rightBuildingBtn = nice("rightBuildingBtn", {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">");

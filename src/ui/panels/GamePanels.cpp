@@ -89,6 +89,8 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
     booster->m_PanelLocked = locked;
     Decoration(T::Rect(locked, "Lock", {0.5f, 0.62f}, {56.0f, 56.0f}), "UI/Game/Lock");
     booster->m_LabelLevelUnlock = Label(locked, "m_LabelLevelUnlock", {0.5f, 0.16f}, {170.0f, 40.0f});
+    // Small enough that "Level 10" keeps to one line on a narrow stage too.
+    booster->m_LabelLevelUnlock->SetFontSize(30.0f);
     locked->gameObject()->SetActive(false);
     return booster;
 }

@@ -53,7 +53,8 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
     P::ScaleWithState(panel->_animator, "PopupWin_Show", window, true);
     P::ScaleWithState(panel->_animator, "PopupWin_Hide", window, false);
 
-    T::Text(T::Rect(window, "Title", {0.5f, 0.84f}, {800.0f, 130.0f}), "Level Complete!");
+    // Between the level's own picture at the top and the panel's copy of it.
+    T::Text(T::Rect(window, "Title", {0.5f, 0.735f}, {800.0f, 130.0f}), "Level Complete!");
     panel->_pictureRectTransform = T::Rect(window, "_pictureRectTransform", {0.5f, 0.55f}, {490.0f, 490.0f});
     panel->_pictureImage = panel->_pictureRectTransform->gameObject()->AddComponent<engine::RawImage>();
     panel->_pictureImage->SetRaycastTarget(false);
