@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <type_traits>
+
+#include "tools/cli/CommandLine.h"
 
 namespace startup {
 
@@ -85,102 +89,77 @@ std::string LaunchUsage() {
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
     ParseResult r;
     LaunchOptions& o = r.options;
-    auto fail = [&](const std::string& message) {
-        r.error = message;
-        return r;
+    Tools::CommandLine line;
+    auto flag = [&](const char* names, bool& out) { line.Flag(names, [&out] { out = true; }); };
+    flag("--version", o.version);
+    flag("--headless", o.headless);
+    flag("--dev", o.dev);
+    flag("--verbose", o.verbose);
+    line.Flag("--debug", [&o] { o.verbose = o.debug = true; });
+    flag("--remote-fail", o.remoteFail);
+    flag("--no-ads-fill", o.noAdsFill);
+    flag("--autoplay", o.autoplay);
+    flag("--fps", o.fps);
+    flag("--help,-h", o.help);
+    // An option's value is checked as it comes; without one it gets the same line as a bad one.
+    auto value = [&](const char* name, const char* error, std::function<bool(const std::string&)> take) {
+        line.Value(
+            name,
+            [error, take](const std::string& v) {
+                if (!take(v)) throw Tools::CommandLineError(error);
+            },
+            error);
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        // --opt=value is --opt value.
-        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
-        const std::string a = args[i].substr(0, equals);
-        std::optional<std::string> attached;
-        if (equals != std::string::npos) attached = args[i].substr(equals + 1);
-        bool valueTaken = false;
-        auto value = [&](std::string& out) {
-            valueTaken = true;
-            if (attached) {
-                out = *attached;
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
+    auto text = [&](const char* name, const char* error, std::string& out) {
+        value(name, error, [&out](const std::string& v) {
+            out = v;
+            return !v.empty();
+        });
+    };
+    auto whole = [&](const char* name, const char* error, std::int64_t min, std::int64_t max, auto& out) {
+        value(name, error, [&out, min, max](const std::string& v) {
+            std::int64_t n = 0;
+            if (!ParseInt(v, min, max, n)) return false;
+            out = static_cast<typename std::decay_t<decltype(out)>::value_type>(n);
             return true;
-        };
-        std::string v;
-        if (a == "--version") {
-            o.version = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--dev") {
-            o.dev = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--debug") {
-            o.verbose = o.debug = true;
-        } else if (a == "--remote-fail") {
-            o.remoteFail = true;
-        } else if (a == "--no-ads-fill") {
-            o.noAdsFill = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--levels") {
-            std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 1, 1'000'000, n))
-                return fail("--levels needs a whole number of levels from 1");
-            o.levels = n;
-        } else if (a == "--pictures") {
-            if (!value(v) || v.empty()) return fail("--pictures needs a folder");
-            o.picturesDir = v;
-        } else if (a == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a file");
-            o.screenshot = v;
-        } else if (a == "--size") {
-            const size_t x = value(v) ? v.find('x') : std::string::npos;
-            std::int64_t w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) ||
-                !ParseInt(v.substr(x + 1), 16, 8192, h))
-                return fail("--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels");
-            o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
-        } else if (a == "--fps") {
-            o.fps = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--scene") {
-            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
-            o.scene = v;
-        } else if (a == "--frames") {
-            std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 1, 1'000'000'000, n))
-                return fail("--frames needs a whole number of frames from 1");
-            o.frames = n;
-        } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v) || !ParsePositiveDouble(v, s)) return fail("--seconds needs a number of seconds above 0");
-            o.seconds = s;
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else if (a == "--log") {
-            if (!value(v) || v.empty()) return fail("--log needs a file");
-            o.logFile = v;
-        } else if (a == "--seed") {
-            std::int64_t n = 0;
-            if (!value(v) || !ParseInt(v, 0, 4'294'967'295LL, n))
-                return fail("--seed needs a whole number from 0 to 4294967295");
-            o.seed = static_cast<std::uint32_t>(n);
-        } else if (a == "--clock") {
-            if (!value(v) || !(o.clock = ParseLocalTime(v)))
-                return fail("--clock needs a local time YYYY-MM-DDTHH:MM:SS");
-        } else if (a == "--script") {
-            if (!value(v) || v.empty()) return fail("--script needs a file");
-            o.script = v;
-        } else {
-            return fail("unknown option " + a);
-        }
-        if (attached && !valueTaken) return fail(a + " takes no value");
+        });
+    };
+    whole("--levels", "--levels needs a whole number of levels from 1", 1, 1'000'000, o.levels);
+    text("--pictures", "--pictures needs a folder", o.picturesDir);
+    text("--screenshot", "--screenshot needs a file", o.screenshot);
+    value("--size", "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels", [&o](const std::string& v) {
+        const size_t x = v.find('x');
+        std::int64_t w = 0, h = 0;
+        if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h))
+            return false;
+        o.size = std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
+        return true;
+    });
+    text("--scene", "--scene needs a scene name", o.scene);
+    whole("--frames", "--frames needs a whole number of frames from 1", 1, 1'000'000'000, o.frames);
+    value("--seconds", "--seconds needs a number of seconds above 0", [&o](const std::string& v) {
+        double s = 0;
+        if (!ParsePositiveDouble(v, s)) return false;
+        o.seconds = s;
+        return true;
+    });
+    text("--data-dir", "--data-dir needs a folder", o.dataDir);
+    text("--log", "--log needs a file", o.logFile);
+    whole("--seed", "--seed needs a whole number from 0 to 4294967295", 0, 4'294'967'295LL, o.seed);
+    value("--clock", "--clock needs a local time YYYY-MM-DDTHH:MM:SS",
+          [&o](const std::string& v) { return static_cast<bool>(o.clock = ParseLocalTime(v)); });
+    text("--script", "--script needs a file", o.script);
+    try {
+        // The launcher takes no words of its own: each is an unknown option.
+        line.Read(args, false);
+    } catch (const Tools::CommandLineError& error) {
+        r.error = error.what();
+        return r;
     }
-    if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
-    if ((o.levels || !o.picturesDir.empty()) && !o.autoplay) return fail("--levels and --pictures go with --autoplay");
+    if (o.frames && o.seconds)
+        r.error = "--frames and --seconds cannot be used together";
+    else if ((o.levels || !o.picturesDir.empty()) && !o.autoplay)
+        r.error = "--levels and --pictures go with --autoplay";
     return r;
 }
 

@@ -11,9 +11,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/render/Png.h"
 #include "support/Launch.h"
+#include "support/SavedRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -59,21 +62,43 @@ Line Parse(const std::string& text) {
     return line;
 }
 
+// FNV-1a, going on from `hash`.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ULL) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
 // FNV-1a over the bot's lines, each with its newline.
 std::uint64_t LinesHash(const std::vector<std::string>& lines) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const auto& line : lines)
-        for (const char c : line + "\n") {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 0x100000001b3ULL;
-        }
+    std::uint64_t hash = Fnv1a({});
+    for (const auto& line : lines) hash = Fnv1a(line + "\n", hash);
     return hash;
+}
+
+// FNV-1a over a PNG's decoded pixels, its size first: a change in how libpng packs the file
+// cannot move it, a change of any pixel does.
+std::uint64_t PixelsHash(const std::filesystem::path& file) {
+    engine::PngImage image;
+    std::string error;
+    EXPECT_TRUE(engine::ReadPNG(file, image, &error)) << error;
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+    return Fnv1a({reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size()}, Fnv1a(size));
 }
 
 // The golden run: seed 1 over the whole level set. Any change that moves a draw of the shared
 // generator, a level's colouring or a frame of the flow changes these lines. A deliberate change
 // updates the hash in a commit of its own that says why.
 constexpr std::uint64_t GoldenSeed1Hash = 0x88404beebdb1dabfULL;
+
+// The golden frames: seeded screenshots at a set clock, 540 x 960, headless. A change that moves
+// any drawn pixel of them (the drawing, a layout, a text, the board, the bot) shows here at once.
+// A deliberate change updates the hash in a commit of its own that says why.
+constexpr std::uint64_t GoldenLevel40Hash = 0x82d53b0507a619d2ULL;    // level 40 mid-play, flowers in flight
+constexpr std::uint64_t GoldenBuildingsHash = 0x02cba7c77c44d421ULL;  // a fresh save's home scene: the buildings
+constexpr std::uint64_t GoldenHomeHash = 0x2738f5602a81d10dULL;       // the home screen, its petals spent
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
@@ -161,4 +186,50 @@ TEST(Autoplay, WinsEveryShippedLevelFromAFreshSaveWithinAFewAttempts) {
     }
     EXPECT_EQ(won.size(), 44u);
     EXPECT_EQ(LinesHash(run.lines), GoldenSeed1Hash) << "the seeded run moved; its lines now:\n" << Joined(run.lines);
+}
+
+TEST(Autoplay, TheGoldenFramesStayAsTheyWere) {
+    testing_support::TempDir dir;
+    const auto level40 = dir.Path() / "level40", fresh = dir.Path() / "fresh", home = dir.Path() / "home";
+    // The bot wins the levels before level 40; the home screen shows once the petals are spent. The
+    // saves are made at the set clock too: a date in them decides what the home scene shows.
+    const std::string clock = "2026-05-01T10:00:00";
+    ASSERT_EQ(Autoplay({"--levels", "39", "--seed", "1", "--clock", clock, "--data-dir", level40.string()}).status, 0);
+    ASSERT_EQ(testing_support::Launch(
+                  {"--headless", "--scene", "Home", "--frames", "30", "--clock", clock, "--data-dir", home.string()})
+                  .status,
+              0);
+    ASSERT_TRUE(testing_support::EditSavedRecord(home, "HomeBuildingData", "TotalCollectedPeta", 0));
+    struct Case {
+        const char* name;
+        std::filesystem::path data;
+        std::vector<std::string> args;
+        std::uint64_t hash;
+        const char* constant;
+    };
+    const Case cases[] = {
+        {"level40",
+         level40,
+         {"--scene", "Game", "--autoplay", "--frames", "240"},
+         GoldenLevel40Hash,
+         "GoldenLevel40Hash"},
+        {"buildings", fresh, {"--scene", "Home", "--frames", "180"}, GoldenBuildingsHash, "GoldenBuildingsHash"},
+        {"home", home, {"--scene", "Home", "--frames", "180"}, GoldenHomeHash, "GoldenHomeHash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot = dir.Path() / (std::string(c.name) + ".png");
+        std::vector<std::string> args{"--headless",    "--seed",       "1",          "--clock",
+                                      clock,           "--size",       "540x960",    "--data-dir",
+                                      c.data.string(), "--screenshot", shot.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = testing_support::Launch(args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::uint64_t now = PixelsHash(shot);
+        std::string shown;
+        for (const auto& a : c.args) shown += " " + a;
+        EXPECT_EQ(now, c.hash) << "the " << c.name << " frame (seed 1," << shown << ") moved: its pixels hash to 0x"
+                               << std::hex << now << ". If the change is meant, set " << c.constant
+                               << " to that in a commit of its own that says why.";
+    }
 }

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/data/DataService.h"
-#include "framework/data/GameData.h"
 #include "framework/serialization/Json.h"
-#include "platform/storage/KeyValueStore.h"
-#include "platform/storage/SaveDatabase.h"
 #include "support/Launch.h"
+#include "support/SavedRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -48,26 +45,10 @@ protected:
         }
         return "(none)";
     }
-    GameData Saved() {
-        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
-        engine::ReadResult read = store.Get(DataService::SaveKey);
-        return read.status == engine::ReadStatus::Found ? GameData::FromText(read.value) : GameData{};
-    }
-    Kestro::Json::Value Record(const std::string& key) {
-        GameData saved = Saved();
-        const SaveDataContainer* container = saved.data.Find(key);
-        return container && container->_json ? Kestro::Json::Value::parse(*container->_json) : Kestro::Json::Value{};
-    }
+    Kestro::Json::Value Record(const std::string& key) { return testing_support::SavedRecord(data, key); }
     // Rewrites one saved record's member.
     void Edit(const std::string& key, const std::string& member, const Kestro::Json::Value& value) {
-        GameData saved = Saved();
-        SaveDataContainer* container = saved.data.Find(key);
-        ASSERT_TRUE(container && container->_json) << key;
-        auto json = Kestro::Json::Value::parse(*container->_json);
-        json[member] = value;
-        container->_json = json.dump();
-        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
-        ASSERT_TRUE(store.Set(DataService::SaveKey, saved.ToText()).ok);
+        ASSERT_TRUE(testing_support::EditSavedRecord(data, key, member, value)) << key;
     }
 
     testing_support::TempDir dir;

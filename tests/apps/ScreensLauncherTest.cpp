@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/data/DataService.h"
-#include "framework/data/GameData.h"
 #include "framework/serialization/Json.h"
 #include "platform/render/Png.h"
-#include "platform/storage/KeyValueStore.h"
-#include "platform/storage/SaveDatabase.h"
 #include "support/Launch.h"
+#include "support/SavedRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,25 +62,9 @@ protected:
         return Kestro::Json::Parse(text.str());
     }
     std::string DumpLine() const { return "dump " + (dir.Path() / "dump.json").string() + "\n"; }
-    GameData Saved() {
-        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
-        engine::ReadResult read = store.Get(DataService::SaveKey);
-        return read.status == engine::ReadStatus::Found ? GameData::FromText(read.value) : GameData{};
-    }
-    Json Record(const std::string& key) {
-        GameData saved = Saved();
-        const SaveDataContainer* container = saved.data.Find(key);
-        return container && container->_json ? Json::parse(*container->_json) : Json{};
-    }
+    Json Record(const std::string& key) { return testing_support::SavedRecord(data, key); }
     void Edit(const std::string& key, const std::string& member, const Json& value) {
-        GameData saved = Saved();
-        SaveDataContainer* container = saved.data.Find(key);
-        ASSERT_TRUE(container && container->_json) << key;
-        auto json = Json::parse(*container->_json);
-        json[member] = value;
-        container->_json = json.dump();
-        engine::KeyValueStore store(engine::SaveDatabase::Open(data));
-        ASSERT_TRUE(store.Set(DataService::SaveKey, saved.ToText()).ok);
+        ASSERT_TRUE(testing_support::EditSavedRecord(data, key, member, value)) << key;
     }
     // A player with coins, gems and tickets whose petals are spent, so the home screen shows.
     void HomeSave() {

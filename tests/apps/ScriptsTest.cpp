@@ -112,7 +112,7 @@ TEST_F(ScriptsTest, SetupForPlayingInstallsNoTestToolsAndSetupForTestingInstalls
         std::getline(lines, install);
         std::istringstream words(install);
         std::vector<std::string> asked{std::istream_iterator<std::string>(words), {}};
-        for (const char* needed : {"g++", "libsdl2-dev", "libpng-dev", "fonts-dejavu-core"})
+        for (const char* needed : {"g++", "libsdl2-dev", "libpng-dev", "libcli11-dev", "fonts-dejavu-core"})
             EXPECT_NE(std::find(asked.begin(), asked.end(), needed), asked.end()) << needed << " in " << install;
         for (const auto& tool : testTools)
             EXPECT_EQ(std::find(asked.begin(), asked.end(), tool) != asked.end(), testing)

@@ -194,6 +194,19 @@ TEST(ToolsCommandTest, BadInputGetsOneLineAndStatusTwo) {
     EXPECT_EQ(Tools({"split", "1", "--bogus"}).output,
               "petalpaint-tools split: unknown option --bogus; see petalpaint-tools split --help\n");
     EXPECT_EQ(Tools({"bogus"}).output, "petalpaint-tools: unknown command bogus; see --help\n");
+    const std::pair<std::vector<std::string>, std::string> exact[] = {
+        {{"split", "1", "-o", out, "-o=" + out}, "-o given twice"},
+        {{"split", "1", "-o"}, "-o needs a value"},
+        {{"split", "1", "--force="}, "--force takes no value"},
+        {{"split", "1", "--", "-o", out}, "unknown option --"},
+        {{"split", "1", "--bad\x1b[2J=1"}, "unknown option --bad\\x1b[2J"},
+        // A value is the next word, whatever it looks like.
+        {{"floodfill", "-o", out, "--seed", "-1"}, "--seed takes a whole number from 0 to 2147483647, not \"-1\""},
+    };
+    for (const auto& [args, line] : exact)
+        EXPECT_EQ(Tools(args).output,
+                  "petalpaint-tools " + args[0] + ": " + line + "; see petalpaint-tools " + args[0] + " --help\n");
+    EXPECT_EQ(Tools({"bogus\nline"}).output, "petalpaint-tools: unknown command bogus\\nline; see --help\n");
     const auto version = testing_support::RunCommand("{ " + std::string(PETALPAINT_BINARY_DIR) +
                                                      "/petalpaint-tools --version 2>/dev/null; }");
     EXPECT_EQ(version.status, 0);

@@ -45,6 +45,12 @@ TEST(LaunchOptionsTest, GoodCommandLines) {
     EXPECT_EQ(attached.options.logFile, "a=b.log");
     EXPECT_EQ(attached.options.scene, "Game");
     EXPECT_TRUE(attached.options.version);
+    // A repeated option: the last one holds; -h is --help; a value is the next word, dash or not.
+    auto again = ParseLaunchOptions({"--seed", "1", "--seed=2", "-h", "--seconds", "3", "--scene", "-Game"});
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.options.seed, 2u);
+    EXPECT_TRUE(again.options.help);
+    EXPECT_EQ(again.options.scene, "-Game");
 }
 
 TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
@@ -79,6 +85,16 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheOption) {
         {{"--size=720"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192 pixels"},
         {{"--verbose=no"}, "--verbose takes no value"},
         {{"--bogus=1"}, "unknown option --bogus"},
+        {{"Game"}, "unknown option Game"},
+        {{"--headless", "--", "--frames", "3"}, "unknown option --"},
+        {{"--bad\x1b[2J"}, "unknown option --bad\\x1b[2J"},
+        {{"--headless="}, "--headless takes no value"},
+        // An empty value after '=' is the value: the next word stays an option.
+        {{"--data-dir=", "--headless"}, "--data-dir needs a folder"},
+        {{"--log=", "--fps"}, "--log needs a file"},
+        {{"--frames", "3", "--seed"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--levels", "1000001", "--autoplay"}, "--levels needs a whole number of levels from 1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
+    for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << c.args.front();
 }

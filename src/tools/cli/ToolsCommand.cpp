@@ -16,6 +16,7 @@
 #include "gameplay/levels/LevelResources.h"
 #include "gameplay/utilities/GameUtility.h"
 #include "platform/async/TaskRunner.h"
+#include "platform/core/LogSafe.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -25,6 +26,7 @@
 #include "platform/render/Png.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Screen.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/colors/ColorLimiter.h"
 #include "tools/colors/KMeansClustering.h"
 #include "tools/files/OutputFiles.h"
@@ -146,30 +148,18 @@ struct Arguments {
 
 Arguments Parse(const std::vector<std::string>& args, size_t from, std::initializer_list<const char*> valued) {
     Arguments parsed;
-    for (size_t i = from; i < args.size(); ++i) {
-        // --opt=value is --opt value.
-        const size_t equals = args[i].starts_with("--") ? args[i].find('=') : std::string::npos;
-        const std::string arg = args[i].substr(0, equals);
-        if ((arg == "--help" || arg == "--force") && equals != std::string::npos)
-            throw UsageError(arg + " takes no value");
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else if (arg == "--force") {
-            parsed.force = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            bool known = false;
-            for (const char* name : valued) known = known || arg == name;
-            if (!known) throw UsageError("unknown option " + arg);
-            if (parsed.values.contains(arg)) throw UsageError(arg + " given twice");
-            if (equals != std::string::npos) {
-                parsed.values[arg] = args[i].substr(equals + 1);
-            } else {
-                if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-                parsed.values[arg] = args[++i];
-            }
-        } else {
-            parsed.positional.push_back(arg);
-        }
+    CommandLine line;
+    line.Flag("--help,-h", [&parsed] { parsed.help = true; });
+    line.Flag("--force", [&parsed] { parsed.force = true; });
+    for (const char* name : valued)
+        line.Value(
+            name, [&parsed, name](const std::string& value) { parsed.values[name] = value; },
+            std::string(name) + " needs a value", true);
+    try {
+        parsed.positional =
+            line.Read(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(from), args.end()), true);
+    } catch (const CommandLineError& error) {
+        throw UsageError(error.what());
     }
     return parsed;
 }
@@ -633,7 +623,7 @@ int RunToolsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string& command = args[0];
     auto help = Help.find(command);
     if (help == Help.end()) {
-        err << "petalpaint-tools: unknown command " << command << "; see --help\n";
+        err << "petalpaint-tools: unknown command " << engine::LogSafe(command) << "; see --help\n";
         return 2;
     }
     auto sink = std::make_shared<engine::CaptureSink>();
