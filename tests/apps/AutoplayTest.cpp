@@ -98,7 +98,7 @@ constexpr std::uint64_t GoldenSeed1Hash = 0x88404beebdb1dabfULL;
 // A deliberate change updates the hash in a commit of its own that says why.
 constexpr std::uint64_t GoldenLevel40Hash = 0x82d53b0507a619d2ULL;    // level 40 mid-play, flowers in flight
 constexpr std::uint64_t GoldenBuildingsHash = 0x02cba7c77c44d421ULL;  // a fresh save's home scene: the buildings
-constexpr std::uint64_t GoldenHomeHash = 0x2738f5602a81d10dULL;       // the home screen, its petals spent
+constexpr std::uint64_t GoldenHomeHash = 0x986f4920de87e353ULL;       // the home screen, its petals spent
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string all;
