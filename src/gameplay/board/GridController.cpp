@@ -1,11 +1,14 @@
 #include "gameplay/board/GridController.h"
 
 #include <cmath>
+#include <map>
 
 #include "gameplay/board/BoardHost.h"
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/GridItem.h"
 #include "gameplay/board/Item.h"
+#include "gameplay/board/ItemPin.h"
+#include "gameplay/board/ItemStack.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Wiring.h"
@@ -97,6 +100,38 @@ std::vector<GridItem*> GridController::GetLockedNeighbors(int row, int col) cons
         locked.push_back(cell);
     }
     return locked;
+}
+
+BoardModel GridController::ReadModel() const {
+    BoardModel board(gridMap_.Rows(), gridMap_.Columns());
+    auto indexOf = [&](const GridItem* cell) {
+        return board.Index(cell->GetCoordinate().row, cell->GetCoordinate().column);
+    };
+    std::map<const ItemStack*, int> tubes;
+    for (GridItem* cell : gridMap_.Cells())
+        if (cell != nullptr && cell->cellType() == StageData::CellType::Tube && cell->itemStackListener() != nullptr)
+            tubes[cell->itemStackListener()->handler()] = indexOf(cell);
+    for (GridItem* cell : gridMap_.Cells()) {
+        if (cell == nullptr) continue;
+        const int at = indexOf(cell);
+        board.SetType(at, cell->cellType());
+        // What the cell's own search counts as taken: a flower, a decided state, pins tied to it.
+        board.SetHeld(at, cell->IsOccupied());
+        if (auto* listener = cell->itemListener())
+            if (const Item* flower = listener->handler()) board.SetFlower(at, flower->value(), flower->IsLocked());
+        if (const auto& pins = cell->pinListeners())
+            for (const auto& pin : *pins)
+                if (auto* item = dynamic_cast<ItemPin*>(pin.Get()); item && item->gridItem())
+                    board.TiePin(at, indexOf(item->gridItem()));
+        auto* stack = cell->itemStackListener();
+        if (stack == nullptr || cell->cellType() == StageData::CellType::Tube) continue;
+        const auto tube = tubes.find(stack->handler());
+        if (tube == tubes.end()) continue;
+        std::vector<int> queue;
+        stack->handler()->QueryStack([&queue](const FlowerEntry& entry) { queue.push_back(entry.value); });
+        board.SetTube(tube->second, at, std::move(queue));
+    }
+    return board;
 }
 
 void GridController::Clean() {

@@ -7,6 +7,7 @@
 
 #include "gameplay/board/BoardTypes.h"
 #include "gameplay/levels/LevelAsset.h"
+#include "gameplay/model/BoardModel.h"
 #include "platform/render/Tilemap.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Camera.h"
@@ -38,6 +39,9 @@ public:
     GridItem* GetItem(int row, int col) const { return gridMap_(row, col); }
     // The cells next to (row, col), in path-search order, that hold a flower still locked.
     std::vector<GridItem*> GetLockedNeighbors(int row, int col) const;
+    // The board as it stands, as the board model: flowers and their locks, tubes and their queues,
+    // pins by their cells, and every cell the game now counts as taken held. Empty without a stage.
+    BoardModel ReadModel() const;
     // Between stages: every cell reset and the grid forgotten; cells and tiles stay.
     void Clean();
     // For a replay or the next level: also the tiles and the first stage's anchor go.

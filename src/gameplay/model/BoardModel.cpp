@@ -68,10 +68,13 @@ void BoardModel::SetTube(int tube, int outlet, std::vector<int> queue) {
 }
 
 void BoardModel::AddPin(int pinCell, int guarded) {
-    Cell& c = At(pinCell);
-    c.pinActive = true;
-    c.pins.push_back(pinCell);
-    if (guarded >= 0) At(guarded).pins.push_back(pinCell);
+    TiePin(pinCell, pinCell);
+    if (guarded >= 0) TiePin(guarded, pinCell);
+}
+
+void BoardModel::TiePin(int cell, int pinCell) {
+    At(pinCell).pinActive = true;
+    At(cell).pins.push_back(pinCell);
 }
 
 bool BoardModel::IsFree(int cell) const {

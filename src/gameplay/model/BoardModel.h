@@ -54,6 +54,8 @@ public:
     void SetTube(int tube, int outlet, std::vector<int> queue);
     // A pin on `pinCell` guarding `guarded` (-1: none on the board); it closes both until released.
     void AddPin(int pinCell, int guarded);
+    // The pin on `pinCell` tied to `cell` (one of the two AddPin ties), for copying a board in play.
+    void TiePin(int cell, int pinCell);
 
     // ---- Questions ----
     bool HasFlower(int cell) const { return At(cell).hasFlower; }
