@@ -55,6 +55,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::out_of_range("The stage has fewer cells than its grid");
     gridMap_ = GridMap(height, width, nullptr);
+    occupancy_ = BoardModel(height, width);
     const Tiles tiles = ThemeTiles();
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
@@ -102,6 +103,26 @@ std::vector<GridItem*> GridController::GetLockedNeighbors(int row, int col) cons
     return locked;
 }
 
+bool GridController::HasWayOut(Utilities::Position coordinate) const {
+    return occupancy_.HasWayOut(occupancy_.Index(coordinate.row, coordinate.column));
+}
+
+void GridController::ReadOccupancy() {
+    if (occupancy_.Rows() != gridMap_.Rows() || occupancy_.Columns() != gridMap_.Columns())
+        occupancy_ = BoardModel(gridMap_.Rows(), gridMap_.Columns());
+    for (int r = 0; r < gridMap_.Rows(); ++r)
+        for (int c = 0; c < gridMap_.Columns(); ++c) {
+            const GridItem* cell = gridMap_(r, c);
+            occupancy_.SetHeld(occupancy_.Index(r, c), cell == nullptr || cell->IsOccupied());
+        }
+}
+
+void GridController::MarkOccupied(const GridItem* cell, bool occupied) {
+    const auto at = cell->GetCoordinate();
+    if (!gridMap_.Contains(at) || gridMap_[at] != cell || occupancy_.IndexIfInside(at.row, at.column) < 0) return;
+    occupancy_.SetHeld(occupancy_.Index(at.row, at.column), occupied);
+}
+
 BoardModel GridController::ReadModel() const {
     BoardModel board(gridMap_.Rows(), gridMap_.Columns());
     auto indexOf = [&](const GridItem* cell) {
@@ -138,6 +159,7 @@ void GridController::Clean() {
     for (GridItem* cell : gridMap_.Cells())
         if (cell != nullptr) cell->Reset();
     gridMap_ = GridMap();
+    occupancy_ = BoardModel(0, 0);
 }
 
 void GridController::Reset() {

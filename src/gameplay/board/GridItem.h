@@ -1,7 +1,8 @@
 #pragma once
 // One cell of the board: its collider takes the player's taps, its floor tile shows the theme's
 // cell sprite, and it links to the flower on it, the tube that feeds it and the pins tied to it.
-// After every change of the board each subscribed cell decides whether its flower can escape.
+// After every change of the board each subscribed cell decides whether its flower can escape,
+// asking the grid's board model, which every change of the cell's occupancy reaches.
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -106,6 +107,12 @@ public:
 
 private:
     void HandleTap();
+    // Tells the grid's board model whether the cell is taken now; every change of state, flower or
+    // pins ends with it.
+    void SyncOccupancy();
+    // Whether a path of free cells leads to the exit row: the grid's model while the grid holds
+    // the cell, else a search of the grid the change was raised with.
+    bool HasWayOut(const GridMap& gridMap) const;
     void Subscribe();
     void Unsubscribe();
     void OnPendingTimerEnded();

@@ -58,7 +58,9 @@ void BoardModel::SetFlower(int cell, int value, bool locked) {
     c.locked = locked;
 }
 
-void BoardModel::SetHeld(int cell, bool held) { At(cell).held = held; }
+void BoardModel::SetHeld(int cell, bool held) {
+    if (IsHeld(cell) != held) At(cell).held = held;
+}
 
 void BoardModel::SetTube(int tube, int outlet, std::vector<int> queue) {
     Cell& c = At(tube);
@@ -118,8 +120,12 @@ std::vector<char> BoardModel::WayOutThrough(Passable&& passable) const {
     return out;
 }
 
-std::vector<char> BoardModel::WayOut() const {
-    return WayOutThrough([this](int i) { return IsFree(i); });
+const std::vector<char>& BoardModel::WayOut() const {
+    if (!wayOutKept_) {
+        wayOut_ = WayOutThrough([this](int i) { return IsFree(i); });
+        wayOutKept_ = true;
+    }
+    return wayOut_;
 }
 
 std::vector<char> BoardModel::WayOutPastFlowers() const {

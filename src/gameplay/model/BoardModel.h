@@ -59,14 +59,15 @@ public:
 
     // ---- Questions ----
     bool HasFlower(int cell) const { return At(cell).hasFlower; }
+    bool IsHeld(int cell) const { return At(cell).held; }
     int ValueAt(int cell) const { return At(cell).value; }
     bool IsLocked(int cell) const { return At(cell).locked; }
     // Whether a path may pass through the cell: no flower, not held, no wall or tube, no pin holding it.
     bool IsFree(int cell) const;
     // Whether a path of free cells leads from the cell to the exit row (an exit-row cell has one).
     bool HasWayOut(int cell) const;
-    // Every cell's HasWayOut at once, from one search; index by cell.
-    std::vector<char> WayOut() const;
+    // Every cell's HasWayOut at once, index by cell; one search, kept until the board next changes.
+    const std::vector<char>& WayOut() const;
     // The same, with flowers, pins and held cells out of the way: only walls and tubes stop a path.
     std::vector<char> WayOutPastFlowers() const;
     // A flower that is not locked and has a way out.
@@ -95,7 +96,11 @@ private:
     };
 
     const Cell& At(int cell) const { return cells_.at(static_cast<size_t>(cell)); }
-    Cell& At(int cell) { return cells_.at(static_cast<size_t>(cell)); }
+    // Every change goes through here, so the kept answers are dropped with it.
+    Cell& At(int cell) {
+        wayOutKept_ = false;
+        return cells_.at(static_cast<size_t>(cell));
+    }
     bool Refill(int cell);
     template <class Passable>
     std::vector<char> WayOutThrough(Passable&& passable) const;
@@ -104,6 +109,8 @@ private:
     int columns_ = 0;
     Rules rules_;
     std::vector<Cell> cells_;
+    mutable std::vector<char> wayOut_;
+    mutable bool wayOutKept_ = false;
 };
 
 // The tray of pots: `slots` places (0: no limit); three pots of a colour merge and leave.
