@@ -8,49 +8,17 @@
 #include <vector>
 
 #include "gameplay/utilities/GameUtility.h"
+#include "support/StageText.h"
 
 using Main::Scripts::Gameplay::BoardModel;
-using Main::Scripts::Gameplay::BoardRules;
 using Main::Scripts::Gameplay::TrayModel;
 using Main::Scripts::Gameplay::Utilities::GameUtility;
 using Main::Scripts::Gameplay::Utilities::Grid2D;
 using StageData = BoardModel::StageData;
+using testing_support::ParseStage;
 using CellType = StageData::CellType;
-using Direction = StageData::Direction;
 
 namespace {
-
-// Rows top first: 'o' a flower (values 0, 1, ... in reading order), 'L' a locked flower, '.' a hole,
-// '#' a wall, 'P' a control pin facing down (it guards the cell above it), '^' a tube facing up
-// holding `tube` (the last entry leaves first).
-StageData Stage(const std::vector<std::string>& topFirst, const std::string& tube = "") {
-    StageData stage;
-    stage.Height = static_cast<int>(topFirst.size());
-    stage.Width = static_cast<int>(topFirst[0].size());
-    stage.Data.resize(static_cast<size_t>(stage.Width * stage.Height));
-    int value = 0;
-    for (int top = 0; top < stage.Height; ++top)
-        for (int c = 0; c < stage.Width; ++c) {
-            auto& cell = stage.Data[static_cast<size_t>(c + stage.Width * (stage.Height - 1 - top))];
-            switch (topFirst[static_cast<size_t>(top)][static_cast<size_t>(c)]) {
-                case 'o': cell.Type = CellType::Coil; break;
-                case 'L': cell.Type = CellType::CoilLocked; break;
-                case '#': cell.Type = CellType::Wall; break;
-                case 'P':
-                    cell.Type = CellType::PinControl;
-                    cell.Direction = Direction::Down;
-                    break;
-                case '^':
-                    cell.Type = CellType::Tube;
-                    cell.Direction = Direction::Up;
-                    cell.String = tube;
-                    break;
-                default: cell.Type = CellType::Empty; break;
-            }
-            if (cell.Type == CellType::Coil || cell.Type == CellType::CoilLocked) cell.Value = value++;
-        }
-    return stage;
-}
 
 // The cell at (row from the top, column).
 int Cell(const BoardModel& board, int top, int column) { return board.Index(board.Rows() - 1 - top, column); }
@@ -68,15 +36,15 @@ struct LeaveCase {
 
 TEST(BoardModel, AnswersWhichFlowerCanLeaveBeforeAndAfterATake) {
     const std::vector<LeaveCase> cases = {
-        {"a free flower leaves through a hole", {".o", "o#"}, 1, 0, true, 0, 1, true},
-        {"a flower under another waits for it", {"#o#", "#o#"}, 1, 1, false, 0, 1, true},
-        {"a walled-in flower stays whatever goes", {"o#", "#o"}, 1, 1, false, 0, 0, false},
-        {"a pin shuts its cell until the flower it guards goes", {"#o#", "#P#", "#o#"}, 2, 1, false, 0, 1, true},
-        {"a locked flower on the exit row waits for a neighbour", {"Lo"}, 0, 0, false, 0, 1, true},
-        {"a locked flower ignores a flower that is not its neighbour", {"L#o"}, 0, 0, false, 0, 2, false},
+        {"a free flower leaves through a hole", {". 1", "0 #"}, 1, 0, true, 0, 1, true},
+        {"a flower under another waits for it", {"# 0 #", "# 1 #"}, 1, 1, false, 0, 1, true},
+        {"a walled-in flower stays whatever goes", {"0 #", "# 1"}, 1, 1, false, 0, 0, false},
+        {"a pin shuts its cell until the flower it guards goes", {"# 0 #", "# Cv #", "# 1 #"}, 2, 1, false, 0, 1, true},
+        {"a locked flower on the exit row waits for a neighbour", {"L0 1"}, 0, 0, false, 0, 1, true},
+        {"a locked flower ignores a flower that is not its neighbour", {"L0 # 1"}, 0, 0, false, 0, 2, false},
     };
     for (const auto& c : cases) {
-        BoardModel board = BoardModel::FromStage(Stage(c.rows));
+        BoardModel board = BoardModel::FromStage(ParseStage(c.rows));
         const int asked = Cell(board, c.askTop, c.askColumn);
         EXPECT_EQ(board.CanLeave(asked), c.before) << c.name;
         EXPECT_EQ(board.WayOut()[static_cast<size_t>(asked)] != 0, board.HasWayOut(asked)) << c.name;
@@ -87,12 +55,12 @@ TEST(BoardModel, AnswersWhichFlowerCanLeaveBeforeAndAfterATake) {
 }
 
 TEST(BoardModel, ATakeReportsTheLocksAndPinsItOpened) {
-    BoardModel locked = BoardModel::FromStage(Stage({"LoL"}));
+    BoardModel locked = BoardModel::FromStage(ParseStage({"L0 1 L2"}));
     auto taken = locked.Take(Cell(locked, 0, 1));
     EXPECT_EQ(taken.unlocked, (std::vector<int>{Cell(locked, 0, 0), Cell(locked, 0, 2)}));
     EXPECT_FALSE(locked.IsLocked(Cell(locked, 0, 0)));
 
-    BoardModel pinned = BoardModel::FromStage(Stage({"#o#", "#P#", "#o#"}));
+    BoardModel pinned = BoardModel::FromStage(ParseStage({"# 0 #", "# Cv #", "# 1 #"}));
     EXPECT_FALSE(pinned.IsFree(Cell(pinned, 1, 1)));
     taken = pinned.Take(Cell(pinned, 0, 1));
     EXPECT_EQ(taken.releasedPins, std::vector<int>{Cell(pinned, 1, 1)});
@@ -101,7 +69,7 @@ TEST(BoardModel, ATakeReportsTheLocksAndPinsItOpened) {
 }
 
 TEST(BoardModel, ATubeRefillsItsOutletUntilItIsEmpty) {
-    BoardModel board = BoardModel::FromStage(Stage({"#.#", "#^#"}, "4,7,9"));
+    BoardModel board = BoardModel::FromStage(ParseStage({"# . #", "# T^4,7,9 #"}));
     const int outlet = Cell(board, 0, 1);
     std::vector<int> left;
     while (board.HasFlower(outlet)) {
@@ -116,7 +84,7 @@ TEST(BoardModel, ATubeRefillsItsOutletUntilItIsEmpty) {
 }
 
 TEST(BoardModel, TheLooserRulesLetPinCellsAndLocksThrough) {
-    const StageData stage = Stage({"#L#", "#P#", "#o#"});
+    const StageData stage = ParseStage({"# L0 #", "# Cv #", "# 1 #"});
     const BoardModel strict = BoardModel::FromStage(stage);
     const BoardModel loose = BoardModel::FromStage(stage, {.pinsHold = false, .locksHold = false});
     EXPECT_FALSE(strict.CanLeave(Cell(strict, 0, 1)));
