@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "gameplay/board/AttemptWork.h"
 #include "gameplay/board/BoardTypes.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "platform/physics/Collider.h"
@@ -42,7 +43,7 @@ private:
     engine::Ref<engine::Object> owner_;
 };
 
-class GridItem : public engine::Behaviour, public engine::IPointerDownHandler {
+class GridItem : public engine::Behaviour, public engine::IPointerDownHandler, public Interfaces::IAttemptWork {
 public:
     using GridItemState = Definitions::GridItemState;
     using CellType = Structures::LevelMap::StageData::CellType;
@@ -91,6 +92,8 @@ public:
     GridItem* SetPin(Interfaces::IItemPinHandler* listener);
     GridItem* DelayAvailable(float delayTime);
     const engine::Tween& PendingTimer() const { return m_DelayAvailableTween; }
+    // The pending timer is killed, so no decision of the ended attempt comes late.
+    Interfaces::EndedWork EndAttemptWork() override;
 
     // The re-evaluation; run through the state-changed event only.
     void HandleStateChanged(bool firstTime, const GridMap& gridMap);

@@ -15,7 +15,6 @@
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/Item.h"
-#include "gameplay/controller/AirBlowerController.h"
 #include "gameplay/controller/GameHooks.h"
 #include "gameplay/controller/IGamePanel.h"
 #include "gameplay/levels/LevelResources.h"
@@ -355,27 +354,19 @@ void GameController::EndAttempt() {
     WorkWalk walk;
     for (const auto& root : roots)
         if (root) KillWorkOf(root.Get(), walk);
-    if (walk.blowerStopped)
+    if (walk.panelHidden)
         if (auto* panel = GameHooks::GamePanel()) panel->FadeIn();
 }
 
 namespace {
-// What ending an attempt does to a component, by its class. Worked out once per class: a
+// The piece's attempt work, if its class has any. Whether a class has is worked out once: a
 // dynamic_cast per component of every pooled copy made the reset's frame slow.
-enum class WorkKind : unsigned char { Other, Blower, Cell, Pot };
-
-WorkKind WorkKindOf(const engine::Component& component) {
-    static std::unordered_map<const std::type_info*, WorkKind> kinds;
-    auto [at, fresh] = kinds.try_emplace(&typeid(component), WorkKind::Other);
-    if (fresh) {
-        if (dynamic_cast<const Main::Scripts::AnimationHandler::AirBlowerController*>(&component))
-            at->second = WorkKind::Blower;
-        else if (dynamic_cast<const Main::Scripts::Gameplay::GridItem*>(&component))
-            at->second = WorkKind::Cell;
-        else if (dynamic_cast<const Main::Scripts::Gameplay::ItemCollected*>(&component))
-            at->second = WorkKind::Pot;
-    }
-    return at->second;
+Main::Scripts::Gameplay::Interfaces::IAttemptWork* AttemptWorkOf(engine::Component& component) {
+    using Main::Scripts::Gameplay::Interfaces::IAttemptWork;
+    static std::unordered_map<const std::type_info*, bool> holds;
+    auto [at, fresh] = holds.try_emplace(&typeid(component), false);
+    if (fresh) at->second = dynamic_cast<IAttemptWork*>(&component) != nullptr;
+    return at->second ? dynamic_cast<IAttemptWork*>(&component) : nullptr;
 }
 }  // namespace
 
@@ -403,29 +394,13 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
         bool stopOnly = false;
         for (const auto& c : go->Components()) {
             if (c->IsDestroyed()) continue;
-            switch (WorkKindOf(*c)) {
-                case WorkKind::Blower:
-                    if (static_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())->IsShowing())
-                        walk.blowerStopped = true;
-                    stopOnly = true;
-                    break;
-                case WorkKind::Cell: {
-                    engine::Tween timer = static_cast<GridItem*>(c.get())->PendingTimer();
-                    if (timer.IsActive()) {
-                        timer.Kill();
-                        retake();
-                    }
-                    stopOnly = true;
-                    break;
-                }
-                case WorkKind::Pot:
-                    static_cast<ItemCollected*>(c.get())->ResetChildren();
-                    retake();
-                    stopOnly = true;
-                    break;
-                case WorkKind::Other:
-                    if (c.get() == this) stopOnly = true;
-                    break;
+            if (auto* work = AttemptWorkOf(*c)) {
+                const auto ended = work->EndAttemptWork();
+                if (ended.tweensChanged) retake();
+                walk.panelHidden = walk.panelHidden || ended.wasShowing;
+                stopOnly = true;
+            } else if (c.get() == this) {
+                stopOnly = true;
             }
         }
         auto end = [stopOnly, &tweening, &retake](const auto* target) {

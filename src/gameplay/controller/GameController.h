@@ -210,7 +210,7 @@ private:
         std::vector<engine::Ref<engine::GameObject>> objects;
         std::vector<engine::GameObject*> stack;
         std::vector<const void*> tweening;
-        bool blowerStopped = false;
+        bool panelHidden = false;  // a piece was on show in place of the in-game panel
     };
     void KillWorkOf(engine::GameObject* root, WorkWalk& walk);
     void RecycleSlot(engine::Transform* slot);
