@@ -120,13 +120,6 @@ std::vector<engine::Transform*> GameController::CollectSlots() const {
     return slots;
 }
 
-bool GameController::IsInQueue(const ItemCollected* pot) const {
-    for (const auto& triple : m_QueueCollectible)
-        for (const PotRef& member : triple)
-            if (member.Get() == pot) return true;
-    return false;
-}
-
 // ---- The level ----
 
 void GameController::EnsureContent() {
@@ -329,12 +322,11 @@ void GameController::EndAttempt() {
     // One cancel ends the attempt's tweens, waits and tasks; the next attempt gets a fresh source.
     auto ended = std::exchange(attempt_, std::make_unique<engine::CancellationTokenSource>());
     ended->Cancel();
-    m_QueueCollectible.clear();
     m_UndoService.Dispose();
     m_TotalOffset = 0;
     m_StageIndex = 0;
     m_TotalFlowers = 0;
-    m_ListItemCollected.clear();
+    tray_.Clear();
     ClearStateChanged();
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
@@ -423,7 +415,7 @@ void GameController::NextStage() {
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {
         ResizeCollectSlots(StageMoveDuration);
-        m_ListItemCollected.clear();
+        tray_.EmptySlots();
         m_GridController->Clean();
         ++m_StageIndex;
         if (static_cast<size_t>(m_StageIndex) < m_StageSymbols.size())
@@ -519,6 +511,5 @@ void GameController::GetCurrentState() {
 
 void GameController::OnDestroy() {
     attempt_->Cancel();
-    m_QueueCollectible.clear();
-    m_ListItemCollected.clear();
+    tray_.Clear();
 }
