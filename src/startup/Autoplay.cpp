@@ -30,6 +30,7 @@ using Kestro::Services::GameState;
 using Main::Scripts::Definitions::GridItemState;
 using Main::Scripts::Gameplay::BoardModel;
 using Main::Scripts::Gameplay::BoosterRule;
+using Main::Scripts::Gameplay::TrayModel;
 using Main::Scripts::Gameplay::GridItem;
 namespace UI = Kestro::UI;
 
@@ -256,7 +257,7 @@ void AutoplayBot::Play() {
 
     const int free = seen.slots - seen.pots;
     // A full tray with a merge on its way: the merge makes room.
-    if (free <= 0) return;
+    if (TrayModel::IsFull(seen.pots, seen.slots)) return;
 
     // Which shut-in flowers a collection would let out, as the board model sees the take: none
     // when its tube refills the cell at once.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gameplay/board/ItemCollected.h"
+#include "gameplay/model/BoardModel.h"
 #include "platform/core/Object.h"
 
 namespace Main::Scripts::Gameplay {
@@ -19,7 +20,9 @@ public:
     // Pots the pool took back leave the tray; the tray is swept before it is counted.
     void Sweep();
     // Whether the pots fill `slots` slots (a tray with no slots is always full).
-    bool IsFull(size_t slots) const { return pots_.size() >= slots; }
+    bool IsFull(size_t slots) const {
+        return TrayModel::IsFull(static_cast<int>(pots_.size()), static_cast<int>(slots));
+    }
     size_t Count() const { return pots_.size(); }
     // Puts the pot right after the last pot of its colour: the slot it took. With none of its
     // colour it goes to the end and the answer is none.

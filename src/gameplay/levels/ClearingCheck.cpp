@@ -90,7 +90,7 @@ ClearingResult ClearingCheck::InValueOrder(const StageData& stage) {
 ClearingResult ClearingCheck::OnBoard(const StageData& stage, const std::function<int(int)>& colorOf, int slots) {
     BoardModel board = BoardModel::FromStage(stage);
     ClearingResult result;
-    TrayModel tray(slots);
+    TrayModel tray(slots > 0 ? slots : TrayModel::NoLimit);
     for (;;) {
         int best = -1, bestRank = -1;
         bool any = false;

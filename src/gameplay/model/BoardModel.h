@@ -113,12 +113,14 @@ private:
     mutable bool wayOutKept_ = false;
 };
 
-// The tray of pots: `slots` places (0: no limit); three pots of a colour merge and leave.
+// The tray of pots: `slots` places (NoLimit: as many as come); three pots of a colour merge and leave.
 class TrayModel {
 public:
+    static constexpr int NoLimit = -1;
     explicit TrayModel(int slots) : slots_(slots) {}
-    // Whether `pots` pots fill `slots` places; the controller asks it of the tray it shows.
-    static bool IsFull(int pots, int slots) { return slots > 0 && pots >= slots; }
+    // Whether `pots` pots fill `slots` places (a tray of no places is always full); the level
+    // controller and the bot ask it of the tray on the screen.
+    static bool IsFull(int pots, int slots) { return slots != NoLimit && pots >= slots; }
     bool IsFull() const { return IsFull(pots_, slots_); }
     // Pots of the colour waiting for their third.
     int Waiting(int colour) const;

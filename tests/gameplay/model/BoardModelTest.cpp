@@ -130,7 +130,8 @@ TEST(TrayModel, FillsUpAndMergesThreesOfAColour) {
         {"two of a colour wait", 3, {1, 1}, 2, false},
         {"three colours fill three slots", 3, {1, 2, 3}, 3, true},
         {"a third of a colour merges away", 3, {1, 2, 1, 1}, 1, false},
-        {"no limit is never full", 0, {1, 2, 3, 4, 5, 6, 7, 8}, 8, false},
+        {"no limit is never full", TrayModel::NoLimit, {1, 2, 3, 4, 5, 6, 7, 8}, 8, false},
+        {"a tray of no slots is full from the start", 0, {}, 0, true},
     };
     for (const auto& c : cases) {
         TrayModel tray(c.slots);
