@@ -31,7 +31,8 @@ public:
         std::vector<int> releasedPins;  // the cells of the pins the take released (none when refilled)
     };
 
-    // A board of open, empty cells; fill it with the setters below (the bot copies a board in play).
+    // A board of open, empty cells (a negative size throws); fill it with the setters below (the bot
+    // copies a board in play).
     BoardModel(int rows, int columns, Rules rules = {});
     // The stage as play starts: its flowers, tube queues, pins and locks, each empty outlet with no
     // pins tied to it (any, under the looser rules) filled from its tube.
@@ -40,6 +41,7 @@ public:
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
     int Size() const { return static_cast<int>(cells_.size()); }
+    // The cell at (row, column), which must be on the board.
     int Index(int row, int column) const { return column + columns_ * row; }
     // -1 when (row, column) is off the board.
     int IndexIfInside(int row, int column) const;
@@ -66,7 +68,8 @@ public:
     bool IsFree(int cell) const;
     // Whether a path of free cells leads from the cell to the exit row (an exit-row cell has one).
     bool HasWayOut(int cell) const;
-    // Every cell's HasWayOut at once, index by cell; one search, kept until the board next changes.
+    // Every cell's HasWayOut at once, index by cell: one search, kept until the board next changes
+    // (a reference held across a change reads the old answers until WayOut is asked again).
     const std::vector<char>& WayOut() const;
     // The same, with flowers, pins and held cells out of the way: only walls and tubes stop a path.
     std::vector<char> WayOutPastFlowers() const;
@@ -74,12 +77,12 @@ public:
     bool CanLeave(int cell) const;
     int FlowerCount() const;
     int QueuedCount() const;
-    // The cells of pins tied to the cell (its own pin and those guarding it).
-    const std::vector<int>& PinsOf(int cell) const { return At(cell).pins; }
 
     // ---- Taking ----
-    // Takes the cell's flower (which must be there): its locked neighbours open, its tube refills it
-    // at once, or else the pins tied to it are released and their own cells refilled from their tubes.
+    // Takes the cell's flower (std::logic_error when there is none): its locked neighbours open, its
+    // tube refills it at once, or else the pins tied to it are released and their own cells, when
+    // empty, refilled from their tubes. Every cell number given to the board is range-checked
+    // (std::out_of_range) except Index's.
     Taken Take(int cell);
 
 private:
