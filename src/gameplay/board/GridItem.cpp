@@ -142,14 +142,14 @@ GridItem* GridItem::DelayAvailable(float delayTime) {
     return this;
 }
 
-// The timer's end decides the cell afresh: a flower whose path opened while it waited is not
-// left closed with no move able to wake it.
 Interfaces::EndedWork GridItem::EndAttemptWork() {
     if (!m_DelayAvailableTween.IsActive()) return {};
     m_DelayAvailableTween.Kill();
     return {.tweensChanged = true};
 }
 
+// The timer's end decides the cell afresh: a flower whose path opened while it waited is not
+// left closed with no move able to wake it.
 void GridItem::OnPendingTimerEnded() {
     if (m_State != GridItemState::PENDING || m_ItemListener == nullptr) return;
     GridController* grid = Host().gridController();
