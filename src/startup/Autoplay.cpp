@@ -12,10 +12,9 @@
 #include "framework/definitions/DefinitionService.h"
 #include "gameplay/board/GridItem.h"
 #include "gameplay/board/Item.h"
-#include "gameplay/board/ItemPin.h"
-#include "gameplay/board/ItemStack.h"
 #include "gameplay/controller/BoosterRule.h"
 #include "gameplay/controller/GameController.h"
+#include "gameplay/model/BoardModel.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -29,9 +28,10 @@ namespace startup {
 
 using Kestro::Services::GameState;
 using Main::Scripts::Definitions::GridItemState;
+using Main::Scripts::Gameplay::BoardModel;
 using Main::Scripts::Gameplay::BoosterRule;
+using Main::Scripts::Gameplay::TrayModel;
 using Main::Scripts::Gameplay::GridItem;
-using Main::Scripts::Gameplay::Utilities::GameUtility;
 namespace UI = Kestro::UI;
 
 // What the player sees of the board and the tray at one moment.
@@ -257,34 +257,23 @@ void AutoplayBot::Play() {
 
     const int free = seen.slots - seen.pots;
     // A full tray with a merge on its way: the merge makes room.
-    if (free <= 0) return;
+    if (TrayModel::IsFull(seen.pots, seen.slots)) return;
 
-    // Which shut-in flowers a collection would let out: its cell freed (unless a tube refills
-    // it) along with the pins tied to it.
+    // Which shut-in flowers a collection would let out, as the board model sees the take: none
+    // when its tube refills the cell at once.
+    const BoardModel model = controller->gridController()->ReadModel();
+    auto indexOf = [&](const GridItem* cell) {
+        return static_cast<size_t>(model.Index(cell->GetCoordinate().row, cell->GetCoordinate().column));
+    };
     auto letsOut = [&](const Seen::Flower& f) {
-        std::vector<const GridItem*> freed;
-        auto* tube = f.cell->itemStackListener() ? f.cell->itemStackListener()->handler() : nullptr;
-        if (tube == nullptr || tube->Count() == 0) {
-            freed.push_back(f.cell);
-            if (const auto& pins = f.cell->pinListeners())
-                for (const auto& pin : *pins)
-                    if (auto* item = dynamic_cast<Main::Scripts::Gameplay::ItemPin*>(pin.Get());
-                        item && item->gridItem())
-                        freed.push_back(item->gridItem());
-        }
+        BoardModel after = model;
+        if (after.Take(static_cast<int>(indexOf(f.cell))).refilled) return std::pair{0, 0};
+        const auto wayOut = after.WayOut();
         int count = 0, useful = 0;
-        if (freed.empty()) return std::pair{0, 0};
-        auto freeCell = [&](GridItem* c) {
-            if (c == nullptr) return false;
-            if (std::find(freed.begin(), freed.end(), c) != freed.end()) return true;
-            return !c->IsOccupied();
-        };
         for (const auto& other : seen.flowers) {
-            if (!other.closed || other.cell == f.cell) continue;
-            if (GameUtility::IsEscapable(grid, other.cell->GetCoordinate(), freeCell, false)) {
-                ++count;
-                if (seen.inTray.count(other.colour) || other.colour == f.colour) ++useful;
-            }
+            if (!other.closed || other.cell == f.cell || !wayOut[indexOf(other.cell)]) continue;
+            ++count;
+            if (seen.inTray.count(other.colour) || other.colour == f.colour) ++useful;
         }
         return std::pair{count, useful};
     };

@@ -10,6 +10,7 @@ void IBoardHost::InvokeStateChanged(bool firstTime) {
     if (grid == nullptr) return;
     // The grid is copied: a handler that rebuilds the board cannot pull it from under the raise.
     const GridMap gridMap = grid->gridMap();
+    grid->ReadOccupancy();
     stateChanged_.Invoke(firstTime, gridMap);
 }
 

@@ -1,11 +1,14 @@
 #include "gameplay/board/GridController.h"
 
 #include <cmath>
+#include <map>
 
 #include "gameplay/board/BoardHost.h"
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/GridItem.h"
 #include "gameplay/board/Item.h"
+#include "gameplay/board/ItemPin.h"
+#include "gameplay/board/ItemStack.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Wiring.h"
@@ -52,6 +55,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
     if (stage.Data.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         throw std::out_of_range("The stage has fewer cells than its grid");
     gridMap_ = GridMap(height, width, nullptr);
+    occupancy_ = BoardModel(height, width);
     const Tiles tiles = ThemeTiles();
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
@@ -99,10 +103,63 @@ std::vector<GridItem*> GridController::GetLockedNeighbors(int row, int col) cons
     return locked;
 }
 
+bool GridController::HasWayOut(Utilities::Position coordinate) const {
+    return occupancy_.HasWayOut(occupancy_.Index(coordinate.row, coordinate.column));
+}
+
+void GridController::ReadOccupancy() {
+    if (occupancy_.Rows() != gridMap_.Rows() || occupancy_.Columns() != gridMap_.Columns())
+        occupancy_ = BoardModel(gridMap_.Rows(), gridMap_.Columns());
+    for (int r = 0; r < gridMap_.Rows(); ++r)
+        for (int c = 0; c < gridMap_.Columns(); ++c) {
+            const GridItem* cell = gridMap_(r, c);
+            occupancy_.SetHeld(occupancy_.Index(r, c), cell == nullptr || cell->IsOccupied());
+        }
+}
+
+void GridController::MarkOccupied(const GridItem* cell, bool occupied) {
+    const auto at = cell->GetCoordinate();
+    if (!gridMap_.Contains(at) || gridMap_[at] != cell || occupancy_.IndexIfInside(at.row, at.column) < 0) return;
+    occupancy_.SetHeld(occupancy_.Index(at.row, at.column), occupied);
+}
+
+BoardModel GridController::ReadModel() const {
+    BoardModel board(gridMap_.Rows(), gridMap_.Columns());
+    auto indexOf = [&](const GridItem* cell) {
+        return board.Index(cell->GetCoordinate().row, cell->GetCoordinate().column);
+    };
+    std::map<const ItemStack*, int> tubes;
+    for (GridItem* cell : gridMap_.Cells())
+        if (cell != nullptr && cell->cellType() == StageData::CellType::Tube && cell->itemStackListener() != nullptr)
+            tubes[cell->itemStackListener()->handler()] = indexOf(cell);
+    for (GridItem* cell : gridMap_.Cells()) {
+        if (cell == nullptr) continue;
+        const int at = indexOf(cell);
+        board.SetType(at, cell->cellType());
+        // What the cell's own search counts as taken: a flower, a decided state, pins tied to it.
+        board.SetHeld(at, cell->IsOccupied());
+        if (auto* listener = cell->itemListener())
+            if (const Item* flower = listener->handler()) board.SetFlower(at, flower->value(), flower->IsLocked());
+        if (const auto& pins = cell->pinListeners())
+            for (const auto& pin : *pins)
+                if (auto* item = dynamic_cast<ItemPin*>(pin.Get()); item && item->gridItem())
+                    board.TiePin(at, indexOf(item->gridItem()));
+        auto* stack = cell->itemStackListener();
+        if (stack == nullptr || cell->cellType() == StageData::CellType::Tube) continue;
+        const auto tube = tubes.find(stack->handler());
+        if (tube == tubes.end()) continue;
+        std::vector<int> queue;
+        stack->handler()->QueryStack([&queue](const FlowerEntry& entry) { queue.push_back(entry.value); });
+        board.SetTube(tube->second, at, std::move(queue));
+    }
+    return board;
+}
+
 void GridController::Clean() {
     for (GridItem* cell : gridMap_.Cells())
         if (cell != nullptr) cell->Reset();
     gridMap_ = GridMap();
+    occupancy_ = BoardModel(0, 0);
 }
 
 void GridController::Reset() {

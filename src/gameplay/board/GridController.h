@@ -7,6 +7,7 @@
 
 #include "gameplay/board/BoardTypes.h"
 #include "gameplay/levels/LevelAsset.h"
+#include "gameplay/model/BoardModel.h"
 #include "platform/render/Tilemap.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Camera.h"
@@ -38,6 +39,17 @@ public:
     GridItem* GetItem(int row, int col) const { return gridMap_(row, col); }
     // The cells next to (row, col), in path-search order, that hold a flower still locked.
     std::vector<GridItem*> GetLockedNeighbors(int row, int col) const;
+    // The board as it stands, as the board model: flowers and their locks, tubes and their queues,
+    // pins by their cells, and every cell the game now counts as taken held. Empty without a stage.
+    BoardModel ReadModel() const;
+    // The cells' answer to whether a path leads from `coordinate` to the exit row, asked of a board
+    // model that holds every cell the cells count as taken (GridItem::IsOccupied).
+    bool HasWayOut(Utilities::Position coordinate) const;
+    // Every cell's taken or free afresh; the state-changed event and a pending timer's end start
+    // with it, so a flower the pool took back behind its cell's back is not counted.
+    void ReadOccupancy();
+    // One cell of this stage's grid says whether it is taken now (others are ignored).
+    void MarkOccupied(const GridItem* cell, bool occupied);
     // Between stages: every cell reset and the grid forgotten; cells and tiles stay.
     void Clean();
     // For a replay or the next level: also the tiles and the first stage's anchor go.
@@ -62,6 +74,7 @@ private:
     engine::Tilemap* m_Tilemap = nullptr;
     engine::Tilemap* m_Shadowmap = nullptr;
     GridMap gridMap_;
+    BoardModel occupancy_{0, 0};
     float m_LowestZ = 0.0f;
     std::optional<engine::Vector3> m_OriginalPosition;
     int totalWidth_ = 0;

@@ -52,6 +52,21 @@ void GridItem::Subscribe() {
 
 void GridItem::Unsubscribe() { Host().UnsubscribeStateChanged(Handler()); }
 
+void GridItem::SyncOccupancy() {
+    if (host_ == nullptr) return;
+    if (GridController* grid = host_->gridController()) grid->MarkOccupied(this, IsOccupied());
+}
+
+bool GridItem::HasWayOut(const GridMap& gridMap) const {
+    const GridController* grid = host_ != nullptr ? host_->gridController() : nullptr;
+    if (grid != nullptr && grid->gridMap().Contains(m_Coordinate) && grid->gridMap()[m_Coordinate] == this &&
+        gridMap.Contains(m_Coordinate) && gridMap[m_Coordinate] == this)
+        return grid->HasWayOut(m_Coordinate);
+    // A cell the grid no longer holds searches the grid it was raised with.
+    return Utilities::GameUtility::IsEscapable(
+        gridMap, m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
+}
+
 bool GridItem::IsOccupied() const {
     return m_State != GridItemState::NONE || m_ItemListener != nullptr ||
            (m_ItemPinListeners.has_value() && !m_ItemPinListeners->empty());
@@ -85,17 +100,20 @@ GridItem* GridItem::SetType(CellType type) {
     } else {
         m_Tile->SetEnabled(true);
     }
+    SyncOccupancy();
     return this;
 }
 
 GridItem* GridItem::SetDefaultOccupied(bool isOccupied) {
     m_State = isOccupied ? GridItemState::OCCUPIED : GridItemState::NONE;
     m_Collider->SetEnabled(false);
+    SyncOccupancy();
     return this;
 }
 
 GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
     m_ItemListener = listener;
+    SyncOccupancy();
     Subscribe();
     return this;
 }
@@ -110,16 +128,24 @@ GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* liste
 GridItem* GridItem::SetPin(Interfaces::IItemPinHandler* listener) {
     if (!m_ItemPinListeners) m_ItemPinListeners.emplace();
     m_ItemPinListeners->emplace_back(listener);
+    SyncOccupancy();
     return this;
 }
 
 GridItem* GridItem::DelayAvailable(float delayTime) {
     m_State = GridItemState::PENDING;
+    SyncOccupancy();
     engine::Ref<GridItem> self(this);
     m_DelayAvailableTween = engine::Tweens::DelayedCall(delayTime, [self] {
         if (GridItem* cell = self.Get()) cell->OnPendingTimerEnded();
     });
     return this;
+}
+
+Interfaces::EndedWork GridItem::EndAttemptWork() {
+    if (!m_DelayAvailableTween.IsActive()) return {};
+    m_DelayAvailableTween.Kill();
+    return {.tweensChanged = true};
 }
 
 // The timer's end decides the cell afresh: a flower whose path opened while it waited is not
@@ -128,9 +154,10 @@ void GridItem::OnPendingTimerEnded() {
     if (m_State != GridItemState::PENDING || m_ItemListener == nullptr) return;
     GridController* grid = Host().gridController();
     if (grid == nullptr || !grid->gridMap().Contains(m_Coordinate) || grid->gridMap()[m_Coordinate] != this) return;
-    const bool escapable = Utilities::GameUtility::IsEscapable(
-        grid->gridMap(), m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
+    grid->ReadOccupancy();
+    const bool escapable = grid->HasWayOut(m_Coordinate);
     m_State = escapable ? GridItemState::AVAILABLE : GridItemState::BLOCKED;
+    SyncOccupancy();
     Item* flower = m_ItemListener->handler();
     if (flower != nullptr && flower->IsAvailable() != escapable) {
         // Still sliding out of the tube, closed: it stands in place before it opens.
@@ -149,8 +176,7 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
             return;
         }
     }
-    const bool escapable = Utilities::GameUtility::IsEscapable(
-        gridMap, m_Coordinate, [](GridItem* c) { return c != nullptr && !c->IsOccupied(); }, false);
+    const bool escapable = HasWayOut(gridMap);
     bool open;
     if (escapable) {
         if (m_State == GridItemState::NONE || m_State == GridItemState::BLOCKED) m_State = GridItemState::AVAILABLE;
@@ -169,6 +195,7 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
         }
         open = false;
     }
+    SyncOccupancy();
     m_Collider->SetEnabled(true);
     if (m_ItemListener) m_ItemListener->SetAvailable(firstTime, open);
 }
@@ -179,6 +206,7 @@ void GridItem::ReleaseFlower() {
     Unsubscribe();
     Interfaces::IItemHandler<Item>* flower = m_ItemListener.Get();
     m_ItemListener = nullptr;
+    SyncOccupancy();
     if (flower) flower->Release();
 }
 
@@ -210,12 +238,14 @@ void GridItem::HandleTap() {
         m_ItemPinListeners.reset();
         m_State = GridItemState::NONE;
         m_Collider->SetEnabled(false);
+        SyncOccupancy();
     }
     host.InvokeStateChanged(false);
 }
 
 void GridItem::ReleasePin() {
     m_ItemPinListeners.reset();
+    SyncOccupancy();
     FlowerEntry entry;
     if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
         Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
@@ -225,6 +255,7 @@ void GridItem::ReleasePin() {
 
 void GridItem::ForceCollect() {
     m_State = GridItemState::AVAILABLE;
+    SyncOccupancy();
     if (m_ItemListener != nullptr)
         if (Item* flower = m_ItemListener->handler()) flower->SetLock(false);
     HandleTap();
@@ -237,11 +268,13 @@ void GridItem::Reset() {
     // Back to "no pins" rather than an empty list: a reused cell must be fillable by a tube in
     // the first pass like a fresh one.
     m_ItemPinListeners.reset();
+    SyncOccupancy();
 }
 
 void GridItem::HandleRewound(Recorded tracked) {
     if (m_ItemListener != nullptr) ReleaseFlower();
     m_State = tracked.state;
+    SyncOccupancy();
     m_Collider->SetEnabled(tracked.colliderEnabled);
     Host().itemController()->GenerateItem(this, tracked.itemValue);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One cell of the board: its collider takes the player's taps, its floor tile shows the theme's
 // cell sprite, and it links to the flower on it, the tube that feeds it and the pins tied to it.
-// After every change of the board each subscribed cell decides whether its flower can escape.
+// After every change of the board each subscribed cell decides whether its flower can escape,
+// asking the grid's board model, which every change of the cell's occupancy reaches.
 #include <cstddef>
 #include <optional>
 #include <vector>
 
+#include "gameplay/board/AttemptWork.h"
 #include "gameplay/board/BoardTypes.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "platform/physics/Collider.h"
@@ -41,7 +43,7 @@ private:
     engine::Ref<engine::Object> owner_;
 };
 
-class GridItem : public engine::Behaviour, public engine::IPointerDownHandler {
+class GridItem : public engine::Behaviour, public engine::IPointerDownHandler, public Interfaces::IAttemptWork {
 public:
     using GridItemState = Definitions::GridItemState;
     using CellType = Structures::LevelMap::StageData::CellType;
@@ -90,6 +92,8 @@ public:
     GridItem* SetPin(Interfaces::IItemPinHandler* listener);
     GridItem* DelayAvailable(float delayTime);
     const engine::Tween& PendingTimer() const { return m_DelayAvailableTween; }
+    // The pending timer is killed, so no decision of the ended attempt comes late.
+    Interfaces::EndedWork EndAttemptWork() override;
 
     // The re-evaluation; run through the state-changed event only.
     void HandleStateChanged(bool firstTime, const GridMap& gridMap);
@@ -106,6 +110,12 @@ public:
 
 private:
     void HandleTap();
+    // Tells the grid's board model whether the cell is taken now; every change of state, flower or
+    // pins ends with it.
+    void SyncOccupancy();
+    // Whether a path of free cells leads to the exit row: the grid's model while the grid holds
+    // the cell, else a search of the grid the change was raised with.
+    bool HasWayOut(const GridMap& gridMap) const;
     void Subscribe();
     void Unsubscribe();
     void OnPendingTimerEnded();

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "framework/tessara/utilities/CallbackWrapper.h"
+#include "gameplay/board/AttemptWork.h"
 #include "gameplay/board/Petals.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Color.h"
@@ -15,7 +16,7 @@ namespace Main::Scripts::Gameplay {
 class IBoardHost;
 class Item;
 
-class ItemCollected : public engine::Behaviour {
+class ItemCollected : public engine::Behaviour, public Interfaces::IAttemptWork {
 public:
     static constexpr int PetalCount = 6;
     // The petal container's and the inner pot's resting place under the pot.
@@ -54,6 +55,11 @@ public:
     void HandleCompleted();
     // Stops both sequences (no completion runs) and puts the petal container back under the pot.
     void ResetChildren();
+    // Its sequences stopped and its petals back under it (ResetChildren).
+    Interfaces::EndedWork EndAttemptWork() override {
+        ResetChildren();
+        return {.tweensChanged = true};
+    }
     // The fill of the middle pot of a merged triple.
     void PlayFillToPicture();
     void HandleEachPetalMoveDone(int indexPetal);

@@ -4,12 +4,13 @@
 #include <functional>
 #include <memory>
 
+#include "gameplay/board/AttemptWork.h"
 #include "platform/anim/Animator.h"
 #include "platform/tween/Tween.h"
 
 namespace Main::Scripts::AnimationHandler {
 
-class AirBlowerController : public engine::Behaviour {
+class AirBlowerController : public engine::Behaviour, public Gameplay::Interfaces::IAttemptWork {
 public:
     static constexpr float VfxTime = 0.5f;
     static constexpr float ExecuteTime = 1.25f;
@@ -33,6 +34,8 @@ public:
     // Stops the show where it is: nothing more runs, the panel comes back, the blower goes back
     // to the pool.
     void Abort();
+    // Its show is only stopped by the tweens' kill; whether it was on show.
+    Gameplay::Interfaces::EndedWork EndAttemptWork() override { return {.wasShowing = IsShowing()}; }
 
     int hashAppear() const { return k_HashAppear; }
     int hashBlowAir() const { return k_HashBlowAir; }

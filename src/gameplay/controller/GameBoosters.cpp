@@ -169,14 +169,14 @@ std::vector<GameController::GridItem*> GameController::FlowerCells() const {
 bool GameController::BoosterMagnet() {
     if (resetting_) return false;
     const auto choice = GameUtility::ChooseMagnetTargets(
-        m_ListItemCollected, [](const PotRef& pot) { return pot->colorID(); }, FlowerCells(),
+        tray_.Pots(), [](const PotRef& pot) { return pot->colorID(); }, FlowerCells(),
         [](GridItem* cell) { return cell->itemListener()->handler()->colorID(); });
     if (choice.colorId < 0) {
         GameHooks::Toast(NotEnoughFlowers);
         return false;
     }
     // Nothing could land in a full tray: the magnet is not used.
-    if (m_ListItemCollected.size() >= m_CollectSlots.size()) {
+    if (tray_.IsFull(m_CollectSlots.size())) {
         GameHooks::Toast(SlotsFilled);
         return false;
     }

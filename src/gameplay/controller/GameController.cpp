@@ -15,7 +15,6 @@
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/Item.h"
-#include "gameplay/controller/AirBlowerController.h"
 #include "gameplay/controller/GameHooks.h"
 #include "gameplay/controller/IGamePanel.h"
 #include "gameplay/levels/LevelResources.h"
@@ -119,13 +118,6 @@ std::vector<engine::Transform*> GameController::CollectSlots() const {
     for (const auto& slot : m_CollectSlots)
         if (slot) slots.push_back(slot.Get());
     return slots;
-}
-
-bool GameController::IsInQueue(const ItemCollected* pot) const {
-    for (const auto& triple : m_QueueCollectible)
-        for (const PotRef& member : triple)
-            if (member.Get() == pot) return true;
-    return false;
 }
 
 // ---- The level ----
@@ -330,12 +322,11 @@ void GameController::EndAttempt() {
     // One cancel ends the attempt's tweens, waits and tasks; the next attempt gets a fresh source.
     auto ended = std::exchange(attempt_, std::make_unique<engine::CancellationTokenSource>());
     ended->Cancel();
-    m_QueueCollectible.clear();
     m_UndoService.Dispose();
     m_TotalOffset = 0;
     m_StageIndex = 0;
     m_TotalFlowers = 0;
-    m_ListItemCollected.clear();
+    tray_.Clear();
     ClearStateChanged();
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
@@ -355,27 +346,19 @@ void GameController::EndAttempt() {
     WorkWalk walk;
     for (const auto& root : roots)
         if (root) KillWorkOf(root.Get(), walk);
-    if (walk.blowerStopped)
+    if (walk.panelHidden)
         if (auto* panel = GameHooks::GamePanel()) panel->FadeIn();
 }
 
 namespace {
-// What ending an attempt does to a component, by its class. Worked out once per class: a
+// The piece's attempt work, if its class has any. Whether a class has is worked out once: a
 // dynamic_cast per component of every pooled copy made the reset's frame slow.
-enum class WorkKind : unsigned char { Other, Blower, Cell, Pot };
-
-WorkKind WorkKindOf(const engine::Component& component) {
-    static std::unordered_map<const std::type_info*, WorkKind> kinds;
-    auto [at, fresh] = kinds.try_emplace(&typeid(component), WorkKind::Other);
-    if (fresh) {
-        if (dynamic_cast<const Main::Scripts::AnimationHandler::AirBlowerController*>(&component))
-            at->second = WorkKind::Blower;
-        else if (dynamic_cast<const Main::Scripts::Gameplay::GridItem*>(&component))
-            at->second = WorkKind::Cell;
-        else if (dynamic_cast<const Main::Scripts::Gameplay::ItemCollected*>(&component))
-            at->second = WorkKind::Pot;
-    }
-    return at->second;
+Main::Scripts::Gameplay::Interfaces::IAttemptWork* AttemptWorkOf(engine::Component& component) {
+    using Main::Scripts::Gameplay::Interfaces::IAttemptWork;
+    static std::unordered_map<const std::type_info*, bool> holds;
+    auto [at, fresh] = holds.try_emplace(&typeid(component), false);
+    if (fresh) at->second = dynamic_cast<IAttemptWork*>(&component) != nullptr;
+    return at->second ? dynamic_cast<IAttemptWork*>(&component) : nullptr;
 }
 }  // namespace
 
@@ -403,29 +386,13 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
         bool stopOnly = false;
         for (const auto& c : go->Components()) {
             if (c->IsDestroyed()) continue;
-            switch (WorkKindOf(*c)) {
-                case WorkKind::Blower:
-                    if (static_cast<Main::Scripts::AnimationHandler::AirBlowerController*>(c.get())->IsShowing())
-                        walk.blowerStopped = true;
-                    stopOnly = true;
-                    break;
-                case WorkKind::Cell: {
-                    engine::Tween timer = static_cast<GridItem*>(c.get())->PendingTimer();
-                    if (timer.IsActive()) {
-                        timer.Kill();
-                        retake();
-                    }
-                    stopOnly = true;
-                    break;
-                }
-                case WorkKind::Pot:
-                    static_cast<ItemCollected*>(c.get())->ResetChildren();
-                    retake();
-                    stopOnly = true;
-                    break;
-                case WorkKind::Other:
-                    if (c.get() == this) stopOnly = true;
-                    break;
+            if (auto* work = AttemptWorkOf(*c)) {
+                const auto ended = work->EndAttemptWork();
+                if (ended.tweensChanged) retake();
+                walk.panelHidden = walk.panelHidden || ended.wasShowing;
+                stopOnly = true;
+            } else if (c.get() == this) {
+                stopOnly = true;
             }
         }
         auto end = [stopOnly, &tweening, &retake](const auto* target) {
@@ -448,7 +415,7 @@ void GameController::NextStage() {
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {
         ResizeCollectSlots(StageMoveDuration);
-        m_ListItemCollected.clear();
+        tray_.EmptySlots();
         m_GridController->Clean();
         ++m_StageIndex;
         if (static_cast<size_t>(m_StageIndex) < m_StageSymbols.size())
@@ -544,6 +511,5 @@ void GameController::GetCurrentState() {
 
 void GameController::OnDestroy() {
     attempt_->Cancel();
-    m_QueueCollectible.clear();
-    m_ListItemCollected.clear();
+    tray_.Clear();
 }

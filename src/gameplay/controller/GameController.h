@@ -1,8 +1,8 @@
 #pragma once
 // The game scene's one controller. It loads the level being played, builds one stage at a time
 // on the board, hands arriving petals to the picture painter and moves on to the next stage or
-// the win when a slice is painted. It also owns the tray of pots with its merge queue, the undo
-// history and the four boosters.
+// the win when a slice is painted. It also plays the tray of pots (PotTray decides where a pot
+// goes and when three merge) and owns the undo history and the four boosters.
 //
 // Every piece of work a level attempt starts (tweens, timers, merges, painting, magnet pulls)
 // belongs to that attempt and takes its cancellation token: ending the attempt (a retry, a reload,
@@ -24,6 +24,7 @@
 #include "gameplay/board/ItemCollected.h"
 #include "gameplay/board/ItemController.h"
 #include "gameplay/board/ItemStack.h"
+#include "gameplay/controller/PotTray.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
@@ -139,7 +140,7 @@ public:
     // The tray.
     void SortingItemCollected();
     void MergeGroupCollectible();
-    using PotRef = engine::Ref<ItemCollected>;
+    using PotRef = Main::Scripts::Gameplay::PotTray::PotRef;
     void FillToPicture(std::vector<PotRef> group);
     void HandleRewound(ItemCollected* item);
 
@@ -171,9 +172,9 @@ public:
     // The slot markers (live ones), the pots in the tray in slot order, the triples waiting.
     std::vector<engine::Transform*> CollectSlots() const;
     int SlotCount() const { return static_cast<int>(m_CollectSlots.size()); }
-    const std::vector<PotRef>& ItemsCollected() const { return m_ListItemCollected; }
-    const std::deque<std::vector<PotRef>>& QueueCollectible() const { return m_QueueCollectible; }
-    bool IsInQueue(const ItemCollected* pot) const;
+    const std::vector<PotRef>& ItemsCollected() const { return tray_.Pots(); }
+    const std::deque<std::vector<PotRef>>& QueueCollectible() const { return tray_.Merges(); }
+    bool IsInQueue(const ItemCollected* pot) const { return tray_.IsInQueue(pot); }
     bool IsInQueue(const PotRef& pot) const { return IsInQueue(pot.Get()); }
     const Tessara::Utilities::UndoService& undoService() const { return m_UndoService; }
     const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
@@ -210,7 +211,7 @@ private:
         std::vector<engine::Ref<engine::GameObject>> objects;
         std::vector<engine::GameObject*> stack;
         std::vector<const void*> tweening;
-        bool blowerStopped = false;
+        bool panelHidden = false;  // a piece was on show in place of the in-game panel
     };
     void KillWorkOf(engine::GameObject* root, WorkWalk& walk);
     void RecycleSlot(engine::Transform* slot);
@@ -240,8 +241,7 @@ private:
     int m_TotalFlowers = 0;
     int m_StageIndex = 0;
     StageData* m_StageData = nullptr;
-    std::vector<PotRef> m_ListItemCollected;
-    std::deque<std::vector<PotRef>> m_QueueCollectible;
+    Main::Scripts::Gameplay::PotTray tray_;
     std::unique_ptr<Game::Config::ThemeConfig> m_ThemeConfig;
     std::shared_ptr<const ShuffleInformation> m_ScriptableShuffle;
     int m_TotalOffset = 0;

@@ -37,9 +37,8 @@ engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::
 
 bool GameController::CollectItem(GridItem* gridItem) {
     if (resetting_ || gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
-    std::erase_if(m_ListItemCollected, [](const PotRef& pot) { return !pot; });
-    const size_t slotCount = m_CollectSlots.size();
-    if (m_ListItemCollected.size() >= slotCount) return false;
+    tray_.Sweep();
+    if (tray_.IsFull(m_CollectSlots.size())) return false;
     ++m_TotalFlowers;
     auto* listener = gridItem->itemListener();
     Item* flower = listener->handler();
@@ -47,21 +46,14 @@ bool GameController::CollectItem(GridItem* gridItem) {
 
     SpawnCollectEffect(gridItem->GetPosition() + engine::Vector3::up() * 0.5f, 1.0f, m_AnimationHolder, entry.color);
 
-    engine::Transform* freeSlot = m_CollectSlots[m_ListItemCollected.size()].Get();
+    engine::Transform* freeSlot = m_CollectSlots[tray_.Count()].Get();
     auto* pot = BoardRuntime::Spawn<ItemCollected>(m_PfbItemCollected, m_AnimationHolder,
                                                    freeSlot ? freeSlot->Position() : engine::Vector3{});
     if (pot == nullptr) throw engine::InvalidOperationException("The pot template has no ItemCollected");
     pot->SetHost(*this)->SetColor(entry.colorId, entry.color);
 
-    int last = -1;
-    for (size_t i = 0; i < m_ListItemCollected.size(); ++i)
-        if (m_ListItemCollected[i]->colorID() == entry.colorId) last = static_cast<int>(i);
-    if (last < 0) {
-        m_ListItemCollected.push_back(pot);
-    } else {
-        const size_t at = static_cast<size_t>(last) + 1;
-        m_ListItemCollected.insert(m_ListItemCollected.begin() + static_cast<std::ptrdiff_t>(at), pot);
-        if (engine::Transform* slot = m_CollectSlots[at].Get()) pot->transform()->SetPosition(slot->Position());
+    if (const auto at = tray_.Place(pot)) {
+        if (engine::Transform* slot = m_CollectSlots[*at].Get()) pot->transform()->SetPosition(slot->Position());
         SortingItemCollected();
     }
 
@@ -70,9 +62,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
         if (neighbour->itemListener() != nullptr)
             if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock(m_AnimationHolder);
 
-    std::vector<PotRef> same;
-    for (const PotRef& member : m_ListItemCollected)
-        if (member->colorID() == entry.colorId && !IsInQueue(member)) same.push_back(member);
+    const std::vector<PotRef> same = tray_.Unqueued(entry.colorId);
 
     // The undo records hold the pots, cells and tubes through handles: a record whose part the
     // pool took back restores nothing.
@@ -81,7 +71,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
         m_UndoService.Extrude<ControllerRef, PotRef>([&same](const ControllerRef&, const PotRef& member) {
             return std::find(same.begin(), same.end(), member) != same.end();
         });
-        m_QueueCollectible.push_back(same);
+        tray_.QueueMerge(same);
         auto merge = InAttempt([](GameController& controller) { controller.MergeGroupCollectible(); });
         pot->PlayCollecting<GameController>(
             flower, this, engine::Delegate<void(GameController*)>([merge](GameController*) { merge(); }));
@@ -109,8 +99,8 @@ bool GameController::CollectItem(GridItem* gridItem) {
     pot->PlayCollecting<GameController>(flower, this,
                                         engine::Delegate<void(GameController*)>([sort](GameController*) { sort(); }));
 
-    if (!m_QueueCollectible.empty()) return true;
-    if (m_ListItemCollected.size() >= m_CollectSlots.size())
+    if (!tray_.Merges().empty()) return true;
+    if (tray_.IsFull(m_CollectSlots.size()))
         GameHooks::ReportTrayFull(m_CollectSlots.size() < static_cast<size_t>(MaxSlots));
     return true;
 }
@@ -122,10 +112,11 @@ std::function<void()> GameController::InAttempt(std::function<void(GameControlle
 }
 
 void GameController::SortingItemCollected() {
-    std::erase_if(m_ListItemCollected, [](const PotRef& pot) { return !pot; });
+    tray_.Sweep();
     const engine::CancellationToken attempt = AttemptToken();
-    for (size_t i = 0; i < m_ListItemCollected.size() && i < m_CollectSlots.size(); ++i) {
-        ItemCollected* pot = m_ListItemCollected[i].Get();
+    const auto& pots = tray_.Pots();
+    for (size_t i = 0; i < pots.size() && i < m_CollectSlots.size(); ++i) {
+        ItemCollected* pot = pots[i].Get();
         engine::Transform* slot = m_CollectSlots[i].Get();
         if (slot == nullptr) continue;
         const engine::Vector3 target = slot->Position();
@@ -153,14 +144,11 @@ void GameController::SortingItemCollected() {
 }
 
 void GameController::MergeGroupCollectible() {
-    if (m_QueueCollectible.empty()) return;
-    std::vector<PotRef> queued = m_QueueCollectible.front();
-    m_QueueCollectible.pop_front();
+    if (tray_.Merges().empty()) return;
+    std::vector<PotRef> queued = tray_.TakeMerge();
     std::vector<ItemCollected*> triple;
-    for (const PotRef& pot : queued) {
-        std::erase(m_ListItemCollected, pot);
+    for (const PotRef& pot : queued)
         if (pot) triple.push_back(pot.Get());
-    }
     std::vector<engine::Vector3> raised;
     for (ItemCollected* pot : triple) {
         pot->TurnOnSpringBones();
@@ -228,7 +216,7 @@ void GameController::HandleRewound(ItemCollected* item) {
     engine::TweenRunner::Kill(item->transform());
     engine::TweenRunner::Kill(item);
     BoardRuntime::Recycle(item->gameObject());
-    std::erase(m_ListItemCollected, PotRef(item));
+    tray_.Remove(PotRef(item));
     SortingItemCollected();
     --m_TotalFlowers;
     InvokeStateChanged(false);

@@ -1,6 +1,6 @@
 #pragma once
-// Plays a generated stage to the end without a board: the level set's checks and the level
-// generator use it to show that a stage can be cleared.
+// Plays a generated stage to the end on the board model (no scene): the level set's checks and the
+// level generator use it to show that a stage can be cleared.
 #include <functional>
 #include <string>
 #include <vector>

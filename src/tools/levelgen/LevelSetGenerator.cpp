@@ -15,6 +15,7 @@
 #include "gameplay/levels/LevelRandom.h"
 #include "gameplay/levels/LevelResources.h"
 #include "gameplay/levels/StageColoring.h"
+#include "gameplay/model/BoardModel.h"
 #include "platform/storage/FileWrite.h"
 #include "tools/levelgen/Pictures.h"
 #include "tools/pictures/PictureAuthoring.h"
@@ -392,19 +393,13 @@ StageData ToStage(const Layout& layout, const char* tutorial) {
 }
 
 // Every flower reaches the top row past walls and tubes, whatever else stands in the way.
-bool EveryFlowerCanReachTheTop(StageData stage) {
-    auto grid =
-        Main::Scripts::Gameplay::Utilities::GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height);
-    auto open = [](const StageData::CellData* cell) {
-        return cell->Type != CellType::Wall && cell->Type != CellType::Tube;
-    };
-    for (int r = 0; r < stage.Height; ++r)
-        for (int c = 0; c < stage.Width; ++c) {
-            const auto type = grid(r, c)->Type;
-            if ((type == CellType::Coil || type == CellType::CoilLocked) &&
-                !Main::Scripts::Gameplay::Utilities::GameUtility::IsEscapable(grid, {r, c}, open, false))
-                return false;
-        }
+bool EveryFlowerCanReachTheTop(const StageData& stage) {
+    const auto board = Main::Scripts::Gameplay::BoardModel::FromStage(stage);
+    const auto wayOut = board.WayOutPastFlowers();
+    for (size_t i = 0; i < wayOut.size(); ++i) {
+        const auto type = stage.Data[i].Type;
+        if ((type == CellType::Coil || type == CellType::CoilLocked) && !wayOut[i]) return false;
+    }
     return true;
 }
 

@@ -130,3 +130,57 @@ TEST_F(GridControllerTest, LockedNeighboursAreListedInPathOrderWhileStillLocked)
     EXPECT_TRUE(controller->grid->GetLockedNeighbors(0, 0).size() == 2u) << "the corner has two neighbours";
     EXPECT_THROW(controller->grid->GetItem(3, 0), std::out_of_range);
 }
+
+namespace {
+
+// Stages whose cells the board model must read as the cells themselves decide.
+class BoardModelReadTest : public BoardTest, public ::testing::WithParamInterface<std::vector<std::string>> {
+protected:
+    void Settle() { Frames(FrameAt(board::GridItem::PendingDuration) + 1); }
+    // Every flower as the cells hold it: its value, its lock and whether its cell let it out.
+    void ExpectModelAgrees(const Main::Scripts::Gameplay::BoardModel& model, const char* when) {
+        const auto& grid = controller->grid->gridMap();
+        const auto wayOut = model.WayOut();
+        for (int r = 0; r < grid.Rows(); ++r)
+            for (int c = 0; c < grid.Columns(); ++c) {
+                const int at = model.Index(r, c);
+                board::Item* flower = FlowerOn(r, c);
+                ASSERT_EQ(model.HasFlower(at), flower != nullptr) << when << " at " << r << "," << c;
+                if (flower == nullptr) continue;
+                EXPECT_EQ(model.ValueAt(at), flower->value()) << when << " at " << r << "," << c;
+                EXPECT_EQ(model.IsLocked(at), flower->IsLocked()) << when << " at " << r << "," << c;
+                EXPECT_EQ(wayOut[static_cast<size_t>(at)] != 0, Cell(r, c)->state() == GridItemState::AVAILABLE)
+                    << when << " at " << r << "," << c;
+            }
+    }
+};
+
+}  // namespace
+
+TEST_P(BoardModelReadTest, AgreesWithTheCellsAndForeseesEachTap) {
+    Build(OneStage(GetParam()));
+    Settle();
+    for (int taps = 0; taps < 20; ++taps) {
+        const auto model = controller->grid->ReadModel();
+        ExpectModelAgrees(model, "as read");
+        int leaving = -1;
+        for (int i = 0; i < model.Size() && leaving < 0; ++i)
+            if (model.CanLeave(i)) leaving = i;
+        if (leaving < 0) break;
+        auto foreseen = model;
+        foreseen.Take(leaving);
+        Tap(leaving / model.Columns(), leaving % model.Columns());
+        Settle();
+        ExpectModelAgrees(foreseen, "as foreseen");
+        EXPECT_EQ(controller->grid->ReadModel().QueuedCount(), foreseen.QueuedCount());
+    }
+    EXPECT_EQ(controller->grid->ReadModel().FlowerCount(), 0) << "every stage here can be cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BoardModelReadTest,
+                         ::testing::Values(std::vector<std::string>{"0 . 2", "1 . #", "# 3 #", "# 4 #"},
+                                           std::vector<std::string>{"L3 4 .", "L5 # ."},
+                                           std::vector<std::string>{". C^ .", "C< 0 .", "# # #"},
+                                           std::vector<std::string>{"T>4,0,4 .", "# #"},
+                                           std::vector<std::string>{". . .", "T>5 C< 0", "# # #"},
+                                           std::vector<std::string>{"# 1 #", "# . #", "# . #", "# Wv #", "# 2 #"}));

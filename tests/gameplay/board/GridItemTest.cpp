@@ -299,3 +299,13 @@ TEST_F(GridItemTest, ACellLetsGoOfAFlowerThePoolTookBack) {
     EXPECT_EQ(Cell(0, 0)->itemListener(), nullptr) << "the flower's next use is not this cell's";
     EXPECT_NE(Cell(0, 2)->itemListener(), nullptr);
 }
+
+// One raise decides the cells in turn, each seeing those decided before it: the outlet of a tube
+// that starts empty is decided (and so taken) before the flower beside it, whose only way out
+// it was.
+TEST_F(GridItemTest, EachCellOfARaiseSeesTheCellsDecidedBeforeIt) {
+    Build(OneStage({"# . #", "T> . 0", "# # #"}));
+    EXPECT_EQ(State(1, 1), GridItemState::AVAILABLE) << "the empty tube's outlet, decided first";
+    EXPECT_TRUE(Cell(1, 1)->IsOccupied());
+    EXPECT_EQ(State(1, 2), GridItemState::BLOCKED);
+}

@@ -303,6 +303,37 @@ TEST_F(GameControllerTest, ARetryEndsTheOldAttemptsWorkAtOnceAndASecondRetryEnds
     EXPECT_EQ(controller->ItemsCollected().size(), 1u) << "the board takes taps again";
 }
 
+namespace {
+// A piece the controller has never heard of, holding attempt work of its own.
+class SomeNewPiece : public engine::Behaviour, public Main::Scripts::Gameplay::Interfaces::IAttemptWork {
+public:
+    Main::Scripts::Gameplay::Interfaces::EndedWork EndAttemptWork() override {
+        ++ended;
+        return {};
+    }
+    int ended = 0;
+};
+class PlainPiece : public engine::Behaviour {};
+}  // namespace
+
+TEST_F(GameControllerTest, AnEndedAttemptEndsTheWorkOfAnyPieceThatSaysItHoldsSome) {
+    levels[1] = BandedLevel({OpenStage(4, 6)}, {32}, 8);
+    Load();
+    auto* piece = engine::GameObject::Create("NewPiece")->AddComponent<SomeNewPiece>();
+    piece->transform()->SetParent(controller->animationHolder(), false);
+    auto* plain = engine::GameObject::Create("PlainPiece")->AddComponent<PlainPiece>();
+    plain->transform()->SetParent(controller->animationHolder(), false);
+    bool pieceCompleted = false, plainCompleted = false;
+    engine::Tweens::DelayedCall(10.0f, [&] { pieceCompleted = true; }).SetTarget(piece);
+    engine::Tweens::DelayedCall(10.0f, [&] { plainCompleted = true; }).SetTarget(plain);
+
+    Reset();
+    EXPECT_GE(piece->ended, 1);
+    EXPECT_FALSE(pieceCompleted) << "a working piece's tweens are stopped, not finished";
+    EXPECT_FALSE(engine::TweenRunner::IsTweening(piece));
+    EXPECT_TRUE(plainCompleted) << "any other piece is put at its end";
+}
+
 TEST_F(GameControllerTest, OnTheFirstLevelWithATutorialTheTopLeftFlowerShakes) {
     auto stage = OpenStage(3, 2);
     stage.Tutorial = "Tap a flower";
