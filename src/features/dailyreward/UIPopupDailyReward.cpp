@@ -103,9 +103,7 @@ GameObject* UIPopupDailyReward::BuildRewardView(engine::Transform* parent, const
 void UIPopupDailyReward::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupDailyReward>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {980.0f, 1300.0f}, "Daily Reward",
-                                                               "PopupDailyReward_FadeIn", "PopupDailyReward_FadeOut");
-    panel->_animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {980.0f, 1300.0f}, "Daily Reward");
     RectTransform* items = T::Rect(window.frame, "_itemsContainer", {0.5f, 0.58f}, {900.0f, 600.0f});
     panel->_itemsContainer = items;
     const int cards = CardCount();
@@ -201,8 +199,7 @@ engine::Tween UIPopupDailyReward::UIItem::PlayCheckAnimation() {
 // ---- The popup ----
 
 void UIPopupDailyReward::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, _closeButton, "_closeButton");
     engine::RequireWired(this, _rewardX2Button, "_rewardX2Button");
     engine::RequireWired(this, _getButton, "_getButton");
@@ -229,7 +226,7 @@ void UIPopupDailyReward::SetupItems() {
 }
 
 void UIPopupDailyReward::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     const auto& record = DataShortcut::DailyReward();
     const int today = record.CurrentDay();
     const bool claimed = record.IsClaimed();
@@ -243,13 +240,13 @@ void UIPopupDailyReward::OnBeforeFocus() {
 }
 
 void UIPopupDailyReward::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
+    UIBasePopup::OnAfterFocus();
     _closeButton->onClick().AddListener(
         engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
 
 void UIPopupDailyReward::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
+    UIBasePopup::OnBeforeLostFocus();
     _closeButton->onClick().RemoveListener(
         engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
 }
@@ -262,11 +259,6 @@ engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken t
         _items[i]->PlayFadeIn();
         co_await engine::Delay(ItemDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     }
-}
-
-engine::Task<> UIPopupDailyReward::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, ANIMATION_FADE_OUT, token);
-    co_await played;
 }
 
 void UIPopupDailyReward::OnCloseButtonClicked() { Close(); }

@@ -206,8 +206,7 @@ void UIDailyTargetItem::SetVfxAttractorTransform(engine::Transform* attractor, e
 void UIPopupDailyTarget::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupDailyTarget>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {1000.0f, 1400.0f}, "Daily Targets");
-    panel->animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {1000.0f, 1400.0f}, "Daily Targets");
     RectTransform* frame = window.frame;
     panel->sliderReward =
         Kestro::Popups::UIBar::Make(frame, "sliderReward", {0.45f, 0.84f}, {620.0f, 56.0f}, {0.98f, 0.75f, 0.2f, 1.0f});
@@ -239,8 +238,7 @@ std::string UIPopupDailyTarget::TimeLeftInDay(engine::DateTime now) {
 }
 
 void UIPopupDailyTarget::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, animator, "animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, btnClose, "btnClose");
     engine::RequireWired(this, contentHolder, "contentHolder");
     engine::RequireWired(this, starVfxAttractor, "starVfxAttractor");
@@ -252,7 +250,7 @@ void UIPopupDailyTarget::Init(const std::string& id) {
 }
 
 void UIPopupDailyTarget::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     btnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     Init();
     UIDailyTargetItem::OnPressClaim.Add(
@@ -260,7 +258,7 @@ void UIPopupDailyTarget::OnBeforeFocus() {
 }
 
 void UIPopupDailyTarget::OnAfterLostFocus() {
-    UIBasePanel::OnAfterLostFocus();
+    UIBasePopup::OnAfterLostFocus();
     btnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     UIDailyTargetItem::OnPressClaim.Remove(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
@@ -274,7 +272,7 @@ void UIPopupDailyTarget::OnDestroy() {
     if (_pendingChest && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
         DataShortcut::ClaimRewards(*_pendingChest, true);
     _pendingChest.reset();
-    UIBasePanel::OnDestroy();
+    UIBasePopup::OnDestroy();
 }
 
 void UIPopupDailyTarget::OnClickClose() { Core::ClosePanel(Id); }
@@ -476,13 +474,13 @@ engine::Task<> UIPopupDailyTarget::TransitionInAsync(engine::CancellationToken t
     if (_timer) _timer->Cancel();
     _timer = std::make_unique<engine::CancellationTokenSource>();
     RunTimer(_timer->Token()).Forget();
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _showAnimation, token);
+    engine::Task<> played = UIBasePopup::TransitionInAsync(token);
     co_await played;
 }
 
 engine::Task<> UIPopupDailyTarget::TransitionOutAsync(engine::CancellationToken token) {
     if (_timer) _timer->Cancel();
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _hideAnimation, token);
+    engine::Task<> played = UIBasePopup::TransitionOutAsync(token);
     co_await played;
 }
 

@@ -9,8 +9,6 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/definitions/DefinitionService.h"
-#include "framework/extensions/AnimatorExtension.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/neighbours/IAdService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
@@ -24,8 +22,6 @@
 
 namespace Kestro::Live {
 
-using Kestro::Extensions::AnimatorExtension;
-using Kestro::Extensions::TweenExtensions;
 using Kestro::Services::BehaviourEventBusExtensions;
 using Kestro::Services::EventAction;
 namespace T = Kestro::UI::PanelTemplate;
@@ -89,8 +85,8 @@ namespace UI {
 void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupMoreLives>();
-    panel->_animator =
-        T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    // Its states pose nothing: the window shows as it is.
+    panel->MakeAnimator(container);
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
     T::Sliced(window, "UI/Popup/Frame");
@@ -125,8 +121,7 @@ void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
 }
 
 void UIPopupMoreLives::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, _closeButton, "_closeButton");
     engine::RequireWired(this, _groupButtons, "_groupButtons");
     engine::RequireWired(this, _buyButton, "_buyButton");
@@ -196,18 +191,6 @@ void UIPopupMoreLives::OnBeforeLostFocus() {
     _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
     BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
-}
-
-engine::Task<> UIPopupMoreLives::TransitionInAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
-}
-
-engine::Task<> UIPopupMoreLives::TransitionOutAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideAnimation, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
 }
 
 void UIPopupMoreLives::OnLiveChanged(EventLiveChanged) {

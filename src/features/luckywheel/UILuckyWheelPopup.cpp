@@ -77,8 +77,7 @@ void UILuckyWheelPopup::BuildSlotTemplate(GameObject& root) {
 void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UILuckyWheelPopup>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {1000.0f, 1500.0f}, "Lucky Spin");
-    panel->animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {1000.0f, 1500.0f}, "Lucky Spin");
     panel->panelMain = window.frame;
     RectTransform* frame = window.frame;
 
@@ -136,8 +135,7 @@ void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
 // ---- The popup ----
 
 void UILuckyWheelPopup::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, animator, "animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, btnClose, "btnClose");
     engine::RequireWired(this, btnSpin, "btnSpin");
     engine::RequireWired(this, btnCloseAddMore, "btnCloseAddMore");
@@ -212,7 +210,7 @@ void UILuckyWheelPopup::AddButtonListeners(bool add) {
 }
 
 void UILuckyWheelPopup::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     AddButtonListeners(true);
     sliderCountDown->SetMaxValue(static_cast<float>(SecondsPerTicket));
     using Kestro::Services::BehaviourEventBusExtensions;
@@ -230,24 +228,14 @@ void UILuckyWheelPopup::OnBeforeFocus() {
 }
 
 void UILuckyWheelPopup::OnAfterLostFocus() {
-    UIBasePanel::OnAfterLostFocus();
+    UIBasePopup::OnAfterLostFocus();
     AddButtonListeners(false);
 }
 
 void UILuckyWheelPopup::OnDestroy() {
     _life.Cancel();
     CreditPendingPrize();
-    UIBasePanel::OnDestroy();
-}
-
-engine::Task<> UILuckyWheelPopup::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UILuckyWheelPopup::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _hideAnimation, token);
-    co_await played;
+    UIBasePopup::OnDestroy();
 }
 
 void UILuckyWheelPopup::OnClickClose() {

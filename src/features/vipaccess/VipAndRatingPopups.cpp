@@ -29,8 +29,7 @@ namespace T = PanelTemplate;
 void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupVipAccessRewards>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 900.0f}, "VIP Rewards");
-    panel->_animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {900.0f, 900.0f}, "VIP Rewards");
     // The pictures and quantities agree with the VIP definition's daily rewards.
     struct Shown {
         const char* name;
@@ -55,21 +54,20 @@ void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
 }
 
 void UIPopupVipAccessRewards::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, _claimButton, "_claimButton");
     engine::RequireWired(this, _labelUndoQuantity, "_labelUndoQuantity");
     engine::RequireWired(this, _labelMoreBoltQuantity, "_labelMoreBoltQuantity");
 }
 
 void UIPopupVipAccessRewards::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
+    UIBasePopup::OnAfterFocus();
     _claimButton->onClick().AddListener(
         engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
 
 void UIPopupVipAccessRewards::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
+    UIBasePopup::OnBeforeLostFocus();
     _claimButton->onClick().RemoveListener(
         engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
 }
@@ -89,23 +87,13 @@ void UIPopupVipAccessRewards::OnClaimButtonClicked() {
     Close();
 }
 
-engine::Task<> UIPopupVipAccessRewards::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UIPopupVipAccessRewards::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
-    co_await played;
-}
-
 // ---- Rating ----
 
 void UIPopupRating::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupRating>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 800.0f}, "Enjoying the game?");
-    panel->_animator = window.animator;
+    Kestro::Popups::Window window =
+        Kestro::Popups::MakeWindow(panel, container, {900.0f, 800.0f}, "Enjoying the game?");
     T::Text(T::Rect(window.frame, "Message", {0.5f, 0.6f}, {760.0f, 200.0f}), "Tell us what you think in the store!")
         ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
     panel->_rateButton = T::Button<NiceButton>(T::Rect(window.frame, "_rateButton", {0.5f, 0.3f}, {420.0f, 140.0f}),
@@ -118,8 +106,7 @@ void UIPopupRating::BuildTemplate(engine::GameObject& root) {
 }
 
 void UIPopupRating::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
+    UIBasePopup::Init(id);
     engine::RequireWired(this, _rateButton, "_rateButton");
     engine::RequireWired(this, _closeButton, "_closeButton");
     engine::RequireWired(this, _vipIcon, "_vipIcon");
@@ -149,18 +136,18 @@ std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsT
 }
 
 void UIPopupRating::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
 void UIPopupRating::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
+    UIBasePopup::OnAfterFocus();
     _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
     _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
 }
 
 void UIPopupRating::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
+    UIBasePopup::OnBeforeLostFocus();
     _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
     _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
 }
@@ -180,15 +167,5 @@ void UIPopupRating::OnRateButtonClicked() {
 }
 
 void UIPopupRating::OnNoButtonClicked() { Close(); }
-
-engine::Task<> UIPopupRating::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UIPopupRating::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
-    co_await played;
-}
 
 }  // namespace Kestro::UI

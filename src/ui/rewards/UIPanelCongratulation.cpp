@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIParticle.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
 #include "ui/rewards/RewardTexts.h"
 #include "ui/rewards/UIPopupRewards.h"
 
@@ -160,15 +161,13 @@ void UIPanelCongratulation::OnBeforeFocus() {
 engine::Task<> UIPanelCongratulation::TransitionInAsync(engine::CancellationToken token) {
     if (pCanvasGroup())
         TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 1.0f, FadeInLength).From(0.0f), token);
-    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, hashFadeIn, FadeInLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayAsync(m_Animator, hashFadeIn, FadeInLength, token);
     co_await played;
 }
 
 engine::Task<> UIPanelCongratulation::TransitionOutAsync(engine::CancellationToken token) {
     if (pCanvasGroup()) TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 0.0f, FadeOutLength), token);
-    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, hashFadeOut, FadeOutLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayAsync(m_Animator, hashFadeOut, FadeOutLength, token);
     co_await played;
     if (pCanvasGroup()) pCanvasGroup()->SetAlpha(1.0f);
 }
