@@ -97,8 +97,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
+    void Listen(bool on) override;
     // Starts the show without awaiting it and fades the cards in one after another.
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
 

@@ -17,12 +17,27 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI {
 
 using engine::RectTransform;
 namespace T = PanelTemplate;
+namespace P = PopupParts;
+
+namespace {
+
+constexpr WiredPart VipClaim{&UIPopupVipAccessRewards::_claimButton, "_claimButton"};
+constexpr WiredPart VipUndo{&UIPopupVipAccessRewards::_labelUndoQuantity, "_labelUndoQuantity"};
+constexpr WiredPart VipMoreBolt{&UIPopupVipAccessRewards::_labelMoreBoltQuantity, "_labelMoreBoltQuantity"};
+
+constexpr WiredPart RatingRate{&UIPopupRating::_rateButton, "_rateButton"};
+constexpr WiredPart RatingClose{&UIPopupRating::_closeButton, "_closeButton"};
+constexpr WiredPart RatingVip{&UIPopupRating::_vipIcon, "_vipIcon"};
+
+}  // namespace
 
 // ---- VIP rewards ----
 
@@ -46,30 +61,20 @@ void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
         T::Image(item, shown[i].sprite)->SetRaycastTarget(false);
         engine::Text* label = T::Text(T::Rect(item, "Quantity", {0.5f, 0.0f}, {160.0f, 60.0f}), shown[i].quantity);
         label->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-        if (i == 1) panel->_labelUndoQuantity = label;
-        if (i == 2) panel->_labelMoreBoltQuantity = label;
+        if (i == 1) VipUndo.Set(panel, label);
+        if (i == 2) VipMoreBolt.Set(panel, label);
     }
-    panel->_claimButton = T::Button<NiceButton>(T::Rect(window.frame, "_claimButton", {0.5f, 0.15f}, {380.0f, 140.0f}),
-                                                "UI/Button/Green", "CLAIM");
+    VipClaim.Set(panel, T::Button<NiceButton>(T::Rect(window.frame, VipClaim.name, {0.5f, 0.15f}, {380.0f, 140.0f}),
+                                              "UI/Button/Green", "CLAIM"));
 }
 
 void UIPopupVipAccessRewards::Init(const std::string& id) {
     UIBasePopup::Init(id);
-    engine::RequireWired(this, _claimButton, "_claimButton");
-    engine::RequireWired(this, _labelUndoQuantity, "_labelUndoQuantity");
-    engine::RequireWired(this, _labelMoreBoltQuantity, "_labelMoreBoltQuantity");
+    RequireWired(this, VipClaim, VipUndo, VipMoreBolt);
 }
 
-void UIPopupVipAccessRewards::OnAfterFocus() {
-    UIBasePopup::OnAfterFocus();
-    _claimButton->onClick().AddListener(
-        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
-}
-
-void UIPopupVipAccessRewards::OnBeforeLostFocus() {
-    UIBasePopup::OnBeforeLostFocus();
-    _claimButton->onClick().RemoveListener(
-        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+void UIPopupVipAccessRewards::Listen(bool on) {
+    P::Listen<&UIPopupVipAccessRewards::OnClaimButtonClicked>(_claimButton, this, on);
 }
 
 void UIPopupVipAccessRewards::OnClaimButtonClicked() {
@@ -96,20 +101,19 @@ void UIPopupRating::BuildTemplate(engine::GameObject& root) {
         Kestro::Popups::MakeWindow(panel, container, {900.0f, 800.0f}, "Enjoying the game?");
     T::Text(T::Rect(window.frame, "Message", {0.5f, 0.6f}, {760.0f, 200.0f}), "Tell us what you think in the store!")
         ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    panel->_rateButton = T::Button<NiceButton>(T::Rect(window.frame, "_rateButton", {0.5f, 0.3f}, {420.0f, 140.0f}),
-                                               "UI/Button/Green", "RATE");
-    panel->_closeButton = T::Button<NiceButton>(T::Rect(window.frame, "_closeButton", {0.5f, 0.1f}, {420.0f, 100.0f}),
-                                                "UI/Button/Grey", "No, thanks");
-    RectTransform* vip = T::Rect(window.frame, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
+    RatingRate.Set(panel, T::Button<NiceButton>(T::Rect(window.frame, RatingRate.name, {0.5f, 0.3f}, {420.0f, 140.0f}),
+                                                "UI/Button/Green", "RATE"));
+    RatingClose.Set(panel,
+                    T::Button<NiceButton>(T::Rect(window.frame, RatingClose.name, {0.5f, 0.1f}, {420.0f, 100.0f}),
+                                          "UI/Button/Grey", "No, thanks"));
+    RectTransform* vip = T::Rect(window.frame, RatingVip.name, {0.08f, 0.92f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
-    panel->_vipIcon = vip->gameObject();
+    RatingVip.Set(panel, vip->gameObject());
 }
 
 void UIPopupRating::Init(const std::string& id) {
     UIBasePopup::Init(id);
-    engine::RequireWired(this, _rateButton, "_rateButton");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    RequireWired(this, RatingRate, RatingClose, RatingVip);
 }
 
 std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsText) {
@@ -140,16 +144,9 @@ void UIPopupRating::OnBeforeFocus() {
     _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
-void UIPopupRating::OnAfterFocus() {
-    UIBasePopup::OnAfterFocus();
-    _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
-}
-
-void UIPopupRating::OnBeforeLostFocus() {
-    UIBasePopup::OnBeforeLostFocus();
-    _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+void UIPopupRating::Listen(bool on) {
+    P::Listen<&UIPopupRating::OnRateButtonClicked>(_rateButton, this, on);
+    P::Listen<&UIPopupRating::OnNoButtonClicked>(_closeButton, this, on);
 }
 
 void UIPopupRating::OnRateButtonClicked() {

@@ -26,8 +26,7 @@ public:
     void OnClaimButtonClicked();
 
 protected:
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
+    void Listen(bool on) override;
 };
 
 class UIPopupRating final : public UIBasePopup {
@@ -51,8 +50,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
+    void Listen(bool on) override;
 };
 
 }  // namespace Kestro::UI
