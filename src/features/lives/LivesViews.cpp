@@ -12,7 +12,6 @@
 #include "framework/neighbours/IAdService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
-#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"

@@ -11,7 +11,6 @@
 #include "framework/resources/BuildSettings.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"

@@ -9,7 +9,6 @@
 #include "framework/definitions/DefinitionService.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"

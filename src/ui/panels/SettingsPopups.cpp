@@ -9,7 +9,6 @@
 #include "framework/neighbours/NativeScreen.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
