@@ -3,8 +3,9 @@
 // hide state, the show played and awaited before the popup takes touches, the hide played and
 // awaited before it goes, and its button handlers added once shown and taken off as it closes.
 //
-// A new popup derives from UIBasePopup, builds its template with MakeAnimator (and the window's look
-// from PopupParts), lists its wired parts in a WiredParts table and overrides Listen; nothing else.
+// A new popup derives from UIBasePopup, builds its template with MakeAnimator (or a PopupParts
+// window helper, which also gives the states their look), lists its wired parts as WiredPart entries
+// (WiredParts.h) read by both the builder and Init, and overrides Listen; the rest is its own.
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -43,7 +44,8 @@ protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
     // The same with the hide state; an instant close skips it.
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-    // Adds (on) or removes (off) the popup's button handlers; each handler is added at most once.
+    // Adds (on) or removes (off) the popup's button handlers; none by default. With
+    // PopupParts::Listen a handler is added at most once however often it is called.
     virtual void Listen(bool on);
     // Listen(true) once the show has ended and the popup takes touches; an override calls it.
     void OnAfterFocus() override;
