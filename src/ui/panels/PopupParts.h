@@ -32,7 +32,7 @@ void ScaleWithState(engine::Animator* animator, int stateHash, engine::Transform
 void FadeWithState(engine::Animator* animator, const char* state, engine::CanvasGroup* group);
 
 // Plays the state once, forwards, over duration (its own length when not above 0) and ends when it
-// has played, when another play on the animator stops it, or at the token's cancel.
+// has played or when another play on the animator stops it; a cancelled token ends it cancelled.
 engine::Task<> PlayAsync(engine::Animator* animator, int stateHash, float duration = -1.0f,
                          engine::CancellationToken token = {});
 // The same played backwards, from the state's end to its start.

@@ -38,9 +38,9 @@ protected:
     // A popup of the shared states, or of states of its own.
     explicit UIBasePopup(const char* showState = ShowState, const char* hideState = HideState);
 
-    // Plays the show state once over its own length; ends when it has played, when another play on
-    // the animator stops it, or when the panel's token is cancelled. A close asked meanwhile waits
-    // for it: the panel runs its show and close requests one after another.
+    // Plays the show state once over its own length; ends when it has played or when another play
+    // on the animator stops it, and ends cancelled when the panel's token is (the UI service's, at
+    // teardown). A close asked meanwhile waits for it: the panel runs its requests one after another.
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
     // The same with the hide state; an instant close skips it.
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
