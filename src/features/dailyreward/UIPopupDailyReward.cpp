@@ -21,6 +21,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/rewards/RewardTexts.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -31,8 +33,14 @@ using engine::RectTransform;
 using Kestro::Extensions::AnimatorExtension;
 using Kestro::Extensions::TransformExtensions;
 namespace T = Kestro::UI::PanelTemplate;
+using Kestro::UI::WiredPart;
 
 namespace {
+
+constexpr WiredPart CloseButton{&UIPopupDailyReward::_closeButton, "_closeButton"};
+constexpr WiredPart RewardX2Button{&UIPopupDailyReward::_rewardX2Button, "_rewardX2Button"};
+constexpr WiredPart GetButton{&UIPopupDailyReward::_getButton, "_getButton"};
+constexpr WiredPart ItemsContainer{&UIPopupDailyReward::_itemsContainer, "_itemsContainer"};
 
 constexpr int Columns = 4;
 constexpr engine::Vector2 CardSize{200.0f, 250.0f};
@@ -103,11 +111,9 @@ GameObject* UIPopupDailyReward::BuildRewardView(engine::Transform* parent, const
 void UIPopupDailyReward::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupDailyReward>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {980.0f, 1300.0f}, "Daily Reward",
-                                                               "PopupDailyReward_FadeIn", "PopupDailyReward_FadeOut");
-    panel->_animator = window.animator;
-    RectTransform* items = T::Rect(window.frame, "_itemsContainer", {0.5f, 0.58f}, {900.0f, 600.0f});
-    panel->_itemsContainer = items;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {980.0f, 1300.0f}, "Daily Reward");
+    RectTransform* items = T::Rect(window.frame, ItemsContainer.name, {0.5f, 0.58f}, {900.0f, 600.0f});
+    ItemsContainer.Set(panel, items);
     const int cards = CardCount();
     const int rows = (cards + Columns - 1) / Columns;
     for (int i = 0; i < cards; ++i) {
@@ -117,12 +123,15 @@ void UIPopupDailyReward::BuildTemplate(GameObject& root) {
         const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * (CardSize.y + 20.0f);
         BuildCard(items, i, {x, y});
     }
-    panel->_getButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(window.frame, "_getButton", {0.3f, 0.12f}, {340.0f, 140.0f}), "UI/Button/Green", "GET");
-    panel->_rewardX2Button = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(window.frame, "_rewardX2Button", {0.7f, 0.12f}, {340.0f, 140.0f}), "UI/Button/Video", "x2");
-    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(window.frame, "_closeButton", {0.95f, 0.96f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    GetButton.Set(
+        panel, T::Button<Kestro::UI::NiceButton>(T::Rect(window.frame, GetButton.name, {0.3f, 0.12f}, {340.0f, 140.0f}),
+                                                 "UI/Button/Green", "GET"));
+    RewardX2Button.Set(panel, T::Button<Kestro::UI::NiceButton>(
+                                  T::Rect(window.frame, RewardX2Button.name, {0.7f, 0.12f}, {340.0f, 140.0f}),
+                                  "UI/Button/Video", "x2"));
+    CloseButton.Set(
+        panel, T::Button<Kestro::UI::NiceButton>(
+                   T::Rect(window.frame, CloseButton.name, {0.95f, 0.96f}, {120.0f, 120.0f}), "UI/Button/Close", "X"));
 }
 
 // ---- One reward of a card ----
@@ -201,12 +210,8 @@ engine::Tween UIPopupDailyReward::UIItem::PlayCheckAnimation() {
 // ---- The popup ----
 
 void UIPopupDailyReward::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _rewardX2Button, "_rewardX2Button");
-    engine::RequireWired(this, _getButton, "_getButton");
-    engine::RequireWired(this, _itemsContainer, "_itemsContainer");
+    UIBasePopup::Init(id);
+    RequireWired(this, CloseButton, RewardX2Button, GetButton, ItemsContainer);
     _definition = &Core::Definition().DailyReward();
     _rewardX2Button->onClick().AddListener(
         engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnRewardX2ButtonClicked>(this));
@@ -229,7 +234,7 @@ void UIPopupDailyReward::SetupItems() {
 }
 
 void UIPopupDailyReward::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     const auto& record = DataShortcut::DailyReward();
     const int today = record.CurrentDay();
     const bool claimed = record.IsClaimed();
@@ -242,16 +247,8 @@ void UIPopupDailyReward::OnBeforeFocus() {
     _closeButton->gameObject()->SetActive(claimed);
 }
 
-void UIPopupDailyReward::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
-    _closeButton->onClick().AddListener(
-        engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
-}
-
-void UIPopupDailyReward::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
-    _closeButton->onClick().RemoveListener(
-        engine::Delegate<void()>::Bind<&UIPopupDailyReward::OnCloseButtonClicked>(this));
+void UIPopupDailyReward::Listen(bool on) {
+    Kestro::UI::PopupParts::Listen<&UIPopupDailyReward::OnCloseButtonClicked>(_closeButton, this, on);
 }
 
 engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken token) {
@@ -262,11 +259,6 @@ engine::Task<> UIPopupDailyReward::TransitionInAsync(engine::CancellationToken t
         _items[i]->PlayFadeIn();
         co_await engine::Delay(ItemDelay, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
     }
-}
-
-engine::Task<> UIPopupDailyReward::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, ANIMATION_FADE_OUT, token);
-    co_await played;
 }
 
 void UIPopupDailyReward::OnCloseButtonClicked() { Close(); }

@@ -10,7 +10,7 @@
 #include "framework/definitions/features/FeatureDefinitions.h"
 #include "platform/anim/Animator.h"
 #include "platform/tween/Tween.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Image;
@@ -19,7 +19,7 @@ class Text;
 
 namespace Kestro::DailyReward::UI {
 
-class UIPopupDailyReward final : public Kestro::UI::UIBasePanel {
+class UIPopupDailyReward final : public Kestro::UI::UIBasePopup {
 public:
     static constexpr const char* Id = "DailyReward";
     static constexpr const char* TemplatePath = "UI/Popups/DailyReward";
@@ -33,8 +33,12 @@ public:
     // Cards the template lays out at most; a calendar of more days shows its first ones.
     static constexpr int MaxCards = 14;
 
-    static inline const int ANIMATION_FADE_IN = engine::Animator::StringToHash("PopupDailyReward_FadeIn");
-    static inline const int ANIMATION_FADE_OUT = engine::Animator::StringToHash("PopupDailyReward_FadeOut");
+    static constexpr const char* FadeInState = "PopupDailyReward_FadeIn";
+    static constexpr const char* FadeOutState = "PopupDailyReward_FadeOut";
+    static inline const int ANIMATION_FADE_IN = engine::Animator::StringToHash(FadeInState);
+    static inline const int ANIMATION_FADE_OUT = engine::Animator::StringToHash(FadeOutState);
+
+    UIPopupDailyReward() : UIBasePopup(FadeInState, FadeOutState) {}
 
     class UIReward {
     public:
@@ -70,7 +74,6 @@ public:
         int _day = 0;
     };
 
-    engine::Animator* _animator = nullptr;
     engine::Button* _closeButton = nullptr;
     engine::Button* _rewardX2Button = nullptr;
     engine::Button* _getButton = nullptr;
@@ -94,10 +97,9 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
+    void Listen(bool on) override;
+    // Starts the show without awaiting it and fades the cards in one after another.
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 
 private:
     bool _claiming = false;

@@ -20,6 +20,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::DailyTarget {
@@ -27,6 +28,7 @@ namespace Kestro::DailyTarget {
 using engine::GameObject;
 using engine::RectTransform;
 namespace T = Kestro::UI::PanelTemplate;
+using Kestro::UI::WiredPart;
 
 namespace {
 
@@ -203,33 +205,45 @@ void UIDailyTargetItem::SetVfxAttractorTransform(engine::Transform* attractor, e
 
 // ---- The popup ----
 
+namespace {
+
+constexpr WiredPart BtnClose{&UIPopupDailyTarget::btnClose, "btnClose"};
+constexpr WiredPart ContentHolder{&UIPopupDailyTarget::contentHolder, "contentHolder"};
+constexpr WiredPart StarVfxAttractor{&UIPopupDailyTarget::starVfxAttractor, "starVfxAttractor"};
+constexpr WiredPart StarProgressText{&UIPopupDailyTarget::starProgressText, "starProgressText"};
+constexpr WiredPart SliderReward{&UIPopupDailyTarget::sliderReward, "sliderReward"};
+constexpr WiredPart TimerText{&UIPopupDailyTarget::timerText, "timerText"};
+constexpr WiredPart CollectFx{&UIPopupDailyTarget::collectFx, "collectFx"};
+constexpr WiredPart TreasureSkeletalGraphic{&UIPopupDailyTarget::treasureSkeletalGraphic, "treasureSkeletalGraphic"};
+
+}  // namespace
+
 void UIPopupDailyTarget::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupDailyTarget>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {1000.0f, 1400.0f}, "Daily Targets");
-    panel->animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {1000.0f, 1400.0f}, "Daily Targets");
     RectTransform* frame = window.frame;
-    panel->sliderReward =
-        Kestro::Popups::UIBar::Make(frame, "sliderReward", {0.45f, 0.84f}, {620.0f, 56.0f}, {0.98f, 0.75f, 0.2f, 1.0f});
-    panel->starProgressText = T::Text(T::Stretched(panel->sliderReward->transform(), "starProgressText"));
-    panel->starVfxAttractor = T::Rect(frame, "starVfxAttractor", {0.12f, 0.84f}, {90.0f, 90.0f});
+    SliderReward.Set(panel, Kestro::Popups::UIBar::Make(frame, SliderReward.name, {0.45f, 0.84f}, {620.0f, 56.0f},
+                                                        {0.98f, 0.75f, 0.2f, 1.0f}));
+    StarProgressText.Set(panel, T::Text(T::Stretched(panel->sliderReward->transform(), StarProgressText.name)));
+    StarVfxAttractor.Set(panel, T::Rect(frame, StarVfxAttractor.name, {0.12f, 0.84f}, {90.0f, 90.0f}));
     T::Image(panel->starVfxAttractor, "UI/Icon/Star")->SetRaycastTarget(false);
-    panel->collectFx = T::Rect(panel->starVfxAttractor, "collectFx", {0.5f, 0.5f}, {150.0f, 150.0f});
+    CollectFx.Set(panel, T::Rect(panel->starVfxAttractor, CollectFx.name, {0.5f, 0.5f}, {150.0f, 150.0f}));
     T::Image(panel->collectFx, "UI/Effects/Glow", {1.0f, 0.9f, 0.4f, 0.6f})->SetRaycastTarget(false);
     panel->collectFx->gameObject()->SetActive(false);
-    RectTransform* chest = T::Rect(frame, "treasureSkeletalGraphic", {0.86f, 0.84f}, {150.0f, 150.0f});
+    RectTransform* chest = T::Rect(frame, TreasureSkeletalGraphic.name, {0.86f, 0.84f}, {150.0f, 150.0f});
     T::Image(chest, "UI/Icon/Chest", {0.75f, 0.45f, 0.2f, 1.0f})->SetRaycastTarget(false);
-    panel->treasureSkeletalGraphic = chest->gameObject()->AddComponent<engine::SkeletonGraphic>();
+    TreasureSkeletalGraphic.Set(panel, chest->gameObject()->AddComponent<engine::SkeletonGraphic>());
     panel->treasureSkeletalGraphic->AddAnimation(ChestIdle, 1.0f);
     panel->treasureSkeletalGraphic->AddAnimation(ChestOpen, ChestOpenLength);
     panel->treasureSkeletalGraphic->AddAnimation(ChestOpenLoop, 1.0f);
-    panel->contentHolder =
-        T::Rect(frame, "contentHolder", {0.5f, 0.74f}, {RowSize.x, UIDailyTargetItem::RowStep * Rows});
+    ContentHolder.Set(
+        panel, T::Rect(frame, ContentHolder.name, {0.5f, 0.74f}, {RowSize.x, UIDailyTargetItem::RowStep * Rows}));
     panel->contentHolder->SetPivot({0.5f, 1.0f});
-    panel->timerText = T::Text(T::Rect(frame, "timerText", {0.5f, 0.12f}, {600.0f, 70.0f}));
+    TimerText.Set(panel, T::Text(T::Rect(frame, TimerText.name, {0.5f, 0.12f}, {600.0f, 70.0f})));
     panel->timerText->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    panel->btnClose = T::Button<Kestro::UI::NiceButton>(T::Rect(frame, "btnClose", {0.95f, 0.97f}, {120.0f, 120.0f}),
-                                                        "UI/Button/Close", "X");
+    BtnClose.Set(panel, T::Button<Kestro::UI::NiceButton>(
+                            T::Rect(frame, BtnClose.name, {0.95f, 0.97f}, {120.0f, 120.0f}), "UI/Button/Close", "X"));
 }
 
 std::string UIPopupDailyTarget::TimeLeftInDay(engine::DateTime now) {
@@ -239,20 +253,13 @@ std::string UIPopupDailyTarget::TimeLeftInDay(engine::DateTime now) {
 }
 
 void UIPopupDailyTarget::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, animator, "animator");
-    engine::RequireWired(this, btnClose, "btnClose");
-    engine::RequireWired(this, contentHolder, "contentHolder");
-    engine::RequireWired(this, starVfxAttractor, "starVfxAttractor");
-    engine::RequireWired(this, starProgressText, "starProgressText");
-    engine::RequireWired(this, sliderReward, "sliderReward");
-    engine::RequireWired(this, timerText, "timerText");
-    engine::RequireWired(this, collectFx, "collectFx");
-    engine::RequireWired(this, treasureSkeletalGraphic, "treasureSkeletalGraphic");
+    UIBasePopup::Init(id);
+    RequireWired(this, BtnClose, ContentHolder, StarVfxAttractor, StarProgressText, SliderReward, TimerText, CollectFx,
+                 TreasureSkeletalGraphic);
 }
 
 void UIPopupDailyTarget::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     btnClose->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     Init();
     UIDailyTargetItem::OnPressClaim.Add(
@@ -260,7 +267,7 @@ void UIPopupDailyTarget::OnBeforeFocus() {
 }
 
 void UIPopupDailyTarget::OnAfterLostFocus() {
-    UIBasePanel::OnAfterLostFocus();
+    UIBasePopup::OnAfterLostFocus();
     btnClose->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupDailyTarget::OnClickClose>(this));
     UIDailyTargetItem::OnPressClaim.Remove(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
@@ -274,7 +281,7 @@ void UIPopupDailyTarget::OnDestroy() {
     if (_pendingChest && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
         DataShortcut::ClaimRewards(*_pendingChest, true);
     _pendingChest.reset();
-    UIBasePanel::OnDestroy();
+    UIBasePopup::OnDestroy();
 }
 
 void UIPopupDailyTarget::OnClickClose() { Core::ClosePanel(Id); }
@@ -476,13 +483,13 @@ engine::Task<> UIPopupDailyTarget::TransitionInAsync(engine::CancellationToken t
     if (_timer) _timer->Cancel();
     _timer = std::make_unique<engine::CancellationTokenSource>();
     RunTimer(_timer->Token()).Forget();
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _showAnimation, token);
+    engine::Task<> played = UIBasePopup::TransitionInAsync(token);
     co_await played;
 }
 
 engine::Task<> UIPopupDailyTarget::TransitionOutAsync(engine::CancellationToken token) {
     if (_timer) _timer->Cancel();
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _hideAnimation, token);
+    engine::Task<> played = UIBasePopup::TransitionOutAsync(token);
     co_await played;
 }
 

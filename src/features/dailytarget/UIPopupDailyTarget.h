@@ -12,7 +12,7 @@
 #include "framework/data/features/DailyTargetData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Signal.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Image;
@@ -68,7 +68,7 @@ private:
     int _index = 0;
 };
 
-class UIPopupDailyTarget final : public Kestro::UI::UIBasePanel {
+class UIPopupDailyTarget final : public Kestro::UI::UIBasePopup {
 public:
     // The panel's own set-up, beside the popup's parameterless Init of each show.
     void Init(const std::string& id) override;
@@ -82,9 +82,6 @@ public:
     static constexpr float ChestOpenLength = 1.0f;
     static constexpr float TimerPeriod = 60.0f;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* animator = nullptr;
     engine::Button* btnClose = nullptr;
     engine::RectTransform* contentHolder = nullptr;
     engine::RectTransform* starVfxAttractor = nullptr;
@@ -108,7 +105,9 @@ protected:
     void OnBeforeFocus() override;
     void OnAfterLostFocus() override;
     void OnDestroy() override;
+    // Starts the day's countdown, then shows as every popup does.
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
+    // Stops the countdown, then hides as every popup does.
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 
 private:

@@ -28,8 +28,10 @@ using Kestro::UI::UICurrency;
 void UICurrencyHome::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UICurrencyHome>();
-    panel->animator =
-        T::Animator(container->gameObject(), {{"Popup_TransitionIn", 0.3f}, {"Popup_TransitionOut", 0.2f}});
+    using Kestro::UI::UIBasePopup;
+    // The popups' states, never played: the bar shows and hides at once.
+    panel->animator = T::Animator(container->gameObject(), {{UIBasePopup::ShowState, UIBasePopup::ShowLength},
+                                                            {UIBasePopup::HideState, UIBasePopup::HideLength}});
     // One row along the top edge, the only counters the home scene shows. The spin-ticket counter's
     // height is set by code (SpinTicketHeight), so the row's rectangle sits that far below the row.
     engine::RectTransform* row = T::Rect(container, "Counters", {0.5f, RowAnchorY}, {1080.0f, 120.0f});

@@ -4,7 +4,7 @@
 // rewards flown at the home screen land on them.
 #include "framework/data/features/LuckyWheelData.h"
 #include "platform/anim/Animator.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 #include "ui/reward/IRewardTarget.h"
 
 namespace engine {
@@ -28,8 +28,8 @@ public:
     static constexpr float CounterSpacing = 350.0f;
     static constexpr float RowAnchorY = (1920.0f * 0.955f - SpinTicketHeight) / 1920.0f;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
+    const int _showAnimation = engine::Animator::StringToHash(Kestro::UI::UIBasePopup::ShowState);
+    const int _hideAnimation = engine::Animator::StringToHash(Kestro::UI::UIBasePopup::HideState);
     engine::Animator* animator = nullptr;
     Kestro::UI::UICurrency* coinCurrency = nullptr;
     Kestro::UI::UICurrency* gemCurrency = nullptr;

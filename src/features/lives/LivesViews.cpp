@@ -9,24 +9,21 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/definitions/DefinitionService.h"
-#include "framework/extensions/AnimatorExtension.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/neighbours/IAdService.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
-#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::Live {
 
-using Kestro::Extensions::AnimatorExtension;
-using Kestro::Extensions::TweenExtensions;
 using Kestro::Services::BehaviourEventBusExtensions;
+using Kestro::UI::WiredPart;
 using Kestro::Services::EventAction;
 namespace T = Kestro::UI::PanelTemplate;
 
@@ -86,61 +83,69 @@ UICurrency_Live* UICurrency_Live::Build(engine::RectTransform* parent, engine::V
 
 namespace UI {
 
+namespace {
+
+constexpr WiredPart CloseButton{&UIPopupMoreLives::_closeButton, "_closeButton"};
+constexpr WiredPart GroupButtons{&UIPopupMoreLives::_groupButtons, "_groupButtons"};
+constexpr WiredPart BuyButton{&UIPopupMoreLives::_buyButton, "_buyButton"};
+constexpr WiredPart LabelCost{&UIPopupMoreLives::_labelCost, "_labelCost"};
+constexpr WiredPart LabelLiveAmountCoin{&UIPopupMoreLives::_labelLiveAmount_Coin, "_labelLiveAmount_Coin"};
+constexpr WiredPart WatchButton{&UIPopupMoreLives::_watchButton, "_watchButton"};
+constexpr WiredPart LabelLiveAmountAds{&UIPopupMoreLives::_labelLiveAmount_Ads, "_labelLiveAmount_Ads"};
+constexpr WiredPart LabelCurrentLives{&UIPopupMoreLives::_labelCurrentLives, "_labelCurrentLives"};
+constexpr WiredPart IconInfinite{&UIPopupMoreLives::_iconInfinite, "_iconInfinite"};
+constexpr WiredPart PanelTime{&UIPopupMoreLives::_panelTime, "_panelTime"};
+constexpr WiredPart LabelTime{&UIPopupMoreLives::_labelTime, "_labelTime"};
+constexpr WiredPart LabelTimeMessage{&UIPopupMoreLives::_labelTimeMessage, "_labelTimeMessage"};
+constexpr WiredPart PanelTimeSpace{&UIPopupMoreLives::_panelTimeSpace, "_panelTimeSpace"};
+constexpr WiredPart LabelMessage{&UIPopupMoreLives::_labelMessage, "_labelMessage"};
+
+}  // namespace
+
 void UIPopupMoreLives::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupMoreLives>();
-    panel->_animator =
-        T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    // Its states pose nothing: the window shows as it is.
+    panel->MakeAnimator(container);
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 900.0f});
     T::Sliced(window, "UI/Popup/Frame");
     T::Heading(T::Rect(window, "Title", {0.5f, 0.9f}, {700.0f, 110.0f}), "More Lives");
     engine::RectTransform* heart = T::Rect(window, "Heart", {0.5f, 0.72f}, {220.0f, 200.0f});
     T::Image(heart, "UI/Icon/Live")->SetRaycastTarget(false);
-    panel->_labelCurrentLives = T::Text(T::Rect(heart, "_labelCurrentLives", {0.5f, 0.5f}, {200.0f, 120.0f}));
-    engine::RectTransform* infinite = T::Rect(heart, "_iconInfinite", {0.5f, 0.5f}, {120.0f, 120.0f});
-    panel->_iconInfinite = T::Image(infinite, "UI/Icon/InfiniteLive");
-    panel->_iconInfinite->SetRaycastTarget(false);
-    panel->_labelMessage = T::Heading(T::Rect(window, "_labelMessage", {0.5f, 0.52f}, {780.0f, 100.0f}), "");
-    engine::RectTransform* time = T::Rect(window, "_panelTime", {0.5f, 0.45f}, {780.0f, 120.0f});
-    panel->_panelTime = time->gameObject();
-    panel->_labelTimeMessage = T::Heading(T::Rect(time, "_labelTimeMessage", {0.3f, 0.5f}, {380.0f, 100.0f}), "");
-    panel->_labelTime = T::Heading(T::Rect(time, "_labelTime", {0.75f, 0.5f}, {300.0f, 100.0f}), "");
-    panel->_panelTimeSpace = T::Rect(window, "_panelTimeSpace", {0.5f, 0.45f}, {780.0f, 120.0f})->gameObject();
-    engine::RectTransform* group = T::Rect(window, "_groupButtons", {0.5f, 0.18f}, {820.0f, 200.0f});
-    panel->_groupButtons = group->gameObject();
-    panel->_buyButton = T::Button<Kestro::UI::NiceButton>(T::Rect(group, "_buyButton", {0.25f, 0.5f}, {380.0f, 180.0f}),
-                                                          "UI/Button/Green", "");
-    panel->_labelLiveAmount_Coin = T::Text(
-        T::Rect(panel->_buyButton->gameObject()->transform(), "_labelLiveAmount_Coin", {0.5f, 0.72f}, {300.0f, 70.0f}));
-    panel->_labelCost =
-        T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), "_labelCost", {0.5f, 0.28f}, {300.0f, 70.0f}));
-    panel->_watchButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(group, "_watchButton", {0.75f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Video", "");
-    panel->_labelLiveAmount_Ads = T::Text(T::Rect(panel->_watchButton->gameObject()->transform(),
-                                                  "_labelLiveAmount_Ads", {0.5f, 0.72f}, {300.0f, 70.0f}));
+    LabelCurrentLives.Set(panel, T::Text(T::Rect(heart, LabelCurrentLives.name, {0.5f, 0.5f}, {200.0f, 120.0f})));
+    engine::RectTransform* infinite = T::Rect(heart, IconInfinite.name, {0.5f, 0.5f}, {120.0f, 120.0f});
+    IconInfinite.Set(panel, T::Image(infinite, "UI/Icon/InfiniteLive"))->SetRaycastTarget(false);
+    LabelMessage.Set(panel, T::Heading(T::Rect(window, LabelMessage.name, {0.5f, 0.52f}, {780.0f, 100.0f}), ""));
+    engine::RectTransform* time = T::Rect(window, PanelTime.name, {0.5f, 0.45f}, {780.0f, 120.0f});
+    PanelTime.Set(panel, time->gameObject());
+    LabelTimeMessage.Set(panel, T::Heading(T::Rect(time, LabelTimeMessage.name, {0.3f, 0.5f}, {380.0f, 100.0f}), ""));
+    LabelTime.Set(panel, T::Heading(T::Rect(time, LabelTime.name, {0.75f, 0.5f}, {300.0f, 100.0f}), ""));
+    PanelTimeSpace.Set(panel, T::Rect(window, PanelTimeSpace.name, {0.5f, 0.45f}, {780.0f, 120.0f})->gameObject());
+    engine::RectTransform* group = T::Rect(window, GroupButtons.name, {0.5f, 0.18f}, {820.0f, 200.0f});
+    GroupButtons.Set(panel, group->gameObject());
+    BuyButton.Set(panel, T::Button<Kestro::UI::NiceButton>(
+                             T::Rect(group, BuyButton.name, {0.25f, 0.5f}, {380.0f, 180.0f}), "UI/Button/Green", ""));
+    LabelLiveAmountCoin.Set(panel, T::Text(T::Rect(panel->_buyButton->gameObject()->transform(),
+                                                   LabelLiveAmountCoin.name, {0.5f, 0.72f}, {300.0f, 70.0f})));
+    LabelCost.Set(panel, T::Text(T::Rect(panel->_buyButton->gameObject()->transform(), LabelCost.name, {0.5f, 0.28f},
+                                         {300.0f, 70.0f})));
+    WatchButton.Set(panel,
+                    T::Button<Kestro::UI::NiceButton>(T::Rect(group, WatchButton.name, {0.75f, 0.5f}, {380.0f, 180.0f}),
+                                                      "UI/Button/Video", ""));
+    LabelLiveAmountAds.Set(panel, T::Text(T::Rect(panel->_watchButton->gameObject()->transform(),
+                                                  LabelLiveAmountAds.name, {0.5f, 0.72f}, {300.0f, 70.0f})));
     T::Text(T::Rect(panel->_watchButton->gameObject()->transform(), "Free", {0.5f, 0.28f}, {300.0f, 70.0f}), "Free");
-    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
+    CloseButton.Set(
+        panel, T::Button<Kestro::UI::NiceButton>(T::Rect(window, CloseButton.name, {0.95f, 0.95f}, {120.0f, 120.0f}),
+                                                 "UI/Button/Close", "X"));
 }
 
 void UIPopupMoreLives::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _groupButtons, "_groupButtons");
-    engine::RequireWired(this, _buyButton, "_buyButton");
-    engine::RequireWired(this, _labelCost, "_labelCost");
-    engine::RequireWired(this, _labelLiveAmount_Coin, "_labelLiveAmount_Coin");
-    engine::RequireWired(this, _watchButton, "_watchButton");
-    engine::RequireWired(this, _labelLiveAmount_Ads, "_labelLiveAmount_Ads");
-    engine::RequireWired(this, _labelCurrentLives, "_labelCurrentLives");
-    engine::RequireWired(this, _iconInfinite, "_iconInfinite");
-    engine::RequireWired(this, _panelTime, "_panelTime");
-    engine::RequireWired(this, _labelTime, "_labelTime");
-    engine::RequireWired(this, _labelTimeMessage, "_labelTimeMessage");
-    engine::RequireWired(this, _panelTimeSpace, "_panelTimeSpace");
-    engine::RequireWired(this, _labelMessage, "_labelMessage");
+    UIBasePopup::Init(id);
+    RequireWired(this, CloseButton, GroupButtons, BuyButton, LabelCost, LabelLiveAmountCoin, WatchButton,
+                 LabelLiveAmountAds, LabelCurrentLives, IconInfinite, PanelTime, LabelTime, LabelTimeMessage,
+                 PanelTimeSpace, LabelMessage);
     _service =
         Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }
@@ -196,18 +201,6 @@ void UIPopupMoreLives::OnBeforeLostFocus() {
     _buyButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMoreLives::OnClickedBuyButton>(this));
     BehaviourEventBusExtensions::EventUnsubscribe<EventLiveChanged>(
         this, EventAction<EventLiveChanged>::Bind<&UIPopupMoreLives::OnLiveChanged>(this));
-}
-
-engine::Task<> UIPopupMoreLives::TransitionInAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
-}
-
-engine::Task<> UIPopupMoreLives::TransitionOutAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideAnimation, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
 }
 
 void UIPopupMoreLives::OnLiveChanged(EventLiveChanged) {

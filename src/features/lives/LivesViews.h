@@ -8,7 +8,7 @@
 #include "framework/data/features/LiveData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/DateTime.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Image;
@@ -44,16 +44,11 @@ private:
 
 namespace UI {
 
-class UIPopupMoreLives final : public Kestro::UI::UIBasePanel {
+class UIPopupMoreLives final : public Kestro::UI::UIBasePopup {
 public:
     static constexpr const char* Id = "PopupMoreLives";
     static constexpr const char* TemplatePath = "UI/Popups/PopupMoreLives";
-    static constexpr float ShowLength = 0.3f;
-    static constexpr float HideLength = 0.2f;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _closeButton = nullptr;
     engine::GameObject* _groupButtons = nullptr;
     engine::Button* _buyButton = nullptr;
@@ -82,8 +77,6 @@ protected:
     void OnBeforeFocus() override;
     void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 
 private:
     // The lives missing to the most, never below 0.

@@ -17,13 +17,13 @@
 #include "platform/core/DueTime.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Wiring.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
 
@@ -34,6 +34,7 @@ using engine::RectTransform;
 using engine::Vector3;
 using Kestro::Extensions::AnimatorExtension;
 namespace T = Kestro::UI::PanelTemplate;
+using Kestro::UI::WiredPart;
 
 namespace {
 
@@ -74,87 +75,93 @@ void UILuckyWheelPopup::BuildSlotTemplate(GameObject& root) {
     T::Text(amount)->SetFontSize(34.0f);
 }
 
+namespace {
+
+constexpr WiredPart BtnClose{&UILuckyWheelPopup::btnClose, "btnClose"};
+constexpr WiredPart BtnSpin{&UILuckyWheelPopup::btnSpin, "btnSpin"};
+constexpr WiredPart BtnCloseAddMore{&UILuckyWheelPopup::btnCloseAddMore, "btnCloseAddMore"};
+constexpr WiredPart BtnAddByTicket{&UILuckyWheelPopup::btnAddByTicket, "btnAddByTicket"};
+constexpr WiredPart BtnAddByAds{&UILuckyWheelPopup::btnAddByAds, "btnAddByAds"};
+constexpr WiredPart BtnClaimFreeTicket{&UILuckyWheelPopup::btnClaimFreeTicket, "btnClaimFreeTicket"};
+constexpr WiredPart TxtTicketInBtnSpin{&UILuckyWheelPopup::txtTicketInBtnSpin, "txtTicketInBtnSpin"};
+constexpr WiredPart TextTimer{&UILuckyWheelPopup::textTimer, "textTimer"};
+constexpr WiredPart SliderCountDown{&UILuckyWheelPopup::sliderCountDown, "sliderCountDown"};
+constexpr WiredPart SliderAnimator{&UILuckyWheelPopup::sliderAnimator, "sliderAnimator"};
+constexpr WiredPart PanelMain{&UILuckyWheelPopup::panelMain, "panelMain"};
+constexpr WiredPart Wheel{&UILuckyWheelPopup::wheel, "wheel"};
+constexpr WiredPart Arrow{&UILuckyWheelPopup::arrow, "arrow"};
+constexpr WiredPart TextTimerRect{&UILuckyWheelPopup::textTimerRect, "textTimerRect"};
+constexpr WiredPart CollectParticle{&UILuckyWheelPopup::collectParticle, "collectParticle"};
+constexpr WiredPart CollectParticlePurchase{&UILuckyWheelPopup::collectParticlePurchase, "collectParticlePurchase"};
+constexpr WiredPart AnimMore{&UILuckyWheelPopup::animMore, "animMore"};
+
+}  // namespace
+
 void UILuckyWheelPopup::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UILuckyWheelPopup>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {1000.0f, 1500.0f}, "Lucky Spin");
-    panel->animator = window.animator;
-    panel->panelMain = window.frame;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {1000.0f, 1500.0f}, "Lucky Spin");
+    PanelMain.Set(panel, window.frame);
     RectTransform* frame = window.frame;
 
     RectTransform* disc = T::Rect(frame, "WheelBase", {0.5f, 0.6f}, {760.0f, 760.0f});
     T::Image(disc, "UI/LuckyWheel/Base", {0.55f, 0.3f, 0.2f, 1.0f})->SetRaycastTarget(false);
-    panel->wheel = T::Rect(disc, "wheel", {0.5f, 0.5f}, {720.0f, 720.0f});
+    Wheel.Set(panel, T::Rect(disc, Wheel.name, {0.5f, 0.5f}, {720.0f, 720.0f}));
     T::Image(panel->wheel, "UI/LuckyWheel/Wheel", {0.98f, 0.85f, 0.55f, 1.0f})->SetRaycastTarget(false);
-    panel->arrow = T::Rect(disc, "arrow", {0.5f, 1.0f}, {90.0f, 120.0f});
+    Arrow.Set(panel, T::Rect(disc, Arrow.name, {0.5f, 1.0f}, {90.0f, 120.0f}));
     panel->arrow->SetAnchoredPosition({0.0f, -10.0f});
     T::Image(panel->arrow, "UI/LuckyWheel/Arrow", {0.85f, 0.15f, 0.15f, 1.0f})->SetRaycastTarget(false);
 
-    panel->btnSpin = MakeButton(frame, "btnSpin", {0.5f, 0.2f}, {380.0f, 150.0f}, "UI/Button/Green", "SPIN");
-    RectTransform* cost = T::Rect(panel->btnSpin->transform(), "txtTicketInBtnSpin", {0.5f, 0.0f}, {200.0f, 50.0f});
+    BtnSpin.Set(panel, MakeButton(frame, BtnSpin.name, {0.5f, 0.2f}, {380.0f, 150.0f}, "UI/Button/Green", "SPIN"));
+    RectTransform* cost = T::Rect(panel->btnSpin->transform(), TxtTicketInBtnSpin.name, {0.5f, 0.0f}, {200.0f, 50.0f});
     cost->SetAnchoredPosition({0.0f, 10.0f});
-    panel->txtTicketInBtnSpin = T::Text(cost, "x1");
+    TxtTicketInBtnSpin.Set(panel, T::Text(cost, "x1"));
 
     // The free ticket: its countdown bar, its label and its claim button.
-    panel->sliderCountDown = Kestro::Popups::UIBar::Make(frame, "sliderCountDown", {0.5f, 0.08f}, {640.0f, 60.0f},
-                                                         {0.98f, 0.75f, 0.2f, 1.0f});
+    SliderCountDown.Set(panel, Kestro::Popups::UIBar::Make(frame, SliderCountDown.name, {0.5f, 0.08f}, {640.0f, 60.0f},
+                                                           {0.98f, 0.75f, 0.2f, 1.0f}));
     RectTransform* bar = dynamic_cast<RectTransform*>(panel->sliderCountDown->transform());
-    panel->sliderAnimator = T::Animator(bar->gameObject(), {{"HightLightClaimSpinTicket", HighlightLength},
-                                                            {"HightLightClaimSpinTicket_Idle", HighlightLength}});
-    panel->textTimerRect = T::Rect(bar, "textTimer", {0.5f, 0.5f}, {620.0f, 90.0f});
-    panel->textTimer = T::Text(panel->textTimerRect);
+    SliderAnimator.Set(panel, T::Animator(bar->gameObject(), {{"HightLightClaimSpinTicket", HighlightLength},
+                                                              {"HightLightClaimSpinTicket_Idle", HighlightLength}}));
+    TextTimerRect.Set(panel, T::Rect(bar, TextTimer.name, {0.5f, 0.5f}, {620.0f, 90.0f}));
+    TextTimer.Set(panel, T::Text(panel->textTimerRect));
     panel->textTimer->SetFontSize(30.0f);
-    panel->btnClaimFreeTicket =
-        MakeButton(frame, "btnClaimFreeTicket", {0.85f, 0.08f}, {200.0f, 100.0f}, "UI/Button/Green", "CLAIM");
-    panel->collectParticle = dynamic_cast<RectTransform*>(panel->btnClaimFreeTicket->transform());
+    BtnClaimFreeTicket.Set(panel, MakeButton(frame, BtnClaimFreeTicket.name, {0.85f, 0.08f}, {200.0f, 100.0f},
+                                             "UI/Button/Green", "CLAIM"));
+    CollectParticle.Set(panel, dynamic_cast<RectTransform*>(panel->btnClaimFreeTicket->transform()));
     // Shown once a free ticket is due.
     panel->btnClaimFreeTicket->gameObject()->SetActive(false);
 
-    panel->btnClose = MakeButton(frame, "btnClose", {0.95f, 0.97f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
+    BtnClose.Set(panel, MakeButton(frame, BtnClose.name, {0.95f, 0.97f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
 
     // The add-ticket panel, shown by the ticket counter's add button.
     RectTransform* more = T::Stretched(container, "AddMore");
     T::Image(more, "UI/Backdrop", {0.0f, 0.0f, 0.0f, 0.6f});
     auto* moreGroup = more->gameObject()->AddComponent<engine::CanvasGroup>();
-    panel->animMore =
-        T::Animator(more->gameObject(), {{"UIFadeIn", AddPanelFadeLength}, {"UIFadeOut", AddPanelFadeLength}});
+    AnimMore.Set(
+        panel, T::Animator(more->gameObject(), {{"UIFadeIn", AddPanelFadeLength}, {"UIFadeOut", AddPanelFadeLength}}));
     Kestro::Popups::FadeWithPose(panel->animMore, moreGroup);
     RectTransform* moreWindow = T::Rect(more, "AddMoreWindow", {0.5f, 0.5f}, {820.0f, 600.0f});
     T::Sliced(moreWindow, "UI/Popup/Frame", {0.98f, 0.95f, 0.88f, 1.0f});
     T::Text(T::Rect(moreWindow, "Title", {0.5f, 0.85f}, {700.0f, 100.0f}), "More Tickets")
         ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    panel->btnAddByTicket =
-        MakeButton(moreWindow, "btnAddByTicket", {0.28f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Coin", "250 coins");
-    panel->btnAddByAds =
-        MakeButton(moreWindow, "btnAddByAds", {0.72f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Video", "Watch");
-    panel->btnCloseAddMore =
-        MakeButton(moreWindow, "btnCloseAddMore", {0.95f, 0.95f}, {110.0f, 110.0f}, "UI/Button/Close", "X");
-    panel->collectParticlePurchase = moreWindow;
+    BtnAddByTicket.Set(panel, MakeButton(moreWindow, BtnAddByTicket.name, {0.28f, 0.35f}, {320.0f, 150.0f},
+                                         "UI/Button/Coin", "250 coins"));
+    BtnAddByAds.Set(
+        panel, MakeButton(moreWindow, BtnAddByAds.name, {0.72f, 0.35f}, {320.0f, 150.0f}, "UI/Button/Video", "Watch"));
+    BtnCloseAddMore.Set(
+        panel, MakeButton(moreWindow, BtnCloseAddMore.name, {0.95f, 0.95f}, {110.0f, 110.0f}, "UI/Button/Close", "X"));
+    CollectParticlePurchase.Set(panel, moreWindow);
     more->gameObject()->SetActive(false);
 }
 
 // ---- The popup ----
 
 void UILuckyWheelPopup::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, animator, "animator");
-    engine::RequireWired(this, btnClose, "btnClose");
-    engine::RequireWired(this, btnSpin, "btnSpin");
-    engine::RequireWired(this, btnCloseAddMore, "btnCloseAddMore");
-    engine::RequireWired(this, btnAddByTicket, "btnAddByTicket");
-    engine::RequireWired(this, btnAddByAds, "btnAddByAds");
-    engine::RequireWired(this, btnClaimFreeTicket, "btnClaimFreeTicket");
-    engine::RequireWired(this, txtTicketInBtnSpin, "txtTicketInBtnSpin");
-    engine::RequireWired(this, textTimer, "textTimer");
-    engine::RequireWired(this, sliderCountDown, "sliderCountDown");
-    engine::RequireWired(this, sliderAnimator, "sliderAnimator");
-    engine::RequireWired(this, panelMain, "panelMain");
-    engine::RequireWired(this, wheel, "wheel");
-    engine::RequireWired(this, arrow, "arrow");
-    engine::RequireWired(this, textTimerRect, "textTimerRect");
-    engine::RequireWired(this, collectParticle, "collectParticle");
-    engine::RequireWired(this, collectParticlePurchase, "collectParticlePurchase");
-    engine::RequireWired(this, animMore, "animMore");
+    UIBasePopup::Init(id);
+    RequireWired(this, BtnClose, BtnSpin, BtnCloseAddMore, BtnAddByTicket, BtnAddByAds, BtnClaimFreeTicket,
+                 TxtTicketInBtnSpin, TextTimer, SliderCountDown, SliderAnimator, PanelMain, Wheel, Arrow, TextTimerRect,
+                 CollectParticle, CollectParticlePurchase, AnimMore);
     _saveData = &DataShortcut::LuckyWheel();
     _definition = &Core::Definition().LuckyWheel();
     if (!_definition->luckySpinItemData.empty()) SpawnImagesInCircle(wheel, _definition->luckySpinItemData);
@@ -212,7 +219,7 @@ void UILuckyWheelPopup::AddButtonListeners(bool add) {
 }
 
 void UILuckyWheelPopup::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     AddButtonListeners(true);
     sliderCountDown->SetMaxValue(static_cast<float>(SecondsPerTicket));
     using Kestro::Services::BehaviourEventBusExtensions;
@@ -230,24 +237,14 @@ void UILuckyWheelPopup::OnBeforeFocus() {
 }
 
 void UILuckyWheelPopup::OnAfterLostFocus() {
-    UIBasePanel::OnAfterLostFocus();
+    UIBasePopup::OnAfterLostFocus();
     AddButtonListeners(false);
 }
 
 void UILuckyWheelPopup::OnDestroy() {
     _life.Cancel();
     CreditPendingPrize();
-    UIBasePanel::OnDestroy();
-}
-
-engine::Task<> UILuckyWheelPopup::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UILuckyWheelPopup::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(animator, _hideAnimation, token);
-    co_await played;
+    UIBasePopup::OnDestroy();
 }
 
 void UILuckyWheelPopup::OnClickClose() {

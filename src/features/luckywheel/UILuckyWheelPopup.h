@@ -16,7 +16,7 @@
 #include "platform/core/Signal.h"
 #include "platform/core/Vector.h"
 #include "platform/tween/Tween.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Graphic;
@@ -28,7 +28,7 @@ struct OnClickAddCurrencyButton;
 
 namespace Kestro::LuckyWheel {
 
-class UILuckyWheelPopup final : public Kestro::UI::UIBasePanel {
+class UILuckyWheelPopup final : public Kestro::UI::UIBasePopup {
 public:
     static constexpr const char* Id = "PopupLuckySpin";
     static constexpr const char* TemplatePath = "UI/Popups/PopupLuckySpin";
@@ -50,10 +50,7 @@ public:
     static constexpr float AddPanelFadeLength = 0.25f;
     static constexpr float HighlightLength = 0.6f;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
     engine::AnimationCurve _rotateCurve{{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.8f, 1.2f, 1.2f}, {1.0f, 1.0f, 0.0f, 0.0f}}};
-    engine::Animator* animator = nullptr;
     engine::Button* btnClose = nullptr;
     engine::Button* btnSpin = nullptr;
     engine::Button* btnCloseAddMore = nullptr;
@@ -110,8 +107,6 @@ protected:
     void OnBeforeFocus() override;
     void OnAfterLostFocus() override;
     void OnDestroy() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 
 private:
     void SpawnImagesInCircle(engine::Transform* holder, const std::vector<Definition::LuckyWheelItemData>& slots);

@@ -4,8 +4,6 @@
 
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
-#include "framework/extensions/AnimatorExtension.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/logging/QLogger.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
@@ -20,7 +18,6 @@
 namespace Kestro::Popups {
 
 namespace T = Kestro::UI::PanelTemplate;
-using Kestro::Extensions::AnimatorExtension;
 
 namespace {
 
@@ -59,8 +56,8 @@ UIBar* UIBar::Make(engine::Transform* parent, const std::string& name, engine::V
     return bar;
 }
 
-Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const std::string& title,
-                  const char* showState, const char* hideState) {
+Window MakeWindow(Kestro::UI::UIBasePopup* popup, engine::RectTransform* container, engine::Vector2 size,
+                  const std::string& title) {
     Window window;
     T::Backdrop(container, 0.0f);
     window.frame = T::Rect(container, "Window", {0.5f, 0.5f}, size);
@@ -70,8 +67,8 @@ Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const 
     engine::Text* heading = T::Text(titleRect, title);
     heading->SetFontSize(56.0f);
     heading->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    window.animator = T::Animator(container->gameObject(), {{showState, ShowLength}, {hideState, HideLength}});
-    const int show = engine::Animator::StringToHash(showState);
+    window.animator = popup->MakeAnimator(container);
+    const int show = popup->_showAnimation;
     engine::Ref<engine::RectTransform> frame(window.frame);
     engine::Animator* animator = window.animator;
     // Grows into place as it shows, shrinks away as it hides.
@@ -90,12 +87,6 @@ void FadeWithPose(engine::Animator* animator, engine::CanvasGroup* group) {
         if (!target) return;
         target->SetAlpha(Progress(animator, time));
     }));
-}
-
-engine::Task<> PlayState(engine::Animator* animator, int stateHash, engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayManual(animator, stateHash, -1.0f, 0.0f, 1);
-    engine::Task<> played = Kestro::Extensions::TweenExtensions::ToTask(tween, token);
-    co_await played;
 }
 
 void ShowSprite(engine::GameObject* imageObject, const std::string& path) {

@@ -1,16 +1,15 @@
 #pragma once
 // Pieces the meta-game popups share: their window, the look their animator states give while they
-// play, the show and hide played and awaited, and crediting that never drops a prize.
+// play, and crediting that never drops a prize. The show and hide themselves are UIBasePopup's.
 #include <string>
 #include <vector>
 
 #include "framework/data/RewardData.h"
 #include "platform/anim/Animator.h"
-#include "platform/async/Cancellation.h"
-#include "platform/async/Task.h"
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class CanvasGroup;
@@ -21,10 +20,6 @@ class Transform;
 }  // namespace engine
 
 namespace Kestro::Popups {
-
-// Lengths of the shared "Popup_TransitionIn" and "Popup_TransitionOut" states.
-inline constexpr float ShowLength = 0.3f;
-inline constexpr float HideLength = 0.2f;
 
 // A bar of a value out of a maximum: its fill is as wide as the value's share.
 class UIBar final : public engine::Behaviour {
@@ -49,17 +44,14 @@ struct Window {
     engine::Animator* animator = nullptr;
 };
 
-// A dimmed, touch-taking backdrop and a framed window of that size with its title; the animator
-// (on the container) has the two shared states, or those given, and scales the window as it plays.
-Window MakeWindow(engine::RectTransform* container, engine::Vector2 size, const std::string& title,
-                  const char* showState = "Popup_TransitionIn", const char* hideState = "Popup_TransitionOut");
+// A dimmed, touch-taking backdrop and a framed window of that size with its title; the popup's
+// animator (UIBasePopup::MakeAnimator, on the container) scales the window as its states play.
+Window MakeWindow(Kestro::UI::UIBasePopup* popup, engine::RectTransform* container, engine::Vector2 size,
+                  const std::string& title);
 
 // While the animator plays a state, the group's alpha follows the state's progress (0 at its
 // start, 1 at its end); the group's object shows only while the alpha is above 0.
 void FadeWithPose(engine::Animator* animator, engine::CanvasGroup* group);
-
-// Plays the state once over its own length and ends with it (or at the token's cancel).
-engine::Task<> PlayState(engine::Animator* animator, int stateHash, engine::CancellationToken token = {});
 
 // Shows the sprite of that resource path on the object's image; empty paths show nothing.
 void ShowSprite(engine::GameObject* imageObject, const std::string& path);

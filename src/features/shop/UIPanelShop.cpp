@@ -9,9 +9,7 @@
 #include "framework/core/Core.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/data/RecordEvents.h"
-#include "framework/extensions/AnimatorExtension.h"
 #include "framework/extensions/ScrollViewExtensions.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/logging/QLogger.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
@@ -25,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
 #include "ui/rewards/UIPanelCongratulation.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -32,10 +31,8 @@ namespace Kestro::Shop::UI {
 
 using engine::RectTransform;
 using engine::Vector2;
-using Kestro::Extensions::AnimatorExtension;
 using Kestro::Extensions::ScrollGlide;
 using Kestro::Extensions::ScrollViewExtensions;
-using Kestro::Extensions::TweenExtensions;
 namespace T = Kestro::UI::PanelTemplate;
 
 namespace {
@@ -298,14 +295,12 @@ bool UIPanelShop::OnItemPurchasedSuccessfully(const ShopItemData& data) {
 }
 
 engine::Task<> UIPanelShop::TransitionInAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, ShowLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = Kestro::UI::PopupParts::PlayAsync(_animator, _showAnimation, ShowLength, token);
     co_await played;
 }
 
 engine::Task<> UIPanelShop::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayReverse(_animator, _showAnimation, HideLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = Kestro::UI::PopupParts::PlayReverseAsync(_animator, _showAnimation, HideLength, token);
     co_await played;
 }
 

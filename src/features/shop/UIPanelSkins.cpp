@@ -4,7 +4,6 @@
 #include "framework/data/DataShortcut.h"
 #include "framework/extensions/AnimatorExtension.h"
 #include "framework/extensions/ScrollViewExtensions.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/logging/Log.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "platform/async/Awaitables.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::Shop::UI {
@@ -29,7 +29,6 @@ using engine::Vector2;
 using Kestro::Extensions::AnimatorExtension;
 using Kestro::Extensions::ScrollGlide;
 using Kestro::Extensions::ScrollViewExtensions;
-using Kestro::Extensions::TweenExtensions;
 namespace T = Kestro::UI::PanelTemplate;
 
 namespace {
@@ -525,14 +524,12 @@ Kestro::UI::IRewardTarget* UIPanelSkins::GetRewardTarget(CurrencyType type) {
 void UIPanelSkins::OnClickedButtonBack() { Close(); }
 
 engine::Task<> UIPanelSkins::TransitionInAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation, ShowLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = Kestro::UI::PopupParts::PlayAsync(_animator, _showAnimation, ShowLength, token);
     co_await played;
 }
 
 engine::Task<> UIPanelSkins::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayReverse(_animator, _showAnimation, HideLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = Kestro::UI::PopupParts::PlayReverseAsync(_animator, _showAnimation, HideLength, token);
     co_await played;
 }
 

@@ -11,26 +11,39 @@
 #include "framework/resources/BuildSettings.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI {
 
 using engine::RectTransform;
 namespace T = PanelTemplate;
+namespace P = PopupParts;
+
+namespace {
+
+constexpr WiredPart VipClaim{&UIPopupVipAccessRewards::_claimButton, "_claimButton"};
+constexpr WiredPart VipUndo{&UIPopupVipAccessRewards::_labelUndoQuantity, "_labelUndoQuantity"};
+constexpr WiredPart VipMoreBolt{&UIPopupVipAccessRewards::_labelMoreBoltQuantity, "_labelMoreBoltQuantity"};
+
+constexpr WiredPart RatingRate{&UIPopupRating::_rateButton, "_rateButton"};
+constexpr WiredPart RatingClose{&UIPopupRating::_closeButton, "_closeButton"};
+constexpr WiredPart RatingVip{&UIPopupRating::_vipIcon, "_vipIcon"};
+
+}  // namespace
 
 // ---- VIP rewards ----
 
 void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupVipAccessRewards>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 900.0f}, "VIP Rewards");
-    panel->_animator = window.animator;
+    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(panel, container, {900.0f, 900.0f}, "VIP Rewards");
     // The pictures and quantities agree with the VIP definition's daily rewards.
     struct Shown {
         const char* name;
@@ -47,31 +60,20 @@ void UIPopupVipAccessRewards::BuildTemplate(engine::GameObject& root) {
         T::Image(item, shown[i].sprite)->SetRaycastTarget(false);
         engine::Text* label = T::Text(T::Rect(item, "Quantity", {0.5f, 0.0f}, {160.0f, 60.0f}), shown[i].quantity);
         label->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-        if (i == 1) panel->_labelUndoQuantity = label;
-        if (i == 2) panel->_labelMoreBoltQuantity = label;
+        if (i == 1) VipUndo.Set(panel, label);
+        if (i == 2) VipMoreBolt.Set(panel, label);
     }
-    panel->_claimButton = T::Button<NiceButton>(T::Rect(window.frame, "_claimButton", {0.5f, 0.15f}, {380.0f, 140.0f}),
-                                                "UI/Button/Green", "CLAIM");
+    VipClaim.Set(panel, T::Button<NiceButton>(T::Rect(window.frame, VipClaim.name, {0.5f, 0.15f}, {380.0f, 140.0f}),
+                                              "UI/Button/Green", "CLAIM"));
 }
 
 void UIPopupVipAccessRewards::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _claimButton, "_claimButton");
-    engine::RequireWired(this, _labelUndoQuantity, "_labelUndoQuantity");
-    engine::RequireWired(this, _labelMoreBoltQuantity, "_labelMoreBoltQuantity");
+    UIBasePopup::Init(id);
+    RequireWired(this, VipClaim, VipUndo, VipMoreBolt);
 }
 
-void UIPopupVipAccessRewards::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
-    _claimButton->onClick().AddListener(
-        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
-}
-
-void UIPopupVipAccessRewards::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
-    _claimButton->onClick().RemoveListener(
-        engine::Delegate<void()>::Bind<&UIPopupVipAccessRewards::OnClaimButtonClicked>(this));
+void UIPopupVipAccessRewards::Listen(bool on) {
+    P::Listen<&UIPopupVipAccessRewards::OnClaimButtonClicked>(_claimButton, this, on);
 }
 
 void UIPopupVipAccessRewards::OnClaimButtonClicked() {
@@ -89,40 +91,28 @@ void UIPopupVipAccessRewards::OnClaimButtonClicked() {
     Close();
 }
 
-engine::Task<> UIPopupVipAccessRewards::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UIPopupVipAccessRewards::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
-    co_await played;
-}
-
 // ---- Rating ----
 
 void UIPopupRating::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupRating>();
-    Kestro::Popups::Window window = Kestro::Popups::MakeWindow(container, {900.0f, 800.0f}, "Enjoying the game?");
-    panel->_animator = window.animator;
+    Kestro::Popups::Window window =
+        Kestro::Popups::MakeWindow(panel, container, {900.0f, 800.0f}, "Enjoying the game?");
     T::Text(T::Rect(window.frame, "Message", {0.5f, 0.6f}, {760.0f, 200.0f}), "Tell us what you think in the store!")
         ->SetColor({0.35f, 0.22f, 0.12f, 1.0f});
-    panel->_rateButton = T::Button<NiceButton>(T::Rect(window.frame, "_rateButton", {0.5f, 0.3f}, {420.0f, 140.0f}),
-                                               "UI/Button/Green", "RATE");
-    panel->_closeButton = T::Button<NiceButton>(T::Rect(window.frame, "_closeButton", {0.5f, 0.1f}, {420.0f, 100.0f}),
-                                                "UI/Button/Grey", "No, thanks");
-    RectTransform* vip = T::Rect(window.frame, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
+    RatingRate.Set(panel, T::Button<NiceButton>(T::Rect(window.frame, RatingRate.name, {0.5f, 0.3f}, {420.0f, 140.0f}),
+                                                "UI/Button/Green", "RATE"));
+    RatingClose.Set(panel,
+                    T::Button<NiceButton>(T::Rect(window.frame, RatingClose.name, {0.5f, 0.1f}, {420.0f, 100.0f}),
+                                          "UI/Button/Grey", "No, thanks"));
+    RectTransform* vip = T::Rect(window.frame, RatingVip.name, {0.08f, 0.92f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
-    panel->_vipIcon = vip->gameObject();
+    RatingVip.Set(panel, vip->gameObject());
 }
 
 void UIPopupRating::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _rateButton, "_rateButton");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    UIBasePopup::Init(id);
+    RequireWired(this, RatingRate, RatingClose, RatingVip);
 }
 
 std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsText) {
@@ -149,20 +139,13 @@ std::optional<std::string> UIPopupRating::StorePage(const std::string& settingsT
 }
 
 void UIPopupRating::OnBeforeFocus() {
-    UIBasePanel::OnBeforeFocus();
+    UIBasePopup::OnBeforeFocus();
     _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
-void UIPopupRating::OnAfterFocus() {
-    UIBasePanel::OnAfterFocus();
-    _rateButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    _closeButton->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
-}
-
-void UIPopupRating::OnBeforeLostFocus() {
-    UIBasePanel::OnBeforeLostFocus();
-    _rateButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnRateButtonClicked>(this));
-    _closeButton->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupRating::OnNoButtonClicked>(this));
+void UIPopupRating::Listen(bool on) {
+    P::Listen<&UIPopupRating::OnRateButtonClicked>(_rateButton, this, on);
+    P::Listen<&UIPopupRating::OnNoButtonClicked>(_closeButton, this, on);
 }
 
 void UIPopupRating::OnRateButtonClicked() {
@@ -180,15 +163,5 @@ void UIPopupRating::OnRateButtonClicked() {
 }
 
 void UIPopupRating::OnNoButtonClicked() { Close(); }
-
-engine::Task<> UIPopupRating::TransitionInAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _showAnimation, token);
-    co_await played;
-}
-
-engine::Task<> UIPopupRating::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Task<> played = Kestro::Popups::PlayState(_animator, _hideAnimation, token);
-    co_await played;
-}
 
 }  // namespace Kestro::UI

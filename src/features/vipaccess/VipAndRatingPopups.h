@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/anim/Animator.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Text;
@@ -13,14 +12,11 @@ class Text;
 
 namespace Kestro::UI {
 
-class UIPopupVipAccessRewards final : public UIBasePanel {
+class UIPopupVipAccessRewards final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupVipAccessRewards";
     static constexpr const char* TemplatePath = "UI/Popups/PopupVipAccessRewards";
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _claimButton = nullptr;
     engine::Text* _labelUndoQuantity = nullptr;
     engine::Text* _labelMoreBoltQuantity = nullptr;
@@ -30,22 +26,16 @@ public:
     void OnClaimButtonClicked();
 
 protected:
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 };
 
-class UIPopupRating final : public UIBasePanel {
+class UIPopupRating final : public UIBasePopup {
 public:
     static constexpr const char* Id = "Rating";
     static constexpr const char* TemplatePath = "UI/Popups/Rating";
     // Longest application identifier a store page is opened for.
     static constexpr size_t MaxIdentifierLength = 150;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _rateButton = nullptr;
     engine::Button* _closeButton = nullptr;
     engine::GameObject* _vipIcon = nullptr;
@@ -60,10 +50,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 };
 
 }  // namespace Kestro::UI

@@ -23,6 +23,8 @@
 #include "ui/flow/UIPanelLoading.h"
 #include "ui/panels/GamePanels.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
@@ -38,6 +40,12 @@ namespace T = PanelTemplate;
 namespace {
 
 bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
+
+constexpr WiredPart MessageClose{&UIPopupMessage::_closeButton, "_closeButton"};
+constexpr WiredPart MessageOkay{&UIPopupMessage::_okayButton, "_okayButton"};
+constexpr WiredPart MessageTitle{&UIPopupMessage::_titleLabel, "_titleLabel"};
+constexpr WiredPart MessageText{&UIPopupMessage::_messageLabel, "_messageLabel"};
+constexpr WiredPart MessageVip{&UIPopupMessage::_vipIcon, "_vipIcon"};
 
 engine::EventSystem* Events() {
     if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
@@ -95,30 +103,25 @@ engine::Task<> UIPanelTransition::TransitionOutAsync(engine::CancellationToken t
 void UIPopupMessage::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupMessage>();
-    panel->_animator =
-        T::Animator(container->gameObject(), {{"Popup_TransitionIn", ShowLength}, {"Popup_TransitionOut", HideLength}});
+    // Its states pose nothing: the window shows as it is.
+    panel->MakeAnimator(container);
     T::Backdrop(container, 0.0f);
     engine::RectTransform* window = T::Rect(container, "Window", {0.5f, 0.5f}, {900.0f, 700.0f});
     T::Sliced(window, "UI/Popup/Frame");
-    panel->_titleLabel = T::Text(T::Rect(window, "_titleLabel", {0.5f, 0.88f}, {760.0f, 110.0f}));
-    panel->_messageLabel = T::Text(T::Rect(window, "_messageLabel", {0.5f, 0.55f}, {780.0f, 320.0f}));
-    panel->_okayButton =
-        T::Button<NiceButton>(T::Rect(window, "_okayButton", {0.5f, 0.14f}, {420.0f, 140.0f}), "UI/Button/Green", "OK");
-    panel->_closeButton = T::Button<NiceButton>(T::Rect(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}),
-                                                "UI/Button/Close", "X");
-    engine::RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
+    MessageTitle.Set(panel, T::Text(T::Rect(window, MessageTitle.name, {0.5f, 0.88f}, {760.0f, 110.0f})));
+    MessageText.Set(panel, T::Text(T::Rect(window, MessageText.name, {0.5f, 0.55f}, {780.0f, 320.0f})));
+    MessageOkay.Set(panel, T::Button<NiceButton>(T::Rect(window, MessageOkay.name, {0.5f, 0.14f}, {420.0f, 140.0f}),
+                                                 "UI/Button/Green", "OK"));
+    MessageClose.Set(panel, T::Button<NiceButton>(T::Rect(window, MessageClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}),
+                                                  "UI/Button/Close", "X"));
+    engine::RectTransform* vip = T::Rect(window, MessageVip.name, {0.08f, 0.92f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
-    panel->_vipIcon = vip->gameObject();
+    MessageVip.Set(panel, vip->gameObject());
 }
 
 void UIPopupMessage::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _okayButton, "_okayButton");
-    engine::RequireWired(this, _titleLabel, "_titleLabel");
-    engine::RequireWired(this, _messageLabel, "_messageLabel");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    UIBasePopup::Init(id);
+    RequireWired(this, MessageClose, MessageOkay, MessageTitle, MessageText, MessageVip);
 }
 
 void UIPopupMessage::OnBeforeFocus() {
@@ -132,29 +135,12 @@ void UIPopupMessage::OnBeforeFocus() {
     _vipIcon->SetActive(DataShortcut::VipAccess().IsSubscribed());
 }
 
-void UIPopupMessage::OnAfterFocus() {
+void UIPopupMessage::Listen(bool on) {
     for (engine::Button* button : {_closeButton, _okayButton})
-        button->onClick().AddListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
-}
-
-void UIPopupMessage::OnBeforeLostFocus() {
-    for (engine::Button* button : {_closeButton, _okayButton})
-        button->onClick().RemoveListener(engine::Delegate<void()>::Bind<&UIPopupMessage::OnCloseButtonClicked>(this));
+        PopupParts::Listen<&UIPopupMessage::OnCloseButtonClicked>(button, this, on);
 }
 
 void UIPopupMessage::OnCloseButtonClicked() { Close(); }
-
-engine::Task<> UIPopupMessage::TransitionInAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showAnimation);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
-}
-
-engine::Task<> UIPopupMessage::TransitionOutAsync(engine::CancellationToken) {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideAnimation);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
-    co_await played;
-}
 
 // ---- The warning ----
 
@@ -303,14 +289,12 @@ engine::Task<> UIPanelBannerAds::TransitionOutAsync(engine::CancellationToken) {
 // ---- The reusable popup animation ----
 
 engine::Task<> BasePopupAnimation::ShowAsync() {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _showHash, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
+    engine::Task<> played = PopupParts::PlayAsync(_animator, _showHash);
     co_await played;
 }
 
 engine::Task<> BasePopupAnimation::HideAsync() {
-    engine::Tween tween = AnimatorExtension::PlayManual(_animator, _hideHash, -1.0f, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
+    engine::Task<> played = PopupParts::PlayAsync(_animator, _hideHash);
     co_await played;
 }
 

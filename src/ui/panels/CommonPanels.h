@@ -7,7 +7,7 @@
 #include "framework/services/gamestate/GameState.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Vector.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class SkeletonGraphic;
@@ -37,16 +37,11 @@ protected:
 };
 
 // "PopupMessage": a title and a text, with an okay and a close button.
-class UIPopupMessage final : public UIBasePanel {
+class UIPopupMessage final : public UIBasePopup {
 public:
     static constexpr const char* Id = PanelIds::PopupMessage;
     static constexpr const char* TemplatePath = "UI/Popups/PopupMessage";
-    static constexpr float ShowLength = 0.3f;
-    static constexpr float HideLength = 0.2f;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _closeButton = nullptr;
     engine::Button* _okayButton = nullptr;
     engine::Text* _titleLabel = nullptr;
@@ -59,10 +54,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 };
 
 // A warning that shows, plays its animation and closes itself.
@@ -135,13 +127,13 @@ protected:
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
 };
 
-// A reusable popup animation: the animator's "Popup_TransitionIn" and "Popup_TransitionOut"
-// states, each played once over its own length.
+// A reusable popup animation: the animator's shared show and hide states (UIBasePopup), each
+// played once over its own length.
 class BasePopupAnimation final : public engine::Behaviour {
 public:
     engine::Animator* _animator = nullptr;
-    const int _showHash = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideHash = engine::Animator::StringToHash("Popup_TransitionOut");
+    const int _showHash = engine::Animator::StringToHash(UIBasePopup::ShowState);
+    const int _hideHash = engine::Animator::StringToHash(UIBasePopup::HideState);
 
     engine::Task<> ShowAsync();
     engine::Task<> HideAsync();

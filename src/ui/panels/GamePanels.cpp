@@ -7,7 +7,6 @@
 #include "framework/data/DataShortcut.h"
 #include "framework/definitions/DefinitionService.h"
 #include "framework/extensions/AnimatorExtension.h"
-#include "framework/extensions/TweenExtensions.h"
 #include "framework/logging/QLogger.h"
 #include "framework/screen/BlockIndicator.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
@@ -34,7 +33,6 @@ namespace Kestro::UI {
 using engine::GameObject;
 using engine::RectTransform;
 using Kestro::Extensions::AnimatorExtension;
-using Kestro::Extensions::TweenExtensions;
 namespace T = PanelTemplate;
 
 namespace {
@@ -255,14 +253,12 @@ void UIPanelGame::OnBeforeLostFocus() { Listen(false); }
 void UIPanelGame::SettingOnClick() { Core::ShowPopup(UIPopupPause::Id, nullptr); }
 
 engine::Task<> UIPanelGame::TransitionInAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, _showAnimation, ShowLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayAsync(m_Animator, _showAnimation, ShowLength, token);
     co_await played;
 }
 
 engine::Task<> UIPanelGame::TransitionOutAsync(engine::CancellationToken token) {
-    engine::Tween tween = AnimatorExtension::PlayReverse(m_Animator, _showAnimation, ShowLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayReverseAsync(m_Animator, _showAnimation, ShowLength, token);
     co_await played;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/UIParticle.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI {
@@ -38,6 +39,22 @@ engine::Button* MakeButton(RectTransform* parent, const char* name, Vector2 anch
     return T::Button<NiceButton>(T::Rect(parent, name, anchor, size), sprite, label);
 }
 
+constexpr WiredPart WinWatchAd{&UIPanelWin::_btnWatchAd, "_btnWatchAd"};
+constexpr WiredPart WinClaim{&UIPanelWin::_btnClaim, "_btnClaim"};
+constexpr WiredPart WinPicture{&UIPanelWin::_pictureImage, "_pictureImage"};
+constexpr WiredPart WinPictureFrame{&UIPanelWin::_pictureRectTransform, "_pictureRectTransform"};
+constexpr WiredPart WinCoins{&UIPanelWin::m_LblCoin, "m_LblCoin"};
+constexpr WiredPart WinFlowers{&UIPanelWin::m_LblFlower, "m_LblFlower"};
+
+constexpr WiredPart SpaceClose{&UIPopupOutOfSpace::m_BtnClose, "m_BtnClose"};
+constexpr WiredPart SpaceCoin{&UIPopupOutOfSpace::m_BtnCoin, "m_BtnCoin"};
+constexpr WiredPart SpaceAds{&UIPopupOutOfSpace::m_BtnAds, "m_BtnAds"};
+constexpr WiredPart SpacePrice{&UIPopupOutOfSpace::m_LblCoin, "m_LblCoin"};
+
+constexpr WiredPart LoseClose{&UIPopupLose::m_BtnClose, "m_BtnClose"};
+constexpr WiredPart LoseRetry{&UIPopupLose::m_BtnRetry, "m_BtnRetry"};
+constexpr WiredPart LoseFlowers{&UIPopupLose::m_LblFlower, "m_LblFlower"};
+
 }  // namespace
 
 // ---- The win panel ----
@@ -48,27 +65,24 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
     // Shown as a screen, without the popups' shadow: it dims the board itself.
     T::Backdrop(container, 0.8f);
     RectTransform* window = T::Stretched(container, "Window");
-    panel->_animator =
-        T::Animator(container->gameObject(), {{"PopupWin_Show", ShowLength}, {"PopupWin_Hide", HideLength}});
-    P::ScaleWithState(panel->_animator, "PopupWin_Show", window, true);
-    P::ScaleWithState(panel->_animator, "PopupWin_Hide", window, false);
+    P::PopupAnimator(panel, container, window, ShowLength, HideLength);
 
     // Between the level's own picture at the top and the panel's copy of it.
     T::Text(T::Rect(window, "Title", {0.5f, 0.735f}, {800.0f, 130.0f}), "Level Complete!");
-    panel->_pictureRectTransform = T::Rect(window, "_pictureRectTransform", {0.5f, 0.55f}, {490.0f, 490.0f});
-    panel->_pictureImage = panel->_pictureRectTransform->gameObject()->AddComponent<engine::RawImage>();
-    panel->_pictureImage->SetRaycastTarget(false);
+    RectTransform* picture =
+        WinPictureFrame.Set(panel, T::Rect(window, WinPictureFrame.name, {0.5f, 0.55f}, {490.0f, 490.0f}));
+    WinPicture.Set(panel, picture->gameObject()->AddComponent<engine::RawImage>())->SetRaycastTarget(false);
 
     RectTransform* coin = T::Rect(window, "Coin", {0.35f, 0.3f}, {260.0f, 100.0f});
     T::Image(T::Rect(coin, "Icon", {0.2f, 0.5f}, {80.0f, 80.0f}), "UI/Icon/Coin")->SetRaycastTarget(false);
-    panel->m_LblCoin = T::Text(T::Rect(coin, "m_LblCoin", {0.65f, 0.5f}, {160.0f, 90.0f}));
+    WinCoins.Set(panel, T::Text(T::Rect(coin, WinCoins.name, {0.65f, 0.5f}, {160.0f, 90.0f})));
     RectTransform* flower = T::Rect(window, "Flower", {0.65f, 0.3f}, {260.0f, 100.0f});
     T::Image(T::Rect(flower, "Icon", {0.2f, 0.5f}, {80.0f, 80.0f}), "UI/Icon/Flower")->SetRaycastTarget(false);
-    panel->m_LblFlower = T::Text(T::Rect(flower, "m_LblFlower", {0.65f, 0.5f}, {160.0f, 90.0f}));
+    WinFlowers.Set(panel, T::Text(T::Rect(flower, WinFlowers.name, {0.65f, 0.5f}, {160.0f, 90.0f})));
 
-    panel->_btnClaim = MakeButton(window, "_btnClaim", {0.5f, 0.18f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim");
-    panel->_btnWatchAd =
-        MakeButton(window, "_btnWatchAd", {0.5f, 0.09f}, {460.0f, 110.0f}, "UI/Button/Video", "Claim x2");
+    WinClaim.Set(panel, MakeButton(window, WinClaim.name, {0.5f, 0.18f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim"));
+    WinWatchAd.Set(panel,
+                   MakeButton(window, WinWatchAd.name, {0.5f, 0.09f}, {460.0f, 110.0f}, "UI/Button/Video", "Claim x2"));
     for (float x : {0.2f, 0.8f}) {
         RectTransform* rect = T::Rect(window, "Confetti", {x, 0.8f}, {100.0f, 100.0f});
         rect->gameObject()->AddComponent<engine::ParticleSystem>();
@@ -77,14 +91,8 @@ void UIPanelWin::BuildTemplate(GameObject& root) {
 }
 
 void UIPanelWin::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _btnWatchAd, "_btnWatchAd");
-    engine::RequireWired(this, _btnClaim, "_btnClaim");
-    engine::RequireWired(this, _pictureImage, "_pictureImage");
-    engine::RequireWired(this, _pictureRectTransform, "_pictureRectTransform");
-    engine::RequireWired(this, m_LblCoin, "m_LblCoin");
-    engine::RequireWired(this, m_LblFlower, "m_LblFlower");
+    UIBasePopup::Init(id);
+    RequireWired(this, WinWatchAd, WinClaim, WinPicture, WinPictureFrame, WinCoins, WinFlowers);
     for (engine::UIParticle* confetti : _confettiParticles) engine::RequireWired(this, confetti, "_confettiParticles");
 }
 
@@ -105,25 +113,14 @@ void UIPanelWin::OnBeforeFocus() {
     DataShortcut::Save();
 }
 
-engine::Task<> UIPanelWin::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _hashShow);
-    co_await played;
-}
-
-engine::Task<> UIPanelWin::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _hashHide);
-    co_await played;
-}
-
 void UIPanelWin::OnAfterFocus() {
-    P::Listen<&UIPanelWin::WatchAdOnClick>(_btnWatchAd, this, true);
-    P::Listen<&UIPanelWin::ClaimOnClick>(_btnClaim, this, true);
+    UIBasePopup::OnAfterFocus();
     AnimatePicture();
 }
 
-void UIPanelWin::OnBeforeLostFocus() {
-    P::Listen<&UIPanelWin::WatchAdOnClick>(_btnWatchAd, this, false);
-    P::Listen<&UIPanelWin::ClaimOnClick>(_btnClaim, this, false);
+void UIPanelWin::Listen(bool on) {
+    P::Listen<&UIPanelWin::WatchAdOnClick>(_btnWatchAd, this, on);
+    P::Listen<&UIPanelWin::ClaimOnClick>(_btnClaim, this, on);
 }
 
 void UIPanelWin::WatchAdOnClick() { Core::ShowNoAdsAvailable(); }
@@ -172,39 +169,27 @@ void UIPopupOutOfSpace::BuildTemplate(GameObject& root) {
     // The shared shadow dims; this keeps touches off the board.
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 820.0f});
-    panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
+    P::PopupAnimator(panel, container, window);
     T::Heading(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Out of space!");
     T::Text(T::Rect(window, "Message", {0.5f, 0.66f}, {760.0f, 160.0f}),
             "Add one more slot to the tray and keep going?");
-    RectTransform* coin = T::Rect(window, "m_BtnCoin", {0.5f, 0.38f}, {460.0f, 150.0f});
-    panel->m_BtnCoin = T::Button<NiceButton>(coin, "UI/Button/Green", "+1 Slot");
-    panel->m_LblCoin = T::Text(T::Rect(coin, "m_LblCoin", {0.85f, 0.5f}, {140.0f, 80.0f}));
-    panel->m_BtnAds = MakeButton(window, "m_BtnAds", {0.5f, 0.16f}, {460.0f, 130.0f}, "UI/Button/Video", "+1 Slot");
-    panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
+    RectTransform* coin = T::Rect(window, SpaceCoin.name, {0.5f, 0.38f}, {460.0f, 150.0f});
+    SpaceCoin.Set(panel, T::Button<NiceButton>(coin, "UI/Button/Green", "+1 Slot"));
+    SpacePrice.Set(panel, T::Text(T::Rect(coin, SpacePrice.name, {0.85f, 0.5f}, {140.0f, 80.0f})));
+    SpaceAds.Set(panel,
+                 MakeButton(window, SpaceAds.name, {0.5f, 0.16f}, {460.0f, 130.0f}, "UI/Button/Video", "+1 Slot"));
+    SpaceClose.Set(panel,
+                   MakeButton(window, SpaceClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
 }
 
 void UIPopupOutOfSpace::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
-    engine::RequireWired(this, m_BtnCoin, "m_BtnCoin");
-    engine::RequireWired(this, m_BtnAds, "m_BtnAds");
-    engine::RequireWired(this, m_LblCoin, "m_LblCoin");
+    UIBasePopup::Init(id);
+    RequireWired(this, SpaceClose, SpaceCoin, SpaceAds, SpacePrice);
 }
 
 void UIPopupOutOfSpace::OnBeforeFocus() {
     m_PriceToContinue = SlotPrice();
     m_LblCoin->SetText(std::to_string(m_PriceToContinue.value));
-}
-
-engine::Task<> UIPopupOutOfSpace::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeIn);
-    co_await played;
-}
-
-engine::Task<> UIPopupOutOfSpace::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeOut);
-    co_await played;
 }
 
 void UIPopupOutOfSpace::Listen(bool on) {
@@ -213,9 +198,6 @@ void UIPopupOutOfSpace::Listen(bool on) {
     P::Listen<&UIPopupOutOfSpace::CoinOnClick>(m_BtnCoin, this, on);
     P::Listen<&UIPopupOutOfSpace::CoinOnClick>(m_BtnAds, this, on);
 }
-
-void UIPopupOutOfSpace::OnAfterFocus() { Listen(true); }
-void UIPopupOutOfSpace::OnBeforeLostFocus() { Listen(false); }
 
 void UIPopupOutOfSpace::CloseOnClick() {
     // Queued: it shows once this popup has closed.
@@ -250,21 +232,19 @@ void UIPopupLose::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupLose>();
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 760.0f});
-    panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
+    P::PopupAnimator(panel, container, window);
     T::Heading(T::Rect(window, "Title", {0.5f, 0.87f}, {760.0f, 110.0f}), "Level Failed");
     RectTransform* lost = T::Rect(window, "Flowers", {0.5f, 0.58f}, {400.0f, 120.0f});
     T::Image(T::Rect(lost, "Icon", {0.25f, 0.5f}, {100.0f, 100.0f}), "UI/Icon/Flower")->SetRaycastTarget(false);
-    panel->m_LblFlower = T::Text(T::Rect(lost, "m_LblFlower", {0.65f, 0.5f}, {200.0f, 100.0f}));
-    panel->m_BtnRetry = MakeButton(window, "m_BtnRetry", {0.5f, 0.2f}, {460.0f, 150.0f}, "UI/Button/Green", "Retry");
-    panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
+    LoseFlowers.Set(panel, T::Text(T::Rect(lost, LoseFlowers.name, {0.65f, 0.5f}, {200.0f, 100.0f})));
+    LoseRetry.Set(panel,
+                  MakeButton(window, LoseRetry.name, {0.5f, 0.2f}, {460.0f, 150.0f}, "UI/Button/Green", "Retry"));
+    LoseClose.Set(panel, MakeButton(window, LoseClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
 }
 
 void UIPopupLose::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
-    engine::RequireWired(this, m_BtnRetry, "m_BtnRetry");
-    engine::RequireWired(this, m_LblFlower, "m_LblFlower");
+    UIBasePopup::Init(id);
+    RequireWired(this, LoseClose, LoseRetry, LoseFlowers);
 }
 
 void UIPopupLose::OnBeforeFocus() {
@@ -272,23 +252,10 @@ void UIPopupLose::OnBeforeFocus() {
     m_LblFlower->SetText(fmt::format("-{0}", controller ? controller->GetTotalFlowers() : 0));
 }
 
-engine::Task<> UIPopupLose::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeIn);
-    co_await played;
-}
-
-engine::Task<> UIPopupLose::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeOut);
-    co_await played;
-}
-
 void UIPopupLose::Listen(bool on) {
     P::Listen<&UIPopupLose::CloseOnClick>(m_BtnClose, this, on);
     P::Listen<&UIPopupLose::RetryOnClick>(m_BtnRetry, this, on);
 }
-
-void UIPopupLose::OnAfterFocus() { Listen(true); }
-void UIPopupLose::OnBeforeLostFocus() { Listen(false); }
 
 void UIPopupLose::CloseOnClick() { RetryOnClick(); }
 

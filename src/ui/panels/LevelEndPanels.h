@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "framework/definitions/EconomyDefinitions.h"
-#include "platform/anim/Animator.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Button;
@@ -20,16 +19,14 @@ class UIParticle;
 namespace Kestro::UI {
 
 // "Win".
-class UIPanelWin final : public UIBasePanel {
+class UIPanelWin final : public UIBasePopup {
 public:
     static constexpr const char* Id = "Win";
     static constexpr const char* TemplatePath = "UI/Panels/Win";
     static constexpr float ShowLength = 0.6f;
     static constexpr float HideLength = 0.3f;
 
-    const int _hashShow = engine::Animator::StringToHash("PopupWin_Show");
-    const int _hashHide = engine::Animator::StringToHash("PopupWin_Hide");
-    engine::Animator* _animator = nullptr;
+    UIPanelWin() : UIBasePopup("PopupWin_Show", "PopupWin_Hide") {}
     engine::Button* _btnWatchAd = nullptr;
     engine::Button* _btnClaim = nullptr;
     engine::RawImage* _pictureImage = nullptr;
@@ -51,23 +48,18 @@ public:
 protected:
     void OnBeforeFocus() override;
     void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 
 private:
     bool claimed_ = false;
 };
 
 // "PopupOutOfSpace".
-class UIPopupOutOfSpace final : public UIBasePanel {
+class UIPopupOutOfSpace final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupOutOfSpace";
     static constexpr const char* TemplatePath = "UI/Popups/PopupOutOfSpace";
 
-    const int hashFadeIn = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int hashFadeOut = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* m_Animator = nullptr;
     engine::Button* m_BtnClose = nullptr;
     engine::Button* m_BtnCoin = nullptr;
     engine::Button* m_BtnAds = nullptr;
@@ -83,24 +75,15 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-
-private:
-    void Listen(bool on);
+    void Listen(bool on) override;
 };
 
 // "PopupLose".
-class UIPopupLose final : public UIBasePanel {
+class UIPopupLose final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupLose";
     static constexpr const char* TemplatePath = "UI/Popups/PopupLose";
 
-    const int hashFadeIn = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int hashFadeOut = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* m_Animator = nullptr;
     engine::Button* m_BtnClose = nullptr;
     engine::Button* m_BtnRetry = nullptr;
     engine::Text* m_LblFlower = nullptr;
@@ -112,13 +95,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-
-private:
-    void Listen(bool on);
+    void Listen(bool on) override;
 };
 
 struct LevelEndPanels {

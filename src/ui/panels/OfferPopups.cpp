@@ -9,7 +9,6 @@
 #include "framework/definitions/DefinitionService.h"
 #include "framework/pools/PrefabPoolService.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Resources.h"
@@ -20,6 +19,7 @@
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
 #include "ui/panels/RewardFlyIn.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -45,8 +45,8 @@ engine::Image* Icon(RectTransform* parent, const char* name, Vector2 anchor, Vec
     return image;
 }
 
-engine::GameObject* VipIcon(RectTransform* window) {
-    RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.92f}, {120.0f, 120.0f});
+engine::GameObject* VipIcon(RectTransform* window, const char* name) {
+    RectTransform* vip = T::Rect(window, name, {0.08f, 0.92f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
     return vip->gameObject();
 }
@@ -68,6 +68,28 @@ std::shared_ptr<const engine::TimelineAsset> Demonstration(const char* name, flo
     return std::make_shared<const engine::TimelineAsset>(engine::TimelineAsset{name, seconds});
 }
 
+constexpr WiredPart NewClaim{&UIPopupNewBooster::m_BtnClaim, "m_BtnClaim"};
+constexpr WiredPart NewTitle{&UIPopupNewBooster::m_Title, "m_Title"};
+constexpr WiredPart NewDescription{&UIPopupNewBooster::m_Description, "m_Description"};
+constexpr WiredPart NewIcon{&UIPopupNewBooster::m_IconBooster, "m_IconBooster"};
+constexpr WiredPart NewDirector{&UIPopupNewBooster::m_Director, "m_Director"};
+
+constexpr WiredPart OfferByAds{&UIPopupMoreBooster::_buyButtonByAds, "_buyButtonByAds"};
+constexpr WiredPart OfferIconByAds{&UIPopupMoreBooster::_boosterIconByAds, "_boosterIconByAds"};
+constexpr WiredPart OfferIconByCoin{&UIPopupMoreBooster::_boosterIconByCoin, "_boosterIconByCoin"};
+constexpr WiredPart OfferQuantityByAds{&UIPopupMoreBooster::_boosterQuantityByAds, "_boosterQuantityByAds"};
+constexpr WiredPart OfferQuantityByCoin{&UIPopupMoreBooster::_boosterQuantityByCoin, "_boosterQuantityByCoin"};
+constexpr WiredPart OfferByCoin{&UIPopupMoreBooster::_buyButtonByCoin, "_buyButtonByCoin"};
+constexpr WiredPart OfferPrice{&UIPopupMoreBooster::_labelPrice, "_labelPrice"};
+constexpr WiredPart OfferClose{&UIPopupMoreBooster::_closeButton, "_closeButton"};
+constexpr WiredPart OfferTitle{&UIPopupMoreBooster::_titleLabel, "_titleLabel"};
+constexpr WiredPart OfferVip{&UIPopupMoreBooster::_vipIcon, "_vipIcon"};
+
+constexpr WiredPart CoinsClose{&UIPopupNotEnoughCoins::_closeButton, "_closeButton"};
+constexpr WiredPart CoinsWatch{&UIPopupNotEnoughCoins::_watchButton, "_watchButton"};
+constexpr WiredPart CoinsLabel{&UIPopupNotEnoughCoins::_coinLabel, "_coinLabel"};
+constexpr WiredPart CoinsVip{&UIPopupNotEnoughCoins::_vipIcon, "_vipIcon"};
+
 }  // namespace
 
 // ---- The new-booster popup ----
@@ -77,13 +99,13 @@ void UIPopupNewBooster::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupNewBooster>();
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 1000.0f});
-    panel->m_Animator = P::PopupAnimator(container->gameObject(), window);
+    P::PopupAnimator(panel, container, window);
     T::Heading(T::Rect(window, "Header", {0.5f, 0.92f}, {760.0f, 90.0f}), "New Booster!");
-    panel->m_Title = T::Heading(T::Rect(window, "m_Title", {0.5f, 0.83f}, {760.0f, 90.0f}), "");
-    panel->m_IconBooster = Icon(window, "m_IconBooster", {0.5f, 0.6f}, {260.0f, 260.0f});
-    panel->m_Description = T::Heading(T::Rect(window, "m_Description", {0.5f, 0.36f}, {780.0f, 180.0f}), "");
-    panel->m_BtnClaim = MakeButton(window, "m_BtnClaim", {0.5f, 0.13f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim");
-    panel->m_Director = engine::Resources::LoadTemplate(DirectorPath);
+    NewTitle.Set(panel, T::Heading(T::Rect(window, NewTitle.name, {0.5f, 0.83f}, {760.0f, 90.0f}), ""));
+    NewIcon.Set(panel, Icon(window, NewIcon.name, {0.5f, 0.6f}, {260.0f, 260.0f}));
+    NewDescription.Set(panel, T::Heading(T::Rect(window, NewDescription.name, {0.5f, 0.36f}, {780.0f, 180.0f}), ""));
+    NewClaim.Set(panel, MakeButton(window, NewClaim.name, {0.5f, 0.13f}, {460.0f, 150.0f}, "UI/Button/Green", "Claim"));
+    NewDirector.Set(panel, engine::Resources::LoadTemplate(DirectorPath));
     panel->srcTimelineUndo = Demonstration("Demo_Undo", 2.0f);
     panel->srcTimelineMoreSlot = Demonstration("Demo_MoreSlots", 2.0f);
     panel->srcTimelineShuffle = Demonstration("Demo_Shuffle", 2.5f);
@@ -91,13 +113,8 @@ void UIPopupNewBooster::BuildTemplate(GameObject& root) {
 }
 
 void UIPopupNewBooster::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_BtnClaim, "m_BtnClaim");
-    engine::RequireWired(this, m_Title, "m_Title");
-    engine::RequireWired(this, m_Description, "m_Description");
-    engine::RequireWired(this, m_IconBooster, "m_IconBooster");
-    engine::RequireWired(this, m_Director, "m_Director");
+    UIBasePopup::Init(id);
+    RequireWired(this, NewClaim, NewTitle, NewDescription, NewIcon, NewDirector);
     if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
         Core::ScenePool().WarmupCapacity(m_Director, 1);
 }
@@ -129,11 +146,11 @@ void UIPopupNewBooster::OnBeforeFocus() {
     engine::Tweens::Scale(button, 1.1f, 0.5f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-void UIPopupNewBooster::OnAfterFocus() { P::Listen<&UIPopupNewBooster::ClaimOnClick>(m_BtnClaim, this, true); }
+void UIPopupNewBooster::Listen(bool on) { P::Listen<&UIPopupNewBooster::ClaimOnClick>(m_BtnClaim, this, on); }
 
 void UIPopupNewBooster::OnBeforeLostFocus() {
     engine::TweenRunner::Kill(m_BtnClaim->transform());
-    P::Listen<&UIPopupNewBooster::ClaimOnClick>(m_BtnClaim, this, false);
+    UIBasePopup::OnBeforeLostFocus();
     // However the popup goes, its copy of the demonstration goes back to the pool.
     RecycleDirector();
 }
@@ -163,16 +180,6 @@ void UIPopupNewBooster::ClaimOnClick() {
     Close();
 }
 
-engine::Task<> UIPopupNewBooster::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeIn);
-    co_await played;
-}
-
-engine::Task<> UIPopupNewBooster::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeOut);
-    co_await played;
-}
-
 // ---- The booster offer ----
 
 void UIPopupMoreBooster::BuildTemplate(GameObject& root) {
@@ -180,38 +187,30 @@ void UIPopupMoreBooster::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupMoreBooster>();
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 900.0f});
-    panel->_animator = P::PopupAnimator(container->gameObject(), window);
-    panel->_titleLabel = T::Heading(T::Rect(window, "_titleLabel", {0.5f, 0.9f}, {760.0f, 110.0f}), "");
+    P::PopupAnimator(panel, container, window);
+    OfferTitle.Set(panel, T::Heading(T::Rect(window, OfferTitle.name, {0.5f, 0.9f}, {760.0f, 110.0f}), ""));
     RectTransform* byAds = T::Rect(window, "OfferByAds", {0.28f, 0.5f}, {360.0f, 460.0f});
     T::Image(byAds, "UI/Popup/Offer")->SetRaycastTarget(false);
-    panel->_boosterIconByAds = Icon(byAds, "_boosterIconByAds", {0.5f, 0.65f}, {200.0f, 200.0f});
-    panel->_boosterQuantityByAds = T::Text(T::Rect(byAds, "_boosterQuantityByAds", {0.5f, 0.38f}, {200.0f, 70.0f}));
-    panel->_buyButtonByAds =
-        MakeButton(byAds, "_buyButtonByAds", {0.5f, 0.12f}, {300.0f, 110.0f}, "UI/Button/Video", "Free");
+    OfferIconByAds.Set(panel, Icon(byAds, OfferIconByAds.name, {0.5f, 0.65f}, {200.0f, 200.0f}));
+    OfferQuantityByAds.Set(panel, T::Text(T::Rect(byAds, OfferQuantityByAds.name, {0.5f, 0.38f}, {200.0f, 70.0f})));
+    OfferByAds.Set(panel,
+                   MakeButton(byAds, OfferByAds.name, {0.5f, 0.12f}, {300.0f, 110.0f}, "UI/Button/Video", "Free"));
     RectTransform* byCoin = T::Rect(window, "OfferByCoin", {0.72f, 0.5f}, {360.0f, 460.0f});
     T::Image(byCoin, "UI/Popup/Offer")->SetRaycastTarget(false);
-    panel->_boosterIconByCoin = Icon(byCoin, "_boosterIconByCoin", {0.5f, 0.65f}, {200.0f, 200.0f});
-    panel->_boosterQuantityByCoin = T::Text(T::Rect(byCoin, "_boosterQuantityByCoin", {0.5f, 0.38f}, {200.0f, 70.0f}));
-    RectTransform* buy = T::Rect(byCoin, "_buyButtonByCoin", {0.5f, 0.12f}, {300.0f, 110.0f});
-    panel->_buyButtonByCoin = T::Button<NiceButton>(buy, "UI/Button/Green", "");
-    panel->_labelPrice = T::Text(T::Stretched(buy, "_labelPrice"));
-    panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->_vipIcon = VipIcon(window);
+    OfferIconByCoin.Set(panel, Icon(byCoin, OfferIconByCoin.name, {0.5f, 0.65f}, {200.0f, 200.0f}));
+    OfferQuantityByCoin.Set(panel, T::Text(T::Rect(byCoin, OfferQuantityByCoin.name, {0.5f, 0.38f}, {200.0f, 70.0f})));
+    RectTransform* buy = T::Rect(byCoin, OfferByCoin.name, {0.5f, 0.12f}, {300.0f, 110.0f});
+    OfferByCoin.Set(panel, T::Button<NiceButton>(buy, "UI/Button/Green", ""));
+    OfferPrice.Set(panel, T::Text(T::Stretched(buy, OfferPrice.name)));
+    OfferClose.Set(panel,
+                   MakeButton(window, OfferClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
+    OfferVip.Set(panel, VipIcon(window, OfferVip.name));
 }
 
 void UIPopupMoreBooster::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _buyButtonByAds, "_buyButtonByAds");
-    engine::RequireWired(this, _boosterIconByAds, "_boosterIconByAds");
-    engine::RequireWired(this, _boosterIconByCoin, "_boosterIconByCoin");
-    engine::RequireWired(this, _boosterQuantityByAds, "_boosterQuantityByAds");
-    engine::RequireWired(this, _boosterQuantityByCoin, "_boosterQuantityByCoin");
-    engine::RequireWired(this, _buyButtonByCoin, "_buyButtonByCoin");
-    engine::RequireWired(this, _labelPrice, "_labelPrice");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _titleLabel, "_titleLabel");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    UIBasePopup::Init(id);
+    RequireWired(this, OfferByAds, OfferIconByAds, OfferIconByCoin, OfferQuantityByAds, OfferQuantityByCoin,
+                 OfferByCoin, OfferPrice, OfferClose, OfferTitle, OfferVip);
 }
 
 void UIPopupMoreBooster::OnBeforeFocus() {
@@ -236,8 +235,6 @@ void UIPopupMoreBooster::Listen(bool on) {
     P::Listen<&UIPopupMoreBooster::OnBuyButtonClicked>(_buyButtonByCoin, this, on);
     P::Listen<&UIPopupMoreBooster::OnCloseClicked>(_closeButton, this, on);
 }
-
-void UIPopupMoreBooster::OnBeforeLostFocus() { Listen(false); }
 
 void UIPopupMoreBooster::OnBuyButtonClicked() {
     auto& currency = DataShortcut::Currency();
@@ -274,16 +271,6 @@ void UIPopupMoreBooster::HandleOnWatchVideoReward(bool succeed) {
 
 void UIPopupMoreBooster::OnCloseClicked() { Close(); }
 
-engine::Task<> UIPopupMoreBooster::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _showAnimation);
-    co_await played;
-}
-
-engine::Task<> UIPopupMoreBooster::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _hideAnimation);
-    co_await played;
-}
-
 // ---- Not enough coins ----
 
 void UIPopupNotEnoughCoins::BuildTemplate(GameObject& root) {
@@ -291,23 +278,20 @@ void UIPopupNotEnoughCoins::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupNotEnoughCoins>();
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 800.0f});
-    panel->_animator = P::PopupAnimator(container->gameObject(), window);
+    P::PopupAnimator(panel, container, window);
     T::Heading(T::Rect(window, "Title", {0.5f, 0.88f}, {760.0f, 110.0f}), "Not enough coins");
     T::Image(T::Rect(window, "CoinIcon", {0.5f, 0.6f}, {220.0f, 220.0f}), "UI/Icon/Coin")->SetRaycastTarget(false);
-    panel->_coinLabel = T::Text(T::Rect(window, "_coinLabel", {0.5f, 0.4f}, {400.0f, 100.0f}));
-    panel->_watchButton =
-        MakeButton(window, "_watchButton", {0.5f, 0.16f}, {460.0f, 150.0f}, "UI/Button/Video", "Watch");
-    panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->_vipIcon = VipIcon(window);
+    CoinsLabel.Set(panel, T::Text(T::Rect(window, CoinsLabel.name, {0.5f, 0.4f}, {400.0f, 100.0f})));
+    CoinsWatch.Set(panel,
+                   MakeButton(window, CoinsWatch.name, {0.5f, 0.16f}, {460.0f, 150.0f}, "UI/Button/Video", "Watch"));
+    CoinsClose.Set(panel,
+                   MakeButton(window, CoinsClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
+    CoinsVip.Set(panel, VipIcon(window, CoinsVip.name));
 }
 
 void UIPopupNotEnoughCoins::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _watchButton, "_watchButton");
-    engine::RequireWired(this, _coinLabel, "_coinLabel");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    UIBasePopup::Init(id);
+    RequireWired(this, CoinsClose, CoinsWatch, CoinsLabel, CoinsVip);
 }
 
 void UIPopupNotEnoughCoins::OnBeforeFocus() {
@@ -319,9 +303,6 @@ void UIPopupNotEnoughCoins::Listen(bool on) {
     P::Listen<&UIPopupNotEnoughCoins::OnCloseButtonClicked>(_closeButton, this, on);
     P::Listen<&UIPopupNotEnoughCoins::OnWatchButtonClicked>(_watchButton, this, on);
 }
-
-void UIPopupNotEnoughCoins::OnAfterFocus() { Listen(true); }
-void UIPopupNotEnoughCoins::OnBeforeLostFocus() { Listen(false); }
 
 void UIPopupNotEnoughCoins::OnCloseButtonClicked() { Close(); }
 
@@ -358,16 +339,6 @@ void UIPopupNotEnoughCoins::ClaimRewards() {
     // To the skins screen's counter while that screen is open, else to the in-game one.
     RewardFlyIn::ToOpenScreen(SkinsId, {coins});
     Close();
-}
-
-engine::Task<> UIPopupNotEnoughCoins::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _showAnimation);
-    co_await played;
-}
-
-engine::Task<> UIPopupNotEnoughCoins::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _hideAnimation);
-    co_await played;
 }
 
 // ---- Templates ----

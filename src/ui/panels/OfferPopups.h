@@ -10,7 +10,7 @@
 #include "framework/definitions/EconomyTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PlayableDirector.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Button;
@@ -22,15 +22,12 @@ class Text;
 namespace Kestro::UI {
 
 // "PopupNewBooster": data "booster_type".
-class UIPopupNewBooster final : public UIBasePanel {
+class UIPopupNewBooster final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupNewBooster";
     static constexpr const char* TemplatePath = "UI/Popups/PopupNewBooster";
     static constexpr const char* DirectorPath = "UI/Popups/BoosterDemonstration";
 
-    const int hashFadeIn = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int hashFadeOut = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* m_Animator = nullptr;
     engine::Button* m_BtnClaim = nullptr;
     engine::Text* m_Title = nullptr;
     engine::Text* m_Description = nullptr;
@@ -47,25 +44,20 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 
 private:
     void RecycleDirector();
 };
 
 // "PopupMoreBooster": data "boosterType"; nothing in the game opens it yet.
-class UIPopupMoreBooster final : public UIBasePanel {
+class UIPopupMoreBooster final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupMoreBooster";
     static constexpr const char* TemplatePath = "UI/Popups/PopupMoreBooster";
     static constexpr int PRICE = 500;
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _buyButtonByAds = nullptr;
     engine::Image* _boosterIconByAds = nullptr;
     engine::Image* _boosterIconByCoin = nullptr;
@@ -87,17 +79,13 @@ public:
     void OnCloseClicked();
 
 protected:
+    // Listens from the start of its show.
     void OnBeforeFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-
-private:
-    void Listen(bool on);
+    void Listen(bool on) override;
 };
 
 // "PopupNotEnoughCoin".
-class UIPopupNotEnoughCoins final : public UIBasePanel {
+class UIPopupNotEnoughCoins final : public UIBasePopup {
 public:
     static constexpr const char* Id = "PopupNotEnoughCoin";
     static constexpr const char* TemplatePath = "UI/Popups/PopupNotEnoughCoin";
@@ -105,9 +93,6 @@ public:
     // The skins screen, whose coin counter takes the coins while it is open.
     static constexpr const char* SkinsId = "Skin";
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     engine::Button* _closeButton = nullptr;
     engine::Button* _watchButton = nullptr;
     engine::Text* _coinLabel = nullptr;
@@ -122,13 +107,7 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-
-private:
-    void Listen(bool on);
+    void Listen(bool on) override;
 };
 
 struct OfferPopups {

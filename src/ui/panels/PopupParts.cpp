@@ -1,6 +1,7 @@
 #include "ui/panels/PopupParts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/extensions/AnimatorExtension.h"
 #include "framework/extensions/TweenExtensions.h"
@@ -29,15 +30,15 @@ engine::RectTransform* Window(engine::RectTransform* container, engine::Vector2 
     return window;
 }
 
-engine::Animator* PopupAnimator(engine::GameObject* container, engine::Transform* window) {
-    engine::Animator* animator = T::Animator(container, {{ShowState, ShowLength}, {HideState, HideLength}});
-    ScaleWithState(animator, ShowState, window, true);
-    ScaleWithState(animator, HideState, window, false);
+engine::Animator* PopupAnimator(UIBasePopup* popup, engine::RectTransform* container, engine::Transform* window,
+                                float showLength, float hideLength) {
+    engine::Animator* animator = popup->MakeAnimator(container, showLength, hideLength);
+    ScaleWithState(animator, popup->_showAnimation, window, true);
+    ScaleWithState(animator, popup->_hideAnimation, window, false);
     return animator;
 }
 
-void ScaleWithState(engine::Animator* animator, const char* state, engine::Transform* target, bool growing) {
-    const int hash = engine::Animator::StringToHash(state);
+void ScaleWithState(engine::Animator* animator, int hash, engine::Transform* target, bool growing) {
     engine::Ref<engine::Animator> self(animator);
     engine::Ref<engine::Transform> ref(target);
     animator->onPose.Add(engine::Delegate<void(int, float)>([self, ref, hash, growing](int playing, float time) {
@@ -58,15 +59,16 @@ void FadeWithState(engine::Animator* animator, const char* state, engine::Canvas
     }));
 }
 
-engine::Task<> PlayAsync(engine::Animator* animator, int stateHash, float duration) {
+engine::Task<> PlayAsync(engine::Animator* animator, int stateHash, float duration, engine::CancellationToken token) {
     engine::Tween tween = AnimatorExtension::PlayManual(animator, stateHash, duration);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
+    engine::Task<> played = TweenExtensions::ToTask(tween, std::move(token));
     co_await played;
 }
 
-engine::Task<> PlayReverseAsync(engine::Animator* animator, int stateHash, float duration) {
+engine::Task<> PlayReverseAsync(engine::Animator* animator, int stateHash, float duration,
+                                engine::CancellationToken token) {
     engine::Tween tween = AnimatorExtension::PlayReverse(animator, stateHash, duration);
-    engine::Task<> played = TweenExtensions::ToTask(tween);
+    engine::Task<> played = TweenExtensions::ToTask(tween, std::move(token));
     co_await played;
 }
 

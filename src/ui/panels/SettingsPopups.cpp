@@ -9,7 +9,6 @@
 #include "framework/neighbours/NativeScreen.h"
 #include "framework/serialization/Json.h"
 #include "platform/assets/DataAssets.h"
-#include "platform/core/Wiring.h"
 #include "platform/loop/Application.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Graphic.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Toggle.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI {
@@ -88,14 +88,31 @@ void SoundChanged(bool value) {
 }
 void VibrationChanged(bool value) { DataShortcut::Setting().SetVibrationEnabled(value); }
 
-RectTransform* BuildWindow(GameObject& root, engine::Animator*& animator, const char* title) {
+RectTransform* BuildWindow(GameObject& root, UIBasePopup* popup, const char* title) {
     RectTransform* container = T::Root(root);
     T::Backdrop(container, 0.0f);
     RectTransform* window = P::Window(container, {900.0f, 1150.0f});
-    animator = P::PopupAnimator(container->gameObject(), window);
+    P::PopupAnimator(popup, container, window);
     T::Heading(T::Rect(window, "Title", {0.5f, 0.91f}, {700.0f, 110.0f}), title);
     return window;
 }
+
+constexpr WiredPart SettingsMusic{&UIPopupSettings::_musicSwitchButton, "_musicSwitchButton"};
+constexpr WiredPart SettingsSound{&UIPopupSettings::_soundSwitchButton, "_soundSwitchButton"};
+constexpr WiredPart SettingsVibration{&UIPopupSettings::_vibrationSwitchButton, "_vibrationSwitchButton"};
+constexpr WiredPart SettingsClose{&UIPopupSettings::_closeButton, "_closeButton"};
+constexpr WiredPart SettingsPrivacy{&UIPopupSettings::_privacyButton, "_privacyButton"};
+constexpr WiredPart SettingsRating{&UIPopupSettings::_ratingButton, "_ratingButton"};
+constexpr WiredPart SettingsVersion{&UIPopupSettings::_versionLabel, "_versionLabel"};
+constexpr WiredPart SettingsVip{&UIPopupSettings::_vipIcon, "_vipIcon"};
+
+constexpr WiredPart PauseClose{&UIPopupPause::m_BtnClose, "m_BtnClose"};
+constexpr WiredPart PauseQuit{&UIPopupPause::m_BtnQuit, "m_BtnQuit"};
+constexpr WiredPart PausePrivacy{&UIPopupPause::m_BtnPrivacy, "m_BtnPrivacy"};
+constexpr WiredPart PauseVersion{&UIPopupPause::m_LblVersion, "m_LblVersion"};
+constexpr WiredPart PauseMusic{&UIPopupPause::m_TglMusic, "m_TglMusic"};
+constexpr WiredPart PauseSound{&UIPopupPause::m_TglSound, "m_TglSound"};
+constexpr WiredPart PauseVibration{&UIPopupPause::m_TglVibration, "m_TglVibration"};
 
 }  // namespace
 
@@ -131,32 +148,26 @@ void OpenPolicyPage(const std::string& url) {
 
 void UIPopupSettings::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupSettings>();
-    RectTransform* window = BuildWindow(root, panel->_animator, "Settings");
-    panel->_musicSwitchButton = Switch(window, "_musicSwitchButton", "Music", 0.74f);
-    panel->_soundSwitchButton = Switch(window, "_soundSwitchButton", "Sound", 0.62f);
-    panel->_vibrationSwitchButton = Switch(window, "_vibrationSwitchButton", "Vibration", 0.5f);
-    panel->_privacyButton =
-        MakeButton(window, "_privacyButton", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
-    panel->_ratingButton =
-        MakeButton(window, "_ratingButton", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us");
-    panel->_closeButton = MakeButton(window, "_closeButton", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->_versionLabel = T::Heading(T::Rect(window, "_versionLabel", {0.5f, 0.07f}, {600.0f, 60.0f}), "");
-    RectTransform* vip = T::Rect(window, "_vipIcon", {0.08f, 0.94f}, {120.0f, 120.0f});
+    RectTransform* window = BuildWindow(root, panel, "Settings");
+    SettingsMusic.Set(panel, Switch(window, SettingsMusic.name, "Music", 0.74f));
+    SettingsSound.Set(panel, Switch(window, SettingsSound.name, "Sound", 0.62f));
+    SettingsVibration.Set(panel, Switch(window, SettingsVibration.name, "Vibration", 0.5f));
+    SettingsPrivacy.Set(panel, MakeButton(window, SettingsPrivacy.name, {0.5f, 0.34f}, {460.0f, 120.0f},
+                                          "UI/Button/Blue", "Privacy Policy"));
+    SettingsRating.Set(
+        panel, MakeButton(window, SettingsRating.name, {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Green", "Rate Us"));
+    SettingsClose.Set(panel,
+                      MakeButton(window, SettingsClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
+    SettingsVersion.Set(panel, T::Heading(T::Rect(window, SettingsVersion.name, {0.5f, 0.07f}, {600.0f, 60.0f}), ""));
+    RectTransform* vip = T::Rect(window, SettingsVip.name, {0.08f, 0.94f}, {120.0f, 120.0f});
     T::Image(vip, "UI/Icon/Vip")->SetRaycastTarget(false);
-    panel->_vipIcon = vip->gameObject();
+    SettingsVip.Set(panel, vip->gameObject());
 }
 
 void UIPopupSettings::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _musicSwitchButton, "_musicSwitchButton");
-    engine::RequireWired(this, _soundSwitchButton, "_soundSwitchButton");
-    engine::RequireWired(this, _vibrationSwitchButton, "_vibrationSwitchButton");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _privacyButton, "_privacyButton");
-    engine::RequireWired(this, _ratingButton, "_ratingButton");
-    engine::RequireWired(this, _versionLabel, "_versionLabel");
-    engine::RequireWired(this, _vipIcon, "_vipIcon");
+    UIBasePopup::Init(id);
+    RequireWired(this, SettingsMusic, SettingsSound, SettingsVibration, SettingsClose, SettingsPrivacy, SettingsRating,
+                 SettingsVersion, SettingsVip);
 }
 
 void UIPopupSettings::OnBeforeFocus() {
@@ -179,9 +190,6 @@ void UIPopupSettings::Listen(bool on) {
     P::Listen<&UIPopupSettings::OnPrivacyButtonClicked>(_privacyButton, this, on);
 }
 
-void UIPopupSettings::OnAfterFocus() { Listen(true); }
-void UIPopupSettings::OnBeforeLostFocus() { Listen(false); }
-
 void UIPopupSettings::OnMusicChanged(bool value) { MusicChanged(value); }
 void UIPopupSettings::OnSoundChanged(bool value) { SoundChanged(value); }
 void UIPopupSettings::OnVibrationChanged(bool value) { VibrationChanged(value); }
@@ -197,42 +205,27 @@ void UIPopupSettings::OnPrivacyButtonClicked() {
     OpenPolicyPage(_buildSettings ? _buildSettings->privacyPolicyUrl : "");
 }
 
-engine::Task<> UIPopupSettings::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _showAnimation);
-    co_await played;
-}
-
-engine::Task<> UIPopupSettings::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(_animator, _hideAnimation);
-    co_await played;
-}
-
 // ---- Pause ----
 
 void UIPopupPause::BuildTemplate(GameObject& root) {
     auto* panel = root.AddComponent<UIPopupPause>();
-    RectTransform* window = BuildWindow(root, panel->m_Animator, "Paused");
-    panel->m_TglMusic = Switch(window, "m_TglMusic", "Music", 0.74f);
-    panel->m_TglSound = Switch(window, "m_TglSound", "Sound", 0.62f);
-    panel->m_TglVibration = Switch(window, "m_TglVibration", "Vibration", 0.5f);
-    panel->m_BtnPrivacy =
-        MakeButton(window, "m_BtnPrivacy", {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue", "Privacy Policy");
-    panel->m_BtnQuit = MakeButton(window, "m_BtnQuit", {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Red", "Restart");
-    panel->m_BtnClose = MakeButton(window, "m_BtnClose", {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X");
-    panel->m_LblVersion = T::Heading(T::Rect(window, "m_LblVersion", {0.5f, 0.07f}, {600.0f, 60.0f}), "");
+    RectTransform* window = BuildWindow(root, panel, "Paused");
+    PauseMusic.Set(panel, Switch(window, PauseMusic.name, "Music", 0.74f));
+    PauseSound.Set(panel, Switch(window, PauseSound.name, "Sound", 0.62f));
+    PauseVibration.Set(panel, Switch(window, PauseVibration.name, "Vibration", 0.5f));
+    PausePrivacy.Set(panel, MakeButton(window, PausePrivacy.name, {0.5f, 0.34f}, {460.0f, 120.0f}, "UI/Button/Blue",
+                                       "Privacy Policy"));
+    PauseQuit.Set(panel,
+                  MakeButton(window, PauseQuit.name, {0.5f, 0.2f}, {460.0f, 120.0f}, "UI/Button/Red", "Restart"));
+    PauseClose.Set(panel,
+                   MakeButton(window, PauseClose.name, {0.95f, 0.95f}, {120.0f, 120.0f}, "UI/Button/Close", "X"));
+    PauseVersion.Set(panel, T::Heading(T::Rect(window, PauseVersion.name, {0.5f, 0.07f}, {600.0f, 60.0f}), ""));
     panel->m_BuildSetting = LoadBuildSettings();
 }
 
 void UIPopupPause::Init(const std::string& id) {
-    UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
-    engine::RequireWired(this, m_BtnQuit, "m_BtnQuit");
-    engine::RequireWired(this, m_BtnPrivacy, "m_BtnPrivacy");
-    engine::RequireWired(this, m_LblVersion, "m_LblVersion");
-    engine::RequireWired(this, m_TglMusic, "m_TglMusic");
-    engine::RequireWired(this, m_TglSound, "m_TglSound");
-    engine::RequireWired(this, m_TglVibration, "m_TglVibration");
+    UIBasePopup::Init(id);
+    RequireWired(this, PauseClose, PauseQuit, PausePrivacy, PauseVersion, PauseMusic, PauseSound, PauseVibration);
 }
 
 void UIPopupPause::Switches(bool on) {
@@ -256,10 +249,8 @@ void UIPopupPause::Listen(bool on) {
     P::Listen<&UIPopupPause::PrivacyOnClick>(m_BtnPrivacy, this, on);
 }
 
-void UIPopupPause::OnAfterFocus() { Listen(true); }
-
 void UIPopupPause::OnBeforeLostFocus() {
-    Listen(false);
+    UIBasePopup::OnBeforeLostFocus();
     Switches(false);
 }
 
@@ -275,16 +266,6 @@ void UIPopupPause::QuitOnClick() {
 }
 
 void UIPopupPause::PrivacyOnClick() { OpenPolicyPage(m_BuildSetting ? m_BuildSetting->privacyPolicyUrl : ""); }
-
-engine::Task<> UIPopupPause::TransitionInAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeIn);
-    co_await played;
-}
-
-engine::Task<> UIPopupPause::TransitionOutAsync(engine::CancellationToken) {
-    engine::Task<> played = P::PlayAsync(m_Animator, hashFadeOut);
-    co_await played;
-}
 
 void SettingsPopups::RegisterTemplates() {
     engine::Resources::RegisterTemplate(UIPopupSettings::TemplatePath, &UIPopupSettings::BuildTemplate);

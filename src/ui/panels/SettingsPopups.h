@@ -7,7 +7,7 @@
 
 #include "framework/resources/BuildSettings.h"
 #include "platform/anim/Animator.h"
-#include "ui/panels/UIBasePanel.h"
+#include "ui/panels/UIBasePopup.h"
 
 namespace engine {
 class Button;
@@ -26,14 +26,11 @@ std::shared_ptr<const KSBuildSettings> LoadBuildSettings();
 void OpenPolicyPage(const std::string& url);
 
 // "Settings".
-class UIPopupSettings final : public UIBasePanel {
+class UIPopupSettings final : public UIBasePopup {
 public:
     static constexpr const char* Id = "Settings";
     static constexpr const char* TemplatePath = "UI/Popups/Settings";
 
-    const int _showAnimation = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int _hideAnimation = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* _animator = nullptr;
     ToggleButton* _musicSwitchButton = nullptr;
     ToggleButton* _soundSwitchButton = nullptr;
     ToggleButton* _vibrationSwitchButton = nullptr;
@@ -56,24 +53,15 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
-    void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
-
-private:
-    void Listen(bool on);
+    void Listen(bool on) override;
 };
 
 // "Pause".
-class UIPopupPause final : public UIBasePanel {
+class UIPopupPause final : public UIBasePopup {
 public:
     static constexpr const char* Id = "Pause";
     static constexpr const char* TemplatePath = "UI/Popups/Pause";
 
-    const int hashFadeIn = engine::Animator::StringToHash("Popup_TransitionIn");
-    const int hashFadeOut = engine::Animator::StringToHash("Popup_TransitionOut");
-    engine::Animator* m_Animator = nullptr;
     engine::Button* m_BtnClose = nullptr;
     engine::Button* m_BtnQuit = nullptr;
     engine::Button* m_BtnPrivacy = nullptr;
@@ -94,13 +82,10 @@ public:
 
 protected:
     void OnBeforeFocus() override;
-    void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
-    engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
-    engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
+    void Listen(bool on) override;
 
 private:
-    void Listen(bool on);
     void Switches(bool on);
 };
 

@@ -18,6 +18,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIParticle.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/rewards/RewardTexts.h"
 #include "ui/rewards/UIPopupRewards.h"
 
@@ -62,52 +64,59 @@ void UIPanelCongratulation::BuildItemTemplate(engine::GameObject& root) {
     T::Text(T::Rect(rect, "lblQuantity", {0.5f, 0.1f}, {180.0f, 50.0f}));
 }
 
+namespace {
+
+constexpr WiredPart PanelAnimator{&UIPanelCongratulation::m_Animator, "m_Animator"};
+constexpr WiredPart MainItemAnimator{&UIPanelCongratulation::m_MainItemAnimator, "m_MainItemAnimator"};
+constexpr WiredPart SeparatorAnimator{&UIPanelCongratulation::m_SeparatorAnimator, "m_SeparatorAnimator"};
+constexpr WiredPart PfbItemReward{&UIPanelCongratulation::m_PfbItemReward, "m_PfbItemReward"};
+constexpr WiredPart SShockwaveFX{&UIPanelCongratulation::m_SShockwaveFX, "m_SShockwaveFX"};
+constexpr WiredPart ParticlesFX{&UIPanelCongratulation::m_ParticlesFX, "m_ParticlesFX"};
+constexpr WiredPart GlowFX{&UIPanelCongratulation::m_GlowFX, "m_GlowFX"};
+constexpr WiredPart MainIcon{&UIPanelCongratulation::m_MainIcon, "m_MainIcon"};
+constexpr WiredPart MainQuantity{&UIPanelCongratulation::m_MainQuantity, "m_MainQuantity"};
+constexpr WiredPart ContainerReward{&UIPanelCongratulation::m_ContainerReward, "m_ContainerReward"};
+constexpr WiredPart BtnClose{&UIPanelCongratulation::m_BtnClose, "m_BtnClose"};
+
+}  // namespace
+
 void UIPanelCongratulation::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelCongratulation>();
-    panel->m_Animator =
-        T::Animator(container->gameObject(), {{"UI_FadeIn", FadeInLength}, {"UI_FadeOut", FadeOutLength}});
+    PanelAnimator.Set(
+        panel, T::Animator(container->gameObject(), {{"UI_FadeIn", FadeInLength}, {"UI_FadeOut", FadeOutLength}}));
     T::Backdrop(container, 0.85f);
     T::Text(T::Rect(container, "Title", {0.5f, 0.85f}, {900.0f, 140.0f}), "Congratulations!");
     panel->m_SprMainCoin = engine::RenderAssets::LoadSprite("Sprites/Currency/CoinStack");
 
     RectTransform* main = T::Rect(container, "MainItem", {0.5f, 0.6f}, {520.0f, 520.0f});
-    panel->m_MainItemAnimator =
-        T::Animator(main->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
-    panel->m_GlowFX = Emitter(main, "m_GlowFX");
-    panel->m_MainIcon = T::Image(T::Rect(main, "m_MainIcon", {0.5f, 0.58f}, {300.0f, 300.0f}), "");
+    MainItemAnimator.Set(
+        panel, T::Animator(main->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}}));
+    GlowFX.Set(panel, Emitter(main, GlowFX.name));
+    MainIcon.Set(panel, T::Image(T::Rect(main, MainIcon.name, {0.5f, 0.58f}, {300.0f, 300.0f}), ""));
     panel->m_MainIcon->SetRaycastTarget(false);
-    panel->m_MainQuantity = T::Text(T::Rect(main, "m_MainQuantity", {0.5f, 0.12f}, {420.0f, 90.0f}));
+    MainQuantity.Set(panel, T::Text(T::Rect(main, MainQuantity.name, {0.5f, 0.12f}, {420.0f, 90.0f})));
     panel->m_MainQuantity->SetFontSize(64.0f);
-    panel->m_SShockwaveFX = Emitter(container, "m_SShockwaveFX");
-    panel->m_ParticlesFX = Emitter(container, "m_ParticlesFX");
+    SShockwaveFX.Set(panel, Emitter(container, SShockwaveFX.name));
+    ParticlesFX.Set(panel, Emitter(container, ParticlesFX.name));
 
     RectTransform* separator = T::Rect(container, "Separator", {0.5f, 0.37f}, {800.0f, 16.0f});
     T::Image(separator, "UI/Congratulation/Separator", {1.0f, 0.9f, 0.6f, 1.0f})->SetRaycastTarget(false);
-    panel->m_SeparatorAnimator =
-        T::Animator(separator->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}});
-    panel->m_ContainerReward = T::Rect(container, "m_ContainerReward", {0.5f, 0.26f}, {1000.0f, 220.0f});
-    panel->m_PfbItemReward = engine::Resources::LoadTemplate(ItemPath);
+    SeparatorAnimator.Set(
+        panel, T::Animator(separator->gameObject(), {{"UI_FadeIn", PresentLength}, {"UI_FadeOut", FadeOutLength}}));
+    ContainerReward.Set(panel, T::Rect(container, ContainerReward.name, {0.5f, 0.26f}, {1000.0f, 220.0f}));
+    PfbItemReward.Set(panel, engine::Resources::LoadTemplate(ItemPath));
 
-    RectTransform* close = T::Rect(container, "m_BtnClose", {0.5f, 0.08f}, {1080.0f, 200.0f});
+    RectTransform* close = T::Rect(container, BtnClose.name, {0.5f, 0.08f}, {1080.0f, 200.0f});
     T::Image(close, "UI/Backdrop", {0.0f, 0.0f, 0.0f, 0.0f});
-    panel->m_BtnClose = close->gameObject()->AddComponent<engine::Button>();
+    BtnClose.Set(panel, close->gameObject()->AddComponent<engine::Button>());
     panel->m_GraphicClose = T::Text(T::Stretched(close, "Label"), "Tap to continue");
 }
 
 void UIPanelCongratulation::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_MainItemAnimator, "m_MainItemAnimator");
-    engine::RequireWired(this, m_SeparatorAnimator, "m_SeparatorAnimator");
-    engine::RequireWired(this, m_PfbItemReward, "m_PfbItemReward");
-    engine::RequireWired(this, m_SShockwaveFX, "m_SShockwaveFX");
-    engine::RequireWired(this, m_ParticlesFX, "m_ParticlesFX");
-    engine::RequireWired(this, m_GlowFX, "m_GlowFX");
-    engine::RequireWired(this, m_MainIcon, "m_MainIcon");
-    engine::RequireWired(this, m_MainQuantity, "m_MainQuantity");
-    engine::RequireWired(this, m_ContainerReward, "m_ContainerReward");
-    engine::RequireWired(this, m_BtnClose, "m_BtnClose");
+    RequireWired(this, PanelAnimator, MainItemAnimator, SeparatorAnimator, PfbItemReward, SShockwaveFX, ParticlesFX,
+                 GlowFX, MainIcon, MainQuantity, ContainerReward, BtnClose);
     engine::RequireWired(this, m_GraphicClose, "m_GraphicClose");
 }
 
@@ -160,15 +169,13 @@ void UIPanelCongratulation::OnBeforeFocus() {
 engine::Task<> UIPanelCongratulation::TransitionInAsync(engine::CancellationToken token) {
     if (pCanvasGroup())
         TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 1.0f, FadeInLength).From(0.0f), token);
-    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, hashFadeIn, FadeInLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayAsync(m_Animator, hashFadeIn, FadeInLength, token);
     co_await played;
 }
 
 engine::Task<> UIPanelCongratulation::TransitionOutAsync(engine::CancellationToken token) {
     if (pCanvasGroup()) TweenExtensions::Forget(engine::Tweens::Fade(pCanvasGroup(), 0.0f, FadeOutLength), token);
-    engine::Tween tween = AnimatorExtension::PlayManual(m_Animator, hashFadeOut, FadeOutLength, 0.0f, 1);
-    engine::Task<> played = TweenExtensions::ToTask(tween, token);
+    engine::Task<> played = PopupParts::PlayAsync(m_Animator, hashFadeOut, FadeOutLength, token);
     co_await played;
     if (pCanvasGroup()) pCanvasGroup()->SetAlpha(1.0f);
 }

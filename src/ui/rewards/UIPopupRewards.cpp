@@ -20,6 +20,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/timeline/KSTimelineBuilder.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -105,6 +106,22 @@ const engine::StaticReset UIPopupRewardsHandOnsReset("UIPopupRewards hand-ons", 
                                                      &UIPopupRewards::ClearHandOns);
 }  // namespace
 
+namespace {
+
+constexpr WiredPart ShowAnimation{&UIPopupRewards::_showAnimation, "_showAnimation"};
+constexpr WiredPart BonusTitleAnimation{&UIPopupRewards::_bonusTitleAnimation, "_bonusTitleAnimation"};
+constexpr WiredPart ContinueButtonAnimation{&UIPopupRewards::_continueButtonAnimation, "_continueButtonAnimation"};
+constexpr WiredPart CloseAnimation{&UIPopupRewards::_closeAnimation, "_closeAnimation"};
+constexpr WiredPart MainRewardIcon{&UIPopupRewards::_mainRewardIcon, "_mainRewardIcon"};
+constexpr WiredPart MainRewardShineIcon{&UIPopupRewards::_mainRewardShineIcon, "_mainRewardShineIcon"};
+constexpr WiredPart MainRewardQuantity{&UIPopupRewards::_mainRewardQuantity, "_mainRewardQuantity"};
+constexpr WiredPart RewardContainer{&UIPopupRewards::_rewardContainer, "_rewardContainer"};
+constexpr WiredPart RewardItemPrefab{&UIPopupRewards::_rewardItemPrefab, "_rewardItemPrefab"};
+constexpr WiredPart CloseButton{&UIPopupRewards::_closeButton, "_closeButton"};
+constexpr WiredPart ClaimX2Button{&UIPopupRewards::_claimX2Button, "_claimX2Button"};
+
+}  // namespace
+
 void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPopupRewards>();
@@ -113,26 +130,27 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
     engine::CanvasGroup* windowGroup = Group(window);
     T::Sliced(window, "UI/Popup/Frame");
     T::Heading(T::Rect(window, "Title", {0.5f, 0.92f}, {800.0f, 110.0f}), "You got");
-    panel->_mainRewardShineIcon = T::Image(T::Rect(window, "_mainRewardShineIcon", {0.5f, 0.68f}, {380.0f, 380.0f}), "",
-                                           {1.0f, 1.0f, 1.0f, 0.35f});
+    MainRewardShineIcon.Set(panel, T::Image(T::Rect(window, MainRewardShineIcon.name, {0.5f, 0.68f}, {380.0f, 380.0f}),
+                                            "", {1.0f, 1.0f, 1.0f, 0.35f}));
     panel->_mainRewardShineIcon->SetRaycastTarget(false);
-    panel->_mainRewardIcon = T::Image(T::Rect(window, "_mainRewardIcon", {0.5f, 0.68f}, {260.0f, 260.0f}), "");
+    MainRewardIcon.Set(panel, T::Image(T::Rect(window, MainRewardIcon.name, {0.5f, 0.68f}, {260.0f, 260.0f}), ""));
     panel->_mainRewardIcon->SetRaycastTarget(false);
-    panel->_mainRewardQuantity = T::Text(T::Rect(window, "_mainRewardQuantity", {0.5f, 0.5f}, {400.0f, 90.0f}));
+    MainRewardQuantity.Set(panel, T::Text(T::Rect(window, MainRewardQuantity.name, {0.5f, 0.5f}, {400.0f, 90.0f})));
     panel->_mainRewardQuantity->SetFontSize(60.0f);
     RectTransform* bonus = T::Rect(window, "BonusTitle", {0.5f, 0.42f}, {700.0f, 70.0f});
     engine::CanvasGroup* bonusGroup = Group(bonus);
     T::Text(bonus, "Bonus");
-    panel->_rewardContainer = T::Rect(window, "_rewardContainer", {0.5f, 0.3f}, {900.0f, 200.0f});
-    panel->_rewardItemPrefab = engine::Resources::LoadTemplate(ItemPath);
+    RewardContainer.Set(panel, T::Rect(window, RewardContainer.name, {0.5f, 0.3f}, {900.0f, 200.0f}));
+    RewardItemPrefab.Set(panel, engine::Resources::LoadTemplate(ItemPath));
     RectTransform* buttons = T::Rect(window, "Buttons", {0.5f, 0.1f}, {900.0f, 160.0f});
     engine::CanvasGroup* buttonsGroup = Group(buttons);
-    panel->_claimX2Button = T::Button<NiceButton>(T::Rect(buttons, "_claimX2Button", {0.27f, 0.5f}, {400.0f, 140.0f}),
-                                                  "UI/Button/Video", "x2");
-    panel->_closeButton = T::Button<NiceButton>(T::Rect(buttons, "_closeButton", {0.73f, 0.5f}, {400.0f, 140.0f}),
-                                                "UI/Button/Green", "Continue");
+    ClaimX2Button.Set(panel,
+                      T::Button<NiceButton>(T::Rect(buttons, ClaimX2Button.name, {0.27f, 0.5f}, {400.0f, 140.0f}),
+                                            "UI/Button/Video", "x2"));
+    CloseButton.Set(panel, T::Button<NiceButton>(T::Rect(buttons, CloseButton.name, {0.73f, 0.5f}, {400.0f, 140.0f}),
+                                                 "UI/Button/Green", "Continue"));
 
-    panel->_showAnimation = Player(container, "_showAnimation");
+    ShowAnimation.Set(panel, Player(container, ShowAnimation.name));
     KSTimelineBuilder(*panel->_showAnimation)
         .FullDuration(0.5f)
         .Add<ClipCanvasGroup>(windowGroup)
@@ -145,7 +163,7 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
         .From(Vector3::one() * 0.6f)
         .To(Vector3::one())
         .Ease(KSEase::EaseType::OutBack);
-    panel->_bonusTitleAnimation = Player(container, "_bonusTitleAnimation");
+    BonusTitleAnimation.Set(panel, Player(container, BonusTitleAnimation.name));
     KSTimelineBuilder(*panel->_bonusTitleAnimation)
         .FullDuration(0.4f)
         .Add<ClipCanvasGroup>(bonusGroup)
@@ -153,7 +171,7 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
         .Initial(0.0f)
         .From(0.0f)
         .To(1.0f);
-    panel->_continueButtonAnimation = Player(container, "_continueButtonAnimation");
+    ContinueButtonAnimation.Set(panel, Player(container, ContinueButtonAnimation.name));
     KSTimelineBuilder(*panel->_continueButtonAnimation)
         .FullDuration(0.3f)
         .Add<ClipCanvasGroup>(buttonsGroup)
@@ -161,7 +179,7 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
         .Initial(0.0f)
         .From(0.0f)
         .To(1.0f);
-    panel->_closeAnimation = Player(container, "_closeAnimation");
+    CloseAnimation.Set(panel, Player(container, CloseAnimation.name));
     KSTimelineBuilder(*panel->_closeAnimation)
         .FullDuration(0.25f)
         .Add<ClipCanvasGroup>(windowGroup)
@@ -172,17 +190,9 @@ void UIPopupRewards::BuildTemplate(engine::GameObject& root) {
 
 void UIPopupRewards::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, _showAnimation, "_showAnimation");
-    engine::RequireWired(this, _bonusTitleAnimation, "_bonusTitleAnimation");
-    engine::RequireWired(this, _continueButtonAnimation, "_continueButtonAnimation");
-    engine::RequireWired(this, _closeAnimation, "_closeAnimation");
-    engine::RequireWired(this, _mainRewardIcon, "_mainRewardIcon");
-    engine::RequireWired(this, _mainRewardShineIcon, "_mainRewardShineIcon");
-    engine::RequireWired(this, _mainRewardQuantity, "_mainRewardQuantity");
-    engine::RequireWired(this, _rewardContainer, "_rewardContainer");
-    engine::RequireWired(this, _rewardItemPrefab, "_rewardItemPrefab");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _claimX2Button, "_claimX2Button");
+    RequireWired(this, ShowAnimation, BonusTitleAnimation, ContinueButtonAnimation, CloseAnimation, MainRewardIcon,
+                 MainRewardShineIcon, MainRewardQuantity, RewardContainer, RewardItemPrefab, CloseButton,
+                 ClaimX2Button);
     Core::GlobalPool().WarmupCapacity(_rewardItemPrefab, WarmRows);
 }
 

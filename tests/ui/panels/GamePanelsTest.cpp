@@ -595,3 +595,76 @@ TEST_F(GamePanelsTest, TheSettingsPopupReadsTheVersionItselfAndOpensOnlyAnHttpsP
     Seconds(0.6f);
     EXPECT_FALSE(Open(UI::UIPopupSettings::Id));
 }
+
+// ---- Every popup's show and hide ----
+
+namespace {
+
+struct PopupTiming {
+    const char* id;
+    const char* button;
+    float show;
+    float hide;
+};
+
+// The shared lengths, and the win panel's own.
+const PopupTiming PopupTimings[] = {
+    {UI::UIPopupOutOfSpace::Id, "m_BtnClose", UI::UIBasePopup::ShowLength, UI::UIBasePopup::HideLength},
+    {UI::UIPopupLose::Id, "m_BtnRetry", 0.3f, 0.2f},
+    {UI::UIPopupPause::Id, "m_BtnClose", 0.3f, 0.2f},
+    {UI::UIPopupMessage::Id, "_okayButton", 0.3f, 0.2f},
+    {UI::UIPopupNewBooster::Id, "m_BtnClaim", 0.3f, 0.2f},
+    {UI::UIPopupNotEnoughCoins::Id, "_watchButton", 0.3f, 0.2f},
+    {UI::UIPanelWin::Id, "_btnClaim", 0.6f, 0.3f},
+};
+
+}  // namespace
+
+TEST_F(GamePanelsTest, EachPopupShowsAndHidesOverItsStateLengthAndListensOnlyWhileOpen) {
+    for (const PopupTiming& t : PopupTimings) {
+        auto* popup = Panel<UI::UIBasePopup>(t.id);
+        ASSERT_NE(popup, nullptr) << t.id;
+        auto opened = [popup] { return popup->pState() == UI::PanelState::Opened; };
+        auto closed = [popup] { return popup->pState() == UI::PanelState::Closed; };
+        Core::ShowPopup(t.id);
+        ASSERT_EQ(popup->pState(), UI::PanelState::Opening) << t.id;
+        // Found while open: a closed popup's widgets are switched off.
+        engine::Button* button = popup->FindButton(t.button);
+        ASSERT_NE(button, nullptr) << t.id;
+        const size_t own = button->onClick().RuntimeCount();
+        // The tween starts on the next frame and its end is seen on the one after.
+        EXPECT_NEAR(FramesUntil(opened, 200) * BoardFrame, t.show, 3 * BoardFrame) << t.id;
+        EXPECT_EQ(button->onClick().RuntimeCount(), own + 1) << t.id << ": it listens once shown";
+
+        service->Close(t.id);
+        EXPECT_EQ(button->onClick().RuntimeCount(), own) << t.id << ": not while it hides";
+        EXPECT_NEAR(FramesUntil(closed, 200) * BoardFrame, t.hide, 3 * BoardFrame) << t.id;
+        Seconds(0.6f);
+
+        // Shown again, it listens once, not twice.
+        Core::ShowPopup(t.id);
+        FramesUntil(opened, 200);
+        EXPECT_EQ(button->onClick().RuntimeCount(), own + 1) << t.id;
+        service->Close(t.id);
+        FramesUntil(closed, 200);
+        Seconds(0.6f);
+    }
+}
+
+TEST_F(GamePanelsTest, APopupClosedDuringItsShowEndsTheShowThenHides) {
+    for (const PopupTiming& t : PopupTimings) {
+        auto* popup = Panel<UI::UIBasePopup>(t.id);
+        ASSERT_NE(popup, nullptr) << t.id;
+        Core::ShowPopup(t.id);
+        engine::Button* button = popup->FindButton(t.button);
+        ASSERT_NE(button, nullptr) << t.id;
+        const size_t own = button->onClick().RuntimeCount();
+        Frames(3);
+        service->Close(t.id);
+        EXPECT_EQ(popup->pState(), UI::PanelState::Opening) << t.id << ": the show plays on";
+        const int frames = FramesUntil([popup] { return popup->pState() == UI::PanelState::Closed; }, 300);
+        EXPECT_NEAR((frames + 3) * BoardFrame, t.show + t.hide, 5 * BoardFrame) << t.id;
+        EXPECT_EQ(button->onClick().RuntimeCount(), own) << t.id << ": no handler left behind";
+        Seconds(0.6f);
+    }
+}

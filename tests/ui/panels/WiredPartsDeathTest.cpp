@@ -59,6 +59,10 @@ TEST_F(WiredPartsDeathTest, AScreenLoadedWithoutOneOfItsPartsStopsTheGameNamingI
         {"pause without its restart button", &UI::UIPopupPause::BuildTemplate,
          [](engine::GameObject& root) { Of<UI::UIPopupPause>(root).m_BtnQuit = nullptr; },
          "UIPopupPause on '.*': wired part 'm_BtnQuit' is missing"},
+        // The popup base's own part.
+        {"lose without its animator", &UI::UIPopupLose::BuildTemplate,
+         [](engine::GameObject& root) { Of<UI::UIPopupLose>(root)._animator = nullptr; },
+         "UIPopupLose on '.*': wired part '_animator' is missing"},
         {"win without its picture", &UI::UIPanelWin::BuildTemplate,
          [](engine::GameObject& root) { Of<UI::UIPanelWin>(root)._pictureImage = nullptr; },
          "UIPanelWin on '.*': wired part '_pictureImage' is missing"},
