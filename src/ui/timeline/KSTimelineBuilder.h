@@ -71,10 +71,13 @@ private:
     Kind& clip_;
 };
 
+// Adds to the timeline's clips (never replaces them); the builder must not outlive the timeline.
+// A clip given a null target is kept but never evaluated.
 class KSTimelineBuilder {
 public:
     explicit KSTimelineBuilder(KSAnimator& timeline) : timeline_(timeline) {}
 
+    // Never shorter than 0.1 s; clips past the end are cut off there.
     KSTimelineBuilder& FullDuration(float seconds) {
         timeline_.SetFullDuration(seconds);
         return *this;
