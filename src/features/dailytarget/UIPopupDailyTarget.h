@@ -85,6 +85,7 @@ public:
     // draws the day's missions, and unclaimed missions are listed before claimed ones.
     static constexpr const char* Id = "PopupDailyTarget";
     static constexpr const char* TemplatePath = "UI/Popups/PopupDailyTarget";
+    // Rows made at the first show; seconds of the claim's steps; the countdown's refresh period.
     static constexpr int Rows = DailyTargetData::MISSIONS_PER_DAY;
     static constexpr float ItemToDisappearDelay = 0.5f;
     static constexpr float RowMoveLength = 0.35f;

@@ -20,6 +20,8 @@ class UICurrencyHome final : public Kestro::UI::UIBasePanel, public Kestro::UI::
 public:
     static constexpr const char* Id = "UICurrencyHome";
     static constexpr const char* TemplatePath = "UI/Panels/UICurrencyHome";
+    // The ticket counter's height in its row and the seconds it slides back there when the wheel
+    // opens or closes. SpinTicketHeightOnShow is read by nothing.
     static constexpr float SpinTicketHeight = 256.0f;
     static constexpr float SpinTicketHeightOnShow = -28.0f;
     static constexpr float SpinTicketMove = 0.2f;

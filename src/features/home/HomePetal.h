@@ -28,10 +28,13 @@ class HomePetal final : public engine::Behaviour, public engine::IPointerClickHa
 public:
     // Petals made ahead in the scene pool; the flower's own petals, each a child with spring bones.
     static constexpr int PoolWarmup = 20;
+    // Seconds to close the petals and to shrink away; how far a petal leans out before its throw;
+    // a flight lasts FlightStretch times timeMovePetalToTarget.
     static constexpr float CloseDuration = 0.5f;
     static constexpr float LeaveDuration = 0.5f;
     static constexpr float LeanDistance = 0.25f;
     static constexpr float FlightStretch = 4.0f;
+    // Petals on the flower, each its own colour.
     static constexpr int ColourCount = 6;
 
     engine::Animator* petalAnimator = nullptr;
@@ -39,12 +42,17 @@ public:
     engine::Text* textPetal = nullptr;
     engine::GameObject* title = nullptr;
     engine::GameObject* pistil = nullptr;
+    // Each petal's bones and leaf colour, in the order found; a thrown petal's entry is replaced
+    // by the one grown in its place.
     std::vector<std::pair<engine::SpringBones*, MaterialBlockColor*>> _petalData;
+    // Seconds: a petal's growth, a flight's base, one shake of the spin.
     float scaleDuration = 0.25f;
     float timeMovePetalToTarget = 0.15f;
     float petalRotateDuration = 1.25f;
+    // The spin's shake (degrees per axis) and its vibrato (shakes per second).
     engine::Vector3 targetRotation{};
     float frequency = 0.0f;
+    // Seconds a petal leans before it flies, and between two throws while spinning.
     float petalDelayBeforeFill = 0.0f;
     float spawnPetalCycle = 0.0f;
 

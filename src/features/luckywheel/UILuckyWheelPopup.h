@@ -33,6 +33,8 @@ public:
     static constexpr const char* Id = "PopupLuckySpin";
     static constexpr const char* TemplatePath = "UI/Popups/PopupLuckySpin";
 
+    // Slots on the wheel; whole turns and seconds of a spin; degrees past a slot border in which
+    // the arrow is pushed.
     static constexpr int ITEM_QUANTITY = 8;
     static constexpr int NUMBER_OF_ROTATION = 8;
     static constexpr float DURATION_ROTATE = 8.0f;
