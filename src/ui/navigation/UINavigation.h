@@ -118,7 +118,6 @@ public:
     void AssignManager(UINavigation* manager, IPanel* mainPanel);
 
     // The focus steps, called by the pager; overrides call the base first to keep the state.
-
     virtual void OnBeforeFocus() { pState_ = PanelState::Opening; }
     virtual void OnAfterFocus() { pState_ = PanelState::Opened; }
     virtual void OnBeforeLostFocus() { pState_ = PanelState::Closing; }
@@ -164,6 +163,7 @@ public:
     // tab shown or an index out of range does nothing.
     void OnPageSelected(int index);
 
+    // The page turned to last; null before Init.
     UINavigationPage* CurrentPage() const { return _currentPage; }
     int CurrentIndex() const { return _currentIndex; }
 

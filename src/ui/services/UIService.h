@@ -71,7 +71,7 @@ public:
     engine::Task<> LoadPanelsAsync(std::string sceneName, engine::CancellationToken token) override;
     // One panel a frame, in list order; an id already loaded keeps its panel (the first entry
     // wins). A template that fails to load or to make its panel is logged and skipped. The
-    // panels take the token as theirs, so cancelling it also cuts their transitions short.
+    // panels take the token as theirs: their transitions are handed it from then on.
     engine::Task<> LoadPanelsAsync(std::vector<UIPrefabDefinitions::Datum> panelData, engine::CancellationToken token);
     engine::Task<> UnloadPanelsAsync(std::string sceneName, engine::CancellationToken token) override;
     // Destroys and unregisters each listed panel that is loaded, one a frame; the popup history
