@@ -39,18 +39,18 @@ TEST_F(LiveServiceTest, LivesStayBetweenZeroAndTheMostAndALossBelowItStartsTheRe
     EXPECT_FALSE(Lives().IsInfinite());
     struct Case {
         int start;
-        int earn;  // 0: one life lost
+        int earn;  // 0: one life lost; below 0: a caller's mistake, logged and ignored
         int after;
         bool refilling;
         size_t events;  // a started refill ticks once at once
     };
     const Case cases[] = {{4, 3, 5, false, 1}, {5, 1, 5, false, 1}, {0, 2, 2, false, 1}, {7, 1, 7, false, 1},
-                          {5, 0, 4, true, 2},  {0, 0, 0, true, 2},  {6, 0, 5, false, 1}};
+                          {5, 0, 4, true, 2},  {0, 0, 0, true, 2},  {6, 0, 5, false, 1}, {3, -2, 3, false, 0}};
     for (const auto& c : cases) {
         Record().FinishRefill();
         SetLives(c.start);
         Recorder<EventLiveChanged> changed;
-        if (c.earn > 0)
+        if (c.earn != 0)
             Lives().EarnLive(c.earn);
         else
             Lives().LostLive();
@@ -58,6 +58,7 @@ TEST_F(LiveServiceTest, LivesStayBetweenZeroAndTheMostAndALossBelowItStartsTheRe
         EXPECT_EQ(Lives().IsRefilling(), c.refilling) << c.start << " " << c.earn;
         EXPECT_EQ(changed.seen.size(), c.events) << c.start << " " << c.earn;
     }
+    EXPECT_TRUE(console->Contains("EarnLive(-2) ignored"));
 }
 
 TEST_F(LiveServiceTest, ThreeLossesRunOneTimerAndTheLivesComeBackOnePerTickAfterItsEnd) {

@@ -40,6 +40,8 @@ public:
 
     UIPopupDailyReward() : UIBasePopup(FadeInState, FadeOutState) {}
 
+    // One reward on a card: its definition's icon (none for a reward the definitions lack) and
+    // "X<n>", infinite lives as a time. Stops the game when the view lacks its parts.
     class UIReward {
     public:
         UIReward(engine::GameObject* view, const RewardData& reward);
@@ -53,11 +55,16 @@ public:
             engine::Animator::StringToHash("PopupDailyReward_Item_Checkmark_FadeIn");
         static inline const int ANIMATION_FADE_IN = engine::Animator::StringToHash("PopupDailyReward_Item_FadeIn");
 
+        // day counts from 1 ("DAY n"); one reward view per reward, copied from the card's first.
+        // Stops the game when the card lacks a part.
         UIItem(engine::GameObject* card, int day, const std::vector<RewardData>& rewards);
+        // currentDay counts from 0: days before it are ticked, today shows its active look, and
+        // glows until claimed.
         void UpdateState(int currentDay, bool claimedCurrentDay);
         void SetBeforeFadeInState();
         engine::Tween PlayFadeIn();
         engine::Tween PlayCheckAnimation();
+        // From 0, as the record counts days.
         int Day() const { return _day; }
 
         engine::Animator* _animator = nullptr;
@@ -81,22 +88,35 @@ public:
     std::vector<std::unique_ptr<UIItem>> _items;
     const Definitions::DailyRewardDefinition* _definition = nullptr;
 
+    // One card per day of the definition (7 without one loaded), at most MaxCards.
     static void BuildTemplate(engine::GameObject& root);
     // One reward's view: "Icon" and "TextQuantity" under a root of that name.
     static engine::GameObject* BuildRewardView(engine::Transform* parent, const std::string& name);
 
+    // Needs the definitions loaded; a day without its card is logged and it and later days are
+    // left off.
     void Init(const std::string& id) override;
+    // Remakes the cards' views from the definition.
     void SetupItems();
     void OnCloseButtonClicked();
+    // Claims today's rewards once (see ClaimAsync).
     void OnGetButtonClicked();
+    // Shows a rewarded video for the double claim; with none loaded, asks for one and shows the
+    // no-ads message. Ignored while busy.
     void OnRewardX2ButtonClicked();
+    // A watched video claims twice over; an unwatched one leaves today claimable.
     void HandleOnWatchVideoReward(bool succeed);
+    // Ticks today's card, closes, marks the day claimed and flies its rewards times factor
+    // (within int) to the screen beneath. Does nothing while busy, once today is claimed, or
+    // for a saved day the definition does not list.
     engine::Task<> ClaimAsync(int factor);
     // A claim or a video is under way: further taps on get and x2 do nothing.
     bool IsBusy() const { return _claiming || _videoPending; }
 
 protected:
+    // Each show reads the record: the cards' states, and get and x2 or close.
     void OnBeforeFocus() override;
+    // The close button listens only while open; get and x2 from Init on, guarded by the claim.
     void Listen(bool on) override;
     // Starts the show without awaiting it and fades the cards in one after another.
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;

@@ -13,21 +13,31 @@ namespace Kestro::Controller {
 
 class HomeController final : public BaseController {
 public:
+    // The scene's building view, set where the scene is built; not owned.
     Kestro::Building::HomeBuildingController* homeBuildingController = nullptr;
     Kestro::Building::HomeBuildingController* HomeBuildingController() const { return homeBuildingController; }
 
+    // Only logs "Home started": the scene holds no state of its own to load, unload or reset.
     engine::Task<> LoadAsync() override;
     engine::Task<> UnloadAsync() override;
     engine::Task<> ResetAsync() override;
+    // Starts AutoShowPopupsAsync without waiting for it.
     void Activate() override;
 
+    // One frame later (nothing, if the controller is gone by then), the daily reward, VIP
+    // rewards and rating popups, each when due, appended so they open one after another.
     engine::Task<> AutoShowPopupsAsync();
+    // Each appends its popup when due and says whether it did. The rating is due once per level
+    // of the rating list, while enabled and not yet rated; asking marks the level as shown.
     bool ShowDailyReward();
     bool ShowVIPAccessRewards();
     bool ShowRating();
+    // The play button: sets GAME.
     void Ins_OnBattleClicked();
 
-    // The number keys of the top row, tested each frame.
+    // With --dev only, the number keys of the top row: 1 to 4 grant test rewards through the
+    // rewards popup, 5 and 6 open the shop and skins, 7 and 8 the curtain, 9 the daily reward.
+    // One key a frame, on its press.
     void Update() override;
 
 private:

@@ -20,6 +20,8 @@ class UICurrencyHome final : public Kestro::UI::UIBasePanel, public Kestro::UI::
 public:
     static constexpr const char* Id = "UICurrencyHome";
     static constexpr const char* TemplatePath = "UI/Panels/UICurrencyHome";
+    // The ticket counter's height in its row and the seconds it slides back there when the wheel
+    // opens or closes. SpinTicketHeightOnShow is read by nothing.
     static constexpr float SpinTicketHeight = 256.0f;
     static constexpr float SpinTicketHeightOnShow = -28.0f;
     static constexpr float SpinTicketMove = 0.2f;
@@ -35,13 +37,20 @@ public:
     Kestro::UI::UICurrency* gemCurrency = nullptr;
     Kestro::UI::UICurrency* spinTicketCurrency = nullptr;
 
+    // The row of three counters along the top and the lives widget.
     static void BuildTemplate(engine::GameObject& root);
+    // Stops the game when the animator or a counter is not wired.
     void Init(const std::string& id) override;
+    // The wheel opening or closing: the ticket counter slides back to its row; on opening, the
+    // counters' icons are fired as OnLuckyWheelOpened for the wheel's prizes to fly to.
     void OnGoToLuckySpinHandle(Kestro::LuckyWheel::OnOpenLuckySpin e);
     using Kestro::UI::IContainRewardTarget::GetRewardTarget;
+    // The counter for coins, gems or spin tickets; null for any other currency.
     Kestro::UI::IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
 protected:
+    // Each show reads the counts afresh, puts the ticket counter back in its row and listens
+    // for the wheel.
     void OnBeforeFocus() override;
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;

@@ -14,7 +14,11 @@ struct HomeScene {
     // Petals each building part takes.
     static constexpr int PetalsPerPart = 10;
 
+    // Registers the buildings', placeholder's, petal's and flower's templates, the lives widgets,
+    // the currency bar, "PanelBuilding" and the home panels; a second call replaces them.
     static void RegisterTemplates();
+    // Makes the scene's objects in the active scene; the templates must be registered first.
+    // Each call makes a new set.
     static void Build();
 };
 

@@ -75,6 +75,10 @@ void LiveService::LostLive() {
 }
 
 void LiveService::EarnLive(int amount) {
+    if (amount < 0) {
+        QLogger::Log(fmt::format("[Live] EarnLive({0}) ignored: lives are taken with LostLive", amount));
+        return;
+    }
     int current = CurrentLive();
     // In 64 bits: an amount near the int limit must not wrap below the most.
     std::int64_t wanted = std::min<std::int64_t>(static_cast<std::int64_t>(current) + amount, _definition->maxLive);

@@ -18,15 +18,18 @@ namespace Kestro::Services {
 
 class LiveService final : public ILiveService, public IServiceLoad {
 public:
+    // Cancels both countdowns; a pass still waiting ends without touching the service.
     ~LiveService() override;
 
     // Takes the records and the definition, and resumes a saved refill or infinite state.
     void Load() override;
 
+    // The Live currency and the record's states; the service must be loaded first.
     int CurrentLive() const;
     bool IsInfinite() const;
     bool IsRefilling() const;
     // End time less now, as of the last tick of its countdown (or Load); negative once passed.
+    // The setters change only what the views read until the next tick; nothing is saved.
     engine::TimeSpan TimeLeftToRefill() const { return timeLeftToRefill_; }
     void SetTimeLeftToRefill(engine::TimeSpan value) { timeLeftToRefill_ = value; }
     engine::TimeSpan TimeLeftToInfiniteLive() const { return timeLeftToInfiniteLive_; }
@@ -35,7 +38,9 @@ public:
     // One life lost, unless lives are infinite; starts the refill when none runs and the count
     // is below the most. The running refill is never restarted or extended.
     void LostLive() override;
-    // Raises the count by amount, never above the most (a count at or above it stays).
+    // Raises the count by amount, never above the most (a count at or above it stays), and fires
+    // EventLiveChanged. A negative amount is logged and changes nothing. The refill is left as it
+    // runs: its countdown stops it once the count is full.
     void EarnLive(int amount);
 
 private:

@@ -24,15 +24,21 @@ namespace Kestro::Live {
 // "24m:59s": the span's minutes within the hour and its seconds, without sign.
 std::string FormatLiveTime(engine::TimeSpan span);
 
+// Without the lives service loaded when it wakes, the widget keeps its text and its taps still open
+// the popup.
 class UICurrency_Live final : public engine::Behaviour {
 public:
     engine::Text* _quantityText = nullptr;
     engine::Image* _inifiniteIcon = nullptr;
 
+    // Takes the lives service if loaded and follows EventLiveChanged until destroyed.
     void Awake() override;
     void OnDestroy() override;
     void OnLiveChanged(EventLiveChanged e);
+    // Infinite lives show their time left, a refill its time, else "FULL"; the count itself is
+    // not shown. The service's times are as of its last tick.
     void UpdateLiveChange();
+    // Opens "PopupMoreLives" as a persistent panel (no shadow, other popups stay).
     void Ins_OnClick();
 
     // The widget with its button under parent, named "UICurrency_Live".
@@ -44,6 +50,8 @@ private:
 
 namespace UI {
 
+// Buttons are live only while the popup is open. Without the lives service loaded it shows its
+// template as built and its buttons give nothing.
 class UIPopupMoreLives final : public Kestro::UI::UIBasePopup {
 public:
     static constexpr const char* Id = "PopupMoreLives";
@@ -65,16 +73,24 @@ public:
     engine::Text* _labelMessage = nullptr;
 
     static void BuildTemplate(engine::GameObject& root);
+    // Stops the game when a wired part is missing; takes the lives service if loaded.
     void Init(const std::string& id) override;
     void OnLiveChanged(EventLiveChanged e);
     void OnClickedCloseButton();
+    // Pays the definition's price per missing life in coins and gives them all; too few coins
+    // open "PopupNotEnoughCoin" (history) and charge nothing; none missing does nothing.
     void OnClickedBuyButton();
+    // Shows a rewarded video, or the no-ads message when none is loaded.
     void OnClickedWatchButton();
+    // The video's end: one life when watched through; either way the callback is dropped.
     void OnAdsShown(bool succeed);
+    // The count, and by state: infinite lives with their time, a refill with its time and the
+    // two offers, or the full-lives message.
     void UpdateUI();
 
 protected:
     void OnBeforeFocus() override;
+    // Listens for life changes and the buttons until the close starts.
     void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
 
@@ -86,6 +102,7 @@ private:
 
 }  // namespace UI
 
+// The popup's template under its path; a second call replaces it.
 void RegisterLivesTemplates();
 
 }  // namespace Kestro::Live

@@ -33,6 +33,8 @@ public:
     static constexpr const char* Id = "PopupLuckySpin";
     static constexpr const char* TemplatePath = "UI/Popups/PopupLuckySpin";
 
+    // Slots on the wheel; whole turns and seconds of a spin; degrees past a slot border in which
+    // the arrow is pushed.
     static constexpr int ITEM_QUANTITY = 8;
     static constexpr int NUMBER_OF_ROTATION = 8;
     static constexpr float DURATION_ROTATE = 8.0f;
@@ -71,26 +73,40 @@ public:
     engine::RectTransform* collectParticlePurchase = nullptr;
     engine::Animator* animMore = nullptr;
 
-    // Raised with the won slot when a spin ends.
+    // Raised with the won slot when a spin ends, before its prize shows.
     engine::Signal<const Definition::LuckyWheelItemData&> OnCompleteEvent;
 
     static void BuildTemplate(engine::GameObject& root);
     // One slot's view: an image on its root and its amount as the first child.
     static void BuildSlotTemplate(engine::GameObject& root);
 
+    // Stops the game when a wired part is missing; takes the definition and the record and lays
+    // the definition's slots round the wheel.
     void Init(const std::string& id) override;
     int currentSpinTicket() const;
 
+    // Closes the popup and fires OnOpenLuckySpin{false}; ignored while the wheel turns.
     void OnClickClose();
+    // The ticket counter a free or bought ticket flies to from then on.
     void OnLuckyWheelOpenedHandle(OnLuckyWheelOpened e);
+    // A spin-ticket counter's add button opens the add-ticket panel (other currencies are not
+    // the wheel's).
     void OnClickAddCurrencyButtonHandle(::OnClickAddCurrencyButton e);
+    // Shows the add-ticket panel; ignored while the wheel turns.
     void AddMoreClick();
     void CloseAddMoreClick();
+    // One ticket for COIN_PER_TICKET coins, counted at once; too few coins do nothing.
     void OnAddByTicketClick();
+    // One ticket for a watched video; one video at a time, and none loaded shows the no-ads
+    // message.
     void OnAddByAdsClick();
     void OnAdsShowSuccess(bool succeed);
     void OnAdsShowFail();
+    // Takes the due free ticket (its 12 hours start again), which counts when it lands.
     void OnClaimFreeTicketClick();
+    // Spends a ticket and turns the wheel onto a slot drawn now with the shared generator; the
+    // prize is kept until shown, and credited at the popup's end if it never is. Ignored while
+    // turning, without a ticket, or with fewer than eight slots defined.
     void OnSpinClick();
 
     // The slot a draw r in [0, 1] gives: min(floor(8 r), 7).
@@ -100,12 +116,17 @@ public:
     // The wheel angle that puts slot i under the arrow.
     static float SettleAngle(int index) { return ANGLE_PER_ITEM * static_cast<float>(index) + HALF_ANGLE_PER_ITEM; }
 
+    // True from the spin until a second after the prize shows.
     bool IsSpinning() const { return _isSpinning; }
+    // The slot of the last spin; null before the first.
     const Definition::LuckyWheelItemData* Drawn() const { return _luckyData; }
 
 protected:
+    // Each show reads the tickets and the free ticket's time; the very first opening also flies
+    // in the player's first ticket. Buttons listen only while shown.
     void OnBeforeFocus() override;
     void OnAfterLostFocus() override;
+    // Stops the countdown and credits a prize that was drawn but never shown.
     void OnDestroy() override;
 
 private:

@@ -52,25 +52,35 @@ public:
     Kestro::UI::UICurrency* _coinCurrency = nullptr;
 
     using IContainRewardTarget::GetRewardTarget;
+    // The coin counter for coins; null for every other currency.
     Kestro::UI::IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
     static void BuildTemplate(engine::GameObject& root);
     // The tile of a coin or gem pack.
     static void BuildPackTemplate(engine::GameObject& root);
 
+    // Needs the definitions loaded: fills the bundle tiles (more bundles than tiles are logged
+    // and the rest left out), the free coins tile and the coin packs, spawned from the global
+    // pool. The coin counter follows instant coin changes from then on.
     void Init(const std::string& id) override;
+    // Glides the list to the coin or gem section; any other currency does nothing.
     void OnCurrencySelected(CurrencyType type);
     void OnClickedButtonClose();
-    // Grants a paid offer's own rewards and shows them; false when they could not be granted.
+    // Credits a paid offer's own rewards at once and shows them on "PanelCongratulation";
+    // always true, so a thrown error is what makes the tile give its coins back.
     bool OnItemPurchasedSuccessfully(const ShopItemData& data);
-    // The gem packs' tiles; the panel itself shows none.
+    // The gem packs' tiles; the panel itself shows none. Each call spawns another set.
     void SetupGems();
     const std::vector<UIShopItem*>& CoinItems() const { return coinItems_; }
 
+    // Ends any glide still running.
     void OnDestroy() override;
 
 protected:
+    // A "currency" arg glides to its section, else to the top.
     void OnBeforeFocus() override;
+    // Runs the "next_popup" arg (a std::function<void()> or a SimpleCallback) as the close
+    // starts; a value of another type is logged and ignored.
     void OnBeforeLostFocus() override;
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
@@ -89,7 +99,7 @@ private:
     std::uint64_t glides_ = 0;
 };
 
-// The shop's and the skins screen's templates.
+// The shop's, its packs' and the skins screen's templates; a second call replaces them.
 void RegisterShopTemplates();
 
 }  // namespace Kestro::Shop::UI

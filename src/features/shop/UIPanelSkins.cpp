@@ -5,6 +5,7 @@
 #include "framework/extensions/AnimatorExtension.h"
 #include "framework/extensions/ScrollViewExtensions.h"
 #include "framework/logging/Log.h"
+#include "framework/logging/QLogger.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
@@ -401,7 +402,10 @@ void UIPanelSkins::OnTabSelected(int index) {
 }
 
 void UIPanelSkins::SelectTab(int index, bool force) {
-    if (index < 0 || index >= static_cast<int>(_tabButtons.size())) return;
+    if (index < 0 || index >= static_cast<int>(_tabButtons.size())) {
+        QLogger::Log("[Skin] No tab " + std::to_string(index) + "; the tab stays " + std::to_string(_currentTab));
+        return;
+    }
     _currentSkinTabActive = index;
     engine::TweenRunner::Kill(_scrollSnap);
     const float x = -PageWidth * (static_cast<float>(index) + 0.5f);

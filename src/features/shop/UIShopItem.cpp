@@ -101,7 +101,10 @@ bool UIShopItem::Deliver() {
 }
 
 void UIShopItem::OnClickedBuy() {
-    if (!_isInitialized) return;
+    if (!_isInitialized) {
+        QLogger::Log("[Shop] A tile was tapped before it was filled; nothing is bought");
+        return;
+    }
     switch (_data.priceType) {
         case CurrencyType::Coin: {
             auto& currency = DataShortcut::Currency();
@@ -133,7 +136,11 @@ void UIShopItem::OnClickedBuy() {
             ads.ShowRewardedVideo();
             return;
         }
-        default: return;
+        default:
+            // Shown for its price only: the shop takes coins and videos.
+            QLogger::Log("[Shop] The offer " + _data.productId + " is priced in " + EnumName(_data.priceType) +
+                         ", which this tile does not take; nothing is bought");
+            return;
     }
 }
 

@@ -40,12 +40,17 @@ public:
     std::string _showTitleAnimation = "title_show";
     std::string _idleTitleAnimation = "title_idle";
 
+    // The background, the title with its logo and animation, and the bar.
     static void BuildTemplate(engine::GameObject& root);
 
     // Registers with the UI service and shows itself once its scene has started.
     void Start() override;
+    // Stops the game when the title animation or the bar is not wired.
     void Init(const std::string& id) override;
+    // The first scene of the build, whichever is active.
     std::string pAttachedSceneId() const override;
+    // The waits and the bar, then GAME; started once the panel is shown. The opened-game count
+    // it adds to stops at the largest int. Ends early, doing nothing more, when the panel goes.
     engine::Task<> HandleLoading();
 
 protected:

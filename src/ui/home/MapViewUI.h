@@ -11,6 +11,7 @@ class Transform;
 class UIParticle;
 }  // namespace engine
 
+// One marker of the strip.
 class MapItemUI final : public engine::Behaviour {
 public:
     static constexpr float Spacing = 320.0f;
@@ -21,6 +22,8 @@ public:
     engine::GameObject* activeObject = nullptr;
     engine::GameObject* disableObject = nullptr;
 
+    // Shows level (from 0; read as level + 1) at the index-th place up the strip, lit and
+    // playing its effect when it is the current level. Stops the game when a part is not wired.
     void InitMapItemUI(int level, int index);
     static void BuildTemplate(engine::GameObject& root);
 };
@@ -34,6 +37,8 @@ public:
     // Markers are copies of this template.
     const engine::Template* mapItemUIPrefab = nullptr;
 
+    // Adds Markers markers from the current level up; each call adds another set. Stops the
+    // game when the container or the template is not wired.
     void InitMapView();
     // The strip under parent; no markers until InitMapView.
     static MapViewUI* Build(engine::RectTransform* parent);

@@ -184,6 +184,11 @@ void UIPanelHome::ActiveButton() {
 }
 
 void UIPanelHome::SwitchBuilding(int direction) {
+    // The view does not move for 0; the arrows must not either.
+    if (direction == 0) {
+        QLogger::Log("[Home] SwitchBuilding(0) ignored: the direction is -1 or 1");
+        return;
+    }
     Core::Event().Fire(Kestro::Building::SwitchBuildingEvent{direction});
     _currentBuildingIndex =
         direction > 0 ? std::min(_currentBuildingIndex + 1, LastBuilding) : std::max(_currentBuildingIndex - 1, 0);

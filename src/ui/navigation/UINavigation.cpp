@@ -2,6 +2,7 @@
 
 #include "framework/core/Core.h"
 #include "framework/extensions/AnimatorExtension.h"
+#include "framework/logging/QLogger.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Wiring.h"
 #include "platform/render/RenderAssets.h"
@@ -102,7 +103,10 @@ void UINavigationBar::InitButtons(const std::vector<Definition>& definitions) {
 }
 
 void UINavigationBar::SelectTab(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= _buttons.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= _buttons.size()) {
+        QLogger::Log("[Navigation] No tab " + std::to_string(index) + "; the selection stays");
+        return;
+    }
     for (std::size_t j = 0; j < _buttons.size(); ++j) {
         UINavigationButton* button = _buttons[j];
         AnimatorExtension::PlayManual(button->_animator,
@@ -188,7 +192,10 @@ void UINavigation::SelectPage(int index, bool instant) {
 
 void UINavigation::Navigate(const std::string& pageId, bool instant) {
     const int index = IndexOf(pageId);
-    if (!Valid(index)) return;
+    if (!Valid(index)) {
+        QLogger::Log("[Navigation] No page " + pageId + "; the pager stays");
+        return;
+    }
     if (index == _currentIndex)
         _pages[static_cast<std::size_t>(index)]->OnAfterFocus();
     else

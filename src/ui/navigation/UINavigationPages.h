@@ -26,15 +26,21 @@ public:
     UICurrency* _coinCurrency = nullptr;
     UICurrency* _gemCurrency = nullptr;
 
+    // Stops the game when a wired part is missing.
     void Init(const std::string& id) override;
+    // Reads the counters; the buttons listen from the completed focus until focus is lost.
     void OnBeforeFocus() override;
     void OnAfterFocus() override;
     void OnBeforeLostFocus() override;
+    // Sets GAME.
     void OnBattleButtonClicked();
+    // Opens "Settings" as a popup.
     void OnSettingButtonClicked();
 
     using IContainRewardTarget::GetRewardTarget;
+    // The coin or gem counter; null for any other currency.
     IRewardTarget* GetRewardTarget(CurrencyType type) override;
+    // Any booster lands on the play button (null when it is no reward target).
     IRewardTarget* GetRewardTarget(BoosterType type) override;
 };
 
@@ -45,6 +51,7 @@ class IShopOfferTile {
 public:
     using OnPaid = std::function<bool(const Kestro::Shop::Definition::ShopItemData&)>;
     virtual ~IShopOfferTile() = default;
+    // Fills the tile with the offer; onPaid replaces any earlier owner.
     virtual void SetupOffer(const Kestro::Shop::Definition::ShopItemData& data, OnPaid onPaid) = 0;
 };
 
@@ -70,19 +77,28 @@ public:
     engine::RectTransform* _coinTitleRectTransform = nullptr;
     UICurrency* _coinCurrency = nullptr;
 
+    // Stops the game when a wired part is missing; needs the definitions and the scene pool, and
+    // makes the tiles (SetupItems).
     void Init(const std::string& id) override;
+    // Reads the counters.
     void OnBeforeFocus() override;
+    // Glides to the section the "currency" arg names (coins or gems; another currency stays
+    // put), or to the top without one; a new focus ends the glide before.
     void OnAfterFocus() override;
+    // Ends the glide and empties the scene pool of the pack tiles.
     void OnDestroy() override;
     // The gem and the coin packs of the catalogue, each in its section; a second run first takes
     // the tiles of the first back.
     void SetupItems();
     // Grants a paid offer: the catalogue's rewards under its product id, else (gem packs are not
     // in the catalogue's map) the tile's own, flown to this page's counters.
+    // Always true.
     bool OnItemPurchasedSuccessfully(const Kestro::Shop::Definition::ShopItemData& data);
+    // The tiles made, gems first; a template without an offer tile is logged and left out.
     const std::vector<engine::GameObject*>& Tiles() const { return _tiles; }
 
     using IContainRewardTarget::GetRewardTarget;
+    // The coin or gem counter; null for any other currency.
     IRewardTarget* GetRewardTarget(CurrencyType type) override;
 
 private:
@@ -100,8 +116,10 @@ struct PagerLayout {
     static constexpr float BarHeight = 200.0f;
 };
 
-// The pager with its main, shop and skin pages ("Home", "Shop", "Skin") under parent.
+// The pager with its main, shop and skin pages ("Home", "Shop", "Skin") under parent. The tab
+// template must be registered first (RegisterPagerTemplates).
 UINavigation* BuildPager(engine::RectTransform* parent);
+// The tab's template; a second call replaces it.
 void RegisterPagerTemplates();
 
 }  // namespace Kestro::UI::Navigation

@@ -25,15 +25,18 @@ namespace Kestro::UI::PanelTemplate {
 // The screen the templates are laid out for.
 inline constexpr engine::Vector2 ReferenceSize{1080.0f, 1920.0f};
 
-// Gives the root a full-screen rectangle, a canvas, a graphic raycaster and a canvas scaler, and
-// makes its child "Container" with a canvas group; returns the container.
+// Gives the root a full-screen rectangle (keeping one it has), a canvas, a graphic raycaster and a
+// canvas scaler, and makes its child "Container" with a canvas group; returns the container.
+// Once per root: a second call adds a second set.
 engine::RectTransform* Root(engine::GameObject& root);
-// A rectangle anchored at a point of its parent (0..1 each way).
+// A new object named name holding a rectangle anchored at a point of its parent (0..1 each way);
+// a null parent leaves it at the scene's top.
 engine::RectTransform* Rect(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
                             engine::Vector2 size);
 // A rectangle covering its parent.
 engine::RectTransform* Stretched(engine::Transform* parent, const std::string& name);
-// An image showing the sprite of that name; a raycast target, so it takes touches.
+// Adds to the rectangle's object an image showing the sprite of that name; a raycast target, so
+// it takes touches.
 engine::Image* Image(engine::RectTransform* rect, const std::string& sprite,
                      engine::Color colour = engine::Color::white());
 // The same, drawn sliced: the art's corners keep their size and its edges stretch, so a frame
@@ -46,10 +49,12 @@ engine::Text* Text(engine::RectTransform* rect, const std::string& text = {});
 inline constexpr engine::Color HeadingColour{0.35f, 0.22f, 0.12f, 1.0f};
 // A title on a light panel: a label in the heading colour.
 engine::Text* Heading(engine::RectTransform* rect, const std::string& text);
-// An image with a button of type B and a "Label" child holding its caption.
+// An image with a button of type B and a "Label" child holding its caption. Made for
+// engine::Button, NiceButton and engine::Toggle only (others do not link).
 template <class B>
 B* Button(engine::RectTransform* rect, const std::string& sprite, const std::string& label);
-// A full-screen image that takes the touches the panel's controls do not.
+// A full-screen black image of that alpha, "Backdrop", drawn first under the panel's other
+// children, that takes the touches the panel's controls do not.
 engine::Image* Backdrop(engine::Transform* parent, float alpha);
 // An animator whose states are the clips of those names and lengths, stepped by hand.
 engine::Animator* Animator(engine::GameObject* object, std::initializer_list<std::pair<const char*, float>> states);

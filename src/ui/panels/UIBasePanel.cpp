@@ -6,6 +6,7 @@
 
 #include "framework/audio/AudioService.h"
 #include "framework/core/Core.h"
+#include "framework/logging/QLogger.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -132,11 +133,17 @@ engine::Task<> UIBasePanel::RunClose(engine::Task<> previous, std::uint64_t tick
 }
 
 void UIBasePanel::Show(std::shared_ptr<PanelArgs> args) {
-    if (IUIService* ui = Service()) ui->Show(pId_, std::move(args));
+    if (IUIService* ui = Service())
+        ui->Show(pId_, std::move(args));
+    else
+        QLogger::Log("[UIBasePanel] No UI service to show " + pId_);
 }
 
 void UIBasePanel::Close() {
-    if (IUIService* ui = Service()) ui->Close(pId_);
+    if (IUIService* ui = Service())
+        ui->Close(pId_);
+    else
+        QLogger::Log("[UIBasePanel] No UI service to close " + pId_);
 }
 
 engine::GameObject* UIBasePanel::FindWidget(const std::string& name) const {

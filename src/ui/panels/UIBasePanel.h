@@ -28,6 +28,8 @@ namespace Kestro::UI {
 class IRelativePanel {
 public:
     virtual ~IRelativePanel() = default;
+    // The host; unloading the page destroys the host's object, so the page never outlives it.
+    // Null: the page's own object goes.
     virtual IPanel* pManagerPanel() const = 0;
 };
 
@@ -35,13 +37,18 @@ public:
 class IAttachedScenePanel {
 public:
     virtual ~IAttachedScenePanel() = default;
+    // The scene whose unload destroys the panel, compared by name.
     virtual std::string pAttachedSceneId() const = 0;
 };
 
+// Shows in order: canvas on, OnBeforeFocus, TransitionInAsync, then interactable and
+// OnAfterFocus; closes: OnBeforeLostFocus, TransitionOutAsync (skipped when instant),
+// OnAfterLostFocus, canvas off. A panel destroyed during a transition runs no later hook.
 class UIBasePanel : public engine::Behaviour, public IPanel {
 public:
     bool pIsPopup() const override;
     bool pIsOpen() const override;
+    // The panel's own object.
     engine::GameObject* pSceneObject() override;
     engine::CanvasGroup* pCanvasGroup() override { return pCanvasGroup_; }
     const std::string& pId() const override { return pId_; }
@@ -56,24 +63,32 @@ public:
     engine::Canvas* pCanvas() const { return pCanvas_; }
     engine::GraphicRaycaster* pRaycaster() const { return pRaycaster_; }
 
-    // Prepares a freshly made panel; overrides call it first.
+    // Prepares a freshly made panel under id: finds its canvas, raycaster and "Container" (each
+    // left null when missing), switches them off and sets it Closed without running any hook.
+    // The UI service calls it once; overrides call it first and check their wired parts.
     virtual void Init(const std::string& id);
+    // The token every later transition gets; it replaces the one before.
     void RegisterCancellation(engine::CancellationToken token) { _cancellationToken = token; }
 
-    // Through the UI service, not awaited, so its popup rules run.
+    // Through the UI service under the panel's id, not awaited, so its popup rules run. With no
+    // UI service loaded nothing happens but a log line.
     void Show(std::shared_ptr<PanelArgs> args);
     void Close();
 
-    // The first active descendant with the name, breadth first; null when there is none.
+    // The first active descendant with the name, breadth first, the panel's own object left
+    // out; a widget under an inactive object is not found. Null when there is none.
     engine::GameObject* FindWidget(const std::string& name) const;
     template <class T>
     T* FindWidget(const std::string& name) const {
         engine::GameObject* found = FindWidget(name);
         return found ? found->GetComponent<T>() : nullptr;
     }
+    // FindWidget's button; null also when the widget has no button.
     engine::Button* FindButton(const std::string& name) const;
 
 protected:
+    // The animations in and out, given the registered token; the panel counts as opening or
+    // closing until they end.
     virtual engine::Task<> TransitionInAsync(engine::CancellationToken token) = 0;
     virtual engine::Task<> TransitionOutAsync(engine::CancellationToken token) = 0;
     // Showing starts: refresh the content.
@@ -85,6 +100,7 @@ protected:
     // Hidden, before the canvas goes off.
     virtual void OnAfterLostFocus() {}
 
+    // "Container", null when the template has none; the token given by RegisterCancellation.
     engine::RectTransform* _container = nullptr;
     engine::CancellationToken _cancellationToken;
 
@@ -104,7 +120,8 @@ private:
     engine::Task<> lastRequest_;
 };
 
-// Where a widget's centre is on the screen, as a finger would touch it.
+// Where a widget's centre is on the screen, as a finger would touch it; (0, 0) for a null widget
+// or one without a RectTransform.
 engine::Vector2 WidgetScreenCentre(const engine::GameObject* widget);
 // The screen pixels its rectangle covers (y up); none for an object without a RectTransform.
 std::optional<engine::Rect> WidgetScreenRect(const engine::GameObject* widget);

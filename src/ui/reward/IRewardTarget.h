@@ -11,6 +11,8 @@ class Transform;
 
 namespace Kestro::UI {
 
+// A target must outlive the flight or be a scene object: the fly-in stops calling an object
+// that is gone, but not a plain one.
 class IRewardTarget {
 public:
     virtual ~IRewardTarget() = default;
@@ -30,6 +32,8 @@ public:
 class IContainRewardTarget {
 public:
     virtual ~IContainRewardTarget() = default;
+    // Asked once per kind at the start of a run, and only while the screen is open; null: the
+    // reward still flies, to nowhere in particular.
     virtual IRewardTarget* GetRewardTarget(CurrencyType) { return nullptr; }
     virtual IRewardTarget* GetRewardTarget(BoosterType) { return nullptr; }
 

@@ -20,8 +20,12 @@ public:
     std::string _collectedAnimation;
     engine::UIParticle* _collectVFX = nullptr;
 
+    // Its own transform.
     engine::Transform* GetRewardTargetTransform() override;
+    // The sound (with the audio service loaded), the animation (when named) and the effect
+    // (when set); the amount is not shown.
     void OnRewardReachedTarget(int rewardAmount) override;
+    // Always visible, nothing to count: both do nothing.
     void OnLastRewardReachedTarget() override {}
     void Appear() override {}
 };

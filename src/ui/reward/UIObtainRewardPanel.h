@@ -45,6 +45,11 @@ public:
 
     static void BuildTemplate(engine::GameObject& root);
 
+    // Credits the rewards now, then, in its turn, flies each one a reward interval apart to the
+    // first loaded T's widget for its kind and ends once every particle has landed, closing the
+    // overlay unless another run waits. The overlay must be open (the shortcut opens it). No T
+    // loaded or open: nothing lands anywhere but the rewards stay credited. A reward with no
+    // emitter (infinite lives, skins, a currency other than coins and gems) flies nothing.
     template <class T>
     engine::Task<> PlayAsync(std::vector<RewardData> rewards) {
         return RunAsync(std::move(rewards), [] {

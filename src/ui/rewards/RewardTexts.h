@@ -16,6 +16,7 @@ inline std::string Duration(std::int64_t seconds) {
     return fmt::format("{0}m", seconds / 60);
 }
 
+// "x5".
 inline std::string Times(int quantity) { return fmt::format("x{0}", quantity); }
 
 }  // namespace Kestro::UI::RewardTexts

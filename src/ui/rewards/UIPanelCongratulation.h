@@ -27,6 +27,8 @@ public:
     static constexpr const char* Id = "PanelCongratulation";
     static constexpr const char* TemplatePath = "UI/Panels/PanelCongratulation";
     static constexpr const char* ItemPath = "UI/Rewards/CongratulationItem";
+    // The std::vector<RewardData> to show; none shows the panel empty, with only tap to
+    // continue. A value of another type is a programming error (std::bad_any_cast).
     static constexpr const char* RewardDataKey = "reward_data";
     // True when the rewards were credited by whoever bought them.
     static constexpr const char* ClaimedKey = "claimed";
@@ -40,10 +42,12 @@ public:
 
     // One further reward's view: its root and the descendants "icon" and "lblQuantity".
     struct ItemUI {
+        // A part the view lacks stays null and is left blank.
         explicit ItemUI(engine::Transform* rootTransform);
         engine::Transform* root = nullptr;
         engine::Image* icon = nullptr;
         engine::Text* lblQuantity = nullptr;
+        // Hides the view; it is kept for the next showing.
         void Deactivate();
     };
 
@@ -65,22 +69,32 @@ public:
 
     static void BuildTemplate(engine::GameObject& root);
     static void BuildItemTemplate(engine::GameObject& root);
+    // Stops the game when a wired part is missing.
     void Init(const std::string& id) override;
 
-    // Main reward first: currencies and infinite lives go before the rest.
+    // Main reward first: currencies and infinite lives go before the rest. The order among
+    // each group is not kept.
     static void Order(std::vector<RewardData>& rewards);
+    // This showing's rewards, ordered; the args' list itself is not changed.
     const std::vector<RewardData>& Shown() const { return m_RewardData; }
+    // Every further reward's view made so far; views are reused from showing to showing.
     const std::vector<ItemUI>& Items() const { return m_ItemUIs; }
 
     void PlayMainFX();
+    // Shows the rewards after the first, popping in one after another.
     void SpawnRemainingItems();
+    // The index-th further reward's view, made (with any before it) when missing.
     ItemUI& SpawnItemUI(int index);
+    // Shows the tap-to-continue button, which closes the panel.
     void ActiveTapToContinue();
     void CloseOnClicked();
 
 protected:
+    // Reads the args and credits the rewards now, unless ClaimedKey says the caller has.
     void OnBeforeFocus() override;
+    // Presents the main reward, then the others, then tap to continue.
     void OnAfterFocus() override;
+    // Stops the effects and animations and hides the further views.
     void OnBeforeLostFocus() override;
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
     engine::Task<> TransitionOutAsync(engine::CancellationToken token) override;
@@ -94,7 +108,8 @@ private:
     std::vector<ItemUI> m_ItemUIs;
 };
 
-// Registers the congratulation panel's and the rewards popup's templates.
+// Registers the congratulation panel's and the rewards popup's templates; a second call replaces
+// them.
 void RegisterRewardPanelTemplates();
 
 }  // namespace Kestro::UI

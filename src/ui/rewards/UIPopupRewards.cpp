@@ -1,6 +1,9 @@
 #include "ui/rewards/UIPopupRewards.h"
 
+#include <algorithm>
 #include <any>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -207,7 +210,12 @@ void UIPopupRewards::SetupItems() {
         if (item) Core::GlobalPool().Recycle(item->gameObject());
     _items.clear();
     std::vector<RewardData>* list = Rewards();
-    if (list == nullptr || list->empty()) return;
+    if (list == nullptr || list->empty()) {
+        const bool given = pArgs() && pArgs()->data && pArgs()->data->Contains("rewards");
+        QLogger::Log(given && list == nullptr ? "[Rewards] The \"rewards\" argument is not a reward list; nothing shows"
+                                              : "[Rewards] No rewards to show");
+        return;
+    }
     for (size_t i = 0; i < list->size(); ++i) {
         const RewardData& reward = (*list)[i];
         if (reward.RewardType == RewardType::Currency && reward.CurrencyType() == CurrencyType::Gem) {
@@ -312,7 +320,9 @@ void UIPopupRewards::OnAdsShowSuccess(bool succeed) {
     if (std::vector<RewardData>* list = Rewards())
         for (RewardData& reward : *list)
             if (reward.RewardType == RewardType::Currency || reward.RewardType == RewardType::Booster)
-                reward.Quantity *= 2;
+                // Doubled in 64 bits: a quantity past half the int range stops at its top.
+                reward.Quantity = static_cast<int>(std::min<std::int64_t>(
+                    static_cast<std::int64_t>(reward.Quantity) * 2, std::numeric_limits<int>::max()));
     HandOnRewards();
 }
 

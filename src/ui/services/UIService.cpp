@@ -93,6 +93,11 @@ IPanel* UIService::FindPanel(const std::string& id) const {
 }
 
 void UIService::RegisterRelativePanel(const std::string& id, IPanel* panel) {
+    if (panel == nullptr) {
+        // A null entry would also stop the id's list entry from ever loading.
+        QLogger::Log("[UIService] No panel given for " + id + "; nothing is registered");
+        return;
+    }
     Entry entry;
     entry.panel = panel;
     if (auto* object = dynamic_cast<engine::Object*>(panel)) {
@@ -103,7 +108,11 @@ void UIService::RegisterRelativePanel(const std::string& id, IPanel* panel) {
 }
 
 void UIService::RegisterPanel(IPanel* panel) {
-    if (panel != nullptr) RegisterRelativePanel(panel->pId(), panel);
+    if (panel == nullptr) {
+        QLogger::Log("[UIService] No panel given; nothing is registered");
+        return;
+    }
+    RegisterRelativePanel(panel->pId(), panel);
 }
 
 void UIService::UnregisterPanel(const std::string& id) { Unregister(id); }
@@ -247,7 +256,10 @@ engine::Task<std::string> UIService::CloseAllPopupAsync(IPanel* panel) {
 
 engine::Task<> UIService::CloseAsync(const std::string& id) {
     IPanel* panel = FindPanel(id);
-    if (panel == nullptr) co_return;
+    if (panel == nullptr) {
+        QLogger::Log("[UIService] No panel " + id + " is loaded; nothing closes");
+        co_return;
+    }
     const bool popup = panel->pIsPopup();
     std::string next;
     std::shared_ptr<PanelArgs> nextArgs;
@@ -438,7 +450,14 @@ void UIService::LoadAdditional() {
 }
 
 void UIService::RegisterLazyPanel(const std::string& id, UIBasePanel* panel, PanelLayer layer, int layerOrder) {
-    if (panel == nullptr || _loadedPanelDictionary.Contains(id)) return;
+    if (panel == nullptr) {
+        QLogger::Log("[UIService] No panel given for " + id + "; nothing is registered");
+        return;
+    }
+    if (_loadedPanelDictionary.Contains(id)) {
+        QLogger::Log("[UIService] " + id + " is registered already; it keeps its panel");
+        return;
+    }
     ResetPose(panel->transform());
     panel->gameObject()->SetName(ObjectName(layer, panel->gameObject()->Name()));
     panel->Init(id);

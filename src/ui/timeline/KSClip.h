@@ -27,6 +27,7 @@ public:
 
     std::string name = "Clip";
     engine::Color color{0.0f, 1.0f, 1.0f, 1.0f};  // of the clip's bar in a timeline view
+    // Seconds of timeline time.
     float duration = 0.5f;
     float startAt = 0.0f;
     bool enabled = true;
@@ -42,10 +43,13 @@ public:
     // Runs the state machine at timeline time `time`; a disabled clip answers Failed and keeps its time.
     KSEvaluateState Evaluate(float time, bool previewMode);
     float GetEndTime() const { return startAt + duration; }
+    // Moves the state machine and tells OnStateChanged, even when the state stays the same.
     void SetState(KSEvaluateState state);
     // Back to None at time 0, without a state-change notification.
     void Reset();
 
+    // Told by the player: a pass starts (Play, Restart, Reset) or completes (also each loop);
+    // playing starts (Play) or completes (not for loops).
     virtual void OnTimelineStarted() {}
     virtual void OnTimelineCompleted() {}
     virtual void OnAnimatorStartPlaying() {}

@@ -11,6 +11,7 @@
 
 namespace Kestro::KSTimeline {
 
+// The group's alpha.
 class ClipCanvasGroup : public KSTweenClip<float, engine::CanvasGroup> {
 protected:
     float GetCurrentValue() const override { return target->Alpha(); }

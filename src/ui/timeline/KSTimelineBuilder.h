@@ -24,6 +24,7 @@ class KSClipAuthor {
 public:
     KSClipAuthor(KSTimelineBuilder& builder, Kind& clip) : builder_(builder), clip_(clip) {}
 
+    // Seconds of the timeline: where the clip starts and how long it runs.
     KSClipAuthor& At(float startAt, float duration) {
         clip_.startAt = startAt;
         clip_.duration = duration;
@@ -45,6 +46,7 @@ public:
         clip_.to = value;
         return *this;
     }
+    // The pace of a tween or of a spline move; without one the clip runs linear.
     KSClipAuthor& Ease(KSEase::EaseData ease) {
         if constexpr (requires { clip_.ease; }) {
             clip_.ease = std::move(ease);
@@ -53,6 +55,7 @@ public:
         }
         return *this;
     }
+    // Put on the target each time the timeline starts (Play, Restart, Reset).
     template <class V>
     KSClipAuthor& Initial(V value) {
         clip_.initializer = {value, true};
@@ -61,6 +64,7 @@ public:
     // The clip itself, for what only its kind has.
     Kind& Clip() { return clip_; }
 
+    // The next clip, as the builder's own calls.
     template <class Next>
     KSClipAuthor<Next> Add(typename Next::Target* target);
     KSClipAuthor<ClipParticleGraphic> Particles(engine::UIParticle* emitter, bool stopWhenTimelineFinished = true);
@@ -71,10 +75,13 @@ private:
     Kind& clip_;
 };
 
+// Adds to the timeline's clips (never replaces them); the builder must not outlive the timeline.
+// A clip given a null target is kept but never evaluated.
 class KSTimelineBuilder {
 public:
     explicit KSTimelineBuilder(KSAnimator& timeline) : timeline_(timeline) {}
 
+    // Never shorter than 0.1 s; clips past the end are cut off there.
     KSTimelineBuilder& FullDuration(float seconds) {
         timeline_.SetFullDuration(seconds);
         return *this;
@@ -88,12 +95,14 @@ public:
         clip.fromType = KSFromType::CurrentValue;
         return {*this, clip};
     }
+    // An emitter played over the clip's span; stopWhenTimelineFinished also clears it at the end.
     KSClipAuthor<ClipParticleGraphic> Particles(engine::UIParticle* emitter, bool stopWhenTimelineFinished = true) {
         auto& clip = timeline_.AddClip(std::make_unique<ClipParticleGraphic>());
         clip._target = emitter;
         clip._stopWhenTimelineFinished = stopWhenTimelineFinished;
         return {*this, clip};
     }
+    // The target moved along the path over the clip's span.
     KSClipAuthor<ClipSplineAnchorPosition> AlongSpline(engine::SplineContainer* path, engine::RectTransform* target) {
         auto& clip = timeline_.AddClip(std::make_unique<ClipSplineAnchorPosition>());
         clip._path = path;

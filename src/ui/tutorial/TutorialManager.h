@@ -14,7 +14,9 @@ namespace Kestro::UI {
 class TutorialManager {
 public:
     // Guides to the button unless the step is passed or there is no overlay (false then); the
-    // player's tap on the button closes the step and saves it as passed.
+    // player's tap on the button closes the step and saves it as passed. A null button or a
+    // missing overlay is logged. One step at a time: a second call while one shows takes over
+    // the overlay's close callback, so the first step is never saved as passed.
     static bool ShowStep(TutorialData::TutorialStep step, engine::Button* target, std::string detail);
 };
 

@@ -24,9 +24,12 @@ public:
     bool enableVibration = true;
     std::string _soundKey = "Sounds/Click";
 
+    // None: the listeners run now. Animated: the click is held back for ExecuteListener (a
+    // second click before it replaces the first). Either way the click sound plays.
     void OnPointerClick(const engine::PointerEventData& eventData) override;
+    // The click sound, when the audio service is loaded; a variant adds its own touch.
     virtual void OnExtendMethod();
-    // Lets a held-back click through to the listeners.
+    // Lets a held-back click through to the listeners; without one it does nothing.
     void ExecuteListener();
 
 private:
@@ -46,10 +49,12 @@ public:
     engine::GameObject* _disable = nullptr;
     SimpleBoolCallback onValueChanged;
 
+    // Stops the game when a part is not wired; listens to the toggle until destroyed.
     void Awake() override;
     void OnDestroy() override;
     // Reports only a change of value.
     void SetValue(bool isOn);
+    // Shows the child for the value and reports it to onValueChanged (may be empty).
     void HandleOnValueChanged(bool isOn);
 };
 
@@ -63,7 +68,10 @@ public:
     engine::Toggle* _toggle = nullptr;
     SimpleBoolCallback OnValueChanged;
 
+    // Poses the switch and sets the toggle without animating; call once, as each call adds
+    // another listener to the toggle. Either part may be missing.
     void Init(bool isOn);
+    // Reports the value, then animates to it.
     void Ins_OnValueChanged(bool isOn);
     void OnDestroy() override;
 };

@@ -5,6 +5,8 @@
 
 namespace Kestro::UI {
 
+// Negative values keep their sign ("-1,234"); NaN reads "NaN" and values past +-9.2e18 hold at
+// that edge.
 std::string FormatN0(double value);
 
 }  // namespace Kestro::UI

@@ -64,9 +64,12 @@ public:
         return counter;
     }
 
+    // Listens for currency changes until destroyed.
     void Awake() override;
-    // Shows the saved amount at once.
+    // Shows the saved amount at once; stops the game when a part is not wired.
     void Init();
+    // An instant change of any currency re-reads this one at once; other changes wait for the
+    // particles.
     void OnCurrencyChanged(CurrencyChangedEvent e);
     // Stops the running count-up; instant: the text and the counted amount become target;
     // otherwise counts from the amount shown to target over a second.
@@ -75,9 +78,13 @@ public:
     void Ins_OnClick();
 
     engine::RectTransform* CurrencyIconRectTransform() const { return _currencyIconRectTransform; }
+    // The amount counted so far, which the text shows.
     int CurrentQuantity() const { return _currentQuantity; }
 
+    // The icon.
     engine::Transform* GetRewardTargetTransform() override;
+    // Plays the collect animation and counts up to the saved amount. With five or more the
+    // sound plays on about half the arrivals, drawn from the shared generator.
     void OnRewardReachedTarget(int rewardAmount) override;
     void Appear() override {}
     void OnLastRewardReachedTarget() override {}
@@ -104,7 +111,9 @@ public:
     KSTimeline::KSAnimatorPlayer* _showAnimation = nullptr;
     KSTimeline::KSAnimatorPlayer* _hideAnimation = nullptr;
 
+    // Plays the show timeline.
     void Appear() override;
+    // Plays the hide timeline (which waits HideDelay before it hides).
     void OnLastRewardReachedTarget() override;
 
 protected:

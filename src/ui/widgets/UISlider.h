@@ -31,6 +31,7 @@ public:
     void Awake() override { Init(); }
     // Takes the slider of its object (value 0 of 100, no input) and the label of the child "Value".
     void Init();
+    // Needs Init (Awake runs it) first.
     float Value() const;
     // A tween to progressPercentage over duration seconds, neither kept nor awaited.
     void Proceed(float progressPercentage, float duration);

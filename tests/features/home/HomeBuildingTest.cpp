@@ -17,6 +17,7 @@
 #include "platform/ui/PointerEvents.h"
 #include "support/EventRecorder.h"
 #include "support/HomeWorld.h"
+#include "ui/home/UIPanelHome.h"
 
 using namespace testing_support;
 using engine::Vector3;
@@ -151,6 +152,17 @@ TEST_F(HomeBuildingTest, TheBuildingArrowsSlideTheViewAndShowOnlyWhereThereIsABu
     ASSERT_EQ(switches.seen.size(), 3u);
     EXPECT_EQ(switches.seen[0].Direction, 1);
     EXPECT_EQ(switches.seen[2].Direction, -1);
+
+    // No direction is a caller's mistake: logged, and the arrows stay with the view.
+    auto* home = dynamic_cast<Kestro::UI::UIPanelHome*>(ui->FindPanel("Home"));
+    ASSERT_NE(home, nullptr);
+    home->SwitchBuilding(0);
+    StepFrames(60);
+    EXPECT_TRUE(console->Contains("SwitchBuilding(0) ignored"));
+    EXPECT_EQ(home->CurrentBuildingIndex(), 1);
+    EXPECT_EQ(arrows(), (std::pair<bool, bool>{true, true}));
+    EXPECT_FLOAT_EQ(view->mBuildingContainer->Position().x, -30.0f);
+    EXPECT_EQ(switches.seen.size(), 3u);
 }
 
 TEST_F(HomeBuildingTest, PetalsFillAPartOneByOneAndTheNextCompletesItWithoutCost) {

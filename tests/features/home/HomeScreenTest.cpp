@@ -217,6 +217,15 @@ TEST_F(PagerTest, NavigatingToThePageShownRefocusesItAndStrayTabIndexesChangeNot
     navigation->_navigationBar->SelectTab(3);
     Settle();
     EXPECT_EQ(SelectionX(), before);
+    EXPECT_TRUE(log->Contains("No tab -1; the selection stays"));
+    EXPECT_TRUE(log->Contains("No tab 3; the selection stays"));
+
+    // A page id the pager does not hold is a caller's mistake: logged, and the pager stays.
+    navigation->Navigate("Nowhere", false);
+    Settle();
+    EXPECT_TRUE(log->Contains("No page Nowhere; the pager stays"));
+    EXPECT_EQ(navigation->CurrentIndex(), 1);
+    EXPECT_EQ(main->pState(), PanelState::Opened);
 }
 
 class PagerShopTest : public PagerTest {

@@ -38,6 +38,16 @@ protected:
         ASSERT_TRUE(Open("Shop"));
     }
     UIPanelCongratulation* Congratulation() const { return Panel<UIPanelCongratulation>(UIPanelCongratulation::Id); }
+    // A tile on a canvas of its own, whose owner never subscribed.
+    static UIShopItem* LooseTile() {
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+        engine::RectTransform* container = UI::PanelTemplate::Root(*canvas);
+        engine::RectTransform* rect = UI::PanelTemplate::Rect(container, "Tile", {0.5f, 0.5f}, {300.0f, 300.0f});
+        auto* tile = rect->gameObject()->AddComponent<UIShopItem>();
+        UI::PanelTemplate::Image(rect, "UI/Shop/Tile");
+        tile->_buyButton = rect->gameObject()->AddComponent<engine::Button>();
+        return tile;
+    }
 };
 
 }  // namespace
@@ -155,13 +165,7 @@ TEST_F(ShopPanelTest, OneCoinTooFewOpensTheNotEnoughCoinsPopupAndTakesNothing) {
 }
 
 TEST_F(ShopPanelTest, ACoinPriceIsGivenBackWhenNobodyGrantsTheOffer) {
-    // A tile on a canvas of its own, whose owner never subscribed.
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
-    engine::RectTransform* container = UI::PanelTemplate::Root(*canvas);
-    engine::RectTransform* rect = UI::PanelTemplate::Rect(container, "Tile", {0.5f, 0.5f}, {300.0f, 300.0f});
-    auto* tile = rect->gameObject()->AddComponent<UIShopItem>();
-    UI::PanelTemplate::Image(rect, "UI/Shop/Tile");
-    tile->_buyButton = rect->gameObject()->AddComponent<engine::Button>();
+    UIShopItem* tile = LooseTile();
     ShopItemData offer = Offer("orphan", 200);
     offer.rewards = {Reward(RewardType::Booster, 1)};
     tile->Init(offer);
@@ -169,6 +173,32 @@ TEST_F(ShopPanelTest, ACoinPriceIsGivenBackWhenNobodyGrantsTheOffer) {
     TapAt(tile);
     EXPECT_EQ(Coins(), 500);
     EXPECT_EQ(DataShortcut::Booster().GetBooster(BoosterType::UNDO), 0);
+}
+
+TEST_F(ShopPanelTest, ATapThatCannotBuySaysWhyAndTakesNothing) {
+    // The catalogue's coin packs priced in gems show their price only.
+    auto coins = UI::PanelArgs::Default();
+    coins->AddData("currency", CurrencyType::Coin);
+    OpenShop(coins);
+    Run(1.0f);
+    UIShopItem* gemPriced = nullptr;
+    for (UIShopItem* item : Shop()->CoinItems())
+        if (item->Data().priceType == CurrencyType::Gem) gemPriced = item;
+    ASSERT_NE(gemPriced, nullptr);
+    SetCoins(500);
+    DataShortcut::Currency().SetCurrency(CurrencyType::Gem, 500);
+    TapAt(gemPriced, "_buyButton");
+    Run(0.5f);
+    EXPECT_TRUE(console->Contains("The offer " + gemPriced->Data().productId + " is priced in Gem"));
+    EXPECT_EQ(Coins(), 500);
+    EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Gem), 500);
+    EXPECT_FALSE(Open(UIPanelCongratulation::Id));
+
+    // A tile never filled has no offer to sell.
+    engine::GameObject* bare = engine::GameObject::Create("BareTile");
+    bare->AddComponent<UIShopItem>()->OnClickedBuy();
+    EXPECT_TRUE(console->Contains("A tile was tapped before it was filled"));
+    EXPECT_EQ(Coins(), 500);
 }
 
 TEST_F(ShopPanelTest, TheFreeCoinsArePaidOnlyForAVideoWatchedToTheEnd) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "framework/data/RecordEvents.h"
 #include "platform/ui/Button.h"
@@ -146,4 +147,17 @@ TEST_F(SkinsPanelTest, LockedNutsAreGreyedThemesNotAndOpeningShowsTheNutTab) {
     EXPECT_EQ(Skins()->CurrentTab(), 0);
     EXPECT_FALSE(Skins()->_tabButtons[0]->Interactable());
     EXPECT_TRUE(Skins()->_tabButtons[2]->Interactable());
+}
+
+TEST_F(SkinsPanelTest, ATabOutOfRangeIsLoggedAndTheTabStays) {
+    OpenSkins();
+    SelectTab(SkinType::BOLT);
+    for (int index : {-1, 3}) {
+        console->Clear();
+        Skins()->SelectTab(index, false);
+        Run(0.5f);
+        EXPECT_TRUE(console->Contains("No tab " + std::to_string(index) + "; the tab stays 1")) << index;
+        EXPECT_EQ(Skins()->CurrentTab(), 1) << index;
+        EXPECT_FALSE(Skins()->_tabButtons[1]->Interactable()) << index;
+    }
 }

@@ -2,6 +2,10 @@
 // through the pointer path.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/ui/Graphic.h"
 #include "support/RewardsWorld.h"
 
@@ -184,4 +188,42 @@ TEST_F(RewardPanelsTest, WithoutAVideoTheRewardsPopupSaysSoAndStaysAsItWas) {
     EXPECT_TRUE(Open("PopupMessage"));
     EXPECT_EQ(ads->shows, 0);
     EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Coin), 0);
+}
+
+TEST_F(RewardPanelsTest, ADoubledQuantityPastHalfTheIntRangeStopsAtItsTop) {
+    constexpr int big = 1500000000;
+    auto* list = ShowRewards({Reward(RewardType::Currency, big), Reward(RewardType::Booster, big)});
+    Run(2.0f);
+    TapAt(Rewards()->_claimX2Button);
+    ads->Finish(true);
+    EXPECT_EQ(Describe(*list), (std::vector<std::string>{"Currency_Coin 2147483647", "Booster_UNDO 2147483647"}));
+    EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Coin), 2147483647);
+}
+
+TEST_F(RewardPanelsTest, TheRewardsPopupShownWithoutAListSaysSoAndHandsNothingOn) {
+    struct Case {
+        const char* what;
+        std::function<void(UI::PanelArgs&)> fill;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"no list", [](UI::PanelArgs&) {}, "No rewards to show"},
+        {"an empty list", [](UI::PanelArgs& a) { a.AddData("rewards", std::vector<RewardData>{}); },
+         "No rewards to show"},
+        {"a list of another type", [](UI::PanelArgs& a) { a.AddData("rewards", std::string("coins")); },
+         "is not a reward list"},
+    };
+    for (const Case& c : cases) {
+        console->Clear();
+        auto args = UI::PanelArgs::Popup();
+        c.fill(*args);
+        Core::ShowPopup(UIPopupRewards::Id, args);
+        Run(2.0f);
+        EXPECT_TRUE(console->Contains(c.line)) << c.what;
+        EXPECT_TRUE(Rewards()->Items().empty()) << c.what;
+        TapAt(Rewards()->_closeButton);
+        Run(1.0f);
+        EXPECT_FALSE(Open(UIPopupRewards::Id)) << c.what;
+        EXPECT_EQ(DataShortcut::Currency().GetCurrency(CurrencyType::Coin), 0) << c.what;
+    }
 }

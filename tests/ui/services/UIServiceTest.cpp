@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "support/UIWorld.h"
 
@@ -306,4 +308,38 @@ TEST_F(UIServiceTest, LeavingASceneUnloadsItsListAndItsAttachedPanels) {
     ASSERT_GE(RunUntilDone(bootstrap), 0);
     EXPECT_EQ(ui->FindPanel("Loading"), nullptr);
     EXPECT_TRUE(console->Contains("Unload: Panel [LoadingScreen]"));
+}
+
+TEST_F(UIServiceTest, ACallersMistakeIsLoggedAndChangesNothing) {
+    LoadAll();
+    auto* a = Panel("A");
+    ui->ShowPopup("A");
+    Settle();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"close an unknown id", [&] { ui->Close("Nowhere"); }, "No panel Nowhere is loaded; nothing closes"},
+        {"register a null page", [&] { ui->RegisterRelativePanel("Page", nullptr); },
+         "No panel given for Page; nothing is registered"},
+        {"register a null panel", [&] { ui->RegisterPanel(nullptr); }, "No panel given; nothing is registered"},
+        {"register a null lazy panel", [&] { ui->RegisterLazyPanel("Lazy", nullptr, UI::PanelLayer::Default, 1); },
+         "No panel given for Lazy; nothing is registered"},
+        {"register a second panel under a known id",
+         [&] { ui->RegisterLazyPanel("A", Panel("B"), UI::PanelLayer::Default, 1); },
+         "A is registered already; it keeps its panel"},
+    };
+    for (const Case& c : cases) {
+        console->Clear();
+        c.act();
+        Settle();
+        EXPECT_TRUE(console->Contains(c.line)) << c.what;
+        EXPECT_EQ(ui->FindPanel("A"), a) << c.what;
+        EXPECT_TRUE(Open("A")) << c.what;
+    }
+    // The null page did not claim the id: a real one still registers under it.
+    ui->RegisterRelativePanel("Page", Panel("B"));
+    EXPECT_EQ(ui->FindPanel("Page"), Panel("B"));
 }

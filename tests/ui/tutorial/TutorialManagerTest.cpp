@@ -89,7 +89,9 @@ TEST_F(TutorialManagerTest, AStepIsShownUntilItsTargetIsTappedThenSavedAndNeverS
 
 TEST_F(TutorialManagerTest, NoOverlayOrNoTargetShowsNothing) {
     EXPECT_FALSE(TutorialManager::ShowStep(Step::GUIDE_MAGNET, nullptr, "x"));
+    EXPECT_TRUE(console->Contains("No button to guide to; the step is not shown"));
     engine::Object::DestroyImmediate(overlay->gameObject());
     EXPECT_FALSE(TutorialManager::ShowStep(Step::GUIDE_MAGNET, button, "x"));
+    EXPECT_TRUE(console->Contains("No guide overlay; the step is not shown"));
     EXPECT_FALSE(DataShortcut::Tutorial().IsPassed(Step::GUIDE_MAGNET));
 }
