@@ -266,13 +266,27 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
         std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
         int i = 0;
 #if defined(__SSE2__)
-        if (count <= kMost)
+        if (count <= kMost) {
+            // Four pixels of one colour under the layers come out as the last such four did.
+            __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
+            bool known = false;
             for (; i + 4 <= r.w; i += 4) {
                 __m128i* at = reinterpret_cast<__m128i*>(d + i);
-                __m128i v = _mm_loadu_si128(at);
-                for (size_t k = 0; k < count; ++k) v = Over4(wide[k], wide[k], v);
-                _mm_storeu_si128(at, v);
+                const __m128i v = _mm_loadu_si128(at);
+                if (known && _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) == 0xffff) {
+                    _mm_storeu_si128(at, lastOut);
+                    continue;
+                }
+                __m128i out = v;
+                for (size_t k = 0; k < count; ++k) out = Over4(wide[k], wide[k], out);
+                _mm_storeu_si128(at, out);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_shuffle_epi32(v, 0))) == 0xffff) {
+                    lastIn = v;
+                    lastOut = out;
+                    known = true;
+                }
             }
+        }
 #endif
         if (i == 0) {
             // As many passes as colours, each as one Fill would make it.
