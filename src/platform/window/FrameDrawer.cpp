@@ -1365,14 +1365,14 @@ struct FrameDrawer::Impl {
                                   0xff};
             raster::Fill(target, tile, tile, background);
         }
-        // Stacked see-through layers of one colour each over the whole tile (a popup's dimmings)
-        // are blended in one pass over the pixels.
+        // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
+        // are blended in one pass over the pixels, each run of one colour under them worked out once.
         for (size_t k = first; k < list.size();) {
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
             while (n < kMost && k + n < list.size() && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
-            if (n >= 2) {
+            if (n > 0) {
                 raster::BlendColours(target, tile, colours, n);
                 k += n;
             } else {
