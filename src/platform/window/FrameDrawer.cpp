@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -112,8 +112,10 @@ enum class Kind : std::uint8_t {
 // clang-format on
 
 Kind KindOf(const Component* c) {
-    static std::unordered_map<std::type_index, Kind> known;
-    const std::type_index type(typeid(*c));
+    // By the class's type record: hashing its address is cheap, where a type_index hashes the name.
+    // A class with two records (one per shared library) is merely worked out twice.
+    static std::unordered_map<const std::type_info*, Kind> known;
+    const std::type_info* type = &typeid(*c);
     if (auto it = known.find(type); it != known.end()) return it->second;
     Kind k = Kind::Other;
     if (dynamic_cast<const Camera*>(c))
