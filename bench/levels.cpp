@@ -1,5 +1,6 @@
 // Colouring a shipped level as it loads: the generator over every stage, the colour maps and the
-// difficulty shuffle of each stage. Per level, the median and the worst colouring of the run.
+// difficulty shuffle of each stage. Per level, the median and the worst colouring of the run; then
+// square stages of growing side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,6 +70,62 @@ void Levels(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(BM_ColourLevel)->Apply(Levels)->Unit(benchmark::kMicrosecond);
+
+// A square stage of flowers `side` cells wide, with scattered walls, holes and an upward tube, larger
+// than any shipped one, so that the colouring's growth with the cells shows.
+StageData SquareStage(int side) {
+    using CellType = StageData::CellType;
+    StageData stage;
+    stage.Width = stage.Height = side;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            StageData::CellData cell;
+            cell.Type = (r * 7 + c * 3) % 11 == 0 ? CellType::Wall
+                        : (r + c) % 13 == 0       ? CellType::Empty
+                                                  : CellType::Coil;
+            if (r == 0 && c == side / 2) {
+                cell.Type = CellType::Tube;
+                cell.Direction = StageData::Direction::Up;
+                cell.Value = 3;
+            }
+            stage.Data.push_back(cell);
+        }
+    return stage;
+}
+
+// Colouring one stage (the fill over every cell, then the difficulty shuffle of level 40's first
+// stage) against its side; the counter per_cell_us is flat when the work grows with the cells.
+void BM_ColourStageOfSide(benchmark::State& state) {
+    engine::Console::RemoveAllSinks();
+    const int side = static_cast<int>(state.range(0));
+    const auto table = Resources().LoadShuffleInformation();
+    if (!table) {
+        state.SkipWithError("the difficulty table is missing");
+        return;
+    }
+    const StageData layout = SquareStage(side);
+    std::vector<double> samples;
+    std::uint32_t seed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StageData stage = layout;
+        LevelRandom::SetSeed(seed++);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        stage.RegenerateFlags();
+        StageColoring::ShuffleData(*table, 39, 0, stage.Width, stage.Height, stage.Data);
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(stage);
+    }
+    std::sort(samples.begin(), samples.end());
+    const double cells = side * side;
+    state.counters["cells"] = cells;
+    state.counters["median_us"] = samples[samples.size() / 2];
+    state.counters["worst_us"] = samples.back();
+    state.counters["per_cell_us"] = samples[samples.size() / 2] / cells;
+}
+
+BENCHMARK(BM_ColourStageOfSide)->DenseRange(8, 20, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // sliced and tiled images, rect masks and the unmask's hole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -278,4 +279,54 @@ TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {
     ASSERT_FALSE(taggedRows.empty());
     const int oneLineHeight = oneLineRows.back() - oneLineRows.front();
     EXPECT_GT(taggedRows.back() - taggedRows.front(), oneLineHeight * 3 / 2) << "two lines";
+}
+
+TEST_F(UIDrawingTest, StackedDimmingsShowWhatBlendingThemOneAfterAnotherShows) {
+    // A picture of four colours under three see-through layers over the whole screen (a popup's
+    // dimmings), one of them stopping short of the edge so that some tiles blend it on its own.
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
+    texture->SetPixel(0, 0, Color{0.9f, 0.1f, 0.2f, 1});
+    texture->SetPixel(1, 0, Color{0.1f, 0.8f, 0.3f, 1});
+    texture->SetPixel(0, 1, Color{0.2f, 0.3f, 0.95f, 1});
+    texture->SetPixel(1, 1, Color{1, 1, 1, 1});
+    texture->Apply();
+    Ui("Picture", root, 0, 0, Side, Side)->gameObject()->AddComponent<engine::RawImage>()->SetTexture(texture);
+    struct Layer {
+        Color colour;
+        float x, y, w, h;
+    };
+    const Layer layers[] = {{{0, 0, 0, 0.6f}, 0, 0, Side, Side},
+                            {{0.2f, 0.1f, 0.4f, 0.35f}, 0, 0, Side, Side},
+                            {{0, 0, 0, 0.5f}, 0, 0, Side, Side - 37}};
+    std::vector<engine::Image*> dimmings;
+    for (const Layer& l : layers) dimmings.push_back(Fill(Ui("Dimming", root, l.x, l.y, l.w, l.h), l.colour));
+
+    for (engine::Image* d : dimmings) d->gameObject()->SetActive(false);
+    const engine::FrameImage under = off.Capture();
+    // The picture under, blended with each layer in turn, one fill at a time.
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(Side) * Side);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xff000000u | (std::uint32_t{under.rgba[i * 4]} << 16) |
+                    (std::uint32_t{under.rgba[i * 4 + 1]} << 8) | under.rgba[i * 4 + 2];
+    const engine::raster::Target target{pixels.data(), Side, Side, Side};
+    for (const Layer& l : layers) {
+        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+        const engine::raster::Tint tint{byte(l.colour.r), byte(l.colour.g), byte(l.colour.b), byte(l.colour.a)};
+        const engine::raster::IRect r{static_cast<int>(l.x), Side - static_cast<int>(l.y + l.h), static_cast<int>(l.w),
+                                      static_cast<int>(l.h)};
+        engine::raster::Fill(target, target.Bounds(), r, tint);
+    }
+
+    for (engine::Image* d : dimmings) d->gameObject()->SetActive(true);
+    for (const bool again : {false, true}) {
+        const engine::FrameImage frame = again ? off.Capture() : engine::Offscreen(Side, Side).Capture();
+        int differ = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t p = pixels[i];
+            const std::uint8_t expected[3] = {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                              static_cast<std::uint8_t>(p)};
+            for (size_t k = 0; k < 3; ++k) differ += frame.rgba[i * 4 + k] != expected[k];
+        }
+        EXPECT_EQ(differ, 0) << (again ? "a kept frame drawn again" : "a frame drawn from scratch");
+    }
 }

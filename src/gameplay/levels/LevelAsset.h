@@ -64,6 +64,10 @@ public:
     // One fill step: the position it filled or pushed a value through.
     static Position FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill);
+    // One fill step; `entriesLeave` says, and is left saying, whether every unfilled candidate is
+    // known to reach the exit row (false: search the grid).
+    static Position FillStep(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
+                             std::optional<Position>& tubePreviousFill, bool& entriesLeave);
     // Whether some other unfilled candidate can no longer reach the exit row.
     static bool IsAnyUnfilledInescapable(const Grid& data2D, const std::vector<Position>& listToRandom,
                                          Position current);

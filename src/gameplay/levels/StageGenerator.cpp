@@ -1,6 +1,8 @@
 // The stage generator: fills a stage in the reverse of a clearing order, so that taking the flowers
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +108,8 @@ public:
         return true;
     }
     bool Reaches(Position p) const { return order_[At(Index(p))] >= 0; }
+    // Whether some unfilled entry is already off the exit row.
+    bool EntryOff() const { return entryOff_; }
     // Whether filling p (reached) leaves an unfilled entry other than p off the exit row.
     bool CutsAnEntry(Position p) const { return entryOff_ || cuts_[At(Index(p))] != 0; }
 
@@ -140,6 +144,99 @@ private:
     bool entryOff_ = false;
     std::vector<int> order_, low_, below_;
     std::vector<char> open_, cuts_, entry_;
+};
+
+// Whether filling p would shut an unfilled entry in, judged near p while every unfilled entry is
+// known to reach the exit row: only cells whose way ran through p can lose it, and those lie with
+// p's open side neighbours. Neighbours joined around p (above the exit row counts as open) keep
+// theirs; any other is followed a short way, out to the exit row or round its whole closed pocket.
+// A search that runs long leaves the answer to the whole-grid search.
+class NearCut {
+public:
+    enum class Answer { Keeps, Cuts, Unknown };
+
+    // A fill step's following stops at `kStepBudget` cells in all.
+    void NewStep() { budget_ = kStepBudget; }
+
+    Answer Judge(const StageData::Grid& grid, const std::vector<Position>& entries, Position p) {
+        static constexpr int kRow[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        static constexpr int kColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        bool open[8];
+        for (size_t k = 0; k < 8; ++k) open[k] = Open(grid, {p.row + kRow[k], p.column + kColumn[k]});
+        // Side neighbours in one run of open cells around p stay joined without it. One side
+        // neighbour of each run not reaching above the exit row is followed, when there are two runs.
+        Position starts[4];
+        size_t runs = 0, toFollow = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            if (!open[k] || open[(k + 7) % 8]) continue;
+            bool out = false;
+            std::optional<Position> side;
+            for (size_t j = k; j < k + 8 && open[j % 8]; ++j) {
+                const Position q{p.row + kRow[j % 8], p.column + kColumn[j % 8]};
+                out = out || q.row >= grid.Rows();
+                if (j % 2 == 0 && !side) side = q;
+            }
+            if (!side) continue;
+            ++runs;
+            if (!out) starts[toFollow++] = *side;
+        }
+        if (runs <= 1) return Answer::Keeps;
+        Answer answer = Answer::Keeps;
+        for (size_t i = 0; i < toFollow; ++i) {
+            const Answer one = Follow(grid, entries, p, starts[i]);
+            if (one == Answer::Unknown) return one;
+            if (one == Answer::Cuts) answer = one;
+        }
+        return answer;
+    }
+
+private:
+    static bool Open(const StageData::Grid& grid, Position q) {
+        return q.row >= grid.Rows() || (grid.Contains(q) && grid[q]->Flag != FlagItem::FILLED);
+    }
+    // From `from`, never through p: Keeps when it reaches the exit row, Cuts when its closed
+    // pocket holds an unfilled entry, Keeps when it holds none, Unknown when it runs long.
+    Answer Follow(const StageData::Grid& grid, const std::vector<Position>& entries, Position p, Position from) {
+        const int columns = grid.Columns();
+        const size_t count = static_cast<size_t>(grid.Rows()) * static_cast<size_t>(columns);
+        if (seen_.size() != count) seen_.assign(count, 0);
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        auto index = [columns](Position q) { return static_cast<size_t>(q.row * columns + q.column); };
+        stack_.clear();
+
+        seen_[index(p)] = stamp_;
+        seen_[index(from)] = stamp_;
+        stack_.push_back(from);
+        while (!stack_.empty()) {
+            const Position at = stack_.back();
+            stack_.pop_back();
+            if (at.row == grid.Rows() - 1) return Answer::Keeps;
+            if (budget_-- == 0) return Answer::Unknown;
+            // Upwards last, so it is followed first.
+            static constexpr int kRow[4] = {-1, 0, 0, 1};
+            static constexpr int kColumn[4] = {0, -1, 1, 0};
+            for (size_t k = 0; k < 4; ++k) {
+                const Position next{at.row + kRow[k], at.column + kColumn[k]};
+                if (!grid.Contains(next) || seen_[index(next)] == stamp_ || grid[next]->Flag == FlagItem::FILLED)
+                    continue;
+                seen_[index(next)] = stamp_;
+                stack_.push_back(next);
+            }
+        }
+        for (const Position entry : entries)
+            if (!(entry == p) && seen_[index(entry)] == stamp_ && grid[entry]->Flag != FlagItem::FILLED)
+                return Answer::Cuts;
+        return Answer::Keeps;
+    }
+
+    static constexpr size_t kStepBudget = 64;
+    size_t budget_ = kStepBudget;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t stamp_ = 0;
+    std::vector<Position> stack_;
 };
 
 ExitReach& Scratch() {
@@ -218,31 +315,58 @@ void StageData::FillMap(Grid& data2D, const std::function<int()>& assignValue) {
         }
     }
     std::optional<Position> tubePreviousFill;
+    bool entriesLeave = false;  // known from a search and kept by every fill since
     const size_t steps = candidates.size();
     for (size_t step = 0; step < steps; ++step) {
         LevelRandom::Shuffle(candidates);
         const int value = assignValue();
-        const Position filled = FillRandomItem(candidates, data2D, value, tubePreviousFill);
+        const Position filled = FillStep(candidates, data2D, value, tubePreviousFill, entriesLeave);
         candidates.erase(std::find(candidates.begin(), candidates.end(), filled));
     }
 }
 
 Position StageData::FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill) {
+    bool entriesLeave = false;
+    return FillStep(listToRandom, data2D, nextValue, tubePreviousFill, entriesLeave);
+}
+
+Position StageData::FillStep(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
+                             std::optional<Position>& tubePreviousFill, bool& entriesLeave) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
     // The grid stays as it is while candidates are tried (a refused one goes back to empty), so
-    // one search answers which of them can still leave and which would shut an entry in.
+    // one search answers which of them can still leave and which would shut an entry in. While
+    // every unfilled entry is known to leave, a candidate whose neighbours stay joined without it
+    // is taken with no search at all; the search is made only when that cannot tell.
     static thread_local ExitCuts cuts;
     static thread_local ExitReach free;
-    const bool oneSearch = cuts.Build(data2D, listToRandom);
-    if (!oneSearch) free.Fill(data2D, NotFilled);
+    static thread_local NearCut near;
+    bool searched = false, oneSearch = true;
+    auto search = [&] {
+        searched = true;
+        oneSearch = cuts.Build(data2D, listToRandom);
+        if (!oneSearch) free.Fill(data2D, NotFilled);
+        entriesLeave = oneSearch && !cuts.EntryOff();
+    };
+    if (!entriesLeave) search();
+    near.NewStep();
     for (const Position candidate : listToRandom) {
         CellData& cell = *data2D[candidate];
-        if (!(oneSearch ? cuts.Reaches(candidate) : free.Reaches(candidate))) continue;
-        cell.Flag = FlagItem::MARKED;
-        if (oneSearch ? cuts.CutsAnEntry(candidate) : IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
-            cell.Flag = FlagItem::EMPTY;
-            continue;
+        if (!searched) {
+            if (cell.Flag == FlagItem::FILLED) continue;  // every unfilled entry still leaves
+            const auto answer = near.Judge(data2D, listToRandom, candidate);
+            if (answer == NearCut::Answer::Cuts) continue;
+            if (answer == NearCut::Answer::Unknown) search();
+        }
+        if (searched) {
+            if (!(oneSearch ? cuts.Reaches(candidate) : free.Reaches(candidate))) continue;
+            cell.Flag = FlagItem::MARKED;
+            if (oneSearch ? cuts.CutsAnEntry(candidate) : IsAnyUnfilledInescapable(data2D, listToRandom, candidate)) {
+                cell.Flag = FlagItem::EMPTY;
+                continue;
+            }
+        } else {
+            cell.Flag = FlagItem::MARKED;
         }
         Position tubeAt;
         if (TryGetTubeTarget(data2D, candidate, tubeAt)) {
@@ -270,7 +394,8 @@ Position StageData::FillRandomItem(const std::vector<Position>& listToRandom, Gr
         NormalFill(cell, nextValue, tubePreviousFill);
         return candidate;
     }
-    // Nothing could be accepted: the last one tried is taken anyway.
+    // Nothing could be accepted: the last one tried is taken anyway, and may shut entries in.
+    entriesLeave = false;
     const Position last = listToRandom.back();
     CellData& cell = *data2D[last];
     Position tubeAt;

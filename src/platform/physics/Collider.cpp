@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/InstanceList.h"
 #include "platform/core/Transform.h"
@@ -14,9 +15,25 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     if (t == nullptr) return std::nullopt;
     // Slab test in the box's own space; the ray's parameter stays the world one because the
     // direction is mapped with the same (linear) transform as the points.
-    const Vector3 origin = t->InverseTransformPoint(ray.origin) - center_;
     const Vector3 worldDir = ray.direction.normalized();
-    const Vector3 dir = t->InverseTransformVector(worldDir);
+    // The point and the direction are taken down the parents together, from the root, with the
+    // arithmetic of InverseTransformPoint and InverseTransformVector.
+    static thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* p = t; p != nullptr; p = p->Parent()) chain.push_back(p);
+    Vector3 point = ray.origin, along = worldDir;
+    auto divide = [](Vector3 v, Vector3 by) {
+        auto safe = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+        return Vector3{safe(v.x, by.x), safe(v.y, by.y), safe(v.z, by.z)};
+    };
+    for (size_t i = chain.size(); i-- > 0;) {
+        const Transform& level = *chain[i];
+        const Quaternion back = Quaternion::Inverse(level.LocalRotation());
+        point = divide(back * (point - level.LocalPosition()), level.LocalScale());
+        along = divide(back * along, level.LocalScale());
+    }
+    const Vector3 origin = point - center_;
+    const Vector3 dir = along;
     float enter = 0.0f, leave = maxDistance;
     for (int axis = 0; axis < 3; ++axis) {
         const float half = std::fabs(size_[axis]) * 0.5f;

@@ -151,7 +151,7 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     };
     std::vector<Candidate> under;
     for (Graphic* g : InstanceList<Graphic>::All()) {
-        if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+        if (!g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
         const GameObject* top = nullptr;
         for (const GameObject* p = g->gameObject(); p != nullptr; p = p->Parent())
             if (std::binary_search(canvasObjects.begin(), canvasObjects.end(), p)) top = p;

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include <vector>
+
 namespace engine {
 
 Rect RectTransform::ParentRect() const {
@@ -7,17 +9,19 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Rect RectTransform::LocalRect() const {
-    Rect p = ParentRect();
+Rect RectTransform::RectIn(Rect p) const {
     Vector2 size = Vector2::Scale(p.size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return {Vector2{-pivot_.x * size.x, -pivot_.y * size.y}, size};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    Rect p = ParentRect();
+Vector2 RectTransform::AnchorReferenceIn(Rect p) const {
     Vector2 a = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
     return p.min() + Vector2::Scale(p.size(), a);
 }
+
+Rect RectTransform::LocalRect() const { return RectIn(ParentRect()); }
+
+Vector2 RectTransform::AnchorReference() const { return AnchorReferenceIn(ParentRect()); }
 
 Vector3 RectTransform::LocalPosition() const {
     Vector2 xy = AnchorReference() + anchoredPosition_;
@@ -54,11 +58,37 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
-    Rect r = LocalRect();
-    corners[0] = TransformPoint({r.xMin(), r.yMin(), 0.0f});
-    corners[1] = TransformPoint({r.xMin(), r.yMax(), 0.0f});
-    corners[2] = TransformPoint({r.xMax(), r.yMax(), 0.0f});
-    corners[3] = TransformPoint({r.xMax(), r.yMin(), 0.0f});
+    // Each rectangle up the chain depends on its parent's: they are worked out once, from the top,
+    // instead of again for every corner at every level. The arithmetic is LocalRect's and
+    // TransformPoint's, so the corners come out the same to the bit.
+    struct Level {
+        const Transform* transform;
+        const RectTransform* rect;
+        Rect inParent;  // its parent's rectangle, when that parent is a rectangle
+    };
+    static thread_local std::vector<Level> levels;
+    levels.clear();
+    for (const Transform* t = this; t != nullptr; t = t->Parent())
+        levels.push_back({t, dynamic_cast<const RectTransform*>(t), {}});
+    const size_t depth = levels.size();
+    for (size_t i = depth - 1; i-- > 0;)
+        if (levels[i + 1].rect != nullptr) levels[i].inParent = levels[i + 1].rect->RectIn(levels[i + 1].inParent);
+    const Rect r = RectIn(levels[0].inParent);
+    Vector3 points[4] = {
+        {r.xMin(), r.yMin(), 0.0f}, {r.xMin(), r.yMax(), 0.0f}, {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}};
+    for (size_t i = 0; i < depth; ++i) {
+        const Level& level = levels[i];
+        Vector3 position;
+        if (level.rect != nullptr) {
+            const Vector2 xy = level.rect->AnchorReferenceIn(level.inParent) + level.rect->anchoredPosition_;
+            position = {xy.x, xy.y, level.rect->localPosition_.z};
+        } else {
+            position = level.transform->LocalPosition();
+        }
+        for (Vector3& point : points)
+            point = position + level.transform->LocalRotation() * Vector3::Scale(level.transform->LocalScale(), point);
+    }
+    for (size_t k = 0; k < 4; ++k) corners[k] = points[k];
 }
 
 }  // namespace engine

@@ -40,6 +40,9 @@ public:
 private:
     Rect ParentRect() const;
     Vector2 AnchorReference() const;
+    // LocalRect and AnchorReference, given the parent's rectangle.
+    Rect RectIn(Rect parent) const;
+    Vector2 AnchorReferenceIn(Rect parent) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

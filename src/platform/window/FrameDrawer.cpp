@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -112,8 +112,10 @@ enum class Kind : std::uint8_t {
 // clang-format on
 
 Kind KindOf(const Component* c) {
-    static std::unordered_map<std::type_index, Kind> known;
-    const std::type_index type(typeid(*c));
+    // By the class's type record: hashing its address is cheap, where a type_index hashes the name.
+    // A class with two records (one per shared library) is merely worked out twice.
+    static std::unordered_map<const std::type_info*, Kind> known;
+    const std::type_info* type = &typeid(*c);
     if (auto it = known.find(type); it != known.end()) return it->second;
     Kind k = Kind::Other;
     if (dynamic_cast<const Camera*>(c))
@@ -1365,7 +1367,37 @@ struct FrameDrawer::Impl {
                                   0xff};
             raster::Fill(target, tile, tile, background);
         }
-        for (size_t k = first; k < list.size(); ++k) Execute(ops[list[k]], tile);
+        // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
+        // are blended in one pass over the pixels, each run of one colour under them worked out once.
+        for (size_t k = first; k < list.size();) {
+            constexpr size_t kMost = 8;
+            std::uint32_t colours[kMost];
+            size_t n = 0;
+            while (n < kMost && k + n < list.size() && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
+            if (n > 0) {
+                raster::BlendColours(target, tile, colours, n);
+                k += n;
+            } else {
+                Execute(ops[list[k]], tile);
+                ++k;
+            }
+        }
+    }
+
+    // Whether the op lays one see-through colour over every pixel of the tile, and which.
+    static bool UniformOver(const Op& op, const IRect& tile, std::uint32_t& colour) {
+        const IRect shown = op.clip.Intersect(tile);
+        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+        if (op.type == Op::Fill) {
+            const IRect r = op.rect.Intersect(tile);
+            if (r.x != tile.x || r.y != tile.y || r.w != tile.w || r.h != tile.h) return false;
+            colour = raster::FillColour(op.tint);
+        } else if (op.type != Op::Copy ||
+                   !raster::UniformOver(*op.art, op.x, op.y, op.columns, tile, op.tint, colour)) {
+            return false;
+        }
+        const std::uint32_t alpha = colour >> 24;
+        return alpha != 0 && alpha != 0xff;
     }
 
     // The frame is cut into tiles, each with the list of copies that touch it; a tile is drawn

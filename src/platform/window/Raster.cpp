@@ -233,6 +233,71 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
     }
 }
 
+std::uint32_t FillColour(Tint colour) { return Premultiply(colour.a, colour.r, colour.g, colour.b); }
+
+bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area, Tint tint, std::uint32_t& colour) {
+    if (!art.Valid() || tint.a == 0 || area.Empty()) return false;
+    if (columns < 0 || columns > art.Width()) columns = art.Width();
+    const int sx0 = area.x - x, sx1 = area.x + area.w - x;
+    if (sx0 < 0 || sx1 > columns || area.y < y || area.y + area.h > y + art.Height()) return false;
+    std::uint32_t found = 0;
+    for (int sy = area.y - y; sy < area.y + area.h - y; ++sy) {
+        const Bitmap::Run* run = art.RowBegin(sy);
+        while (run != art.RowEnd(sy) && run->x1 <= sx0) ++run;
+        if (run == art.RowEnd(sy) || run->x0 > sx0 || run->x1 < sx1 || !run->uniform) return false;
+        if (sy != area.y - y && run->colour != found) return false;
+        found = run->colour;
+    }
+    colour = tint.IsWhite() ? found : Mul(tint).Apply(found);
+    return true;
+}
+
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count) {
+    const IRect r = area.Intersect(target.Bounds());
+    if (r.Empty() || count == 0) return;
+#if defined(__SSE2__)
+    constexpr size_t kMost = 8;
+    __m128i wide[kMost];
+    const size_t vectored = std::min(count, kMost);
+    for (size_t k = 0; k < vectored; ++k)
+        wide[k] = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colours[k])), _mm_setzero_si128());
+#endif
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+        int i = 0;
+#if defined(__SSE2__)
+        if (count <= kMost) {
+            // Four pixels of one colour under the layers come out as the last such four did.
+            __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
+            bool known = false;
+            for (; i + 4 <= r.w; i += 4) {
+                __m128i* at = reinterpret_cast<__m128i*>(d + i);
+                const __m128i v = _mm_loadu_si128(at);
+                if (known && _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) == 0xffff) {
+                    _mm_storeu_si128(at, lastOut);
+                    continue;
+                }
+                __m128i out = v;
+                for (size_t k = 0; k < count; ++k) out = Over4(wide[k], wide[k], out);
+                _mm_storeu_si128(at, out);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_shuffle_epi32(v, 0))) == 0xffff) {
+                    lastIn = v;
+                    lastOut = out;
+                    known = true;
+                }
+            }
+        }
+#endif
+        if (i == 0) {
+            // As many passes as colours, each as one Fill would make it.
+            for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
+            continue;
+        }
+        for (; i < r.w; ++i)
+            for (size_t k = 0; k < count; ++k) d[i] = Over(colours[k], d[i]);
+    }
+}
+
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
                 float bx, float by, Tint tint) {
     if (!art.Valid() || tint.a == 0) return;

@@ -75,6 +75,14 @@ void Clear(const Target& target, std::uint32_t argb);
 void Fill(const Target& target, const IRect& clip, const IRect& r, Tint colour);
 // Copies the art's columns [0, columns) with its top-left at (x, y), within clip, times the tint.
 void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int y, Tint tint, int columns = -1);
+// The premultiplied colour that Fill with this colour lays over its pixels.
+std::uint32_t FillColour(Tint colour);
+// Whether Blit (same arguments) lays one colour over every pixel of `area`, which it covers
+// whole; `colour` is then that colour, premultiplied.
+bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area, Tint tint, std::uint32_t& colour);
+// Blends the colours (premultiplied), one over the other in order, over `area`, reading and
+// writing each pixel once: the same bytes as blending them one after another.
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count);
 // Maps the art onto the parallelogram with corner o and sides a (its top edge) and b (its left
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,

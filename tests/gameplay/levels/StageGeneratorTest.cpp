@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,89 @@ TEST(StageGenerator, GeneratedStagesClearFromTheHighestValueDown) {
             ASSERT_TRUE(ClearingCheck::ValuesInThrees(stage, fault)) << l << ": " << fault;
             const auto result = ClearingCheck::InValueOrder(stage);
             ASSERT_TRUE(result.cleared) << "layout " << l << " seed " << seed << ": " << result.fault;
+        }
+    }
+}
+
+namespace {
+
+// A stage of random flowers, walls, holes and tubes (every outlet on the board).
+StageData RandomStage(std::mt19937& random, int width, int height) {
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'o'));
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const auto roll = random() % 20;
+            char& ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (roll < 5)
+                ch = '#';
+            else if (roll < 6)
+                ch = '.';
+            else if (roll < 7 && r > 0)
+                ch = '^';  // faces the row above, top first
+            else if (roll < 8 && c + 1 < width)
+                ch = '>';
+        }
+    return Stage(rows, 1 + static_cast<int>(random() % 3));
+}
+
+// The fill as one whole-grid search per step would make it, through the public single step.
+void FillSearchingEveryStep(StageData& stage) {
+    for (auto& cell : stage.Data) {
+        switch (cell.Type) {
+            case CellType::Coil:
+            case CellType::CoilLocked:
+                cell.Value = -2;
+                cell.Flag = FlagItem::EMPTY;
+                break;
+            case CellType::Wall:
+                cell.Value = -1;
+                cell.Flag = FlagItem::FILLED;
+                break;
+            case CellType::Tube: cell.Flag = FlagItem::FILLED; break;
+            default:
+                cell.Value = -1;
+                cell.Flag = FlagItem::IGNORED;
+                break;
+        }
+        cell.String.clear();
+    }
+    auto grid = GameUtility::ConvertTo2DArray(stage.Data, stage.Width, stage.Height);
+    std::vector<Position> candidates;
+    for (int r = 0; r < grid.Rows(); ++r)
+        for (int c = 0; c < grid.Columns(); ++c) {
+            const auto& cell = *grid(r, c);
+            if (cell.Flag == FlagItem::EMPTY) candidates.push_back({r, c});
+            if (cell.Type == CellType::Tube)
+                for (int i = 0; i < cell.Value; ++i) candidates.push_back(StageData::Step({r, c}, cell.Direction));
+        }
+    std::optional<Position> lastPush;
+    for (int value = 0; !candidates.empty(); ++value) {
+        LevelRandom::Shuffle(candidates);
+        const Position filled = StageData::FillRandomItem(candidates, grid, value / 3, lastPush);
+        candidates.erase(std::find(candidates.begin(), candidates.end(), filled));
+    }
+}
+
+}  // namespace
+
+TEST(StageGenerator, KeepingTheSearchBetweenStepsFillsAsASearchEveryStepWould) {
+    // Narrow walled ways make fills that would shut cells in, and stages with entries already shut in.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const int width = 2 + static_cast<int>(random() % 11), height = 2 + static_cast<int>(random() % 11);
+        const StageData layout = RandomStage(random, width, height);
+        const auto seed = static_cast<std::uint32_t>(random());
+        StageData kept = layout, searched = layout;
+        LevelRandom::SetSeed(seed);
+        kept.RegenerateFlags();
+        const int afterKept = LevelRandom::Range(0, 1 << 30);
+        LevelRandom::SetSeed(seed);
+        FillSearchingEveryStep(searched);
+        ASSERT_EQ(LevelRandom::Range(0, 1 << 30), afterKept) << "round " << round << ": the generator moved on apart";
+        for (size_t i = 0; i < kept.Data.size(); ++i) {
+            ASSERT_EQ(kept.Data[i].Value, searched.Data[i].Value) << "round " << round << " cell " << i;
+            ASSERT_EQ(kept.Data[i].String, searched.Data[i].String) << "round " << round << " cell " << i;
+            ASSERT_EQ(kept.Data[i].Flag, searched.Data[i].Flag) << "round " << round << " cell " << i;
         }
     }
 }

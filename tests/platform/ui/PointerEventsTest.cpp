@@ -98,6 +98,40 @@ TEST_F(PointerEventsTest, ATouchGoesThroughTheBoardCameraToTheNearestEnabledColl
     EXPECT_EQ(other->downs, 0);
 }
 
+TEST_F(PointerEventsTest, ACellUnderMovedTurnedAndScaledParentsIsTouchedWhereItLies) {
+    // The board's holder is moved, turned a quarter round the vertical and scaled; the cell sits
+    // in it off centre, so only a box carried through every parent lies under the touch.
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({1.0f, 0.5f, -1.0f});
+    holder->transform()->SetEulerAngles({0.0f, 90.0f, 0.0f});
+    holder->transform()->SetLocalScale({2.0f, 2.0f, 0.5f});
+    GameObject* row = GameObject::Create("Row");
+    row->transform()->SetParent(holder->transform(), false);
+    row->transform()->SetLocalPosition({1.5f, 0.0f, 0.0f});
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    cell->transform()->SetParent(row->transform(), false);
+    cell->transform()->SetLocalPosition({0.0f, 0.25f, 2.0f});
+    // Local (1.5, 0.25, 2) scaled (3, 0.5, 1), turned to (1, 0.5, -3), moved to (2, 1, -4); the
+    // box is 2 x 0.4 x 0.5 there, turned, so 0.5 wide along x and 2 along z.
+    const struct {
+        Vector3 at;
+        bool hit;
+    } cases[] = {
+        {{2.0f, 0.0f, -4.0f}, true},  {{2.2f, 0.0f, -4.9f}, true},  {{2.4f, 0.0f, -4.0f}, false},
+        {{2.0f, 0.0f, -5.2f}, false}, {{-2.0f, 0.0f, 4.0f}, false}, {{1.0f, 0.0f, -1.0f}, false},
+    };
+    for (const auto& c : cases) {
+        const Ray ray = camera->ScreenPointToRay(ScreenOf(c.at));
+        const auto hit = Physics::Raycast(ray, 100.0f);
+        ASSERT_EQ(hit.has_value(), c.hit) << c.at.x << ", " << c.at.z;
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider->gameObject(), cell->gameObject());
+        EXPECT_NEAR(hit->point.y, 1.2f, 1e-3f) << "the box's top, 0.2 above the cell's centre at 1";
+        EXPECT_NEAR(hit->distance, 20.0f - 1.2f, 1e-3f);
+    }
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf({2.0f, 0.0f, -4.0f})), cell->gameObject());
+}
+
 TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
     GameObject* flower = GameObject::Create("Flower");
     auto* handler = flower->AddComponent<Touched>();

@@ -51,6 +51,48 @@ TEST_F(UiTest, AnchorsPlaceAndSizeARectangleInItsParent) {
     ExpectNear(corner->AnchoredPosition(), {-200, -100});
 }
 
+TEST_F(UiTest, WorldCornersAreTheRectanglesCornersCarriedThroughEveryParent) {
+    // Rectangles under rectangles and under a plain turned transform, each stretched, moved,
+    // turned and scaled: the corners equal the local rectangle's corners taken up point by point.
+    RectTransform* root = Ui("root");
+    root->SetSizeDelta({1080, 1920});
+    root->SetLocalScale({0.37f, 0.41f, 1.0f});
+    root->SetLocalEulerAngles({0, 0, 7.5f});
+    RectTransform* panel = Ui("panel", root);
+    panel->SetAnchorMin({0.1f, 0.2f});
+    panel->SetAnchorMax({0.9f, 0.7f});
+    panel->SetPivot({0.3f, 0.8f});
+    panel->SetAnchoredPosition({13.7f, -41.3f});
+    GameObject* plain = GameObject::Create("plain");
+    plain->transform()->SetParent(panel, false);
+    plain->transform()->SetLocalPosition({-3.3f, 9.1f, 2.0f});
+    plain->transform()->SetLocalEulerAngles({0, 0, -33.0f});
+    plain->transform()->SetLocalScale({1.3f, 0.7f, 1.0f});
+    RectTransform* under = Ui("under", plain->transform());
+    under->SetSizeDelta({211.3f, 97.9f});
+    RectTransform* leaf = Ui("leaf", under);
+    leaf->SetAnchorMin({0, 0});
+    leaf->SetAnchorMax({1, 0.5f});
+    leaf->SetSizeDelta({-12.5f, 3.25f});
+    leaf->SetPivot({1, 0});
+    leaf->SetAnchoredPosition({-2.5f, 4.75f});
+    leaf->SetLocalEulerAngles({0, 0, 90.0f});
+    for (RectTransform* rt : {root, panel, under, leaf}) {
+        Vector3 corners[4];
+        rt->GetWorldCorners(corners);
+        const Rect r = rt->LocalRect();
+        const Vector3 expected[4] = {
+            rt->TransformPoint({r.xMin(), r.yMin(), 0}), rt->TransformPoint({r.xMin(), r.yMax(), 0}),
+            rt->TransformPoint({r.xMax(), r.yMax(), 0}), rt->TransformPoint({r.xMax(), r.yMin(), 0})};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(corners[k].x, expected[k].x) << rt->gameObject()->Name() << " corner " << k;
+            EXPECT_EQ(corners[k].y, expected[k].y) << rt->gameObject()->Name() << " corner " << k;
+            EXPECT_EQ(corners[k].z, expected[k].z) << rt->gameObject()->Name() << " corner " << k;
+        }
+    }
+    EXPECT_NE(leaf->LocalRect().size().x, 0.0f) << "the leaf takes its size from the rectangles above";
+}
+
 TEST_F(UiTest, AnOverlayCanvasCoversTheScreenInPixels) {
     Screen::SetSize(1080, 1920);
     GameObject* go = GameObject::Create("Canvas");
