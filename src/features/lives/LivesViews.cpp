@@ -37,6 +37,7 @@ std::string FormatLiveTime(engine::TimeSpan span) {
 // ---- The widget ----
 
 void UICurrency_Live::Awake() {
+    // Without the lives service the widget keeps what it shows: there is no count to read.
     _service =
         Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
     BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
@@ -141,6 +142,8 @@ void UIPopupMoreLives::Init(const std::string& id) {
     engine::RequireWired(this, _labelTimeMessage, "_labelTimeMessage");
     engine::RequireWired(this, _panelTimeSpace, "_panelTimeSpace");
     engine::RequireWired(this, _labelMessage, "_labelMessage");
+    // Without the lives service the popup shows and sells nothing: the coins paid for lives
+    // would buy none.
     _service =
         Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }

@@ -35,16 +35,7 @@ using Kestro::Extensions::AnimatorExtension;
 using Kestro::Extensions::TweenExtensions;
 namespace T = PanelTemplate;
 
-namespace {
-
-bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
-
-engine::EventSystem* Events() {
-    if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return Core::UI().pEventSystem();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- The curtain ----
 
@@ -64,7 +55,7 @@ void UIPanelTransition::Init(const std::string& id) {
 
 engine::Task<> UIPanelTransition::TransitionInAsync(engine::CancellationToken token) {
     engine::RectTransform* point = _pointRectTransform;
-    engine::EventSystem* events = Events();
+    engine::EventSystem* events = Core::UI().pEventSystem();
     engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
     // Closes onto the button just pressed.
     if (selected != nullptr)
@@ -173,7 +164,7 @@ void UIPanelWarning::Init(const std::string& id) {
 }
 
 engine::Task<> UIPanelWarning::TransitionInAsync(engine::CancellationToken token) {
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
+    Kestro::Audio::PresetAudios::PlayWarning();
     if (engine::CanvasGroup* group = pCanvasGroup())
         TweenExtensions::Forget(engine::Tweens::Fade(group, 1.0f, Fade).From(0.0f), token);
     const float length = _hardSkeletonAnimation->SetAnimation(0, _hardLevelShowAnimationName, false);

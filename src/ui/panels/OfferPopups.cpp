@@ -28,7 +28,6 @@ namespace Kestro::UI {
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
-using Kestro::Services::ServiceContainer;
 namespace T = PanelTemplate;
 namespace P = PopupParts;
 
@@ -58,7 +57,6 @@ void ShowIcon(engine::Image* image, const std::string& sprite) {
 }
 
 void LogLevelEvent(const std::string& name) {
-    if (!ServiceContainer::IsLoaded<Kestro::Services::IAnalyticService>()) return;
     Core::Analytic().LogEvent(name, std::vector<Kestro::Services::AnalyticParameter>{
                                         {"level", static_cast<std::int64_t>(DataShortcut::Level().Current()) + 1}});
 }
@@ -98,8 +96,7 @@ void UIPopupNewBooster::Init(const std::string& id) {
     engine::RequireWired(this, m_Description, "m_Description");
     engine::RequireWired(this, m_IconBooster, "m_IconBooster");
     engine::RequireWired(this, m_Director, "m_Director");
-    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        Core::ScenePool().WarmupCapacity(m_Director, 1);
+    Core::ScenePool().WarmupCapacity(m_Director, 1);
 }
 
 void UIPopupNewBooster::OnBeforeFocus() {
@@ -143,8 +140,7 @@ void UIPopupNewBooster::RecycleDirector() {
     engine::PlayableDirector* director = m_PlayableDirector.Get();
     m_PlayableDirector = {};
     director->Stop();
-    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        Core::ScenePool().Recycle(director->gameObject());
+    Core::ScenePool().Recycle(director->gameObject());
 }
 
 void UIPopupNewBooster::ClaimOnClick() {
