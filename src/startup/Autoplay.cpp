@@ -54,10 +54,7 @@ struct AutoplayBot::Seen {
 
 namespace {
 
-UI::UIBasePanel* PanelOf(const std::string& id) {
-    if (!Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>()) return nullptr;
-    return dynamic_cast<UI::UIBasePanel*>(Core::UI().FindPanel(id));
-}
+UI::UIBasePanel* PanelOf(const std::string& id) { return dynamic_cast<UI::UIBasePanel*>(Core::UI().FindPanel(id)); }
 
 // In 64 bits: each count may stand at the int limit.
 std::int64_t Wealth() {
@@ -154,6 +151,7 @@ bool AutoplayBot::SeesTrouble() {
 
 void AutoplayBot::Tick() {
     ++frame_;
+    // Until the start-up has registered the game state there is no game to watch yet.
     if (done_ || !Kestro::Services::ServiceContainer::HasInstance() ||
         !Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
         return;

@@ -71,16 +71,8 @@ double Number(const std::string& text, double min, double max, const std::string
     return v;
 }
 
-UI::IUIService* Service() {
-    if (!Kestro::Services::ServiceContainer::HasInstance() ||
-        !Kestro::Services::ServiceContainer::IsLoaded<UI::IUIService>())
-        return nullptr;
-    return &Core::UI();
-}
-
 UI::UIBasePanel* OpenPanel(const std::string& id) {
-    UI::IUIService* ui = Service();
-    auto* panel = ui ? dynamic_cast<UI::UIBasePanel*>(ui->FindPanel(id)) : nullptr;
+    auto* panel = dynamic_cast<UI::UIBasePanel*>(Core::UI().FindPanel(id));
     if (panel == nullptr || !panel->pIsOpen()) throw ScriptError("no open panel " + engine::LogSafe(id));
     return panel;
 }
@@ -210,8 +202,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         const auto words = Words(args);
         if (words.size() != 1) throw ScriptError("popup needs a panel id");
         return [id = words[0]](ScriptDriver&) {
-            UI::IUIService* ui = Service();
-            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
+            if (Core::UI().FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPopup(id);
         };
     };
@@ -220,8 +211,7 @@ void RegisterBuiltIns(std::map<std::string, ScriptDriver::Parser>& table) {
         const auto words = Words(args);
         if (words.size() != 1) throw ScriptError("panel needs a panel id");
         return [id = words[0]](ScriptDriver&) {
-            UI::IUIService* ui = Service();
-            if (ui == nullptr || ui->FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
+            if (Core::UI().FindPanel(id) == nullptr) throw ScriptError("no panel " + engine::LogSafe(id));
             Core::ShowPanel(id);
         };
     };
@@ -340,6 +330,7 @@ std::string ScriptDriver::DumpJson() {
     Value doc = Value::object();
     const bool services = Kestro::Services::ServiceContainer::HasInstance();
     doc["scene"] = engine::SceneManager::GetActiveScene().Name();
+    // A dump taken before the start-up has registered them leaves the state and the level out.
     if (services && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IGameStateService>())
         doc["gameState"] = Kestro::Services::ToString(Core::State().CurrentState());
     // The number the player reads for the level now current.
@@ -349,23 +340,21 @@ std::string ScriptDriver::DumpJson() {
     doc["clock"] = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", now.Year(), now.Month(), now.Day(), now.Hour(),
                                now.Minute(), now.Second());
     Value panels = Value::array();
-    if (UI::IUIService* ui = Service()) {
-        std::vector<UI::UIBasePanel*> open;
-        for (UI::IPanel* panel : ui->LoadedPanels())
-            if (auto* base = dynamic_cast<UI::UIBasePanel*>(panel); base && base->pIsOpen()) open.push_back(base);
-        auto order = [](const UI::UIBasePanel* p) { return p->pCanvas() ? p->pCanvas()->SortingOrder() : 0; };
-        std::stable_sort(open.begin(), open.end(), [&](auto* a, auto* b) { return order(a) < order(b); });
-        for (UI::UIBasePanel* panel : open) {
-            Value entry = Value::object();
-            entry["id"] = panel->pId();
-            entry["sortingOrder"] = order(panel);
-            entry["state"] = panel->pState() == UI::PanelState::Opened ? "Opened" : "Opening";
-            entry["popup"] = panel->pIsPopup();
-            Value objects = Value::array();
-            DumpObjects(panel->gameObject(), panel->gameObject(), objects);
-            entry["objects"] = std::move(objects);
-            panels.push_back(std::move(entry));
-        }
+    std::vector<UI::UIBasePanel*> open;
+    for (UI::IPanel* panel : Core::UI().LoadedPanels())
+        if (auto* base = dynamic_cast<UI::UIBasePanel*>(panel); base && base->pIsOpen()) open.push_back(base);
+    auto order = [](const UI::UIBasePanel* p) { return p->pCanvas() ? p->pCanvas()->SortingOrder() : 0; };
+    std::stable_sort(open.begin(), open.end(), [&](auto* a, auto* b) { return order(a) < order(b); });
+    for (UI::UIBasePanel* panel : open) {
+        Value entry = Value::object();
+        entry["id"] = panel->pId();
+        entry["sortingOrder"] = order(panel);
+        entry["state"] = panel->pState() == UI::PanelState::Opened ? "Opened" : "Opening";
+        entry["popup"] = panel->pIsPopup();
+        Value objects = Value::array();
+        DumpObjects(panel->gameObject(), panel->gameObject(), objects);
+        entry["objects"] = std::move(objects);
+        panels.push_back(std::move(entry));
     }
     doc["panels"] = std::move(panels);
     // The toast lines showing now, oldest first.

@@ -49,6 +49,7 @@ constexpr float RewardViewWidth = 90.0f;  // its quantity label, the widest part
 constexpr float CardMargin = 8.0f;
 
 int CardCount() {
+    // Without the definitions the week's seven cards still show.
     if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>()) return 7;
     const auto count = static_cast<int>(Core::Definition().DailyReward().data.size());
     return std::clamp(count, 1, UIPopupDailyReward::MaxCards);

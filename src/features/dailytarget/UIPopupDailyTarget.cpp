@@ -277,7 +277,8 @@ void UIPopupDailyTarget::OnDestroy() {
     UIDailyTargetItem::OnPressClaim.Remove(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
     if (_timer) _timer->Cancel();
-    // A prize drawn but not yet shown is still the player's.
+    // A prize drawn but not yet shown is still the player's, once there is a save to credit it to
+    // (at quit the save may be gone before the popup).
     if (_pendingChest && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
         DataShortcut::ClaimRewards(*_pendingChest, true);
     _pendingChest.reset();

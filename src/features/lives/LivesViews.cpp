@@ -34,6 +34,7 @@ std::string FormatLiveTime(engine::TimeSpan span) {
 // ---- The widget ----
 
 void UICurrency_Live::Awake() {
+    // Without the lives service the widget keeps what it shows: there is no count to read.
     _service =
         Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
     BehaviourEventBusExtensions::EventSubscribe<EventLiveChanged>(
@@ -146,6 +147,8 @@ void UIPopupMoreLives::Init(const std::string& id) {
     RequireWired(this, CloseButton, GroupButtons, BuyButton, LabelCost, LabelLiveAmountCoin, WatchButton,
                  LabelLiveAmountAds, LabelCurrentLives, IconInfinite, PanelTime, LabelTime, LabelTimeMessage,
                  PanelTimeSpace, LabelMessage);
+    // Without the lives service the popup shows and sells nothing: the coins paid for lives
+    // would buy none.
     _service =
         Services::ServiceContainer::IsLoaded<Services::LiveService>() ? &Core::Get<Services::LiveService>() : nullptr;
 }

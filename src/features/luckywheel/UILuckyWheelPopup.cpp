@@ -578,6 +578,7 @@ void UILuckyWheelPopup::CreditPendingPrize() {
     if (!_pendingPrize) return;
     std::vector<RewardData> rewards{*_pendingPrize};
     _pendingPrize.reset();
+    // At quit the save may be gone before the popup; then there is nowhere to credit the prize.
     if (Kestro::Services::ServiceContainer::IsLoaded<DataService>()) DataShortcut::ClaimRewards(rewards, true);
 }
 

@@ -158,7 +158,7 @@ void UIShopItem::OnWatchRewardedVideo(bool succeed) {
 
 void UIShopItem::OnDestroy() {
     if (buyButtonRef_) buyButtonRef_->onClick().RemoveAllListeners();
-    if (_videoPending && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::IAdService>())
+    if (_videoPending)
         Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
             SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/core/Core.h"
 #include "framework/core/CoreServices.h"
 #include "framework/data/DataShortcut.h"
 #include "framework/logging/Log.h"
@@ -161,9 +162,10 @@ void AudioService::StopMusic() {
 
 // ---- PresetAudios ----
 
-AudioService& PresetAudios::Service() {
-    if (!_service) _service = &CoreAccess::Audio();
-    return *_service;
+IAudioService& PresetAudios::Service() {
+    if (!_service) _service = Services::ServiceContainer::Find<AudioService>();
+    if (_service) return *_service;
+    return Core::Audio();
 }
 
 void PresetAudios::Play(const char* path, float volume, float relaxAmplitude) {
@@ -187,9 +189,6 @@ void PresetAudios::PlayPetalPaint() {
     }
 }
 
-void PresetAudios::StopMusic() {
-    AudioService& service = Service();
-    if (service.pMusicAudio) service.StopMusic();
-}
+void PresetAudios::StopMusic() { Service().StopMusic(); }
 
 }  // namespace Kestro::Audio

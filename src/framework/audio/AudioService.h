@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "framework/audio/AudioInstance.h"
+#include "framework/audio/IAudioService.h"
 #include "framework/core/Callbacks.h"
 #include "framework/services/container/IService.h"
 #include "framework/services/engine/EngineEvents.h"
@@ -23,7 +24,7 @@
 
 namespace Kestro::Audio {
 
-class AudioService : public engine::Behaviour, public Services::IServiceLoad {
+class AudioService : public engine::Behaviour, public IAudioService, public Services::IServiceLoad {
 public:
     static constexpr const char* MUSIC = "Music";
     static constexpr const char* SFX = "SFX";
@@ -51,10 +52,8 @@ public:
     void PreloadAudios();
     void OnUpdate(TimeHandler::TimeUpdateEvent e);
 
-    // Logs "MusicState: True" / "MusicState: False"; music at 0 dB or -80 dB.
-    void SetMusicState(bool isOn);
-    // Sound effects at +8 dB or -80 dB.
-    void SetSoundState(bool isOn);
+    void SetMusicState(bool isOn) override;
+    void SetSoundState(bool isOn) override;
     void OnMasterVolumeChanged(float value);
     void OnMusicVolumeChanged(float value);
     void SFXVolumeChanged(float value);
@@ -65,11 +64,8 @@ public:
     void SoundOff() { SFXVolumeChanged(-80.0f); }
     void SoundOn() { SFXVolumeChanged(8.0f); }
 
-    // By key, at a random pitch in steps of 0.01 from lowPitch up to (not including) highPitch.
-    // Nothing (null) for a key with no loaded clip (logged) or one played less than
-    // relaxAmplitude seconds ago.
     std::shared_ptr<AudioInstance> PlaySound(const std::string& key, float volume = 1.0f, float lowPitch = 0.9f,
-                                             float highPitch = 1.1f, float relaxAmplitude = 0.0f);
+                                             float highPitch = 1.1f, float relaxAmplitude = 0.0f) override;
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume = 1.0f);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
@@ -81,7 +77,7 @@ public:
     void PlayMusic(const std::shared_ptr<engine::AudioClip>& clip, float volume = 0.5f);
     // The track playing fades out over a second; then the new one fades in.
     void OnChangeMusic(const std::shared_ptr<engine::AudioClip>& clip, float volume = 0.5f);
-    void StopMusic();
+    void StopMusic() override;
 
     const engine::OrderedMap<std::string, std::shared_ptr<engine::AudioClip>>& LoadedAudios() const {
         return _loadedAudios;
@@ -116,8 +112,8 @@ public:
     static void StopMusic();
 
 private:
-    // Core.Audio, fetched on first use and kept while it lives.
-    static AudioService& Service();
+    // Core.Audio, fetched on first use and kept while it lives; the silent one while there is none.
+    static IAudioService& Service();
     static void Play(const char* path, float volume, float relaxAmplitude);
 
     static inline engine::Ref<AudioService> _service;

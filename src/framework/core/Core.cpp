@@ -15,19 +15,31 @@ namespace UI = Kestro::UI;
 
 namespace {
 const std::string ControllerId = "BaseController";
+
+// The registered service, else the null one that stands in for it (stateless, shared by the run).
+template <class T, class Null, class Answer = T>
+Answer& FoundOrNull() {
+    if (T* found = ServiceContainer::Find<T>()) return *found;
+    static Null none;
+    return none;
 }
+}  // namespace
 
 S::IEventBusService& Core::Event() { return ServiceContainer::Get<S::IEventBusService>(); }
 S::ICacheService& Core::Cache() { return ServiceContainer::Get<S::ICacheService>(); }
 S::ITimeService& Core::Time() { return ServiceContainer::Get<S::ITimeService>(); }
 S::IPrefabPoolService& Core::GlobalPool() { return ServiceContainer::Get<S::GlobalPrefabPoolService>(); }
-S::IPrefabPoolService& Core::ScenePool() { return ServiceContainer::Get<S::ScenePrefabPoolService>(); }
+S::IPrefabPoolService& Core::ScenePool() {
+    return FoundOrNull<S::ScenePrefabPoolService, S::NullPrefabPoolService, S::IPrefabPoolService>();
+}
 S::PerformanceService& Core::Performance() { return ServiceContainer::Get<S::PerformanceService>(); }
-S::IAdService& Core::Ads() { return ServiceContainer::Get<S::IAdService>(); }
-S::IAnalyticService& Core::Analytic() { return ServiceContainer::Get<S::IAnalyticService>(); }
-Kestro::Audio::AudioService& Core::Audio() { return ServiceContainer::Get<Kestro::Audio::AudioService>(); }
+S::IAdService& Core::Ads() { return FoundOrNull<S::IAdService, S::NullAdService>(); }
+S::IAnalyticService& Core::Analytic() { return FoundOrNull<S::IAnalyticService, S::NullAnalyticService>(); }
+Kestro::Audio::IAudioService& Core::Audio() {
+    return FoundOrNull<Kestro::Audio::AudioService, Kestro::Audio::NullAudioService, Kestro::Audio::IAudioService>();
+}
 S::IGameStateService& Core::State() { return ServiceContainer::Get<S::IGameStateService>(); }
-UI::IUIService& Core::UI() { return ServiceContainer::Get<UI::IUIService>(); }
+UI::IUIService& Core::UI() { return FoundOrNull<UI::IUIService, UI::NullUIService>(); }
 S::DefinitionService& Core::Definition() { return ServiceContainer::Get<S::DefinitionService>(); }
 S::EffectService& Core::Fx() { return ServiceContainer::Get<S::EffectService>(); }
 

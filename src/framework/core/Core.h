@@ -3,13 +3,17 @@
 // the scene controller and the panels. Every getter resolves from the container on each call.
 //
 // Services of the layers above the framework are reached through the interfaces the framework
-// declares for them (IUIService, IAdService, IAnalyticService); the few getters of an upper class
+// declares for them (IUIService, IAdService, IAnalyticService). Where a run may be without one
+// (a test of a screen or of the board alone), the sounds, the screens, the ads, analytics and the
+// scene pool answer with their null service (NullAudioService, NullUIService, NullAdService,
+// NullAnalyticService, NullPrefabPoolService), so callers just call. The few getters of an upper class
 // (Live, HomeController) are templates, resolved where that class is known. The game scene's
 // controller is GameController::Current(), in the gameplay layer.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/audio/IAudioService.h"
 #include "framework/core/BaseController.h"
 #include "framework/data/RewardData.h"
 #include "framework/definitions/DefinitionService.h"
@@ -28,9 +32,6 @@ class PerformanceService;
 class EffectService;
 class LiveService;
 }  // namespace Kestro::Services
-namespace Kestro::Audio {
-class AudioService;
-}
 namespace Kestro::UI {
 class UIObtainRewardPanel;
 }
@@ -45,7 +46,7 @@ public:
     static Kestro::Services::PerformanceService& Performance();
     static Kestro::Services::IAdService& Ads();
     static Kestro::Services::IAnalyticService& Analytic();
-    static Kestro::Audio::AudioService& Audio();
+    static Kestro::Audio::IAudioService& Audio();
     static Kestro::Services::IGameStateService& State();
     static Kestro::UI::IUIService& UI();
     static Kestro::Services::DefinitionService& Definition();

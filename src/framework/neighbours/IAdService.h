@@ -45,7 +45,8 @@ public:
 };
 
 // An ad service with no networks behind it: ready at once, never has an ad to show, and keeps no
-// subscriber, since nothing will ever be reported. Stand-ins override only what they change.
+// subscriber, since nothing will ever be reported. Core::Ads() answers with one when no ad service
+// is registered; stand-ins override only what they change.
 class NullAdService : public IAdService {
 public:
     bool HasInitialized() const override { return true; }

@@ -25,4 +25,11 @@ public:
     void LogEvent(const std::string& eventName) { LogEvent(eventName, std::nullopt); }
 };
 
+// Analytics of a run without it (Core::Analytic() when none is registered): every event is dropped.
+class NullAnalyticService : public IAnalyticService {
+public:
+    using IAnalyticService::LogEvent;
+    void LogEvent(const std::string&, const std::optional<std::vector<AnalyticParameter>>&) override {}
+};
+
 }  // namespace Kestro::Services

@@ -104,4 +104,33 @@ public:
     }
 };
 
+// The screen manager of a run without screens (Core::UI() when none is registered): it has no
+// panel, so every show and close does nothing, every look-up finds nothing, the panel list is
+// empty, the waits end at once (ShowPanelAsync with no panel) and there is no event system.
+class NullUIService : public IUIService {
+public:
+    void ShowPanel(const std::string&, std::shared_ptr<PanelArgs>) override {}
+    void ShowPopup(const std::string&, std::shared_ptr<PanelArgs>) override {}
+    void ClosePanel(const std::string&) override {}
+    engine::Task<IPanel*> ShowPanelAsync(const std::string&, std::shared_ptr<PanelArgs>) override {
+        return engine::Task<IPanel*>::FromResult(static_cast<IPanel*>(nullptr));
+    }
+    engine::Task<> CloseAsync(const std::string&) override { return engine::Task<>::CompletedTask(); }
+    std::vector<IPanel*> LoadedPanels() const override { return {}; }
+    void ChangeAllOpenedPanelsCanvasGroupAlpha(float) override {}
+    void Show(const std::string&, std::shared_ptr<PanelArgs>) override {}
+    void Close(const std::string&) override {}
+    IPanel* FindPanel(const std::string&) const override { return nullptr; }
+    void RegisterRelativePanel(const std::string&, IPanel*) override {}
+    void RegisterLazyPanel(const std::string&, UIBasePanel*, PanelLayer, int) override {}
+    void LoadAdditional() override {}
+    engine::Task<> LoadPanelsAsync(std::string, engine::CancellationToken) override {
+        return engine::Task<>::CompletedTask();
+    }
+    engine::Task<> UnloadPanelsAsync(std::string, engine::CancellationToken) override {
+        return engine::Task<>::CompletedTask();
+    }
+    engine::EventSystem* pEventSystem() const override { return nullptr; }
+};
+
 }  // namespace Kestro::UI

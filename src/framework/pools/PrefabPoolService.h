@@ -47,6 +47,26 @@ public:
     virtual void ClearAll(bool clearSpawned = false) = 0;
 };
 
+// The scene pool of a run without one (Core::ScenePool() when none is registered): it holds no
+// copy. A spawn makes nothing and answers null, a recycle leaves its object as it is, the
+// warm-ups, clears and recycling of all do nothing, and no copy waits ahead (AheadCount 0).
+class NullPrefabPoolService : public IPrefabPoolService {
+public:
+    engine::GameObject* Spawn(const engine::Template*, engine::Transform*) override { return nullptr; }
+    engine::GameObject* Spawn(const engine::Template*, engine::Transform*, engine::Vector3,
+                              const engine::Quaternion&) override {
+        return nullptr;
+    }
+    engine::GameObject* Spawn(const engine::Template*) override { return nullptr; }
+    void Recycle(engine::GameObject*) override {}
+    void RecycleAll() override {}
+    void WarmupCapacity(const engine::Template*, int) override {}
+    void MakeAhead(const engine::Template*, int) override {}
+    int AheadCount(const engine::Template*) const override { return 0; }
+    void Clear(const engine::Template*, bool) override {}
+    void ClearAll(bool) override {}
+};
+
 class PrefabPoolService : public IPrefabPoolService, public IServiceLoad, public IServiceUnload {
 public:
     // The template's copies, in the order they were made, held through every spawn.

@@ -212,6 +212,7 @@ namespace {
 // keep their own look.
 std::string BackgroundOf(bool hard, const Game::Definitions::ThemeAsset& theme) {
     using Kestro::Services::ServiceContainer;
+    // Without the skins and the save there is no equipped theme: the level's own shows.
     if (hard || !ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>() ||
         !ServiceContainer::IsLoaded<DataService>())
         return theme.sprBackground;
@@ -303,8 +304,7 @@ engine::Task<> GameController::ResetAsync() {
     EndAttempt();
     m_View->SetLocalPosition(engine::Vector3::zero());
     m_GridController->Reset();
-    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        Core::ScenePool().RecycleAll();
+    Core::ScenePool().RecycleAll();
     Initialize();
     ResizeCollectSlots(0.0f);
 }
@@ -331,11 +331,10 @@ void GameController::EndAttempt() {
 
     // Everything the attempt may still be animating: the scene pool's copies and the scene's own parts.
     std::vector<engine::Ref<engine::GameObject>> roots;
-    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        if (auto* pool = dynamic_cast<Kestro::Services::PrefabPoolService*>(&Core::ScenePool()))
-            for (const auto& [prefab, copies] : pool->Pools())
-                for (const auto& copy : copies)
-                    if (copy) roots.emplace_back(copy);
+    if (auto* pool = dynamic_cast<Kestro::Services::PrefabPoolService*>(&Core::ScenePool()))
+        for (const auto& [prefab, copies] : pool->Pools())
+            for (const auto& copy : copies)
+                if (copy) roots.emplace_back(copy);
     for (engine::Transform* part : {m_View, m_AnimationHolder, m_FxHolder})
         if (part) roots.emplace_back(part->gameObject());
     for (engine::Component* part :

@@ -8,12 +8,7 @@
 
 namespace Main::Scripts::Gameplay {
 
-using Kestro::Services::ServiceContainer;
-
-IGamePanel* GameHooks::GamePanel() {
-    if (!ServiceContainer::IsLoaded<Kestro::UI::IUIService>()) return nullptr;
-    return Core::UI().Get<IGamePanel>();
-}
+IGamePanel* GameHooks::GamePanel() { return Core::UI().Get<IGamePanel>(); }
 
 void GameHooks::ReportTrayFull(bool slotForSale) {
     if (IGamePanel* panel = GamePanel()) panel->OnTrayFull(slotForSale);
@@ -21,13 +16,8 @@ void GameHooks::ReportTrayFull(bool slotForSale) {
 
 void GameHooks::Toast(const std::string& text) { Main::Scripts::Common::BlockIndicator::Toast(text); }
 
-void GameHooks::PlayFlowerMerge() {
-    if (ServiceContainer::IsLoaded<Kestro::Audio::AudioService>()) Kestro::Audio::PresetAudios::PlayFlowerMerge();
-}
+void GameHooks::PlayFlowerMerge() { Kestro::Audio::PresetAudios::PlayFlowerMerge(); }
 
-void GameHooks::PlayWind() {
-    if (ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
-        Core::Audio().PlaySound(Kestro::Audio::AudioKey::Wind, 1.0f, 0.9f, 1.1f);
-}
+void GameHooks::PlayWind() { Core::Audio().PlaySound(Kestro::Audio::AudioKey::Wind, 1.0f, 0.9f, 1.1f); }
 
 }  // namespace Main::Scripts::Gameplay

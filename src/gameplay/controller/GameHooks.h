@@ -1,7 +1,7 @@
 #pragma once
 // The level controller's reach into the services around it: the in-game panel, the toasts and
-// its two sounds. Each does nothing when the service is not there (a test of the board
-// alone), so the controller runs without the UI or the audio.
+// its two sounds. Without the UI or the audio (a test of the board alone) Core's null services
+// answer: no panel, no sound.
 #include <string>
 
 namespace Main::Scripts::Gameplay {

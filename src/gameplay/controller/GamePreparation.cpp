@@ -64,6 +64,7 @@ engine::Task<std::shared_ptr<const GameController::LevelAsset>> GameController::
 }
 
 engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken token) {
+    // Without the save there is no level to read ahead; the build reads its own.
     if (contentSet_ || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
     // Not in the reset's own frame, which ends the attempt.
     engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
@@ -73,6 +74,7 @@ engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken t
 
 engine::Task<> GameController::PrepareFirstBuildAsync() {
     using Kestro::Services::ServiceContainer;
+    // Nothing to make ahead without the save's level or a pool to keep the copies in.
     if (levels_ || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
         !ServiceContainer::IsLoaded<DataService>() || m_GridController == nullptr || m_ItemController == nullptr)
         co_return;

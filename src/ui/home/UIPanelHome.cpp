@@ -28,8 +28,7 @@ namespace T = PanelTemplate;
 using Listener = engine::Delegate<void()>;
 
 bool ShowIfRegistered(const std::string& id, bool asPopup) {
-    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
-    if (ui == nullptr || ui->FindPanel(id) == nullptr) {
+    if (Core::UI().FindPanel(id) == nullptr) {
         QLogger::LogError("[Home] No panel " + id + " is registered; the button does nothing");
         return false;
     }

@@ -20,13 +20,6 @@ namespace Kestro::UI::Navigation {
 using Kestro::Extensions::AnimatorExtension;
 namespace T = PanelTemplate;
 
-namespace {
-IUIService* Service() {
-    if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return &Core::UI();
-}
-}  // namespace
-
 // ---- UINavigationButton ----
 
 void UINavigationButton::BuildTemplate(engine::GameObject& root) {
@@ -162,13 +155,13 @@ int UINavigation::IndexOf(const std::string& pageId) const {
 void UINavigation::Init(IPanel* mainPanel) {
     engine::RequireWired(this, _scrollSnap, "_scrollSnap");
     engine::RequireWired(this, _navigationBar, "_navigationBar");
-    IUIService* ui = Service();
+    IUIService& ui = Core::UI();
     for (std::size_t i = 0; i < _pages.size() && i < _definitions.size(); ++i) {
         UINavigationPage* page = _pages[i];
         page->Init(_definitions[i].pageId);
         page->_manager = this;
         page->pManagerPanel_ = mainPanel;
-        if (ui) ui->RegisterRelativePanel(_definitions[i].pageId, page);
+        ui.RegisterRelativePanel(_definitions[i].pageId, page);
     }
     _scrollSnap->onPanelCentered.Add(engine::Delegate<void(int, int)>::Bind<&UINavigation::OnPanelCentered>(this));
     _currentIndex = IndexOf(_defaultPageId);

@@ -164,7 +164,6 @@ engine::Task<> UINavigationPage_Shop::ScrollAsync() {
 void UINavigationPage_Shop::OnDestroy() {
     if (_scroll) _scroll->Cancel();
     _tiles.clear();
-    if (!Kestro::Services::ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>()) return;
     for (const engine::Template* prefab : {_coinItemPrefab, _gemItemPrefab})
         if (prefab) Core::ScenePool().Clear(prefab, true);
 }

@@ -39,18 +39,11 @@ namespace T = PanelTemplate;
 
 namespace {
 
-bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
-
 constexpr WiredPart MessageClose{&UIPopupMessage::_closeButton, "_closeButton"};
 constexpr WiredPart MessageOkay{&UIPopupMessage::_okayButton, "_okayButton"};
 constexpr WiredPart MessageTitle{&UIPopupMessage::_titleLabel, "_titleLabel"};
 constexpr WiredPart MessageText{&UIPopupMessage::_messageLabel, "_messageLabel"};
 constexpr WiredPart MessageVip{&UIPopupMessage::_vipIcon, "_vipIcon"};
-
-engine::EventSystem* Events() {
-    if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return Core::UI().pEventSystem();
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ void UIPanelTransition::Init(const std::string& id) {
 
 engine::Task<> UIPanelTransition::TransitionInAsync(engine::CancellationToken token) {
     engine::RectTransform* point = _pointRectTransform;
-    engine::EventSystem* events = Events();
+    engine::EventSystem* events = Core::UI().pEventSystem();
     engine::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
     // Closes onto the button just pressed.
     if (selected != nullptr)
@@ -159,7 +152,7 @@ void UIPanelWarning::Init(const std::string& id) {
 }
 
 engine::Task<> UIPanelWarning::TransitionInAsync(engine::CancellationToken token) {
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
+    Kestro::Audio::PresetAudios::PlayWarning();
     if (engine::CanvasGroup* group = pCanvasGroup())
         TweenExtensions::Forget(engine::Tweens::Fade(group, 1.0f, Fade).From(0.0f), token);
     const float length = _hardSkeletonAnimation->SetAnimation(0, _hardLevelShowAnimationName, false);

@@ -37,7 +37,6 @@ namespace T = PanelTemplate;
 
 namespace {
 
-bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
 
 engine::Text* Label(RectTransform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
                     const std::string& text = {}) {
@@ -139,7 +138,7 @@ void UIBooster::Render() {
 engine::Transform* UIBooster::GetRewardTargetTransform() { return transform(); }
 
 void UIBooster::OnRewardReachedTarget(int) {
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayCollectItem();
+    Kestro::Audio::PresetAudios::PlayCollectItem();
     AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation), -1.0f);
     ++_currentQuantity;
     Render();
@@ -296,7 +295,7 @@ bool UIPanelGame::ShowTutorial() {
 }
 
 void UIPanelGame::ShowWarningHardLevel() {
-    if (HasAudio()) Kestro::Audio::PresetAudios::PlayWarning();
+    Kestro::Audio::PresetAudios::PlayWarning();
     m_FrameDifficult->SetActive(true);
     m_WarningHardLevel->gameObject()->SetActive(true);
     warningFade_.Kill();

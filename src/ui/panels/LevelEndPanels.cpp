@@ -136,8 +136,7 @@ void UIPanelWin::ClaimOnClick() {
 void UIPanelWin::OnPlayConfetti(int index) {
     if (index < 0 || index >= static_cast<int>(_confettiParticles.size())) return;
     _confettiParticles[index]->Play();
-    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
-        Kestro::Audio::PresetAudios::PlayConfetti();
+    Kestro::Audio::PresetAudios::PlayConfetti();
 }
 
 void UIPanelWin::AnimatePicture() {

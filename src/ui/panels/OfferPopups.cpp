@@ -28,7 +28,6 @@ namespace Kestro::UI {
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
-using Kestro::Services::ServiceContainer;
 namespace T = PanelTemplate;
 namespace P = PopupParts;
 
@@ -58,7 +57,6 @@ void ShowIcon(engine::Image* image, const std::string& sprite) {
 }
 
 void LogLevelEvent(const std::string& name) {
-    if (!ServiceContainer::IsLoaded<Kestro::Services::IAnalyticService>()) return;
     Core::Analytic().LogEvent(name, std::vector<Kestro::Services::AnalyticParameter>{
                                         {"level", static_cast<std::int64_t>(DataShortcut::Level().Current()) + 1}});
 }
@@ -115,8 +113,7 @@ void UIPopupNewBooster::BuildTemplate(GameObject& root) {
 void UIPopupNewBooster::Init(const std::string& id) {
     UIBasePopup::Init(id);
     RequireWired(this, NewClaim, NewTitle, NewDescription, NewIcon, NewDirector);
-    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        Core::ScenePool().WarmupCapacity(m_Director, 1);
+    Core::ScenePool().WarmupCapacity(m_Director, 1);
 }
 
 void UIPopupNewBooster::OnBeforeFocus() {
@@ -160,8 +157,7 @@ void UIPopupNewBooster::RecycleDirector() {
     engine::PlayableDirector* director = m_PlayableDirector.Get();
     m_PlayableDirector = {};
     director->Stop();
-    if (ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>())
-        Core::ScenePool().Recycle(director->gameObject());
+    Core::ScenePool().Recycle(director->gameObject());
 }
 
 void UIPopupNewBooster::ClaimOnClick() {

@@ -19,9 +19,8 @@ std::map<std::string, FlyIn>& Registered() {
 void ToGame(std::vector<RewardData> rewards) { Core::ShowObtainRewardPanel<UIPanelGame>(std::move(rewards)); }
 
 void ToShownScreen(std::vector<RewardData> rewards) {
-    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
-    const auto open = [ui](const char* id) {
-        IPanel* panel = ui ? ui->FindPanel(id) : nullptr;
+    const auto open = [](const char* id) {
+        IPanel* panel = Core::UI().FindPanel(id);
         return panel != nullptr && panel->pIsOpen();
     };
     if (open(UIPanelGame::Id)) {
@@ -35,8 +34,7 @@ void ToShownScreen(std::vector<RewardData> rewards) {
 
 void ToOpenScreen(const std::string& panelId, std::vector<RewardData> rewards) {
     auto found = Registered().find(panelId);
-    auto* ui = Kestro::Services::ServiceContainer::IsLoaded<IUIService>() ? &Core::UI() : nullptr;
-    IPanel* panel = ui ? ui->FindPanel(panelId) : nullptr;
+    IPanel* panel = Core::UI().FindPanel(panelId);
     if (found != Registered().end() && found->second && panel != nullptr && panel->pIsOpen()) {
         found->second(std::move(rewards));
         return;

@@ -24,7 +24,6 @@ namespace Kestro::UI {
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
-using Kestro::Services::ServiceContainer;
 namespace T = PanelTemplate;
 namespace P = PopupParts;
 
@@ -75,16 +74,14 @@ void Attach(ToggleButton* button, C* target, bool on) {
     button->onValueChanged = on ? SimpleBoolCallback::Bind<Method>(target) : SimpleBoolCallback();
 }
 
-bool HasAudio() { return ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
-
 // What both popups' switches do.
 void MusicChanged(bool value) {
     DataShortcut::Setting().SetMusicEnabled(value);
-    if (HasAudio()) Core::Audio().SetMusicState(value);
+    Core::Audio().SetMusicState(value);
 }
 void SoundChanged(bool value) {
     DataShortcut::Setting().SetSoundEnabled(value);
-    if (HasAudio()) Core::Audio().SetSoundState(value);
+    Core::Audio().SetSoundState(value);
 }
 void VibrationChanged(bool value) { DataShortcut::Setting().SetVibrationEnabled(value); }
 

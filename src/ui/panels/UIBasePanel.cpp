@@ -18,16 +18,7 @@
 
 namespace Kestro::UI {
 
-namespace {
-
-bool HasAudio() { return Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>(); }
-
-IUIService* Service() {
-    if (!Kestro::Services::ServiceContainer::IsLoaded<IUIService>()) return nullptr;
-    return &Core::UI();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool UIBasePanel::pIsPopup() const { return pArgs_ && pArgs_->mode != ShowMode::PERSISTENT; }
 
@@ -94,7 +85,7 @@ engine::Task<> UIBasePanel::RunShow(engine::Task<> previous, std::uint64_t ticke
     if (_container) _container->gameObject()->SetActive(true);
     pState_ = PanelState::Opening;
     OnBeforeFocus();
-    if (pIsPopup() && HasAudio()) Kestro::Audio::PresetAudios::PlayPopupIn();
+    if (pIsPopup()) Kestro::Audio::PresetAudios::PlayPopupIn();
     engine::Task<> transition = TransitionInAsync(_cancellationToken);
     co_await transition;
     if (!self) co_return;
@@ -119,7 +110,7 @@ engine::Task<> UIBasePanel::RunClose(engine::Task<> previous, std::uint64_t tick
     }
     OnBeforeLostFocus();
     if (!instant) {
-        if (pIsPopup() && HasAudio()) Kestro::Audio::PresetAudios::PlayPopupOut();
+        if (pIsPopup()) Kestro::Audio::PresetAudios::PlayPopupOut();
         engine::Task<> transition = TransitionOutAsync(_cancellationToken);
         co_await transition;
         if (!self) co_return;
@@ -132,19 +123,9 @@ engine::Task<> UIBasePanel::RunClose(engine::Task<> previous, std::uint64_t tick
     pState_ = PanelState::Closed;
 }
 
-void UIBasePanel::Show(std::shared_ptr<PanelArgs> args) {
-    if (IUIService* ui = Service())
-        ui->Show(pId_, std::move(args));
-    else
-        QLogger::Log("[UIBasePanel] No UI service to show " + pId_);
-}
+void UIBasePanel::Show(std::shared_ptr<PanelArgs> args) { Core::UI().Show(pId_, std::move(args)); }
 
-void UIBasePanel::Close() {
-    if (IUIService* ui = Service())
-        ui->Close(pId_);
-    else
-        QLogger::Log("[UIBasePanel] No UI service to close " + pId_);
-}
+void UIBasePanel::Close() { Core::UI().Close(pId_); }
 
 engine::GameObject* UIBasePanel::FindWidget(const std::string& name) const {
     std::deque<engine::GameObject*> open{gameObject()};

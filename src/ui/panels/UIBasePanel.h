@@ -71,7 +71,7 @@ public:
     void RegisterCancellation(engine::CancellationToken token) { _cancellationToken = token; }
 
     // Through the UI service under the panel's id, not awaited, so its popup rules run. With no
-    // UI service loaded nothing happens but a log line.
+    // UI service loaded the null one takes it and nothing happens.
     void Show(std::shared_ptr<PanelArgs> args);
     void Close();
 

@@ -11,8 +11,7 @@ namespace Kestro::UI {
 engine::Transform* UIBaseRewardTarget::GetRewardTargetTransform() { return transform(); }
 
 void UIBaseRewardTarget::OnRewardReachedTarget(int) {
-    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
-        Kestro::Audio::PresetAudios::PlayCollectItem();
+    Kestro::Audio::PresetAudios::PlayCollectItem();
     if (_animator != nullptr && !_collectedAnimation.empty())
         Kestro::Extensions::AnimatorExtension::PlayManual(_animator,
                                                           engine::Animator::StringToHash(_collectedAnimation));

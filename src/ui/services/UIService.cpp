@@ -29,6 +29,7 @@ using Datum = UIPrefabDefinitions::Datum;
 namespace {
 
 engine::CancellationToken DestroyToken() {
+    // Without the engine bridge (a test of the screens alone) nothing ends the loads at quit.
     if (!ServiceContainer::IsLoaded<Kestro::Services::IEngineService>()) return {};
     return ServiceContainer::Get<Kestro::Services::IEngineService>().GetDestroyCancellationToken();
 }
@@ -60,6 +61,7 @@ engine::GameObject* CopyOf(const std::string& path, engine::GameObject* parent) 
 // ---- Life cycle ----
 
 void UIService::Load() {
+    // Without the definitions there is no list of screens to load from.
     if (ServiceContainer::IsLoaded<Kestro::Services::DefinitionService>())
         _uiPrefabDefinitions = ServiceContainer::Get<Kestro::Services::DefinitionService>().UIPrefabs();
     _container = engine::GameObject::Create("[UIContainer]");

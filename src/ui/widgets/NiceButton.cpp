@@ -20,10 +20,7 @@ void NiceButton::OnPointerClick(const engine::PointerEventData& eventData) {
     OnExtendMethod();
 }
 
-void NiceButton::OnExtendMethod() {
-    if (Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
-        Core::Audio().PlaySound(_soundKey, 1.0f, 0.9f, 1.1f);
-}
+void NiceButton::OnExtendMethod() { Core::Audio().PlaySound(_soundKey, 1.0f, 0.9f, 1.1f); }
 
 void NiceButton::ExecuteListener() {
     if (!listenable || !_eventData) return;

@@ -109,8 +109,7 @@ void UICurrency::OnRewardReachedTarget(int rewardAmount) {
 void UICurrency::PlayCollectedAnimation(int rewardAmount) {
     // Big rewards land many particles: about half of them sound.
     const bool sound = rewardAmount < 5 || engine::Random::Range(0, 2) == 0;
-    if (sound && Kestro::Services::ServiceContainer::IsLoaded<Kestro::Audio::AudioService>())
-        Kestro::Audio::PresetAudios::PlayCollectItem();
+    if (sound) Kestro::Audio::PresetAudios::PlayCollectItem();
     Kestro::Extensions::AnimatorExtension::PlayManual(_animator, engine::Animator::StringToHash(_collectedAnimation));
     if (_collectVFX != nullptr) _collectVFX->Play();
 }

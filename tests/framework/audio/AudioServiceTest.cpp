@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "framework/core/Core.h"
 #include "framework/logging/Log.h"
 #include "framework/services/container/ServiceContainer.h"
 #include "platform/audio/AudioSource.h"
@@ -254,6 +255,22 @@ TEST_F(AudioServiceTest, PresetsPlayTheirSoundsAtTheirVolumes) {
     PresetAudios::PlayMusic(GameState::GAME);
     EXPECT_EQ(Sources(service).size(), sources);
     EXPECT_EQ(service.pMusicAudio, nullptr);
+}
+
+TEST_F(AudioServiceTest, WithoutTheServiceEverySoundIsSilentAndTheServiceRegisteredLaterIsHeard) {
+    // Before start-up has made it (or in a test of the screens alone) callers just call.
+    PresetAudios::PlayCollectItem();
+    PresetAudios::StopMusic();
+    EXPECT_EQ(Core::Audio().PlaySound(AudioKey::CollectItem), nullptr);
+    Core::Audio().SetMusicState(false);
+    Core::Audio().SetSoundState(false);
+    EXPECT_TRUE(MusicStateLines().empty());
+
+    AudioService& service = MakeService();
+    EXPECT_EQ(&Core::Audio(), static_cast<IAudioService*>(&service));
+    PresetAudios::PlayCollectItem();
+    EXPECT_NE(Playing(service, "Collect item"), nullptr);
+    EXPECT_NE(Core::Audio().PlaySound(AudioKey::Warning), nullptr);
 }
 
 TEST_F(AudioServiceTest, ThePaintPresetDrawsEitherPaintSoundAndHoldsBackRepeats) {

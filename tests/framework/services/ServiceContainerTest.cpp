@@ -198,3 +198,25 @@ TEST_F(ServiceContainerTest, AServiceUnderItsInterfaceAndItsClassIsOneInstanceLo
     ServiceContainer::Dispose();
     EXPECT_EQ(g_trace, std::vector<std::string>{"Greeter.Unload"});
 }
+
+TEST_F(ServiceContainerTest, FindAnswersWhereGetWouldAndNothingWhereGetWouldThrow) {
+    ServiceContainer::Dispose();
+    EXPECT_EQ(ServiceContainer::Find<IGreeter>(), nullptr);
+    EXPECT_FALSE(ServiceContainer::HasInstance());  // asking made no container
+
+    ServiceContainer::RegisterLazyService<IGreeter, Greeter>("base");
+    IGreeter* found = ServiceContainer::Find<IGreeter>();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(ServiceContainer::Find<IGreeter>(), found);
+    EXPECT_EQ(&ServiceContainer::Get<IGreeter>(), found);
+    EXPECT_EQ(g_trace, std::vector<std::string>{"Greeter.Load"});  // loaded once, on the first find
+    EXPECT_EQ(ServiceContainer::Find<IGreeter>("other"), nullptr);
+    EXPECT_EQ(ServiceContainer::Find<Greeter>(), nullptr);  // the registration type is the key
+
+    auto* go = engine::GameObject::Create("holder");
+    auto* component = go->AddComponent<SceneService>();
+    ServiceContainer::RegisterServiceInstance<SceneService, SceneService>(component);
+    EXPECT_EQ(ServiceContainer::Find<SceneService>(), component);
+    engine::Object::DestroyImmediate(go);
+    EXPECT_EQ(ServiceContainer::Find<SceneService>(), nullptr);
+}

@@ -63,6 +63,14 @@ public:
                                                  "' found");
         return static_cast<T*>(entry->asRegistered);
     }
+    // Like Get, but nothing for a key never stored or a scene component already destroyed.
+    template <class T>
+    T* Find(const std::string& id) {
+        detail::IdMap* ids = services_.Find(typeid(T));
+        detail::ServiceEntry* entry = ids ? ids->Find(id) : nullptr;
+        if (entry == nullptr || entry->asRegistered == nullptr || entry->Dead()) return nullptr;
+        return static_cast<T*>(entry->asRegistered);
+    }
     void Dispose();
 
 private:
@@ -174,6 +182,19 @@ public:
         // Already resolvable here, so a Load that resolves itself gets this object back.
         if (auto* loadable = dynamic_cast<IServiceLoad*>(object)) loadable->Load();
         return *typed;
+    }
+
+    // The service registered under T, loaded on first use as by Get; nothing when no container
+    // runs (none is made), none is registered or its scene object is gone. For the accessors that
+    // answer with a null service instead.
+    template <class T>
+    static T* Find(const std::string& id = DEFAULT_ID) {
+        if (!HasInstance()) return nullptr;
+        Instance& inst = GetInstance();
+        if (LoadedType(inst, typeid(T), id) != nullptr) return inst.container.Find<T>(id);
+        detail::IdMap* waiting = inst.servicesRegistered.Find(typeid(T));
+        if (waiting == nullptr || !waiting->Contains(id)) return nullptr;
+        return &Get<T>(id);
     }
 
     // Unloads every loaded service in reverse load order and drops the instance.
