@@ -30,12 +30,22 @@ public:
 // rewarded-video answers. The networks' reports to the service are the ads layer's own business.
 class IAdService : public virtual IService {
 public:
+    // True once the networks have started; a show before that finds no ad.
     virtual bool HasInitialized() const = 0;
+    // Main thread. A null handler, or an empty callback, stops the game as a missing wired part. A
+    // handler is never removed: it must outlive the service. Unsubscribe drops the last copy equal to
+    // the callback, and nothing when there is none.
     virtual void SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) = 0;
     virtual void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) = 0;
     virtual void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) = 0;
+    // After delayTime seconds of game time; nothing while ads are off or removed, or one is being
+    // requested.
     virtual void RequestBanner(float delayTime) = 0;
     virtual void HideBanner() = 0;
+    // The shows do nothing while ads are off or removed (the rewarded video excepted); an interstitial
+    // also waits for its first level and its interval. A rewarded video that fails to show answers the
+    // watched callbacks with false; with none loaded nothing happens and nothing answers, so ask
+    // IsRewardedVideoLoaded first.
     virtual void ShowAppOpenAd() = 0;
     virtual bool IsAppOpenAdLoaded() = 0;
     virtual void ShowInterstitial() = 0;

@@ -19,6 +19,8 @@ namespace Kestro::UI {
 
 class UIBasePanel;
 
+// A panel as the screen manager sees it; owned by its scene object, so a pointer to it is only good
+// while the panel stays loaded (FindPanel again after any wait).
 class IPanel {
 public:
     virtual ~IPanel() = default;
@@ -39,12 +41,14 @@ public:
     virtual void ShowPanel(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
     // Absent args become the popup preset; given args keep their mode.
     virtual void ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
+    // Unknown ids close nothing.
     virtual void ClosePanel(const std::string& id) = 0;
     // The panel once it is open; nothing for an unknown id or a queued popup.
     virtual engine::Task<IPanel*> ShowPanelAsync(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
     virtual engine::Task<> CloseAsync(const std::string& id) = 0;
     // Every loaded panel, in registration order.
     virtual std::vector<IPanel*> LoadedPanels() const = 0;
+    // Every open panel's canvas group alpha at once; a panel opened later keeps its own.
     virtual void ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) = 0;
 
     // Absent args become the default preset; given args keep their mode (ShowPanel makes them persistent).
