@@ -47,6 +47,7 @@ public:
     // The controller stays in the list, disabled, and keeps its index.
     void DisconnectGamepad(const std::string& gamepadId);
 
+    // Each player's actions are updated every frame, in this order; add players before they are needed.
     std::vector<std::shared_ptr<InputHandler::IInputPlayer>>& Players() { return players; }
     InputHandler::IMouseController* Mouse() const { return mouse.get(); }
     InputHandler::IKeyboardController* Keyboard() const { return keyboard.get(); }
