@@ -5,7 +5,9 @@
 
 namespace Kestro::Services {
 
-// Observer of ad milestones; the service calls every subscribed handler in order.
+// Observer of ad milestones; the service calls every subscribed handler in order, always on the main
+// thread (a network's report from another thread waits for the next frame), after it has recorded
+// the new state. A handler that throws is logged and the others still hear it.
 class IAdCallbackHandler {
 public:
     virtual ~IAdCallbackHandler() = default;
@@ -16,6 +18,7 @@ public:
     virtual void OnInterstitialLoaded() = 0;
     virtual void OnInterstitialDisplayed() = 0;
     virtual void OnCallShowRewardedVideo() = 0;
+    // False when the video was skipped, failed or could not show: no reward is due.
     virtual void OnWatchedRewardedVideo(bool succeed) = 0;
     virtual void OnRewardedVideoLoaded() = 0;
     virtual void OnRewardedVideoDisplayed() = 0;
