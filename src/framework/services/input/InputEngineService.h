@@ -72,6 +72,8 @@ public:
     void Initialize() override;
     void Update() override;
 
+    // The raw reads behind the controllers; None reads released or 0. A gamepad not in the list
+    // counts as index 0, so its buttons read the engine's codes for any gamepad and its axes read 0.
     bool GetMouseHeldRaw(InputHandler::MouseButton button) override;
     // Codes of 400 and above read as released.
     bool GetKeyboardHeldRaw(InputHandler::KeyboardKey key) override;
