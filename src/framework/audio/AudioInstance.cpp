@@ -7,6 +7,7 @@
 #include "framework/core/CoreServices.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/StaticResets.h"
+#include "platform/loop/Console.h"
 #include "platform/tween/Tween.h"
 
 namespace Kestro::Audio {
@@ -85,7 +86,10 @@ std::shared_ptr<AudioInstance> AudioPooler::Spawn(AudioType type, const std::sha
 }
 
 void AudioPooler::Despawn(const std::shared_ptr<AudioInstance>& audio) {
-    if (!audio) return;
+    if (!audio) {
+        engine::Console::LogError("AudioPooler.Despawn: no instance given");
+        return;
+    }
     engine::AudioSource* source = audio->Source();
     if (source != nullptr && source->Enabled()) audio->pMyPool.Despawn(audio);
 }

@@ -41,7 +41,7 @@ public:
 
     // (name, path) of every key, in declaration order.
     static const std::array<std::pair<const char*, const char*>, 26>& Entries();
-    // The paths in declaration order; writes "<name> = <path>" for each to standard output.
+    // The paths in declaration order; logs "<name> = <path>" for each as a debug line.
     static std::vector<std::string> GetAllAudioKeys();
 };
 

@@ -37,6 +37,8 @@ public:
     // Registers the service's template: this component and the mixer read from content.
     static void RegisterTemplate();
 
+    // Wiring. pHolder is the object that carries every pooled source; pMusicAudio the track last started, kept
+    // (stopped) after StopMusic.
     std::shared_ptr<engine::AudioMixer> pMixer;
     // Run once per frame: the return checks of the one-shot sounds that are playing.
     engine::Signal<> pAudioUpdate;
@@ -44,16 +46,25 @@ public:
     engine::Ref<engine::GameObject> pHolder;
     std::shared_ptr<AudioInstance> pMusicAudio;
 
+    // Load takes this object as the holder; Start applies the settings, subscribes the per-frame update and loads
+    // the clips.
     void Load() override;
     void Start() override;
     void OnDestroy() override;
 
+    // The settings' music and sound switches as mixer volumes, then pOnInitialized.
     void InitAudioMixer();
+    // Loads every AudioKey clip, skipping a path with none. A second call finds its keys taken and throws
+    // (logged first).
     void PreloadAudios();
+    // Runs pAudioUpdate.
     void OnUpdate(TimeHandler::TimeUpdateEvent e);
 
+    // Logs "MusicState: True" / "MusicState: False"; music at 0 dB or -80 dB.
     void SetMusicState(bool isOn) override;
+    // Sound effects at +8 dB or -80 dB.
     void SetSoundState(bool isOn) override;
+    // Mixer volumes in dB; each throws without a mixer.
     void OnMasterVolumeChanged(float value);
     void OnMusicVolumeChanged(float value);
     void SFXVolumeChanged(float value);
@@ -66,6 +77,7 @@ public:
 
     std::shared_ptr<AudioInstance> PlaySound(const std::string& key, float volume = 1.0f, float lowPitch = 0.9f,
                                              float highPitch = 1.1f, float relaxAmplitude = 0.0f) override;
+    // By clip: plays at once on a pooled source at pitch 1, the pitch given or one drawn as above. No relax time.
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume = 1.0f);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch);
     std::shared_ptr<AudioInstance> PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
@@ -73,10 +85,13 @@ public:
     std::shared_ptr<AudioInstance> PlaySoundAtPosition(const std::shared_ptr<engine::AudioClip>& clip,
                                                        float volume = 1.0f, float playbackPosition = 0.0f);
 
+    // A key with no loaded clip is logged and the track playing goes on. While a track is kept (even the same clip,
+    // or one stopped), the change goes through OnChangeMusic; otherwise the clip fades in over a second.
     void PlayMusic(const std::string& key, float volume = 0.5f);
     void PlayMusic(const std::shared_ptr<engine::AudioClip>& clip, float volume = 0.5f);
     // The track playing fades out over a second; then the new one fades in.
     void OnChangeMusic(const std::shared_ptr<engine::AudioClip>& clip, float volume = 0.5f);
+    // Stops the track at once; pMusicAudio keeps it, so the next PlayMusic still waits for a fade.
     void StopMusic() override;
 
     const engine::OrderedMap<std::string, std::shared_ptr<engine::AudioClip>>& LoadedAudios() const {

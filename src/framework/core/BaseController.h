@@ -5,6 +5,7 @@
 
 class BaseController : public engine::Behaviour {
 public:
+    // Kept by the game flow: false while LoadAsync runs, true once it has ended.
     bool IsInitialized() const { return isInitialized_; }
     void SetIsInitialized(bool value) { isInitialized_ = value; }
 

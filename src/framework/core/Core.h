@@ -38,6 +38,8 @@ class UIObtainRewardPanel;
 
 class Core {
 public:
+    // Each throws engine::Exception ("No service of type ...") when the service is not registered; none is
+    // ever null. Keep no reference past the container's Dispose.
     static Kestro::Services::IEventBusService& Event();
     static Kestro::Services::ICacheService& Cache();
     static Kestro::Services::ITimeService& Time();
@@ -60,6 +62,8 @@ public:
         return Kestro::Services::ServiceContainer::Get<T>();
     }
 
+    // Game state changes (GameStateService::ChangeState): the state already current changes nothing, and
+    // nothing is fired.
     static void Loading();
     static void Home();
     static void Game();
@@ -68,6 +72,8 @@ public:
     static void Replay();
     static void Next();
 
+    // The scene's controller, held weakly: Controller() is null when none was set or its scene is gone, and
+    // HomeController<T>() also when it is not a T.
     static void SetController(BaseController* controller);
     static BaseController* Controller();
     template <class T>
@@ -77,14 +83,19 @@ public:
 
     static const Kestro::Definition::BaseDefinitionData<>* GetRewardDefinition(const RewardData& rewardData);
 
+    // Forwarded to the UI service; an unknown key is the UI service's to report.
     static void ShowPanel(const std::string& panelKey, std::shared_ptr<Kestro::UI::PanelArgs> args = nullptr);
     static void ClosePanel(const std::string& panelKey);
     static void ShowPopup(const std::string& popupKey, std::shared_ptr<Kestro::UI::PanelArgs> args = nullptr);
+    // APPEND waits in a queue while any popup is open; HISTORY closes the popup it covers, which comes back
+    // once this one closes.
     static void ShowPopupAppend(const std::string& popupKey);
     static void ShowPopupHistory(const std::string& popupKey);
+    // The message popup with a title and text, in the given mode.
     static void ShowMessage(const std::string& title, const std::string& message,
                             Kestro::UI::ShowMode mode = Kestro::UI::ShowMode::HISTORY);
     static void ShowNoAdsAvailable();
+    // End once the transition panel is shown, or closed.
     static engine::Task<> ShowTransitionAsync();
     static engine::Task<> CloseTransitionAsync();
 

@@ -13,6 +13,7 @@ class AudioService;
 
 namespace Kestro::CoreAccess {
 
+// Each throws engine::Exception when the service is not registered.
 Services::IPrefabPoolService& GlobalPool();
 Services::IPrefabPoolService& ScenePool();
 Services::EffectService& Fx();

@@ -15,6 +15,8 @@ std::string FullTypeName(const std::type_info& type);
 template <class T>
 class Singleton : public engine::Behaviour {
 public:
+    // The one found in the loaded scenes, else a new object kept across scene loads. Once the instance has
+    // been destroyed or the application quits: null with a warning, for the rest of the run. Main thread only.
     static T* Instance() {
         if (m_ShuttingDown) {
             engine::Console::LogWarning("[Singleton] Instance '" + detail::FullTypeName(typeid(T)) +
@@ -34,9 +36,11 @@ public:
         }
         return s_Instance.Get();
     }
+    // Whether one exists now; never finds or creates one.
     static bool s_InstanceExists() { return static_cast<bool>(s_Instance); }
 
 protected:
+    // A second instance destroys its own object and leaves the first in place.
     void Awake() override {
         if (s_Instance && s_Instance.Get() != static_cast<T*>(this)) {
             duplicate_ = true;

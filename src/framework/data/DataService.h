@@ -16,6 +16,8 @@
 #include "platform/storage/IKeyValueStore.h"
 #include "platform/storage/SaveWriter.h"
 
+// Main thread only, apart from its own writer thread. Records handed out by GetData live as long as
+// this object; keep no reference past it.
 class DataService : public engine::Behaviour, public Kestro::Services::IServiceLoad {
 public:
     static constexpr const char* SaveKey = "GameData";
@@ -45,21 +47,26 @@ public:
         return *record;
     }
 
+    // The entry as of now; a record's text in it is only as new as the last Save.
     const ::GameData& GameData() const { return gameData_; }
 
-    // Writes every live record into the entry and the entry into the store; an entry equal to
-    // the one last written is not written again. Also run when a level is won and rewards are
-    // claimed or bought, so a crash loses little.
+    // Writes every live record into the entry and the entry into the store; an entry equal to the one
+    // last written is not written again. Before Load it writes nothing at all (nothing was read, so
+    // nothing may be overwritten). A record that cannot be encoded keeps its last text (logged); a
+    // blocked or missing store is logged and told by LastSaveFault. Also run when a level is won and
+    // rewards are claimed or bought, so a crash loses little.
     void Save();
     // Why the last save of this run failed; empty when it was written (or there was none yet).
     // A save still being written counts once it is done (see WaitForWrites).
     static const std::string& LastSaveFault();
-    // Until the entry handed to the writer is in the store, its outcome taken in.
+    // Blocks until the entry handed to the writer is in the store, its outcome taken in; at once without
+    // a writer (a store from UseStore writes in Save itself).
     void WaitForWrites();
     // Backups of one unreadable entry or record kept in the store, the newest.
     static constexpr size_t KeptBackups = 3;
     bool IsLoaded() const { return loaded_; }
 
+    // Saves and waits, as at quit.
     void OnDestroy() override;
     // Takes in the writer's outcomes: a failed write is told here, on the game's thread.
     void Update() override;

@@ -24,7 +24,8 @@
 
 class DataShortcut {
 public:
-    // The data service, taken from the service container on first use and kept while it lives.
+    // The data service, taken from the service container on first use and kept while it lives; throws
+    // when none is registered. Every accessor below hands out the live record (see DataService::GetData).
     static DataService& Instance();
 
     static UserData& User() { return Instance().GetData<UserData>("UserData"); }

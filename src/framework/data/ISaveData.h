@@ -13,6 +13,7 @@ protected:
     ISaveData& operator=(const ISaveData&) = default;
 };
 
+// Brings an older record up to the current shape.
 class IVersionedData {
 public:
     virtual ~IVersionedData() = default;

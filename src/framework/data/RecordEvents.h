@@ -2,6 +2,7 @@
 // Events the player records fire on the bus.
 #include "framework/definitions/EconomyTypes.h"
 
+// Fired after the record has changed: lastQuantity is the count before, quantity after.
 struct CurrencyChangedEvent {
     CurrencyType currencyType = CurrencyType::Coin;
     int lastQuantity = 0;
@@ -17,9 +18,11 @@ struct BoosterChangedEvent {
     bool isInstant = false;
 };
 
+// A just-rewarded skin was looked at on the skins screen; its notice marks redraw.
 struct OnSkinShopNotifyChanged {
     SkinType skinType = SkinType::NUT;
     int skinId = 0;
 };
 
+// Fired once, when a NoAds reward first removes the ads.
 struct OnRemoveAds {};

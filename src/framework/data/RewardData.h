@@ -24,9 +24,11 @@ public:
     void SetSkinType(::SkinType value) { _skinType = value; }
     int SkinId() const { return _skinId; }
     void SetSkinId(int value) { _skinId = value; }
-    // "{kind}_{sub-type}", e.g. "Booster_UNDO", "NoAds_".
+    // "{kind}_{sub-type}", e.g. "Booster_UNDO", "NoAds_". Formed once, by the parameterless constructor
+    // ("Currency_Coin"), or read from JSON: the setters and the kind do not change it.
     const std::string& Id() const { return _id; }
 
+    // Every field as the content names it, the id included.
     static const Kestro::Json::MemberTable<RewardData>& JsonMembers();
 
 private:

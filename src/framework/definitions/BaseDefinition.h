@@ -48,6 +48,7 @@ template <class T, class D>
 class BaseDefinition {
 public:
     BaseDefinition() = default;
+    // The entries as given, the key map built at once.
     explicit BaseDefinition(std::vector<D> definitions) : _definitions(std::move(definitions)) { OnEnable(); }
 
     const std::vector<D>& Definitions() const { return _definitions; }

@@ -7,9 +7,10 @@ namespace Kestro::Definition {
 
 class DefinitionRandom {
 public:
-    // An integer from 0 to count - 1.
+    // An integer from 0 to count - 1, from the shared seeded generator; 0 for a count of 0 or less.
     static int Index(int count);
-    // Replaces the generator; an empty function restores it.
+    // Replaces the generator for every later draw; an empty function restores it. Its draws are used
+    // as they are, unchecked.
     static void SetForTesting(std::function<int(int count)> draw);
 };
 

@@ -22,6 +22,7 @@ public:
 };
 
 // One reference per definition asset.
+// A null reference is a missing asset; Problems names it.
 struct DefinitionSet {
     std::shared_ptr<const UIPrefabDefinitions> uiPrefabs;
     std::shared_ptr<const GameDefinition> game;
@@ -59,12 +60,16 @@ public:
     // Logs "Load"; the definitions are read before, when the object is made.
     void Load() override;
 
-    // Reads the shipped definitions (the template that makes this object calls it).
+    // Reads the shipped definitions (the template that makes this object calls it). Throws a
+    // DefinitionError and keeps the set it had when the read set is incomplete.
     void LoadDefinitions(const std::string& containerPath = ContainerPath);
-    // Takes a set made elsewhere; refused like a read one when it is incomplete.
+    // Takes a set made elsewhere; refused like a read one (DefinitionError, the old set kept) when it is
+    // incomplete.
     void SetDefinitions(Definition::DefinitionSet set);
     bool HasDefinitions() const { return loaded_; }
 
+    // Each throws InvalidOperationException before a set was taken; the references stay valid until the
+    // next SetDefinitions.
     const UIPrefabDefinitions& UIPrefabs() const { return Get(set_.uiPrefabs); }
     const GameDefinition& Game() const { return Get(set_.game); }
     const ::Kestro::Level::LevelGroupDefinition& LevelGroup() const { return Get(set_.levelGroup); }

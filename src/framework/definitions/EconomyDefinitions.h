@@ -143,6 +143,9 @@ public:
     std::vector<LevelChestRewards> freeRewards;
     std::vector<LevelChestRewards> adsRewards;
 
+    // Levels up to levelToOpenChest give the fixed rewards for free; above, each block of five levels
+    // alternates between a free draw (odd blocks) and one behind an ad. GetRewards draws a new entry on
+    // every call.
     bool IsFreeChest(int level) const;
     const LevelChestRewards& GetRewards(int level) const;
 

@@ -51,7 +51,8 @@ struct EffectTemplates {
 
     // Reads the table; a missing or malformed table is a Json::DecodeError naming it.
     static std::vector<EffectTemplateData> Read(const std::string& tablePath = TablePath);
-    // Registers every effect of the table as a template under its path.
+    // Registers every effect of the table as a template under its path; a path registered before is
+    // replaced. The templates copy what they are given; the table is read once per call.
     static void Register(const std::string& tablePath = TablePath);
     static void Register(const EffectTemplateData& effect);
 };

@@ -11,6 +11,7 @@ namespace Kestro::Utilities {
 
 class ParticleEmitter : public engine::Behaviour {
 public:
+    // Finds the systems it drives; systems added or activated later are not driven.
     void Awake() override;
 
     // Systems with colour over lifetime get a gradient from a darker base to the base colour;
@@ -19,6 +20,7 @@ public:
     // `count` particles from every driven system, with the same overrides.
     void Emit(const engine::ParticleSystem::EmitParams& emitParams, int count);
 
+    // A destroyed system stays listed as a null handle and is skipped.
     const std::vector<engine::Ref<engine::ParticleSystem>>& Systems() const { return _particleSystems; }
 
 private:

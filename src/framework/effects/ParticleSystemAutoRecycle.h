@@ -16,6 +16,8 @@ public:
     bool AutoRecycle() const { return _autoRecycle; }
     bool IsGlobalFx() const { return _isGlobalFx; }
 
+    // Start throws NullReferenceException when its object has no particle system. On the stop, with
+    // auto recycle off nothing runs, not even the callback; the callback may destroy the object.
     void Start() override;
     void OnParticleSystemStopped() override;
 

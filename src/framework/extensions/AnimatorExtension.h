@@ -19,6 +19,7 @@ public:
     // (its own length when not above 0).
     static engine::Tween PlayManual(engine::Animator* animator, int stateNameHash, float duration = -1.0f,
                                     float delay = 0.0f, int cycles = 1);
+    // The same, from the clip's end back to its start.
     static engine::Tween PlayReverse(engine::Animator* animator, int stateNameHash, float duration = -1.0f,
                                      float delay = 0.0f, int cycles = 1);
     // A sequence of its own that re-poses the state each cycle, to be grouped into larger sequences.

@@ -16,9 +16,11 @@ class CommonExtension {
 public:
     // The first root object of the active scene named name (exact comparison); the first argument is ignored.
     static bool TryGetRootTransform(const engine::Object* ignored, std::string_view name, engine::Transform*& result);
+    // Null, none or "" are empty.
     static bool IsEmpty(const char* source) { return source == nullptr || *source == '\0'; }
     static bool IsEmpty(const std::string& source) { return source.empty(); }
     static bool IsEmpty(const std::optional<std::string>& source) { return !source || source->empty(); }
+    // The component must not be null.
     template <class T>
     static bool ActiveSelf(const T* source) {
         return source->gameObject()->ActiveSelf();
@@ -34,6 +36,7 @@ class UIExtensions {
 public:
     // Drops the listeners added while the game runs (the content's own stay), then adds action.
     static void SetOnClick(engine::Button* button, engine::Delegate<void()> action);
+    // Only the alpha of the graphic's colour changes.
     static void SetAlpha(engine::Graphic* graphic, float alpha);
 };
 

@@ -28,6 +28,7 @@ public:
     }
 
     template <class T>
+    // Appends value unless an equal one is there; true when it was added.
     static bool TryAdd(std::vector<T>& list, const T& value) {
         for (const auto& e : list)
             if (e == value) return false;
@@ -35,6 +36,7 @@ public:
         return true;
     }
 
+    // Every element back to T{}; the size stays.
     template <class T, size_t N>
     static void Clear(std::array<T, N>& array) {
         for (auto& e : array) e = T{};

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Mathf.h"
+#include "platform/loop/Console.h"
 #include "platform/loop/FrameStamp.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -30,8 +31,14 @@ Vector2 ScrollViewExtensions::CalculateFocusedScrollPosition(engine::ScrollRect*
 
 Vector2 ScrollViewExtensions::CalculateFocusedScrollPosition(engine::ScrollRect* scrollView,
                                                              engine::RectTransform* item, float offset) {
+    if (item == nullptr) {
+        engine::Console::LogError(
+            "ScrollViewExtensions.CalculateFocusedScrollPosition: no item given; the scroll "
+            "position stays");
+        return scrollView->NormalizedPosition();
+    }
     engine::RectTransform* content = scrollView->Content();
-    if (content == nullptr || item == nullptr) return scrollView->NormalizedPosition();
+    if (content == nullptr) return scrollView->NormalizedPosition();
     engine::Vector3 world = item->TransformPoint(item->LocalRect().center());
     Vector2 local = content->InverseTransformPoint(world);
     Vector2 fromCorner = local + Vector2::Scale(content->LocalRect().size(), content->Pivot());

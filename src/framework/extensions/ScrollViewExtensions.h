@@ -17,9 +17,12 @@ public:
     // Focuses on an item: its target is computed at the first step.
     ScrollGlide(engine::ScrollRect* scrollView, engine::RectTransform* item, float offset, float speed);
 
+    // A destroyed scroll view ends the glide at once; a destroyed item keeps the scroll position as
+    // the target.
     bool MoveNext();
     // Nothing to hand to the runner but "wait a frame".
     const void* Current() const { return nullptr; }
+    // Throws NotSupportedException.
     [[noreturn]] void Reset();
     engine::Vector2 Target() const { return target_; }
 
@@ -42,8 +45,10 @@ public:
     // corner) at fraction offset of the viewport; axes that cannot scroll keep their value.
     static engine::Vector2 CalculateFocusedScrollPosition(engine::ScrollRect* scrollView, engine::Vector2 focusPoint,
                                                           float offset);
+    // The current position when the view has no content or the item is null. The view must not be null.
     static engine::Vector2 CalculateFocusedScrollPosition(engine::ScrollRect* scrollView, engine::RectTransform* item,
                                                           float offset = 0.5f);
+    // At once; the Coroutine forms glide there, eased, at speed (1/s) in unscaled time.
     static void FocusOnItem(engine::ScrollRect* scrollView, engine::RectTransform* item, float offset = 0.5f);
     static ScrollGlide FocusOnItemCoroutine(engine::ScrollRect* scrollView, engine::RectTransform* item,
                                             float offset = 0.5f, float speed = 2.0f);

@@ -13,7 +13,10 @@ using engine::Transform;
 using engine::Vector2;
 
 Transform* TransformExtensions::FindDeep(Transform* source, const std::string& name) {
-    if (source == nullptr) return nullptr;
+    if (source == nullptr) {
+        engine::Console::LogError("TransformExtensions.FindDeep: no object to search below for \"" + name + "\"");
+        return nullptr;
+    }
     std::deque<Transform*> queue{source};
     while (!queue.empty()) {
         Transform* head = queue.front();

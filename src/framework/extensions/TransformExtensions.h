@@ -27,7 +27,8 @@ public:
     };
 
     // Level order below source (source itself is never compared); each node's own child lookup
-    // matches a direct child's name or a slash path. Logs an error and gives null when nothing matches.
+    // matches a direct child's name or a slash path. Logs an error and gives null when nothing matches
+    // or source is null.
     static engine::Transform* FindDeep(engine::Transform* source, const std::string& name);
     // One search per name, each starting below the previous result; no names give source itself.
     static engine::Transform* FindDeep(engine::Transform* source, const std::vector<std::string>& names);

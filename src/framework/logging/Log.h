@@ -16,8 +16,12 @@ struct LogEvent {
     std::exception_ptr Exception;
 };
 
+// Each entry is fired on the bus, so it needs a registered event bus (ServiceContainer throws
+// without one) and reaches the console only through LogEngineService. Main thread only: a fire
+// from another thread is refused.
 class Log {
 public:
+    // contextEnabled adds "file:line > member()" to each entry; folderTrim shortens the file to its name.
     static inline bool contextEnabled = true;
     static inline bool folderTrim = false;
 

@@ -11,14 +11,19 @@ class ILogEngineService : public virtual IService {};
 
 class LogEngineService final : public ILogEngineService, public IServiceLoad {
 public:
+    // Subscribes to LogEvent on the bus: until it has loaded, Log:: entries reach no console. Turns
+    // stack traces on.
     void Load() override;
+    // Sets the console's filter: Debug to Notice show everything, Warning warnings and errors, Error
+    // errors only. Entries are filtered by the console, not here.
     void SetLogLevel(LogLevel logLevel);
     void ToggleStackTraces(bool enabled) { generateStackTraces_ = enabled; }
 
     LogLevel MinLogLevel() const { return minLogLevel_; }
     bool GenerateStackTraces() const { return generateStackTraces_; }
 
-    // The console line for one entry, as the handler writes it.
+    // The console line for one entry, as the handler writes it: in development the message and its
+    // context, else prefixed with the wall clock's "HH:mm:ss".
     std::string Format(const LogEvent& entry);
 
 private:

@@ -5,7 +5,9 @@
 
 namespace Kestro::Services {
 
-// Observer of ad milestones; the service calls every subscribed handler in order.
+// Observer of ad milestones; the service calls every subscribed handler in order, always on the main
+// thread (a network's report from another thread waits for the next frame), after it has recorded
+// the new state. A handler that throws is logged and the others still hear it.
 class IAdCallbackHandler {
 public:
     virtual ~IAdCallbackHandler() = default;
@@ -16,6 +18,7 @@ public:
     virtual void OnInterstitialLoaded() = 0;
     virtual void OnInterstitialDisplayed() = 0;
     virtual void OnCallShowRewardedVideo() = 0;
+    // False when the video was skipped, failed or could not show: no reward is due.
     virtual void OnWatchedRewardedVideo(bool succeed) = 0;
     virtual void OnRewardedVideoLoaded() = 0;
     virtual void OnRewardedVideoDisplayed() = 0;
@@ -30,12 +33,22 @@ public:
 // rewarded-video answers. The networks' reports to the service are the ads layer's own business.
 class IAdService : public virtual IService {
 public:
+    // True once the networks have started; a show before that finds no ad.
     virtual bool HasInitialized() const = 0;
+    // Main thread. A null handler, or an empty callback, stops the game as a missing wired part. A
+    // handler is never removed: it must outlive the service. Unsubscribe drops the last copy equal to
+    // the callback, and nothing when there is none.
     virtual void SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) = 0;
     virtual void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) = 0;
     virtual void UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback& callback) = 0;
+    // After delayTime seconds of game time; nothing while ads are off or removed, or one is being
+    // requested.
     virtual void RequestBanner(float delayTime) = 0;
     virtual void HideBanner() = 0;
+    // The shows do nothing while ads are off or removed (the rewarded video excepted); an interstitial
+    // also waits for its first level and its interval. A rewarded video that fails to show answers the
+    // watched callbacks with false; with none loaded nothing happens and nothing answers, so ask
+    // IsRewardedVideoLoaded first.
     virtual void ShowAppOpenAd() = 0;
     virtual bool IsAppOpenAdLoaded() = 0;
     virtual void ShowInterstitial() = 0;

@@ -21,6 +21,8 @@ class UIBasePanel;
 
 // One screen or popup as the screen manager sees it. Callers open and close it through the
 // service by id; ShowAsync and CloseAsync here skip the popup history, the queue and the shadow.
+// Owned by its scene object, so a pointer to it is only good while the panel stays loaded
+// (FindPanel again after any wait).
 class IPanel {
 public:
     virtual ~IPanel() = default;
@@ -58,7 +60,7 @@ public:
     virtual void ShowPanel(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
     // Absent args become the popup preset (NON_PERSISTENT, shadowed); given args keep their mode.
     virtual void ShowPopup(const std::string& id, std::shared_ptr<PanelArgs> args = nullptr) = 0;
-    // The same as Close.
+    // The same as Close; unknown ids close nothing.
     virtual void ClosePanel(const std::string& id) = 0;
     // Ends once the panel is open, with the panel; null for an unknown id, a popup left waiting in
     // the queue, or a panel unloaded meanwhile. Absent args become the default preset.
@@ -69,7 +71,7 @@ public:
     virtual engine::Task<> CloseAsync(const std::string& id) = 0;
     // Every loaded panel, in registration order; those whose object is gone are left out.
     virtual std::vector<IPanel*> LoadedPanels() const = 0;
-    // Sets the group alpha of the panels open now; later shows keep their own.
+    // Every open panel's canvas group alpha at once; a panel opened later keeps its own.
     virtual void ChangeAllOpenedPanelsCanvasGroupAlpha(float alpha) = 0;
 
     // Absent args become the default preset; given args keep their mode (ShowPanel makes them persistent).

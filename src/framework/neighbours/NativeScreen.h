@@ -15,10 +15,12 @@ enum class NativeScreenTypes : int {
     POLICY = 6,
 };
 
+// The member's name; "2" for a value without one.
 const char* ToString(NativeScreenTypes type);
 
 class NativeScreen {
 public:
+    // Safe from any thread.
     static NativeScreenTypes CurrentScreen() { return current_.load(std::memory_order_acquire); }
     static void SetCurrentScreen(NativeScreenTypes type) { current_.store(type, std::memory_order_release); }
 

@@ -23,7 +23,7 @@ public:
     // No bag until the first AddData, unless a caller puts its own.
     std::shared_ptr<Data> data;
 
-    // New objects on every call.
+    // New objects on every call: Default is persistent without a shadow, Popup non-persistent with one.
     static std::shared_ptr<PanelArgs> Default() {
         auto a = std::make_shared<PanelArgs>();
         a->mode = ShowMode::PERSISTENT;

@@ -21,6 +21,7 @@ public:
 
     PerformanceService();
 
+    // Applies the start settings and the tier, and subscribes to low memory and the frame tick.
     void Load() override;
     // Cancels a reduction still running.
     void Unload() override;
@@ -47,6 +48,7 @@ private:
     std::shared_ptr<engine::CancellationTokenSource> _cancellationTokenSource;
 };
 
+// The member's name.
 const char* ToString(PerformanceService::DevicePerformanceLevel level);
 
 }  // namespace Kestro::Services

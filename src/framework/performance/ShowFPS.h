@@ -35,6 +35,7 @@ private:
 
 class ShowFPS : public engine::Behaviour {
 public:
+    // The last one awoken; null once it is destroyed. A second one replaces the first, which stays.
     static ShowFPS* Instance() { return instance_.Get(); }
 
     // Becomes the instance, keeps its object across scene loads and hides it.
@@ -63,6 +64,7 @@ class ShowFPS : public engine::Behaviour {
 public:
     // The overlay, made on an object "[FPS]" kept across scene loads when there is none.
     static ShowFPS* instanceSafe();
+    // Destroys the overlay's object; the next instanceSafe makes a new one.
     static void Dispose();
 
     void Start() override;

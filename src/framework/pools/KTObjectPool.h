@@ -10,6 +10,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
+#include "platform/loop/Console.h"
 
 namespace Kestro {
 
@@ -26,6 +27,8 @@ public:
     virtual void OnDespawn() = 0;
 };
 
+// Main thread only. The pool holds its objects through every spawn but does not own them: it
+// never destroys one.
 template <class T>
 requires std::derived_from<T, engine::Object>
 class KTObjectPool {
@@ -70,10 +73,15 @@ public:
         return obj;
     }
 
-    // Takes an object back (handles taken to it so far turn false). One that is idle already is
-    // left as it is.
+    // Takes an object back (handles taken to it so far turn false). One that is idle already is left
+    // as it is; a destroyed one changes nothing, null is logged. An object the pool never made is not refused:
+    // it joins the idle list.
     void Despawn(T* obj) {
-        if (obj == nullptr || obj->IsDestroyed()) return;
+        if (obj == nullptr) {
+            engine::Console::LogError("KTObjectPool.Despawn: no object given");
+            return;
+        }
+        if (obj->IsDestroyed()) return;
         if (std::find(_list.begin(), _list.end(), engine::Ref<T>(obj)) != _list.end()) return;
         if (_onDespawnObj) _onDespawnObj(obj);
         if (auto* aware = Aware(obj)) aware->OnDespawn();
@@ -84,6 +92,7 @@ public:
         if (it != _spawned.end()) _spawned.erase(it);
     }
 
+    // Handed out, and idle; objects destroyed behind the pool's back count until the next Spawn.
     int GetSpawnedCount() const { return static_cast<int>(_spawned.size()); }
     int IdleCount() const { return static_cast<int>(_list.size()); }
 

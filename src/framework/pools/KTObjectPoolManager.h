@@ -41,6 +41,8 @@ public:
 
     void Awake() override;
 
+    // A copy from the key's pool, active, then placed (world values) and parented as given. An unknown
+    // key logs "No Pool Found" and gives null; a pool at its maximum takes its oldest copy back.
     engine::GameObject* Spawn(const std::string& key);
     engine::GameObject* Spawn(const std::string& key, engine::Vector3 position);
     engine::GameObject* Spawn(const std::string& key, engine::Vector3 position, const engine::Quaternion& rotation);
@@ -51,6 +53,7 @@ public:
         engine::GameObject* obj = Spawn(key, std::forward<A>(args)...);
         return obj != nullptr ? obj->GetComponent<T>() : nullptr;
     }
+    // Back to the key's pool, under its holder, inactive. An unknown key logs "No Pool Found".
     void Despawn(const std::string& key, engine::GameObject* obj);
     template <class T>
     void Despawn(const std::string& key, T* component) {

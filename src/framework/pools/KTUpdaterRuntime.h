@@ -10,6 +10,7 @@
 
 namespace Kestro {
 
+// A frame updater: ticked until it reports completion, which Stop must bring about soon.
 class IKTUpdater {
 public:
     virtual ~IKTUpdater() = default;
@@ -24,7 +25,7 @@ public:
     static constexpr const char* GameObjectName = "QRVUpdaterRuntime";
 
     static KTUpdaterRuntime* Instance() { return instance_.Get(); }
-    // The same updater may be added twice.
+    // Makes the runtime on first use. The same updater may be added twice; it must not be null.
     static void AddUpdater(std::shared_ptr<IKTUpdater> updater);
     // Asks the updater to stop; it leaves the list once it reports completion.
     static void RemoveUpdater(const std::shared_ptr<IKTUpdater>& updater);

@@ -5,6 +5,7 @@
 
 #include "framework/extensions/IEnumerableExtension.h"
 #include "platform/core/Exceptions.h"
+#include "platform/loop/Console.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Kestro::Services {
@@ -72,7 +73,11 @@ bool PrefabPoolService::Holds(const GameObject* target) {
 }
 
 void PrefabPoolService::Recycle(GameObject* target) {
-    if (target == nullptr || target->IsDestroyed()) return;
+    if (target == nullptr) {
+        engine::Console::LogError(ClassName() + ".Recycle: no object given");
+        return;
+    }
+    if (target->IsDestroyed()) return;
     if (!Holds(target)) {
         engine::Object::Destroy(target);
         return;
@@ -126,7 +131,11 @@ void PrefabPoolService::WarmupCapacity(const Template* prefab, int capacity) {
 void PrefabPoolService::MakeAhead(const Template* prefab, int count) {
     if (prefab == nullptr) throw engine::ArgumentNullException("prefab");
     // Without the inactive holder a copy would start up where it is made.
-    if (container_) FillWithIdleCopies(ahead_, *prefab, count);
+    if (!container_) {
+        engine::Console::LogError(ClassName() + ".MakeAhead: the pool is not loaded, so it makes no copy ahead");
+        return;
+    }
+    FillWithIdleCopies(ahead_, *prefab, count);
 }
 
 int PrefabPoolService::AheadCount(const Template* prefab) const {

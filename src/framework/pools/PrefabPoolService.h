@@ -24,13 +24,14 @@ namespace Kestro::Services {
 
 class IPrefabPoolService : public virtual IService {
 public:
-    // A missing template is an ArgumentNullException.
+    // An idle copy, else one made ahead, else a new one; active, under parent. A missing template is
+    // an ArgumentNullException. Main thread only, like every scene object.
     virtual engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent) = 0;
     virtual engine::GameObject* Spawn(const engine::Template* prefab, engine::Transform* parent,
                                       engine::Vector3 position, const engine::Quaternion& rotation) = 0;
     virtual engine::GameObject* Spawn(const engine::Template* prefab) = 0;
     // Back to the pool when one of its lists holds the object (handles taken to it so far turn
-    // false); destroyed otherwise.
+    // false); destroyed otherwise. A destroyed object changes nothing; null is logged.
     virtual void Recycle(engine::GameObject* target) = 0;
     // Every copy that is active itself goes back; copies their users deactivated stay where they are.
     virtual void RecycleAll() = 0;
@@ -40,9 +41,12 @@ public:
     // apart from the template's list and do not start up. A spawn that finds no idle copy takes
     // the oldest one and starts it up as a copy made there and then would be: at the active
     // scene's root, its behaviours taking their creation order at that moment. So the game runs
-    // as it would without them, only the making is done earlier.
+    // as it would without them, only the making is done earlier. A pool not yet loaded makes none
+    // (logged): without its inactive holder a copy would start up at once.
     virtual void MakeAhead(const engine::Template* prefab, int count) = 0;
     virtual int AheadCount(const engine::Template* prefab) const = 0;
+    // Destroys the template's idle copies and those made ahead, and the handed-out ones too with
+    // clearSpawned; an unknown template changes nothing.
     virtual void Clear(const engine::Template* prefab, bool clearSpawned = false) = 0;
     virtual void ClearAll(bool clearSpawned = false) = 0;
 };

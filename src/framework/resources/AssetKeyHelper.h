@@ -12,6 +12,9 @@ namespace Kestro::AssetKey {
 
 class AssetKeyHelper {
 public:
+    // The key's template, loaded by the asset loader on the first request; later ones wait for that load.
+    // A key that finds nothing gives null for the rest of the run: a failed load is not tried again.
+    // Main thread only.
     static engine::Task<const engine::Template*> LoadAsync(Kestro::Data::AssetKeyReference reference);
     // Forgets every handle, for tests.
     static void Clear();

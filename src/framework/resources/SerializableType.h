@@ -19,6 +19,8 @@ public:
     SerializableType(std::string assemblyQualifiedName, std::string friendlyName)
         : AssemblyQualifiedName(std::move(assemblyQualifiedName)), TypeFriendlyName(std::move(friendlyName)) {}
 
+    // static SerializableType From() {
+    // T's qualified and readable names; T can be found by its name from then on.
     template <class T>
     static SerializableType From() {
         return FromType(typeid(T), Extensions::TypeExtensions::GetFriendlyName(Extensions::TypeOf<T>(), false, false));
@@ -32,6 +34,7 @@ public:
     // The type named, when it has been converted in this run.
     std::optional<std::type_index> Type() const { return GetTypeFromFullName(AssemblyQualifiedName); }
 
+    // By qualified name only.
     bool Equals(const SerializableType& other) const { return AssemblyQualifiedName == other.AssemblyQualifiedName; }
     friend bool operator==(const SerializableType& a, const SerializableType& b) { return a.Equals(b); }
     size_t GetHashCode() const { return std::hash<std::string>{}(AssemblyQualifiedName); }

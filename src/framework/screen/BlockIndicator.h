@@ -47,14 +47,19 @@ public:
     engine::RectTransform* m_ToastContainer = nullptr;
     std::function<engine::RectTransform*(engine::Transform* parent)> m_RowBuilder;
 
+    // Builds the indicator from its template once per run; a template without the component, its canvas
+    // or its row stops the game as a missing wired part. Toast does this first, then shows the text
+    // unless that text is showing already (nothing is queued). Main thread only.
     static void SafeInitialize();
     static void Toast(const std::string& text);
+    // A finished row goes back to the free rows; the canvas turns off once none shows.
     void HandleToastCompleted(ToastPoolMember* toast);
 
     static BlockIndicator* Instance() { return m_Instance.Get(); }
     const ToastPooling& Pooling() const { return m_ToastPooling; }
 
     // How the "BlockIndicator" template is built; the built-in look until content provides its own.
+    // Takes effect at the next SafeInitialize that builds (an existing indicator stays).
     static void SetTemplate(std::function<engine::GameObject*()> builder);
     static engine::GameObject* BuildDefaultTemplate();
 

@@ -12,6 +12,8 @@ class CanvasResize : public engine::Behaviour {
 public:
     void Awake() override { Initialize(); }
 
+    // Taken from its own object on waking (what was set before is replaced); without a canvas or a
+    // "SafeArea" child the safe area is skipped.
     engine::Canvas* m_canvas = nullptr;
     engine::CanvasScaler* m_scaler = nullptr;
     engine::RectTransform* m_rectTransform = nullptr;

@@ -18,6 +18,7 @@ public:
     engine::Camera* m_Camera = nullptr;
 
     void Awake() override;
+    // Listens to screen resizes while enabled.
     void OnEnable() override;
     void OnDisable() override;
     // Sets the camera's size for the screen as it is now.

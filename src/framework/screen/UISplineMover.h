@@ -17,6 +17,8 @@ public:
     float duration = 5.0f;
     float elapsedTime = 0.0f;
 
+    // Start finds the canvas above the element (logged when there is none: then it never moves);
+    // without a spline or an element Update does nothing.
     void Start() override;
     void Update() override;
     // The canvas rectangle's local point under worldPosition, as seen by the camera.

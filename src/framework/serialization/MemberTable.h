@@ -77,7 +77,7 @@ public:
         return *this;
     }
 
-    // Replaces how the member added last is read.
+    // Replaces how the member added last is read. Both this and Remote need a member added before them.
     MemberTable& ReadWith(std::function<void(const Value&, T&)> decode) {
         members_.back().decode = std::move(decode);
         return *this;
@@ -130,6 +130,7 @@ public:
         return *this;
     }
 
+    // Every written member in table order; an EncodeError names the member.
     Value Encode(const T& object) const {
         Value json = Value::object();
         for (const auto& m : members_) {
@@ -163,6 +164,7 @@ public:
             if (!m.remoteKey.empty() && m.applyRemote) m.applyRemote(object, remote, m.remoteKey);
     }
 
+    // The first member of the name, or null.
     const Member* Find(const std::string& name) const {
         for (const auto& m : members_)
             if (m.name == name) return &m;

@@ -189,6 +189,13 @@ TEST_F(AudioServiceTest, FinishedOneShotsGoBackToThePoolAndTheLastReturnedIsReus
     EXPECT_TRUE(fourth->Source()->Enabled());
     EXPECT_EQ(Sources(service).size(), 3u);
     EXPECT_TRUE(service.pAudioUpdate.Count() == 1);
+
+    // Returning nothing is a caller's mistake: said, and the pools stay as they are.
+    console->Clear();
+    AudioPooler::Despawn(nullptr);
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+              std::vector<std::string>{"AudioPooler.Despawn: no instance given"});
+    EXPECT_EQ(AudioPooler::Idle(AudioType::SOUND_FX).size(), 2u);
 }
 
 TEST_F(AudioServiceTest, MusicFadesInAndAChangeWaitsForTheFadeOut) {

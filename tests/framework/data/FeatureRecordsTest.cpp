@@ -237,10 +237,18 @@ TEST_F(FeatureRecordsTest, ASavedBuildingIndexOutsideTheListsChangesNothing) {
         StartServices();
         HomeBuildingData& home = DataShortcut::HomeBuilding();
         std::vector<int> built = home.TotalBuildingBuilt;
+        console->Clear();
         home.InitializeDictFill();
         home.UpdateFillStatus(0.5f, false, 1);
         home.UpdateBuildingProgress();
         EXPECT_EQ(home.TotalBuildingBuilt, built) << text;
+        // Each change it stops is said, with the index it met.
+        const std::string index = std::to_string(home.CurrentBuildingIndex);
+        std::vector<std::string> said;
+        for (const char* operation : {"InitializeDictFill", "UpdateFillStatus", "UpdateBuildingProgress"})
+            said.push_back(std::string("HomeBuildingData.") + operation + ": building index " + index +
+                           " is outside the saved lists; nothing changes");
+        EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error), said) << text;
         for (const auto& fill : home.FillStatus)
             for (const auto& [part, value] : fill.Items()) EXPECT_EQ(value, std::make_pair(0, 0.0f)) << text;
     }

@@ -123,6 +123,38 @@ TEST_F(RecordsTest, UnlockingASkinSendsItsEventOnlyWhenItIsNew) {
     EXPECT_TRUE(shop.HasNotify(SkinType::THEME, 15));
 }
 
+// A skin type outside the three is a caller's mistake: each change says so and changes nothing.
+TEST_F(RecordsTest, AChangeWithAnUnknownSkinTypeIsLoggedAndChangesNothing) {
+    const auto unknown = static_cast<SkinType>(5);
+    struct Case {
+        const char* operation;
+        void (*change)(SkinShopData&, SkinType);
+    };
+    const Case cases[] = {
+        {"UnlockSkin", [](SkinShopData& shop, SkinType type) { shop.UnlockSkin(type, 7, true); }},
+        {"Use", [](SkinShopData& shop, SkinType type) { shop.Use(type, 7); }},
+        {"CheckoutJustRewardedSkin", [](SkinShopData& shop, SkinType type) { shop.CheckoutJustRewardedSkin(type, 7); }},
+    };
+    SkinShopData& shop = DataShortcut::SkinShop();
+    shop.UnlockSkin(SkinType::NUT, 7, true);
+    const SkinShopData before = shop;
+    for (const auto& c : cases) {
+        console->Clear();
+        c.change(shop, unknown);
+        EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+                  std::vector<std::string>{std::string("SkinShopData.") + c.operation +
+                                           ": skin type 5 is none of NUT, BOLT, THEME"});
+        EXPECT_EQ(shop.UnlockedNutIds, before.UnlockedNutIds) << c.operation;
+        EXPECT_EQ(shop.JustRewardedNutIds, before.JustRewardedNutIds) << c.operation;
+        EXPECT_EQ(shop.SelectedNutId(), before.SelectedNutId()) << c.operation;
+        EXPECT_EQ(shop.SelectedBoltId(), before.SelectedBoltId()) << c.operation;
+        EXPECT_EQ(shop.SelectedThemeId(), before.SelectedThemeId()) << c.operation;
+    }
+    console->Clear();
+    shop.UnlockSkin(SkinType::BOLT, 8, false);
+    EXPECT_TRUE(console->Messages(engine::ConsoleEntryType::Error).empty());
+}
+
 TEST_F(RecordsTest, WithoutAnalyticsAnUnlockStillHappens) {
     NextRun(/*withRemote=*/true, /*withAnalytics=*/false);
     DataShortcut::SkinShop().UnlockSkin(SkinType::NUT, 4, false);

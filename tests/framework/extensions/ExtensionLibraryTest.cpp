@@ -168,6 +168,37 @@ TEST_F(ExtensionTest, VectorHelpersTouchOnlyTheChosenAxes) {
     EXPECT_EQ(t->Position(), (Vector3{0, 8, 0}));
 }
 
+// An axis value outside 1 to 7 is a caller's mistake: every helper says so once.
+TEST_F(ExtensionTest, AnAxisOutsideOneToSevenIsLoggedByEveryVectorHelper) {
+    engine::Transform* t = engine::GameObject::Create("t")->transform();
+    struct Case {
+        const char* operation;
+        void (*call)(engine::Transform*, VectorExtension::InfluenceAxis);
+    };
+    const Case cases[] = {
+        {"Approx",
+         [](engine::Transform*, VectorExtension::InfluenceAxis a) { VectorExtension::Approx({}, {}, 0.1f, a); }},
+        {"SetLocalPosition",
+         [](engine::Transform* at, VectorExtension::InfluenceAxis a) { VectorExtension::SetLocalPosition(at, {}, a); }},
+        {"SetPosition",
+         [](engine::Transform* at, VectorExtension::InfluenceAxis a) { VectorExtension::SetPosition(at, {}, a); }},
+        {"Addition", [](engine::Transform*, VectorExtension::InfluenceAxis a) { VectorExtension::Addition({}, 1, a); }},
+        {"Modify", [](engine::Transform*, VectorExtension::InfluenceAxis a) { VectorExtension::Modify({}, 1, a); }},
+    };
+    for (const auto& c : cases) {
+        for (int axis : {0, 8, -1}) {
+            console->Clear();
+            c.call(t, static_cast<VectorExtension::InfluenceAxis>(axis));
+            EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+                      std::vector<std::string>{std::string("VectorExtension.") + c.operation + ": axis " +
+                                               std::to_string(axis) + " is outside 1 to 7"});
+        }
+        console->Clear();
+        c.call(t, VectorExtension::InfluenceAxis::XYZ);
+        EXPECT_TRUE(console->Messages(engine::ConsoleEntryType::Error).empty()) << c.operation;
+    }
+}
+
 TEST_F(ExtensionTest, CommonAndUIHelpers) {
     engine::GameObject::Create("first");
     engine::GameObject* second = engine::GameObject::Create("Level");

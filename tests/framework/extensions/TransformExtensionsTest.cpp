@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "framework/extensions/ScrollViewExtensions.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -145,6 +149,41 @@ TEST_F(TransformExtensionsTest, FocusingPutsAnItemInTheMiddleOfTheViewport) {
 
     content->SetSizeDelta({100, 80});  // no larger than the viewport
     EXPECT_EQ(ScrollViewExtensions::CalculateFocusedScrollPosition(scroll, item), scroll->NormalizedPosition());
+}
+
+// Nothing to work on is a caller's mistake: each helper says so once and gives its neutral answer.
+TEST_F(TransformExtensionsTest, SearchingOrFocusingOnNothingIsLogged) {
+    RectTransform* view = Ui("view");
+    auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->SetContent(Ui("content", view));
+    const Vector2 before = scroll->NormalizedPosition();
+    struct Case {
+        const char* error;
+        std::function<bool()> answersNeutrally;
+    };
+    const Case cases[] = {
+        {"TransformExtensions.FindDeep: no object to search below for \"Label\"",
+         [] { return TransformExtensions::FindDeep(nullptr, "Label") == nullptr; }},
+        {"TransformExtensions.FindDeep: no object to search below for \"A\"",
+         [] {
+             return TransformExtensions::FindDeep(nullptr, std::vector<std::string>{"A", "B"}) == nullptr;
+         }},
+        {"ScrollViewExtensions.CalculateFocusedScrollPosition: no item given; the scroll position stays",
+         [&] {
+             return ScrollViewExtensions::CalculateFocusedScrollPosition(scroll, nullptr) ==
+                    scroll->NormalizedPosition();
+         }},
+        {"ScrollViewExtensions.CalculateFocusedScrollPosition: no item given; the scroll position stays",
+         [&] {
+             ScrollViewExtensions::FocusOnItem(scroll, nullptr);
+             return scroll->NormalizedPosition() == before;
+         }},
+    };
+    for (const auto& c : cases) {
+        console->Clear();
+        EXPECT_TRUE(c.answersNeutrally()) << c.error;
+        EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error), std::vector<std::string>{c.error});
+    }
 }
 
 TEST_F(TransformExtensionsTest, AGlideEndsOnTheFirstFrameHalfASecondOn) {

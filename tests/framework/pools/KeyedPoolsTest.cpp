@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/pools/KTObjectPool.h"
 #include "framework/pools/KTObjectPoolManager.h"
 #include "framework/pools/KTUpdaterRuntime.h"
@@ -64,6 +67,11 @@ TEST_F(KeyedPoolsTest, ASecondDespawnOfAnIdleObjectIsIgnored) {
     GameObject* item = pool.Spawn();
     pool.Despawn(item);
     pool.Despawn(item);
+    EXPECT_EQ(pool.IdleCount(), 1);
+    EXPECT_TRUE(console->Messages(engine::ConsoleEntryType::Error).empty());
+    pool.Despawn(nullptr);  // a caller's mistake: said, and nothing changes
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+              std::vector<std::string>{"KTObjectPool.Despawn: no object given"});
     EXPECT_EQ(pool.IdleCount(), 1);
     GameObject* a = pool.Spawn();
     GameObject* b = pool.Spawn();

@@ -320,4 +320,17 @@ TEST_F(PrefabPoolServiceTest, CopiesMadeAheadGoWithClearAndNeedTheHolder) {
     unloaded.MakeAhead(cell, 2);
     EXPECT_EQ(unloaded.AheadCount(cell), 0);
     EXPECT_EQ(Cell::awakened, 0);
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+              std::vector<std::string>{
+                  "ScenePrefabPoolService.MakeAhead: the pool is not loaded, so it makes no copy ahead"});
+}
+
+TEST_F(PrefabPoolServiceTest, RecyclingNothingIsLoggedAndChangesNothing) {
+    GameObject* copy = pool->Spawn(cell);
+    console->Clear();
+    pool->Recycle(nullptr);
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+              std::vector<std::string>{"ScenePrefabPoolService.Recycle: no object given"});
+    EXPECT_TRUE(copy->ActiveSelf()) << "the copy handed out stays out";
+    ASSERT_EQ(pool->Copies(cell).size(), 1u);
 }

@@ -89,10 +89,17 @@ TEST_F(InHouseUiTest, ANewListenerReplacesTheOldAndOnlyBaseButtonsTakeOne) {
     auto* plain = engine::GameObject::Create("plain")->AddComponent<engine::Button>();
     int clicks = 0;
     plain->onClick().AddListener([&] { ++clicks; });
+    console->Clear();
     BaseButtonExtension::SetOnClick<Target>(plain, &first, [](Target*) { g_trace.push_back("never"); });
     plain->OnPointerClick(left);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "never"), 0);
+    // Handing the listener to something that cannot take it is said, not dropped silently.
+    BaseButtonExtension::SetOnClick<Target>(nullptr, &first, [](Target*) { g_trace.push_back("never"); });
+    EXPECT_EQ(console->Messages(engine::ConsoleEntryType::Error),
+              (std::vector<std::string>{
+                  "BaseButtonExtension.SetOnClick: 'plain' is no BaseButton; its listeners stay as they are",
+                  "BaseButtonExtension.SetOnClick: no button given"}));
 }
 
 TEST_F(InHouseUiTest, TheExtenderReportsDragsOnlyWhileDraggable) {

@@ -26,6 +26,7 @@ public:
     // Local time of the last draw.
     engine::DateTime SavedDate = engine::DateTime::MinValue();
 
+    // Level number (Current + 1) at or above LEVEL_UNLOCK.
     bool IsUnlocked() const;
     // Today is a later calendar date than the last draw's; a clock set back gives false.
     bool IsNewDay() const { return IsNewDay(SavedDate); }

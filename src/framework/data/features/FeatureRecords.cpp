@@ -146,11 +146,20 @@ void HomeBuildingData::InitializeFillStatus() {
 
 namespace {
 bool IsListed(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
+
+// A current building outside the lists comes from a damaged save: said at every change it stops.
+void ReportUnlisted(int index, const char* operation) {
+    engine::Console::LogError(std::string("HomeBuildingData.") + operation + ": building index " +
+                              std::to_string(index) + " is outside the saved lists; nothing changes");
+}
 }  // namespace
 
 void HomeBuildingData::InitializeDictFill() {
     int b = CurrentBuildingIndex;
-    if (!IsListed(b, FillStatus.size()) || !IsListed(b, TotalBuildingBuilt.size())) return;
+    if (!IsListed(b, FillStatus.size()) || !IsListed(b, TotalBuildingBuilt.size())) {
+        ReportUnlisted(b, "InitializeDictFill");
+        return;
+    }
     PartFill& fill = FillStatus[static_cast<size_t>(b)];
     int part = TotalBuildingBuilt[static_cast<size_t>(b)];
     if (fill.Find(part) == nullptr) fill.Set(part, {0, 0.0f});
@@ -159,7 +168,10 @@ void HomeBuildingData::InitializeDictFill() {
 void HomeBuildingData::UpdateFillStatus(float valueUpdate, bool force, int petalUpdate) {
     InitializeFillStatus();
     int b = CurrentBuildingIndex;
-    if (!IsListed(b, FillStatus.size()) || !IsListed(b, TotalBuildingBuilt.size())) return;
+    if (!IsListed(b, FillStatus.size()) || !IsListed(b, TotalBuildingBuilt.size())) {
+        ReportUnlisted(b, "UpdateFillStatus");
+        return;
+    }
     std::pair<int, float>* entry = FillStatus[static_cast<size_t>(b)].Find(TotalBuildingBuilt[static_cast<size_t>(b)]);
     if (entry == nullptr) return;
     if (force) {
@@ -174,7 +186,10 @@ void HomeBuildingData::UpdateFillStatus(float valueUpdate, bool force, int petal
 
 void HomeBuildingData::UpdateBuildingProgress() {
     int b = CurrentBuildingIndex;
-    if (!IsListed(b, TotalBuildingBuilt.size())) return;
+    if (!IsListed(b, TotalBuildingBuilt.size())) {
+        ReportUnlisted(b, "UpdateBuildingProgress");
+        return;
+    }
     int& built = TotalBuildingBuilt[static_cast<size_t>(b)];
     if (built < std::numeric_limits<int>::max()) ++built;
     bool last = static_cast<size_t>(b) + 1 >= TotalBuilding.size();

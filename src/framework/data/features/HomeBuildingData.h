@@ -41,11 +41,15 @@ public:
     // Per part index: (petals received, fill reached).
     using PartFill = engine::OrderedMap<int, std::pair<int, float>>;
 
+    // Per building: parts built and parts in all. The operations below change nothing for a current
+    // building outside these lists (a damaged save).
     int CurrentBuildingIndex = 0;
     std::vector<int> TotalBuildingBuilt{0, 0, 0};
     std::vector<int> TotalBuilding{12, 12, 8};
     std::vector<PartFill> FillStatus;
+    // Petals left to spend on the buildings.
     int TotalCollectedPeta = 999;
+    // Where the construction site and each building stand in the home scene.
     Vector3Convert ConstructionLocalPosition{0.0f, 0.5f, 6.5f};
     Vector3Convert ConstructionLocalRotation{6.0f, 0.0f, 0.0f};
     Vector3Convert ConstructionLocalScale{1.0f, 1.0f, 1.0f};

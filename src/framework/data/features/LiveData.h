@@ -22,7 +22,8 @@ public:
     bool IsInfinite() const { return isInfinite_; }
     engine::DateTime InfiniteLiveEndTime() const { return infiniteLiveEndTime_; }
 
-    // A refill ending durationInSeconds from now.
+    // A refill ending durationInSeconds from now, replacing any running one. The Finish calls clear
+    // the flag and the end time; none touches the life count.
     void Refill(std::int64_t durationInSeconds);
     void FinishRefill();
     // Infinite lives until now + durationInSeconds (time still left is replaced); stops the refill.

@@ -46,6 +46,7 @@ public:
     void ClaimFreeTicket();
     // Logs the claim of a spin's result; changes nothing.
     void ClaimRewards();
+    // Level number (Current + 1) at or above LEVEL_UNLOCK.
     bool IsUnlocked() const;
 
     void SetupDefaultValues() override {}

@@ -11,7 +11,7 @@ public:
     // New amount = old + value, kept within 0 .. 2^31 - 1 (a type not in the record counts as 0);
     // fires CurrencyChangedEvent even when the amount did not change.
     void AddCurrency(CurrencyType type, int value, bool isInstant);
-    // Stores value as it is; fires CurrencyChangedEvent with isInstant true.
+    // Stores value as it is, unclamped (a negative one too); fires CurrencyChangedEvent with isInstant true.
     void SetCurrency(CurrencyType type, int value);
 
     const engine::OrderedMap<CurrencyType, int>& Currencies() const { return _currencies; }

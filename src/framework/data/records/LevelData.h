@@ -16,6 +16,7 @@ public:
         if (current_ < MaxCurrent) ++current_;
         return current_;
     }
+    // Clamped into 0 .. MaxCurrent; the new Current.
     int SetLevel(int level) { return current_ = std::clamp(level, 0, MaxCurrent); }
 
     virtual int Version() const { return 0; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "framework/data/CoreAccess.h"
 #include "framework/data/DataShortcut.h"
@@ -11,6 +12,7 @@
 #include "framework/neighbours/IAnalyticService.h"
 #include "framework/services/container/ServiceCache.h"
 #include "framework/services/eventbus/IEventBusService.h"
+#include "platform/loop/Console.h"
 #include "platform/loop/WallClock.h"
 
 namespace {
@@ -108,11 +110,21 @@ bool Holds(const std::vector<int>* list, int id) {
 }
 }  // namespace
 
+namespace {
+// A type outside the three is the caller's mistake: said once per call, nothing changes.
+bool IsKnownSkinType(SkinType skinType, const char* operation) {
+    if (skinType == SkinType::NUT || skinType == SkinType::BOLT || skinType == SkinType::THEME) return true;
+    engine::Console::LogError(std::string("SkinShopData.") + operation + ": skin type " +
+                              std::to_string(static_cast<int>(skinType)) + " is none of NUT, BOLT, THEME");
+    return false;
+}
+}  // namespace
+
 bool SkinShopData::IsSkinUnlocked(SkinType skinType, int id) const { return Holds(Unlocked(skinType), id); }
 
 void SkinShopData::UnlockSkin(SkinType skinType, int id, bool isReward) {
+    if (!IsKnownSkinType(skinType, "UnlockSkin")) return;
     std::vector<int>* unlocked = Unlocked(skinType);
-    if (unlocked == nullptr) return;
     if (!Holds(unlocked, id)) {
         unlocked->push_back(id);
         static const char* const events[] = {"buy_item_nut", "buy_item_bolt", "buy_item_background"};
@@ -126,6 +138,7 @@ void SkinShopData::UnlockSkin(SkinType skinType, int id, bool isReward) {
 }
 
 void SkinShopData::Use(SkinType skinType, int id) {
+    if (!IsKnownSkinType(skinType, "Use")) return;
     switch (skinType) {
         case SkinType::NUT: selectedNutId_ = id; break;
         case SkinType::BOLT: selectedBoltId_ = id; break;
@@ -150,10 +163,12 @@ bool SkinShopData::HasNotify(SkinType skinType) const {
 bool SkinShopData::HasNotify(SkinType skinType, int skinId) const { return Holds(JustRewarded(skinType), skinId); }
 
 void SkinShopData::CheckoutJustRewardedSkin(SkinType skinType, int skinId) {
-    if (auto* list = JustRewarded(skinType)) {
+    if (IsKnownSkinType(skinType, "CheckoutJustRewardedSkin")) {
+        std::vector<int>* list = JustRewarded(skinType);
         auto it = std::find(list->begin(), list->end(), skinId);
         if (it != list->end()) list->erase(it);
     }
+    // Told whatever the type: the screens redraw on it.
     Kestro::Services::ServiceCache::EventBus().Fire(OnSkinShopNotifyChanged{skinType, skinId});
 }
 

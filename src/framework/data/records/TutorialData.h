@@ -19,10 +19,12 @@ public:
 
     // The booster's unlock level; a step outside 0 to 3 is an std::out_of_range.
     int GetLevelGuiding(TutorialStep step) const;
+    // Necessary: the level reached the booster's unlock level and the guide is not passed.
     bool IsPassed(TutorialStep step) const;
     bool IsNecessary(TutorialStep step) const;
     // The first guide due, in booster order; UNDO and false when none is.
     bool IsBoosterNecessary(BoosterType& booster) const;
+    // Marks the step passed (once); the record is written at the next DataService::Save.
     void Save(TutorialStep step);
 
     const std::vector<TutorialStep>& PassedSteps() const { return m_PassedSteps; }

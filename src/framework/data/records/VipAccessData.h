@@ -10,6 +10,7 @@ public:
     engine::DateTime ClaimedDate() const { return _claimedDate; }
     // Claimed on today's local calendar date, or on a later one (a clock set back claims nothing).
     bool IsClaimedToday() const;
+    // Claimed now, by the local clock.
     void Claim();
 
     virtual int Version() const { return 0; }

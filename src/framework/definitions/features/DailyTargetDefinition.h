@@ -51,6 +51,7 @@ struct DailyTargetDefinition {
         // Sprite path; the asset carries it, the saved mission does not.
         std::string icon;
         std::string description;
+        // The drawn mission's state for the day, saved with its copy; authored at 0 and false.
         int progress = 0;
         int winStreakCount = 0;
         bool isClaimed = false;

@@ -6,6 +6,8 @@ class IEventBusService;
 
 class ServiceCache {
 public:
+    // Resolved on first use (making a container when there is none) and kept until Dispose, which
+    // the container's own Dispose calls.
     static IEventBusService& EventBus();
     static void Dispose();
 };

@@ -77,11 +77,15 @@ private:
     detail::TypeMap services_;
 };
 
+// Main thread only: nothing here is locked. The first use makes the container and registers the
+// event bus in it.
 class ServiceContainer {
 public:
     static inline const std::string DEFAULT_ID = "base";
 
     template <class T>
+    // Registers and resolves (so loads) at once. A type and id registered before, waiting or loaded,
+    // is an engine::Exception and changes nothing.
     static T& RegisterService() {
         return RegisterService<T, T>(DEFAULT_ID);
     }
@@ -105,6 +109,8 @@ public:
     }
     // A scene component registered as a service: its object keeps owning it.
     template <class R, class I>
+    // A scene component registered as a service: its object keeps owning it, and once the object is
+    // destroyed the service is not found and not unloaded. The instance must not be null.
     static R& RegisterServiceInstance(I* instance) {
         return RegisterServiceInstance<R, I>(DEFAULT_ID, instance);
     }
@@ -139,6 +145,7 @@ public:
     }
 
     template <class R, class I>
+    // Registered only: made ready now, loaded at the first Get.
     static void RegisterLazyService(const std::string& id) {
         static_assert(std::is_default_constructible_v<I>, "a created service needs a parameterless constructor");
         RegisterLazyService<R, I>(id, std::make_shared<I>());
@@ -151,6 +158,8 @@ public:
     }
 
     template <class T>
+    // The service, loaded on its first resolution. Not registered is an engine::Exception ("No service
+    // of type ... has been registered"); a scene component whose object is gone a NullReferenceException.
     static T& Get(const std::string& id = DEFAULT_ID) {
         Instance& inst = GetInstance();
         if (LoadedType(inst, typeid(T), id) != nullptr) return *inst.container.Get<T>(id);
@@ -197,11 +206,13 @@ public:
         return &Get<T>(id);
     }
 
-    // Unloads every loaded service in reverse load order and drops the instance.
+    // Unloads the loaded services, the registration types in reverse order of their first load (within
+    // a type, ids in reverse), and drops the instance. A later use starts a new, empty container.
     static void Dispose();
 
     // The loaded pairs in load order, as (friendly registration type, id); for diagnostics and tests.
     static std::vector<std::pair<std::string, std::string>> LoadOrder();
+    // Whether a container exists now; never makes one.
     static bool HasInstance();
     template <class T>
     static bool IsLoaded(const std::string& id = DEFAULT_ID) {

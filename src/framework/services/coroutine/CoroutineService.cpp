@@ -4,6 +4,7 @@
 
 #include "framework/logging/Log.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/loop/Console.h"
 
 namespace Kestro::Services {
 
@@ -13,7 +14,12 @@ void CoroutineService::Load() {
 }
 
 void CoroutineService::Add(std::unique_ptr<ILinkHandler> handle, std::shared_ptr<engine::IEnumerator> routine) {
-    if (!handle || !routine) return;
+    if (!handle || !routine) {
+        // The console, not the bus: Add may run on any thread.
+        engine::Console::LogError(std::string("CoroutineService.Add: no ") + (handle ? "routine" : "owner link") +
+                                  " given; nothing is run");
+        return;
+    }
     std::lock_guard lock(coroutinesLock_);
     coroutines.push_back({std::move(handle), std::move(routine)});
 }

@@ -21,8 +21,11 @@ struct CoroutineHandlePair {
 class CoroutineService final : public ICoroutineService, public IServiceLoad {
 public:
     void Load() override;
-    // Safe from any thread; first advanced in the next tick.
+    // Safe from any thread; first advanced in the next tick, newest first, while its owner is active.
+    // A missing owner link or routine is logged and nothing is added. A routine that throws is logged
+    // and advanced again next tick.
     void Add(std::unique_ptr<ILinkHandler> handle, std::shared_ptr<engine::IEnumerator> routine);
+    // Routines not yet finished.
     size_t PendingCount();
 
     // One step of a routine: true once it has finished.

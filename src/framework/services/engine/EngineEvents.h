@@ -6,6 +6,8 @@
 
 namespace Kestro::TimeHandler {
 
+// Fired on channel 0 by the engine bridge, in this order each frame (pre, update, post) and each
+// fixed step; DeltaTime is the scaled frame delta, or the fixed step's for the fixed events.
 #define KESTRO_TIME_EVENT(NAME) \
     struct NAME { \
         NAME() = default; \
@@ -29,6 +31,9 @@ namespace Kestro::Services {
 // The engine's own scene-load mode.
 using LoadSceneMode = engine::LoadSceneMode;
 
+// The application events, fired on channel 0 as the engine reports them. AppQuitRequestedEvent
+// comes first and may be answered with EngineService::CancelAppQuit; AppQuitEvent means the quit
+// has begun, before every object is destroyed and the services disposed.
 struct EngineAppFocusEvent {
     bool hasFocus = false;
 };

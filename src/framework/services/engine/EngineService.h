@@ -14,6 +14,7 @@
 
 namespace Kestro::Services {
 
+// The engine bridge as other services reach it.
 class IEngineService : public virtual IService {
 public:
     virtual engine::CancellationToken GetDestroyCancellationToken() = 0;
@@ -31,10 +32,12 @@ public:
 
     // Cancelled when this component is destroyed (at quit).
     engine::CancellationToken GetDestroyCancellationToken() override;
+    // Puts its steps into the frame loop and starts passing the application notifications on.
     void Load() override;
     // For a handler of AppQuitRequestedEvent: keeps the application running.
     virtual void CancelAppQuit();
 
+    // WantsToQuit: a quit was asked for and not cancelled; Quitting: the quit has begun (no way back).
     bool WantsToQuit() const { return wantsToQuit; }
     bool Quitting() const { return quitting; }
 

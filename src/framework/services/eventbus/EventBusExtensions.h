@@ -7,6 +7,8 @@
 
 namespace Kestro::Services {
 
+// Channel 0. The component's subscription sleeps while it is disabled (unless alwaysActive) and
+// goes once it is destroyed; Unsubscribe removes every copy of the action, whoever owns it.
 struct BehaviourEventBusExtensions {
     template <class T>
     static void EventSubscribe(engine::Behaviour* component, EventAction<T> action, std::int32_t priority = 0,
@@ -20,6 +22,7 @@ struct BehaviourEventBusExtensions {
     }
 };
 
+// Channel 0, for as long as the service lives.
 struct IServiceEventBusExtensions {
     template <class T, class S>
     static void EventSubscribe(S* service, EventAction<T> action, std::int32_t priority = 0) {

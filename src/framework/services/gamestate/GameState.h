@@ -16,8 +16,10 @@ enum class GameState : int {
     NEXT = 9,
 };
 
+// The member's name; "UNKNOWN" for a value without one.
 const char* ToString(GameState state);
 
+// Fired on channel 0 after the state has changed.
 struct GameStateChangedEvent {
     GameState previousState = GameState::STARTUP;
     GameState currentState = GameState::STARTUP;

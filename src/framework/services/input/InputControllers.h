@@ -96,10 +96,12 @@ private:
     float deadzone_ = 0.2f;
 };
 
+// D_Pad, L_Stick and R_Stick.
 bool IsTwoDimensional(GamepadAxis axis);
 
 class InputAction final : public IInputAction {
 public:
+    // Without a player nothing reads as held.
     IInputPlayer* Player = nullptr;
     bool Enabled = true;
 
@@ -118,7 +120,10 @@ public:
     float axisRawValueX = 0.0f;
     float axisRawValueY = 0.0f;
 
-    // Reads the bindings for this frame and fires Pressed, Held or Released on the event bus.
+    // Reads the bindings for this frame and fires Pressed, Held or Released on the event bus (main
+    // thread only). A positive and a negative binding held together cancel out; a one-dimensional
+    // axis counts only at or above the deadzone (negative values are not read); the first gamepad
+    // and axis past it win. A disabled action reads released and fires Released once.
     void Update(float deltaTime);
 
 private:

@@ -47,6 +47,7 @@ public:
     // The controller stays in the list, disabled, and keeps its index.
     void DisconnectGamepad(const std::string& gamepadId);
 
+    // Each player's actions are updated every frame, in this order; add players before they are needed.
     std::vector<std::shared_ptr<InputHandler::IInputPlayer>>& Players() { return players; }
     InputHandler::IMouseController* Mouse() const { return mouse.get(); }
     InputHandler::IKeyboardController* Keyboard() const { return keyboard.get(); }
@@ -71,6 +72,8 @@ public:
     void Initialize() override;
     void Update() override;
 
+    // The raw reads behind the controllers; None reads released or 0. A gamepad not in the list
+    // counts as index 0, so its buttons read the engine's codes for any gamepad and its axes read 0.
     bool GetMouseHeldRaw(InputHandler::MouseButton button) override;
     // Codes of 400 and above read as released.
     bool GetKeyboardHeldRaw(InputHandler::KeyboardKey key) override;

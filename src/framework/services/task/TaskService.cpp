@@ -4,6 +4,7 @@
 
 #include "framework/logging/Log.h"
 #include "framework/services/eventbus/EventBusExtensions.h"
+#include "platform/loop/Console.h"
 
 namespace Kestro::Services {
 
@@ -14,6 +15,14 @@ void TaskService::Load() {
 
 void TaskService::Add(std::unique_ptr<ILinkHandler> handle, std::function<bool()> condition,
                       std::shared_ptr<IPromise> promise) {
+    // The console, not the bus: Add may run on any thread. Without an owner link the check would
+    // have nothing to ask, so such a task is refused.
+    if (!handle) {
+        engine::Console::LogError("TaskService.Add: no owner link given; the task is refused");
+        return;
+    }
+    if (!condition) engine::Console::LogError("TaskService.Add: no condition given; the task never comes due");
+    if (!promise) engine::Console::LogError("TaskService.Add: no promise given; nothing is resolved when it comes due");
     std::lock_guard lock(actionsLock_);
     actions.push_back({std::move(handle), std::move(condition), std::move(promise)});
 }

@@ -28,8 +28,9 @@ struct TaskPromise {
 class TaskService final : public ITaskService, public IServiceLoad {
 public:
     void Load() override;
-    // Safe from any thread; the promise is resolved on the main thread in the first tick whose
-    // check finds its owner active and its condition true.
+    // Safe from any thread; the promise is resolved on the main thread in the first tick whose check
+    // finds its owner active and its condition true. A task without an owner link is refused, one
+    // without a condition or promise kept; each is logged. An owner destroyed drops its task unresolved.
     void Add(std::unique_ptr<ILinkHandler> handle, std::function<bool()> condition, std::shared_ptr<IPromise> promise);
     size_t PendingCount();
 

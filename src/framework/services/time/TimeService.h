@@ -12,6 +12,7 @@ public:
     // Scaled time since start; the fixed-step time during a fixed step.
     float Time() const { return time_; }
 
+    // As of the start of the current frame (or fixed step); 0 until the filling service has loaded.
     float UnscaledTime() const override { return unscaledTime_; }
     virtual float FixedTime() const { return fixedTime_; }
     virtual float DeltaTime() const { return deltaTime_; }

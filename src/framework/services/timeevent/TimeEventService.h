@@ -18,7 +18,7 @@ struct TimeEventData {
 class TimeEventService final : public ITimeEventService, public IServiceLoad {
 public:
     void Load() override;
-    // Sets (or moves) the end time of a named event.
+    // Sets (or moves) the end time of a named event; one already passed goes at the next check.
     void SetEvent(const std::string& name, engine::DateTime endTime);
     bool HasEvent(const std::string& name) const { return _events.Contains(name); }
     size_t Count() const { return _events.Size(); }

@@ -16,6 +16,7 @@ public:
         std::vector<engine::Ref<engine::GameObject>> inactive;  // a stack: the last returned on top
         const engine::Template* prefab = nullptr;
 
+        // Pushes it inactive, its handles turned false; the caller checks it is not there already.
         void DeSpawn(engine::GameObject* obj);
     };
 
@@ -24,8 +25,9 @@ public:
         std::shared_ptr<Pool> myPool;
     };
 
-    // Logs "Object '<name>' wasn't spawned from a pool. Destroying it instead." for an object
-    // without membership and destroys it; an object already inactive stays as it is.
+    // Logs "Object '<name>' wasn't spawned from a pool. Destroying it instead." for an object without
+    // membership and destroys it; an object already inactive stays as it is (so never returned twice);
+    // null or a destroyed object changes nothing.
     static void DeSpawn(engine::GameObject* obj);
 };
 

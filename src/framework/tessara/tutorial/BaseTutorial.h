@@ -75,8 +75,12 @@ public:
     // The overlay's template (canvas, dimming, hole, text box, finger, skip area); the copy is
     // named "__BaseTutorial" so that instanceSafe finds it.
     static void RegisterTemplate();
+    // A new copy of the template (registered first when it is not), which becomes the instance as it wakes.
     static BaseTutorial* Instantiate();
 
+    // Starts a step on the target, which must not be null: the step running before is dropped (its
+    // target no longer closes it, its close is not told). justExplain waits for a tap anywhere instead
+    // of the target; hideOnDone hides the overlay when the step closes. Main thread only.
     BaseTutorial& ActiveGuide(engine::Button* targetButton, std::string detail,
                               std::optional<engine::Vector3> offset = std::nullopt,
                               std::optional<MarginConfig> marginConfig = std::nullopt,
@@ -133,6 +137,7 @@ public:
     engine::Text* m_TextSkip = nullptr;
     engine::AudioSource* m_AudioTyping = nullptr;
 
+    // 1, or 5 while a tap has sped the step up.
     float TimeScale() const { return m_TimeScale; }
 
     void Awake() override;

@@ -16,7 +16,8 @@ public:
                                     float delay = 0.0f, int cycles = 1) {
         return Kestro::Extensions::AnimatorExtension::PlayManual(animator, stateNameHash, duration, delay, cycles);
     }
-    // Moves target along a quadratic (3 points) or cubic (4 points) curve in world space.
+    // Moves target along a quadratic (3 points) or cubic (4 points) curve in world space,
+    // activating it first. A null target or another number of points throws.
     static engine::Tween BezierMove(engine::Transform* target, const std::vector<engine::Vector3>& path, float duration,
                                     engine::Ease ease = engine::DefaultEase, float delay = 0.0f);
     static engine::Vector3 GetQuadraticBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2);

@@ -28,6 +28,8 @@ public:
     int m_Loop = 1;
     float m_Duration = 1.0f;
 
+    // The fields are read at each start; an object without a UI rectangle throws InvalidOperationException
+    // there. Disabling kills every tween on the rectangle, not only this one's.
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -9,6 +9,7 @@
 
 namespace Tessara::Utilities {
 
+// Main thread only. The target is held as given (a raw pointer stays raw: it must outlive the wrapper).
 class CallbackWrapper {
 public:
     // Replaces whatever the wrapper held. The callback gets the target as a T*, or null when the

@@ -10,6 +10,8 @@ namespace Tessara::Utilities {
 
 class ParticleSystemCallback : public engine::Behaviour, public engine::ParticleSystemStopListener {
 public:
+    // rootObject is what goes back to the pool: its own object once SetRootObject has run, and
+    // before that nothing. IsNoDespawn keeps the object out of the pool; the callback runs either way.
     bool IsRoot = false;
     engine::Ref<engine::GameObject> rootObject;
     std::function<void()> actionCallback;

@@ -14,9 +14,12 @@ class SceneOperator : public engine::Behaviour {
 public:
     using SceneEvent = engine::Delegate<void(engine::Scene&)>;
 
-    // Creates the one instance from the "SceneOperator" template when there is none.
+    // Creates the one instance from the "SceneOperator" template when there is none; a missing template
+    // throws engine::Exception.
     static void Awakening();
-    // Runs the load on the instance; one must exist (Awakening makes it).
+    // Runs the load on the instance: fade in, the unload subscribers, the scene, delayFadeOut seconds,
+    // fade out, the load subscribers. Without an instance it throws InvalidOperationException; a load
+    // already running is not waited for, so two may overlap.
     static void Load(const std::string& sceneName, float delayFadeOut = 0.5f);
     static SceneOperator* Instance() { return m_Instance.Get(); }
 

@@ -10,6 +10,7 @@
 
 namespace Tessara::Utilities {
 
+// Main thread only; target and state are kept by value until their step runs or goes.
 class UndoService {
 public:
     template <class T, class TState>
@@ -50,6 +51,7 @@ public:
         RemoveFrames(frames);
     }
 
+    // Forgets every step without running it; an undo running now stops after its current record.
     void Dispose();
     size_t Count() const { return undoLinked_.size(); }
     bool Empty() const { return undoLinked_.empty(); }

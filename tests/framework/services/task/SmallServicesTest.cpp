@@ -1,6 +1,7 @@
 // The task, coroutine, cache and timed-event services and the cancellation helpers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,46 @@ TEST_F(SmallServicesTest, RoutinesAdvanceNewestFirstWaitForTheirOwnerAndSurviveT
     StepFrames(3);
     EXPECT_EQ(g_trace, (std::vector<std::string>{"faulty 1", "faulty 3"}));
     EXPECT_TRUE(console->Contains("Uncaught coroutine exception"));
+}
+
+// A missing part of a task or routine is a caller's mistake: said once, and a task without an
+// owner link is refused rather than met by the next tick.
+TEST_F(SmallServicesTest, ATaskOrRoutineMissingAPartIsLogged) {
+    auto& tasks = dynamic_cast<TaskService&>(ServiceContainer::RegisterService<ITaskService, TaskService>());
+    auto& routines =
+        dynamic_cast<CoroutineService&>(ServiceContainer::RegisterService<ICoroutineService, CoroutineService>());
+    struct Case {
+        const char* error;
+        size_t tasksKept;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"TaskService.Add: no owner link given; the task is refused", 0,
+         [&] {
+             tasks.Add(
+                 nullptr, [] { return true; }, std::make_shared<Named>("A"));
+         }},
+        {"TaskService.Add: no condition given; the task never comes due", 1,
+         [&] { tasks.Add(Link(), nullptr, std::make_shared<Named>("B")); }},
+        {"TaskService.Add: no promise given; nothing is resolved when it comes due", 0,
+         [&] {
+             tasks.Add(
+                 Link(), [] { return true; }, nullptr);
+         }},
+        {"CoroutineService.Add: no owner link given; nothing is run", 0,
+         [&] { routines.Add(nullptr, std::make_shared<Steps>("C", 1)); }},
+        {"CoroutineService.Add: no routine given; nothing is run", 0, [&] { routines.Add(Link(), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        const size_t tasksBefore = tasks.PendingCount();
+        console->Clear();
+        c.add();
+        EXPECT_EQ(console->Messages(ConsoleEntryType::Error), std::vector<std::string>{c.error});
+        StepFrames(2);
+        EXPECT_EQ(tasks.PendingCount(), tasksBefore + c.tasksKept) << c.error;
+        EXPECT_EQ(routines.PendingCount(), 0u) << c.error;
+        EXPECT_TRUE(g_trace.empty()) << c.error;
+    }
 }
 
 TEST_F(SmallServicesTest, ARoutineThatYieldsAnotherWaitsUntilThatOneHasFinished) {

@@ -2,9 +2,11 @@
 // A button whose click can wait for its press animation and whose listener carries a typed target.
 #include <any>
 #include <cstdint>
+#include <string>
 
 #include "framework/tessara/utilities/CallbackWrapper.h"
 #include "platform/core/Signal.h"
+#include "platform/loop/Console.h"
 #include "platform/ui/Button.h"
 
 namespace Tessara::UI::Runtime {
@@ -52,10 +54,18 @@ private:
 
 class BaseButtonExtension {
 public:
-    // Only buttons that are BaseButtons take the listener; any other button is left as it is.
+    // Only buttons that are BaseButtons take the listener; any other button, or none, is left as it
+    // is, with an error logged.
     template <class T>
     static void SetOnClick(engine::Button* button, std::any target, engine::Delegate<void(T*)> action) {
-        if (auto* b = dynamic_cast<BaseButton*>(button)) b->SetClickListener<T>(std::move(target), std::move(action));
+        if (auto* b = dynamic_cast<BaseButton*>(button)) {
+            b->SetClickListener<T>(std::move(target), std::move(action));
+            return;
+        }
+        engine::Console::LogError(button == nullptr
+                                      ? std::string("BaseButtonExtension.SetOnClick: no button given")
+                                      : "BaseButtonExtension.SetOnClick: '" + button->gameObject()->Name() +
+                                            "' is no BaseButton; its listeners stay as they are");
     }
 };
 
