@@ -17,12 +17,12 @@ void AnalyticService::LogEvent(const std::string& eventName,
 
 void AnalyticService::ConfirmFirebaseReadyToUse() {
     _isFirebaseReadyToUse = true;
-    if (_flushed) SendQueued();
+    if (flushed_) SendQueued();
 }
 
 void AnalyticService::FirebaseLogQueuedEvents() {
     QLogger::Log("Log queued events! Count: " + std::to_string(_fireBaseCustomEventQueue.size()));
-    _flushed = true;
+    flushed_ = true;
     SendQueued();
 }
 

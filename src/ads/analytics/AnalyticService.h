@@ -38,7 +38,7 @@ private:
     void SendQueued();
 
     bool _isFirebaseReadyToUse = false;
-    bool _flushed = false;
+    bool flushed_ = false;
     std::deque<FirebaseCustomEventData> _fireBaseCustomEventQueue;
 };
 

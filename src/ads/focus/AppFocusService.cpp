@@ -5,12 +5,12 @@
 
 namespace Kestro::Services {
 
-AppFocusService::AppFocusService() : _mainThread(std::this_thread::get_id()) {}
+AppFocusService::AppFocusService() : mainThread_(std::this_thread::get_id()) {}
 
 void AppFocusService::Start() {
     engine::Ref<AppFocusService> self(this);
-    const std::thread::id mainThread = _mainThread;
-    _appStateSubscription = engine::sdk::AppStateNotifier::Subscribe([self, mainThread](engine::sdk::AppState state) {
+    const std::thread::id mainThread = mainThread_;
+    appStateSubscription_ = engine::sdk::AppStateNotifier::Subscribe([self, mainThread](engine::sdk::AppState state) {
         if (std::this_thread::get_id() == mainThread) {
             if (self) self->OnAppStateChanged(state);
             return;
@@ -23,8 +23,8 @@ void AppFocusService::Start() {
 }
 
 void AppFocusService::OnDestroy() {
-    if (_appStateSubscription != 0) engine::sdk::AppStateNotifier::Unsubscribe(_appStateSubscription);
-    _appStateSubscription = 0;
+    if (appStateSubscription_ != 0) engine::sdk::AppStateNotifier::Unsubscribe(appStateSubscription_);
+    appStateSubscription_ = 0;
 }
 
 void AppFocusService::SetPending(ProcessTask task) {
@@ -37,7 +37,7 @@ void AppFocusService::OnApplicationFocus(bool hasFocus) {
 }
 
 void AppFocusService::OnAppStateChanged(engine::sdk::AppState state) {
-    if (std::this_thread::get_id() != _mainThread) {
+    if (std::this_thread::get_id() != mainThread_) {
         engine::Ref<AppFocusService> self(this);
         engine::MainThreadQueue::Post([self, state] {
             if (self) self->OnAppStateChanged(state);

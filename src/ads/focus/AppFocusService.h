@@ -52,8 +52,8 @@ private:
     std::function<void(bool)> _appFocusCallback;
     bool _hasPaused = false;
     std::function<void(bool)> _appPauseCallback;
-    std::uint64_t _appStateSubscription = 0;
-    std::thread::id _mainThread;
+    std::uint64_t appStateSubscription_ = 0;
+    std::thread::id mainThread_;
 };
 
 }  // namespace Kestro::Services

@@ -54,7 +54,7 @@ void NativePluginService::MarkReady() {
 }
 
 engine::Task<> NativePluginService::CheckDependenciesAsync() {
-    std::weak_ptr<int> life = _life;
+    std::weak_ptr<int> life = life_;
     engine::Task<engine::sdk::DependencyStatus> check = engine::sdk::FirebaseApp::CheckAndFixDependenciesAsync();
     engine::sdk::DependencyStatus status = co_await check;
     if (life.expired()) co_return;
@@ -67,7 +67,7 @@ engine::Task<> NativePluginService::CheckDependenciesAsync() {
 }
 
 engine::Task<> NativePluginService::WaitForLogQueuedEventsAsync() {
-    std::weak_ptr<int> life = _life;
+    std::weak_ptr<int> life = life_;
     auto wait = engine::WaitUntil([this, life] {
         return life.expired() || _isFirebaseReadyToUse ||
                engine::Time::RealtimeSinceStartup() >= QueueFlushLimitSeconds;
@@ -78,7 +78,7 @@ engine::Task<> NativePluginService::WaitForLogQueuedEventsAsync() {
 }
 
 engine::Task<> NativePluginService::WaitFirebaseForFetchingRemoteAsync() {
-    std::weak_ptr<int> life = _life;
+    std::weak_ptr<int> life = life_;
     QLogger::Log("Start waiting Firebase for fetching remote!");
     auto wait = engine::WaitUntil([this, life] { return life.expired() || _isFirebaseReadyToUse; });
     co_await wait;

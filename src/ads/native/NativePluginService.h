@@ -28,7 +28,7 @@ private:
 
     bool _isFirebaseReadyToUse = false;
     // Gone with the service, so the waits of a run being shut down stop touching it.
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace Kestro::Services

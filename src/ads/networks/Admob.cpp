@@ -24,7 +24,7 @@ void Admob::Init(Services::IAdNetworkReports& manager, std::shared_ptr<const Bas
     m_Manager = &manager;
     _mDefinitions = definitions ? std::move(definitions) : std::make_shared<const BaseAdUnitDefinition>();
     QLogger::Log(P() + " Is Initializing!");
-    admob::MobileAds::Initialize(WhileAlive(_life, [this] { _isInitialized = true; }));
+    admob::MobileAds::Initialize(WhileAlive(life_, [this] { _isInitialized = true; }));
 }
 
 // ---- banner ----
@@ -39,14 +39,14 @@ void Admob::RequestBanner(AdLoadedCallback onBannerLoaded) {
     m_BannerLoaded = false;
     if (m_BannerView) m_BannerView->Destroy();
     m_BannerView = std::make_unique<admob::BannerView>(_mDefinitions->BannerId, admob::AdPosition::Bottom);
-    m_BannerView->OnBannerAdLoaded = WhileAlive(_life, [this] { HandleOnBannerAdLoaded(); });
+    m_BannerView->OnBannerAdLoaded = WhileAlive(life_, [this] { HandleOnBannerAdLoaded(); });
     m_BannerView->OnBannerAdLoadFailed =
-        WhileAlive(_life, [this](const admob::LoadAdError& e) { HandleOnBannerAdFailedToLoad(e.message); });
+        WhileAlive(life_, [this](const admob::LoadAdError& e) { HandleOnBannerAdFailedToLoad(e.message); });
     m_BannerView->OnAdFullScreenContentOpened =
-        WhileAlive(_life, [this] { QLogger::Log(P() + " HandleAdOpened event received"); });
+        WhileAlive(life_, [this] { QLogger::Log(P() + " HandleAdOpened event received"); });
     m_BannerView->OnAdFullScreenContentClosed =
-        WhileAlive(_life, [this] { QLogger::Log(P() + " HandleAdClosed event received"); });
-    m_BannerView->OnAdClicked = WhileAlive(_life, [this] {
+        WhileAlive(life_, [this] { QLogger::Log(P() + " HandleAdClosed event received"); });
+    m_BannerView->OnAdClicked = WhileAlive(life_, [this] {
         QLogger::Log(P() + " HandleAdLeftApplication event received");
         m_Manager->HandleOnAdsClicked();
     });
@@ -90,7 +90,7 @@ void Admob::RequestInterstitial(AdLoadedCallback onInterstitialLoaded) {
     }
     admob::InterstitialAd::Load(
         _mDefinitions->InterstitialId,
-        WhileAlive(_life, [this](std::shared_ptr<admob::InterstitialAd> ad, std::optional<admob::LoadAdError> error) {
+        WhileAlive(life_, [this](std::shared_ptr<admob::InterstitialAd> ad, std::optional<admob::LoadAdError> error) {
             if (error) return HandleOnInterstitialAdFailedToLoad(error->message);
             if (!ad)
                 return HandleOnInterstitialAdFailedToLoad(
@@ -99,14 +99,14 @@ void Admob::RequestInterstitial(AdLoadedCallback onInterstitialLoaded) {
             m_Interstitial = ad;
             HandleOnInterstitialAdLoaded();
             ad->OnAdFullScreenContentOpened =
-                WhileAlive(_life, [this] { QLogger::Log(P() + " Interstitial HandleAdOpened event received"); });
-            ad->OnAdFullScreenContentClosed = WhileAlive(_life, [this] {
+                WhileAlive(life_, [this] { QLogger::Log(P() + " Interstitial HandleAdOpened event received"); });
+            ad->OnAdFullScreenContentClosed = WhileAlive(life_, [this] {
                 QLogger::Log(P() + " Interstitial HandleAdClosed event received");
                 m_Manager->HandleOnClosedInterstitial();
             });
             ad->OnAdFullScreenContentFailed = WhileAlive(
-                _life, [this](const admob::LoadAdError& e) { HandleOnInterstitialAdFailedToShow(e.message); });
-            ad->OnAdClicked = WhileAlive(_life, [this] {
+                life_, [this](const admob::LoadAdError& e) { HandleOnInterstitialAdFailedToShow(e.message); });
+            ad->OnAdClicked = WhileAlive(life_, [this] {
                 QLogger::Log(P() + " Interstitial HandleAdLeftApplication event received");
                 m_Manager->HandleOnAdsClicked();
             });
@@ -150,7 +150,7 @@ void Admob::RequestRewardedVideo(AdLoadedCallback onLoaded) {
     m_RewardedAd.reset();
     admob::RewardedAd::Load(
         _mDefinitions->RewardedVideoId,
-        WhileAlive(_life, [this](std::shared_ptr<admob::RewardedAd> ad, std::optional<admob::LoadAdError> error) {
+        WhileAlive(life_, [this](std::shared_ptr<admob::RewardedAd> ad, std::optional<admob::LoadAdError> error) {
             if (error) return HandleRewardedAdFailedToLoad(error->message);
             if (!ad)
                 return HandleRewardedAdFailedToLoad(
@@ -159,10 +159,10 @@ void Admob::RequestRewardedVideo(AdLoadedCallback onLoaded) {
             m_RewardedAd = ad;
             HandleRewardedAdLoaded();
             ad->OnAdFullScreenContentOpened =
-                WhileAlive(_life, [this] { QLogger::Log(P() + " HandleRewardedAdOpening event received"); });
+                WhileAlive(life_, [this] { QLogger::Log(P() + " HandleRewardedAdOpening event received"); });
             ad->OnAdFullScreenContentFailed =
-                WhileAlive(_life, [this](const admob::LoadAdError& e) { HandleRewardedAdFailedToShow(e.message); });
-            ad->OnAdFullScreenContentClosed = WhileAlive(_life, [this] { HandleRewardedAdClosed(); });
+                WhileAlive(life_, [this](const admob::LoadAdError& e) { HandleRewardedAdFailedToShow(e.message); });
+            ad->OnAdFullScreenContentClosed = WhileAlive(life_, [this] { HandleRewardedAdClosed(); });
         }));
 }
 
@@ -172,7 +172,7 @@ void Admob::ShowRewardedVideo() {
     QLogger::Log(P() + " Show Rewarded Video!");
     _rewarded = false;
     if (!IsRewardedVideoLoaded()) return HandleRewardedAdFailedToShow("no rewarded video is loaded");
-    m_RewardedAd->Show(WhileAlive(_life, [this](const admob::Reward& reward) { HandleUserEarnedReward(reward); }));
+    m_RewardedAd->Show(WhileAlive(life_, [this](const admob::Reward& reward) { HandleUserEarnedReward(reward); }));
 }
 
 void Admob::HandleRewardedAdLoaded() {
@@ -220,7 +220,7 @@ void Admob::RequestAppOpenAd(AdLoadedCallback onAppOpenAdLoaded) {
     }
     admob::AppOpenAd::Load(
         _mDefinitions->AppOpenAdId,
-        WhileAlive(_life, [this](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::LoadAdError> error) {
+        WhileAlive(life_, [this](std::shared_ptr<admob::AppOpenAd> ad, std::optional<admob::LoadAdError> error) {
             if (error) return HandleOnAppOpenAdAdFailedToLoad(error->message);
             if (!ad)
                 return HandleOnAppOpenAdAdFailedToLoad(
@@ -228,21 +228,21 @@ void Admob::RequestAppOpenAd(AdLoadedCallback onAppOpenAdLoaded) {
             engine::Console::Log("AppOpenAd ad loaded with response : " + ad->GetResponseInfo().ToString());
             m_AppOpenAd = ad;
             HandleOnAppOpenAdAdLoaded();
-            ad->OnAdFullScreenContentOpened = WhileAlive(_life, [this] {
+            ad->OnAdFullScreenContentOpened = WhileAlive(life_, [this] {
                 QLogger::Log(P() + " AppOpenAd HandleAdOpened event received");
                 m_Manager->HandleAppOpenAdDisplayed();
             });
-            ad->OnAdFullScreenContentClosed = WhileAlive(_life, [this] {
+            ad->OnAdFullScreenContentClosed = WhileAlive(life_, [this] {
                 QLogger::Log(P() + " AppOpenAd HandleAdClosed event received");
                 m_Manager->HandleOnClosedAppOpenAd();
             });
             ad->OnAdFullScreenContentFailed =
-                WhileAlive(_life, [this](const admob::LoadAdError& e) { HandleOnAppOpenAdAdFailedToShow(e.message); });
-            ad->OnAdClicked = WhileAlive(_life, [this] {
+                WhileAlive(life_, [this](const admob::LoadAdError& e) { HandleOnAppOpenAdAdFailedToShow(e.message); });
+            ad->OnAdClicked = WhileAlive(life_, [this] {
                 QLogger::Log(P() + " AppOpenAd HandleAdLeftApplication event received");
                 m_Manager->HandleOnAdsClicked();
             });
-            ad->OnAdPaid = WhileAlive(_life, [this](const admob::AdValue& value) { HandleOnAppOpenAdPaid(value); });
+            ad->OnAdPaid = WhileAlive(life_, [this](const admob::AdValue& value) { HandleOnAppOpenAdPaid(value); });
         }));
 }
 

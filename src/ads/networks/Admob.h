@@ -76,7 +76,7 @@ private:
     AdLoadedCallback m_OnAppOpenAdLoaded;
 
     // The SDK's answers may outlive the adapter in a run being shut down.
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace Kestro::Ads

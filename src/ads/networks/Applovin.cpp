@@ -26,7 +26,7 @@ void Applovin::Init(Services::IAdNetworkReports& manager, std::shared_ptr<const 
                     const AdConsent& consent) {
     _manager = &manager;
     _definitions = definitions ? std::move(definitions) : std::make_shared<const BaseAdUnitDefinition>();
-    MaxSdk::Handlers().OnSdkInitialized = WhileAlive(_life, [this] { OnSdkInitialized(); });
+    MaxSdk::Handlers().OnSdkInitialized = WhileAlive(life_, [this] { OnSdkInitialized(); });
     // The network is told what the player answered, and without consent the data is not for sale.
     MaxSdk::SetHasUserConsent(consent.hasUserConsent);
     MaxSdk::SetDoNotSell(!consent.hasUserConsent);
@@ -45,45 +45,45 @@ void Applovin::SubscribeEvents() {
     using Error = max::ErrorInfo;
     const std::string name = ProviderDisplayName(AdProvider::APPLOVIN);
 
-    e.OnInterstitialLoaded = WhileAlive(_life, [this](const std::string&, const Info& info) {
+    e.OnInterstitialLoaded = WhileAlive(life_, [this](const std::string&, const Info& info) {
         QLogger::Log(P() + " I got InterstitialAdReadyEvent");
         LogWaterfall("Interstitial", info.waterfallInfo, true, false);
         Call(_onInterstitialLoaded, true);
         _manager->HandleInterstitialLoaded();
     });
-    e.OnInterstitialLoadFailed = WhileAlive(_life, [this](const std::string&, const Error& error) {
+    e.OnInterstitialLoadFailed = WhileAlive(life_, [this](const std::string&, const Error& error) {
         QLogger::LogError(P() + " [Interstitial] I got InterstitialAdLoadFailedEvent, code: " + error.code +
                           ", description : " + error.message);
         LogWaterfall("Interstitial", error.waterfallInfo, false, true);
         Call(_onInterstitialLoaded, false);
     });
-    e.OnInterstitialDisplayed = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnInterstitialDisplayed = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got InterstitialAdShowSucceededEvent");
         _manager->HandleInterstitialDisplayed();
     });
-    e.OnInterstitialClicked = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnInterstitialClicked = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got InterstitialAdClickedEvent");
         _manager->HandleOnAdsClicked();
     });
-    e.OnInterstitialHidden = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnInterstitialHidden = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got InterstitialAdClosedEvent");
         _manager->HandleOnClosedInterstitial();
     });
     e.OnInterstitialDisplayFailed =
-        WhileAlive(_life, [this, name](const std::string&, const Error& error, const Info&) {
+        WhileAlive(life_, [this, name](const std::string&, const Error& error, const Info&) {
             QLogger::LogError(fmt::format("[{0}] I got InterstitialAdShowFailedEvent, code : {1}, description : {2}",
                                           name, error.code, error.message));
             _manager->HandleOnShowInterstitialFailed();
         });
 
-    e.OnBannerLoaded = WhileAlive(_life, [this](const std::string&, const Info& info) {
+    e.OnBannerLoaded = WhileAlive(life_, [this](const std::string&, const Info& info) {
         LogWaterfall("Banner", info.waterfallInfo, true, false);
         QLogger::Log(P() + " Banner loaded!");
         Call(_onBannerLoaded, true);
         _isBannerLoaded = true;
         _manager->HandleBannerLoaded(true);
     });
-    e.OnBannerLoadFailed = WhileAlive(_life, [this, name](const std::string&, const Error& error) {
+    e.OnBannerLoadFailed = WhileAlive(life_, [this, name](const std::string&, const Error& error) {
         QLogger::LogError(fmt::format("[{0}] Banner failed to load with code: {1}, description: {2}", name, error.code,
                                       error.message));
         LogWaterfall("Banner", error.waterfallInfo, false, true);
@@ -91,55 +91,55 @@ void Applovin::SubscribeEvents() {
         _isBannerLoaded = false;
         _manager->HandleBannerLoaded(false);
     });
-    e.OnBannerClicked = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnBannerClicked = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " Banner clicked");
         _manager->HandleOnAdsClicked();
     });
     e.OnBannerRevenuePaid = WhileAlive(
-        _life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdRevenuePaidEvent"); });
+        life_, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdRevenuePaidEvent"); });
     e.OnBannerExpanded =
-        WhileAlive(_life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdExpandedEvent"); });
+        WhileAlive(life_, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdExpandedEvent"); });
     e.OnBannerCollapsed =
-        WhileAlive(_life, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdCollapsedEvent"); });
+        WhileAlive(life_, [this](const std::string&, const Info&) { QLogger::Log(P() + " Banner AdCollapsedEvent"); });
 
-    e.OnRewardedLoaded = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnRewardedLoaded = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got OnRewardedAdLoadedEvent");
         Call(_onVideoRewardedLoaded, true);
         _manager->HandleRewardedVideoLoaded();
     });
-    e.OnRewardedLoadFailed = WhileAlive(_life, [this, name](const std::string&, const Error& error) {
+    e.OnRewardedLoadFailed = WhileAlive(life_, [this, name](const std::string&, const Error& error) {
         QLogger::LogError(fmt::format("[{0}] I got OnRewardedAdLoadFailedEvent, code : {1}, description : {2}", name,
                                       error.code, error.message));
         Call(_onVideoRewardedLoaded, false);
         _hasRewarded = false;
     });
-    e.OnRewardedDisplayed = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnRewardedDisplayed = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got OnRewardedAdDisplayedEvent");
         _manager->HandleRewardedVideoDisplayed();
     });
-    e.OnRewardedClicked = WhileAlive(_life, [this](const std::string&, const Info& info) {
+    e.OnRewardedClicked = WhileAlive(life_, [this](const std::string&, const Info& info) {
         QLogger::Log(P() + " I got OnRewardedAdClickedEvent, name = " + info.networkName);
         _manager->HandleOnAdsClicked();
     });
     e.OnRewardedRevenuePaid = [](const std::string&, const Info&) {};
-    e.OnRewardedHidden = WhileAlive(_life, [this](const std::string&, const Info&) {
+    e.OnRewardedHidden = WhileAlive(life_, [this](const std::string&, const Info&) {
         QLogger::Log(P() + " I got OnRewardedAdHiddenEvent");
         _manager->HandleOnWatchVideoReward(_hasRewarded);
     });
     // Every show ends with a result, so a video that never played is a show without a reward.
-    e.OnRewardedDisplayFailed = WhileAlive(_life, [this](const std::string&, const Error&, const Info&) {
+    e.OnRewardedDisplayFailed = WhileAlive(life_, [this](const std::string&, const Error&, const Info&) {
         QLogger::Log(P() + " I got OnRewardedAdFailedToDisplayEvent");
         _hasRewarded = false;
         _manager->HandleOnWatchVideoReward(false);
     });
     e.OnRewardedReceivedReward =
-        WhileAlive(_life, [this, name](const std::string&, const max::Reward& reward, const Info&) {
+        WhileAlive(life_, [this, name](const std::string&, const max::Reward& reward, const Info&) {
             QLogger::Log(fmt::format("[{0}] I got OnRewardedAdReceivedRewardEvent, amount = {1} name = {2}", name,
                                      reward.amount, reward.label));
             _hasRewarded = true;
         });
     e.OnAdRevenuePaid = WhileAlive(
-        _life, [this](const std::string& adUnitId, const Info& info) { OnAdRevenuePaidEvent(adUnitId, info); });
+        life_, [this](const std::string& adUnitId, const Info& info) { OnAdRevenuePaidEvent(adUnitId, info); });
 }
 
 // One line per step of the mediation waterfall; the mediated networks' credentials stay out.

@@ -59,7 +59,7 @@ private:
     AdLoadedCallback _onBannerLoaded;
     AdLoadedCallback _onInterstitialLoaded;
     AdLoadedCallback _onVideoRewardedLoaded;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace Kestro::Ads

@@ -19,12 +19,12 @@ std::optional<std::string> RemoteService::GetValueText(const std::string& key) c
 void RemoteService::FetchData() {
     QLogger::Log("Remote is fetching data...");
     _hasFetched = false;
-    ++_fetchRun;
+    ++fetchRun_;
     FetchAsync().Forget();
 }
 
 engine::Task<> RemoteService::FetchAsync() {
-    std::weak_ptr<int> life = _life;
+    std::weak_ptr<int> life = life_;
     engine::Task<> fetch = RemoteConfig::FetchAsync(0);
     try {
         co_await fetch;
@@ -63,12 +63,12 @@ void RemoteService::FetchComplete(const engine::Task<>& fetchTask) {
 }
 
 engine::Task<> RemoteService::ActivateAsync() {
-    std::weak_ptr<int> life = _life;
-    const int run = _fetchRun;
+    std::weak_ptr<int> life = life_;
+    const int run = fetchRun_;
     const engine::DateTime fetchTime = RemoteConfig::Info().fetchTime;
     engine::Task<bool> activate = RemoteConfig::ActivateAsync();
     bool activated = co_await activate;
-    if (life.expired() || run != _fetchRun) co_return;
+    if (life.expired() || run != fetchRun_) co_return;
     if (!activated) {
         QLogger::LogError("Remote data could not be activated; the saved values stay in use");
         co_return;

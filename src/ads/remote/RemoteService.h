@@ -26,9 +26,9 @@ private:
 
     bool _hasFetched = false;
     // Which fetch an activation belongs to: a late one from an older fetch changes nothing.
-    int _fetchRun = 0;
+    int fetchRun_ = 0;
     // Gone with the service, so a fetch still running at shutdown does not touch it.
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace Kestro::Services

@@ -108,19 +108,19 @@ void LogConsentError(const char* step, const engine::sdk::ConsentError& error) {
 }  // namespace
 
 AdService::AdService()
-    : _initCts(std::make_shared<engine::CancellationTokenSource>()), _mainThread(std::this_thread::get_id()) {
-    for (auto& cts : _requestCts) cts = std::make_shared<engine::CancellationTokenSource>();
+    : _initCts(std::make_shared<engine::CancellationTokenSource>()), mainThread_(std::this_thread::get_id()) {
+    for (auto& cts : requestCts_) cts = std::make_shared<engine::CancellationTokenSource>();
 }
 
 AdService::~AdService() { Unload(); }
 
 void AdService::Unload() {
     CancelSource(_initCts);
-    for (auto& cts : _requestCts) CancelSource(cts);
+    for (auto& cts : requestCts_) CancelSource(cts);
 }
 
 void AdService::Load() {
-    _assets = Ads::LoadAdAssets();
+    assets_ = Ads::LoadAdAssets();
     IServiceEventBusExtensions::EventSubscribe<TimeHandler::TimeUpdateEvent>(
         this, EventAction<TimeHandler::TimeUpdateEvent>::Bind<&AdService::OnUpdate>(this), 0);
     auto& focus = ServiceContainer::Get<AppFocusService>();
@@ -133,7 +133,7 @@ void AdService::Load() {
 
 engine::Task<> AdService::InitAsync(engine::CancellationToken token) {
     _adControllers.clear();
-    _hasControllerMap = true;
+    hasControllerMap_ = true;
     bool firstNetworkAllowed = true;
 
     std::optional<TimeScaleHold> frozen;
@@ -192,8 +192,8 @@ engine::Task<> AdService::InitAsync(engine::CancellationToken token) {
 
     SetupRewardedVideoLimitProperties();
     QLogger::Log("AdManager has initialized!");
-    for (Format format : {Banner, Interstitial, Rewarded}) _shared->requesting[format].store(false);
-    _shared->hasInitialized.store(true);
+    for (Format format : {Banner, Interstitial, Rewarded}) shared_->requesting[format].store(false);
+    shared_->hasInitialized.store(true);
     LazyRequestAdsAsync(token).Forget();
 }
 
@@ -210,7 +210,7 @@ void AdService::StartNetwork(AdProvider provider, const Ads::AdConsent& consent)
 }
 
 engine::Task<> AdService::LazyRequestAdsAsync(engine::CancellationToken token) {
-    _allowingBanner = true;
+    allowingBanner_ = true;
     RequestAppOpenAd();
     RequestInterstitial();
     auto wait =
@@ -238,7 +238,7 @@ void AdService::SetupRewardedVideoLimitProperties() {
 // ---- loading ----
 
 const std::vector<AdProvider>& AdService::Priority(Format format) const {
-    const Ads::AdDefinition& d = _assets.definition;
+    const Ads::AdDefinition& d = assets_.definition;
     switch (format) {
         case Banner: return d.BannerAdPriority;
         case Interstitial: return d.InterstitialAdPriority;
@@ -253,7 +253,7 @@ IAdController* AdService::Controller(AdProvider provider) const {
 }
 
 std::shared_ptr<const Ads::BaseAdUnitDefinition> AdService::GetAdUnitSettingByProvider(AdProvider provider) const {
-    for (const auto& settings : _assets.unitSettings)
+    for (const auto& settings : assets_.unitSettings)
         if (settings->Provider == provider) return settings;
     return nullptr;
 }
@@ -289,29 +289,29 @@ bool AdService::IsRewardedVideoLoaded() {
 }
 
 void AdService::StartWaterfall(Format format, float bannerDelay) {
-    _requestCts[format] = RefreshToken(_requestCts[format]);
-    const std::uint64_t generation = _shared->generation[format].fetch_add(1) + 1;
-    engine::CancellationToken token = _requestCts[format]->Token();
+    requestCts_[format] = RefreshToken(requestCts_[format]);
+    const std::uint64_t generation = shared_->generation[format].fetch_add(1) + 1;
+    engine::CancellationToken token = requestCts_[format]->Token();
     if (format == Banner)
-        RequestBannerAsync(bannerDelay, _shared, generation, token).Forget();
+        RequestBannerAsync(bannerDelay, shared_, generation, token).Forget();
     else
-        RequestFormatAsync(format, _shared, generation, token).Forget();
+        RequestFormatAsync(format, shared_, generation, token).Forget();
 }
 
 void AdService::RequestBanner(float delayTime) {
     const AdsData& ads = DataShortcut::Ads();
-    if (!_allowingBanner || _shared->requesting[Banner].load() || !ads.enableAds || ads.isAdsRemoved) return;
+    if (!allowingBanner_ || shared_->requesting[Banner].load() || !ads.enableAds || ads.isAdsRemoved) return;
     StartWaterfall(Banner, delayTime);
 }
 
 void AdService::RequestInterstitial() {
-    if (!_shared->requesting[Interstitial].load()) StartWaterfall(Interstitial);
+    if (!shared_->requesting[Interstitial].load()) StartWaterfall(Interstitial);
 }
 void AdService::RequestRewardedVideo() {
-    if (!_shared->requesting[Rewarded].load()) StartWaterfall(Rewarded);
+    if (!shared_->requesting[Rewarded].load()) StartWaterfall(Rewarded);
 }
 void AdService::RequestAppOpenAd() {
-    if (!_shared->requesting[AppOpen].load()) StartWaterfall(AppOpen);
+    if (!shared_->requesting[AppOpen].load()) StartWaterfall(AppOpen);
 }
 
 namespace {
@@ -397,12 +397,12 @@ void AdService::OnUpdate(TimeHandler::TimeUpdateEvent) {
 
 void AdService::HandleShowingRewardedVideoStates() {
     if (!_showingRewardedVideo) return;
-    const WatchRewardedVideoState state = _shared->watchRewardedVideoState.load();
+    const WatchRewardedVideoState state = shared_->watchRewardedVideoState.load();
     if (state == WatchRewardedVideoState::NONE) return;
     const bool succeed = state == WatchRewardedVideoState::SUCCEED;
     // The show is over before anyone is paid, so a callback that throws cannot pay twice.
     _showingRewardedVideo = false;
-    _shared->watchRewardedVideoState.store(WatchRewardedVideoState::NONE);
+    shared_->watchRewardedVideoState.store(WatchRewardedVideoState::NONE);
     const std::vector<SimpleBoolCallback> callbacks = _onWatchVideoReward;
     for (const auto& callback : callbacks) {
         try {
@@ -415,17 +415,17 @@ void AdService::HandleShowingRewardedVideoStates() {
 }
 
 void AdService::HandleShowingInterstitialStates() {
-    ShowInterstitialStates state = _shared->showInterstitialState.load();
+    ShowInterstitialStates state = shared_->showInterstitialState.load();
     if (state != ShowInterstitialStates::CLOSED && state != ShowInterstitialStates::SHOW_FAILED) return;
     // A report arriving meanwhile is kept, not overwritten.
-    if (!_shared->showInterstitialState.compare_exchange_strong(state, ShowInterstitialStates::NONE)) return;
+    if (!shared_->showInterstitialState.compare_exchange_strong(state, ShowInterstitialStates::NONE)) return;
     _lastShownInterstitial = SceneClock();
     RequestInterstitial();
 }
 
 void AdService::HandleShowingAppOpenStates() {
     ShowAOAStates state = ShowAOAStates::CLOSED;
-    if (!_shared->showAOAState.compare_exchange_strong(state, ShowAOAStates::NONE)) return;
+    if (!shared_->showAOAState.compare_exchange_strong(state, ShowAOAStates::NONE)) return;
     RequestAppOpenAd();
 }
 
@@ -436,19 +436,19 @@ void AdService::CheckAdsStatusFrequently() {
         return;
     const double now = SceneClock();
     if (now - _checkedAdsStatusTime < HealthCheckSeconds) return;
-    if (_allowingBanner && !_shared->requesting[Banner].load() && !IsBannerLoaded()) RequestBanner(0.0f);
-    if (!_shared->requesting[Interstitial].load() && !IsInterstitialLoaded()) RequestInterstitial();
-    if (!_shared->requesting[Rewarded].load() && !IsRewardedVideoLoaded()) RequestRewardedVideo();
-    if (!_shared->requesting[AppOpen].load() && !IsAppOpenAdLoaded()) RequestAppOpenAd();
+    if (allowingBanner_ && !shared_->requesting[Banner].load() && !IsBannerLoaded()) RequestBanner(0.0f);
+    if (!shared_->requesting[Interstitial].load() && !IsInterstitialLoaded()) RequestInterstitial();
+    if (!shared_->requesting[Rewarded].load() && !IsRewardedVideoLoaded()) RequestRewardedVideo();
+    if (!shared_->requesting[AppOpen].load() && !IsAppOpenAdLoaded()) RequestAppOpenAd();
     _checkedAdsStatusTime = now;
 }
 
 void AdService::HandleShowingBanner() {
     const AdsData& ads = DataShortcut::Ads();
-    if (!HasInitialized() || _shared->showingBanner.load() || !ads.enableAds || ads.isAdsRemoved) return;
+    if (!HasInitialized() || shared_->showingBanner.load() || !ads.enableAds || ads.isAdsRemoved) return;
     if (!IsBannerLoaded() || !CanShowBanner()) return;
     ShowBanner();
-    _shared->showingBanner.store(true);
+    shared_->showingBanner.store(true);
 }
 
 // ---- shows ----
@@ -459,7 +459,7 @@ void AdService::ShowBanner() {
         if (c == nullptr || !c->IsBannerLoaded()) continue;
         QLogger::Log(fmt::format("[{}] showing banner!", Ads::ToString(provider)));
         c->ShowBanner();
-        _shared->showingBanner.store(true);
+        shared_->showingBanner.store(true);
         return;
     }
 }
@@ -469,7 +469,7 @@ void AdService::HideBanner() {
         IAdController* c = Controller(provider);
         if (c == nullptr) continue;
         c->HideBanner();
-        _shared->showingBanner.store(false);
+        shared_->showingBanner.store(false);
     }
 }
 
@@ -480,7 +480,7 @@ void AdService::ShowInterstitial(InterstitialTypes interstitialType) {
         if (DataShortcut::Level().Current() < ads.showInterstitialFromLevelIndex) return;
         const double now = SceneClock();
         if (now - _lastShownInterstitial < ads.interstitialInterval &&
-            _shared->shownInterstitialCountOneSession.load() > 0) {
+            shared_->shownInterstitialCountOneSession.load() > 0) {
             QLogger::Log(fmt::format(
                 "Not enough time for showing next interstitial! Last shown: {}, current time: {}, interval: {}",
                 static_cast<float>(_lastShownInterstitial), static_cast<float>(now), ads.interstitialInterval));
@@ -495,7 +495,7 @@ void AdService::ShowInterstitial(InterstitialTypes interstitialType) {
             continue;
         }
         NativeScreen::SetCurrentScreen(NativeScreenTypes::SHOWING_ADS);
-        _shared->showInterstitialState.store(ShowInterstitialStates::CALL_SHOWING);
+        shared_->showInterstitialState.store(ShowInterstitialStates::CALL_SHOWING);
         try {
             c->ShowInterstitial();
         } catch (const std::exception& e) {
@@ -522,7 +522,7 @@ void AdService::ShowRewardedVideo() {
         }
         NativeScreen::SetCurrentScreen(NativeScreenTypes::SHOWING_ADS);
         // A result left over from an earlier show must not pay this one.
-        _shared->watchRewardedVideoState.store(WatchRewardedVideoState::NONE);
+        shared_->watchRewardedVideoState.store(WatchRewardedVideoState::NONE);
         _showingRewardedVideo = true;
         try {
             c->ShowRewardedVideo();
@@ -543,7 +543,7 @@ void AdService::ShowAppOpenAd() {
         if (c == nullptr || !c->IsAppOpenAdLoaded()) continue;
         NativeScreen::SetCurrentScreen(NativeScreenTypes::SHOWING_ADS);
         // Set before the show, so a close the network reports inside the call is not overwritten.
-        _shared->showAOAState.store(ShowAOAStates::CALL_SHOWING);
+        shared_->showAOAState.store(ShowAOAStates::CALL_SHOWING);
         try {
             c->ShowAppOpenAd();
         } catch (const std::exception& e) {
@@ -574,8 +574,8 @@ void AdService::UnsubscribeRewardedVideoWatchedCallback(const SimpleBoolCallback
 // ---- network reports: record the state, then tell the observers ----
 
 void AdService::NotifyObservers(const char* what, std::function<void(IAdCallbackHandler&)> call) {
-    if (std::this_thread::get_id() != _mainThread) {
-        std::weak_ptr<int> alive = _lifetime;
+    if (std::this_thread::get_id() != mainThread_) {
+        std::weak_ptr<int> alive = lifetime_;
         engine::MainThreadQueue::Post([this, alive, what, call = std::move(call)] {
             if (!alive.expired()) NotifyObservers(what, call);
         });
@@ -597,17 +597,17 @@ void AdService::HandleOnAdsClicked() {
 }
 
 void AdService::HandleOnClosedInterstitial() {
-    _shared->showInterstitialState.store(ShowInterstitialStates::CLOSED);
+    shared_->showInterstitialState.store(ShowInterstitialStates::CLOSED);
     NotifyObservers("OnClosedInterstitial", [](IAdCallbackHandler& h) { h.OnClosedInterstitial(); });
 }
 
 void AdService::HandleOnShowInterstitialFailed() {
-    _shared->showInterstitialState.store(ShowInterstitialStates::SHOW_FAILED);
+    shared_->showInterstitialState.store(ShowInterstitialStates::SHOW_FAILED);
     NotifyObservers("OnShowInterstitialFailed", [](IAdCallbackHandler& h) { h.OnShowInterstitialFailed(); });
 }
 
 void AdService::HandleOnWatchVideoReward(bool succeed) {
-    _shared->watchRewardedVideoState.store(succeed ? WatchRewardedVideoState::SUCCEED : WatchRewardedVideoState::SKIP);
+    shared_->watchRewardedVideoState.store(succeed ? WatchRewardedVideoState::SUCCEED : WatchRewardedVideoState::SKIP);
     NotifyObservers("OnWatchedRewardedVideo", [succeed](IAdCallbackHandler& h) { h.OnWatchedRewardedVideo(succeed); });
 }
 
@@ -616,8 +616,8 @@ void AdService::HandleInterstitialLoaded() {
 }
 
 void AdService::HandleInterstitialDisplayed() {
-    _shared->showInterstitialState.store(ShowInterstitialStates::SHOW_SUCCESS);
-    _shared->shownInterstitialCountOneSession.fetch_add(1);
+    shared_->showInterstitialState.store(ShowInterstitialStates::SHOW_SUCCESS);
+    shared_->shownInterstitialCountOneSession.fetch_add(1);
     NotifyObservers("OnInterstitialDisplayed", [](IAdCallbackHandler& h) { h.OnInterstitialDisplayed(); });
 }
 
@@ -630,7 +630,7 @@ void AdService::HandleRewardedVideoDisplayed() {
 }
 
 void AdService::HandleBannerLoaded(bool succeed) {
-    _shared->showingBanner.store(false);
+    shared_->showingBanner.store(false);
     NotifyObservers("OnBannerLoaded", [succeed](IAdCallbackHandler& h) { h.OnBannerLoaded(succeed); });
 }
 
@@ -639,12 +639,12 @@ void AdService::HandleAppOpenAdLoaded() {
 }
 
 void AdService::HandleAppOpenAdDisplayed() {
-    _shared->showAOAState.store(ShowAOAStates::SHOW_SUCCESS);
+    shared_->showAOAState.store(ShowAOAStates::SHOW_SUCCESS);
     NotifyObservers("OnAppOpenAdDisplayed", [](IAdCallbackHandler& h) { h.OnAppOpenAdDisplayed(); });
 }
 
 void AdService::HandleOnClosedAppOpenAd() {
-    _shared->showAOAState.store(ShowAOAStates::CLOSED);
+    shared_->showAOAState.store(ShowAOAStates::CLOSED);
     NotifyObservers("OnClosedAppOpenAd", [](IAdCallbackHandler& h) { h.OnClosedAppOpenAd(); });
 }
 
@@ -653,12 +653,12 @@ void AdService::HandleOnClosedAppOpenAd() {
 void AdService::OnAppFocus(bool canShowAds) {
     QLogger::Log(fmt::format("AdManager OnApplicationFocus: currentScreenType {}",
                              Ads::ToString(NativeScreen::CurrentScreen())));
-    if (!_hasControllerMap || engine::Time::RealtimeSinceStartup() <= 1.0) return;
+    if (!hasControllerMap_ || engine::Time::RealtimeSinceStartup() <= 1.0) return;
     if (NativeScreen::CurrentScreen() != NativeScreenTypes::NORMAL) {
         NativeScreen::SetCurrentScreen(NativeScreenTypes::NORMAL);
         return;
     }
-    const ShowInterstitialStates interstitialState = _shared->showInterstitialState.load();
+    const ShowInterstitialStates interstitialState = shared_->showInterstitialState.load();
     if (!IsInterstitialLoaded() && interstitialState == ShowInterstitialStates::NONE) RequestInterstitial();
     if (!IsRewardedVideoLoaded()) RequestRewardedVideo();
     if (!IsAppOpenAdLoaded()) RequestAppOpenAd();
@@ -670,14 +670,14 @@ void AdService::OnAppFocus(bool canShowAds) {
         fmt::format("Show Resume Ads : enableResume ? {}, enableAppOpenAdsForResume ? {}, isInterstitialLoaded ? {}, "
                     "showInterstitialState ? {}",
                     TrueFalse(ads.enableResumeAds), TrueFalse(ads.enableAppOpenAdsForResume),
-                    TrueFalse(interstitialLoaded), ToString(_shared->showInterstitialState.load())));
+                    TrueFalse(interstitialLoaded), ToString(shared_->showInterstitialState.load())));
     if (canShowAds && ads.enableResumeAds) {
         if (ads.enableAppOpenAdsForResume) {
             if (IsAppOpenAdLoaded()) {
                 ShowAppOpenAd();
                 return;
             }
-        } else if (interstitialLoaded && _shared->showInterstitialState.load() == ShowInterstitialStates::NONE) {
+        } else if (interstitialLoaded && shared_->showInterstitialState.load() == ShowInterstitialStates::NONE) {
             ShowInterstitial(InterstitialTypes::RESUME);
             return;
         }

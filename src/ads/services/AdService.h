@@ -38,7 +38,7 @@ public:
     // Stops start-up and every loading step; a network's late answer then changes nothing.
     void Unload() override;
 
-    bool HasInitialized() const override { return _shared->hasInitialized.load(); }
+    bool HasInitialized() const override { return shared_->hasInitialized.load(); }
     // Both subscriptions are wired at build time: a missing handler or callback stops the game.
     void SubscribeAdCallbacks(IAdCallbackHandler* callbackHandler) override;
     void SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback callback) override;
@@ -77,8 +77,8 @@ public:
     void OnAppFocus(bool canShowAds);
     void OnAppPaused(bool hasPaused);
 
-    bool AllowingBanner() const { return _allowingBanner; }
-    void SetAllowingBanner(bool allowing) { _allowingBanner = allowing; }
+    bool AllowingBanner() const { return allowingBanner_; }
+    void SetAllowingBanner(bool allowing) { allowingBanner_ = allowing; }
     bool CanShowBanner() const { return true; }
 
     std::shared_ptr<const Ads::BaseAdUnitDefinition> GetAdUnitSettingByProvider(Ads::AdProvider provider) const;
@@ -86,11 +86,11 @@ public:
     std::vector<Ads::AdProvider> StartedNetworks() const;
 
     // The show states, for the screens' and tests' eyes.
-    ShowInterstitialStates InterstitialState() const { return _shared->showInterstitialState.load(); }
-    ShowAOAStates AppOpenState() const { return _shared->showAOAState.load(); }
+    ShowInterstitialStates InterstitialState() const { return shared_->showInterstitialState.load(); }
+    ShowAOAStates AppOpenState() const { return shared_->showAOAState.load(); }
     bool IsShowingRewardedVideo() const { return _showingRewardedVideo; }
-    bool IsShowingBanner() const { return _shared->showingBanner.load(); }
-    int ShownInterstitialCountOneSession() const { return _shared->shownInterstitialCountOneSession.load(); }
+    bool IsShowingBanner() const { return shared_->showingBanner.load(); }
+    int ShownInterstitialCountOneSession() const { return shared_->shownInterstitialCountOneSession.load(); }
 
 private:
     enum Format : std::size_t { Banner = 0, Interstitial = 1, Rewarded = 2, AppOpen = 3, FormatCount = 4 };
@@ -132,21 +132,21 @@ private:
     // network's thread the calls are carried over to the main thread.
     void NotifyObservers(const char* what, std::function<void(IAdCallbackHandler&)> call);
 
-    std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
-    Ads::AdAssets _assets;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    Ads::AdAssets assets_;
     std::map<Ads::AdProvider, std::unique_ptr<Ads::IAdController>> _adControllers;
-    bool _hasControllerMap = false;
+    bool hasControllerMap_ = false;
     bool _showingRewardedVideo = false;
     double _lastShownInterstitial = 0.0;
-    bool _allowingBanner = true;
+    bool allowingBanner_ = true;
     double _checkedAdsStatusTime = 0.0;
     std::vector<IAdCallbackHandler*> _adCallbackHandlers;
     std::vector<SimpleBoolCallback> _onWatchVideoReward;
     std::shared_ptr<engine::CancellationTokenSource> _initCts;
-    std::array<std::shared_ptr<engine::CancellationTokenSource>, FormatCount> _requestCts;
-    std::thread::id _mainThread;
+    std::array<std::shared_ptr<engine::CancellationTokenSource>, FormatCount> requestCts_;
+    std::thread::id mainThread_;
     // Observer calls carried over to the main thread check that the service still exists.
-    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace Kestro::Services

@@ -274,7 +274,7 @@ void UIPopupDailyReward::OnRewardX2ButtonClicked() {
         Core::ShowNoAdsAvailable();
         return;
     }
-    _videoPending = true;
+    videoPending_ = true;
     ads.SubscribeRewardedVideoWatchedCallback(
         SimpleBoolCallback::Bind<&UIPopupDailyReward::HandleOnWatchVideoReward>(this));
     ads.ShowRewardedVideo();
@@ -286,7 +286,7 @@ void UIPopupDailyReward::OnRewardX2ButtonClicked() {
 void UIPopupDailyReward::HandleOnWatchVideoReward(bool succeed) {
     Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
         SimpleBoolCallback::Bind<&UIPopupDailyReward::HandleOnWatchVideoReward>(this));
-    _videoPending = false;
+    videoPending_ = false;
     if (succeed) ClaimAsync(2).Forget();
 }
 
@@ -295,7 +295,7 @@ engine::Task<> UIPopupDailyReward::ClaimAsync(int factor) {
     if (IsBusy() || _definition == nullptr || DataShortcut::DailyReward().IsClaimed()) co_return;
     const int day = DataShortcut::DailyReward().CurrentDay();
     if (day < 0 || day >= static_cast<int>(_definition->data.size())) co_return;
-    _claiming = true;
+    claiming_ = true;
     if (pRaycaster()) pRaycaster()->SetEnabled(false);
     std::vector<RewardData> claim;
     for (const RewardData& reward : _definition->data[static_cast<size_t>(day)].rewards) {
@@ -317,7 +317,7 @@ engine::Task<> UIPopupDailyReward::ClaimAsync(int factor) {
     // without the claim.
     DataShortcut::DailyReward().Claim();
     Kestro::Popups::FlyToShownScreen(std::move(claim));
-    _claiming = false;
+    claiming_ = false;
 }
 
 }  // namespace Kestro::DailyReward::UI

@@ -111,7 +111,7 @@ public:
     // for a saved day the definition does not list.
     engine::Task<> ClaimAsync(int factor);
     // A claim or a video is under way: further taps on get and x2 do nothing.
-    bool IsBusy() const { return _claiming || _videoPending; }
+    bool IsBusy() const { return claiming_ || videoPending_; }
 
 protected:
     // Each show reads the record: the cards' states, and get and x2 or close.
@@ -122,8 +122,8 @@ protected:
     engine::Task<> TransitionInAsync(engine::CancellationToken token) override;
 
 private:
-    bool _claiming = false;
-    bool _videoPending = false;
+    bool claiming_ = false;
+    bool videoPending_ = false;
 };
 
 }  // namespace Kestro::DailyReward::UI

@@ -276,12 +276,12 @@ void UIPopupDailyTarget::OnAfterLostFocus() {
 void UIPopupDailyTarget::OnDestroy() {
     UIDailyTargetItem::OnPressClaim.Remove(
         engine::Delegate<void(UIDailyTargetItem*, const Mission&)>::Bind<&UIPopupDailyTarget::OnClaimReward>(this));
-    if (_timer) _timer->Cancel();
+    if (timer_) timer_->Cancel();
     // A prize drawn but not yet shown is still the player's, once there is a save to credit it to
     // (at quit the save may be gone before the popup).
-    if (_pendingChest && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
-        DataShortcut::ClaimRewards(*_pendingChest, true);
-    _pendingChest.reset();
+    if (pendingChest_ && Kestro::Services::ServiceContainer::IsLoaded<DataService>())
+        DataShortcut::ClaimRewards(*pendingChest_, true);
+    pendingChest_.reset();
     UIBasePopup::OnDestroy();
 }
 
@@ -323,7 +323,7 @@ void UIPopupDailyTarget::Init() {
 }
 
 void UIPopupDailyTarget::LayOutRows() {
-    if (!_layoutOn) return;
+    if (!layoutOn_) return;
     int place = 0;
     for (int k = 0; k < contentHolder->ChildCount(); ++k) {
         auto* row = dynamic_cast<RectTransform*>(contentHolder->GetChild(k));
@@ -367,7 +367,7 @@ void UIPopupDailyTarget::OnClaimReward(UIDailyTargetItem* claimed, const Mission
     for (Mission& m : missions)
         if (m.id == mission.id) m.isClaimed = true;
     // The chest is decided now: whatever happens to the popup, a full bar's prize is kept.
-    if (_saveData->starInProgress >= _saveData->starMax && !_pendingChest) _pendingChest = DrawPrize();
+    if (_saveData->starInProgress >= _saveData->starMax && !pendingChest_) pendingChest_ = DrawPrize();
     DataShortcut::Save();
 
     engine::Ref<UIPopupDailyTarget> self(this);
@@ -405,7 +405,7 @@ void UIPopupDailyTarget::AnimateClaim() {
         _remainsObjectToAnimate.clear();
         return;
     }
-    _layoutOn = false;
+    layoutOn_ = false;
     float lowest = 0.0f;
     bool any = false;
     for (UIDailyTargetItem* row : _remainsObjectToAnimate) {
@@ -427,7 +427,7 @@ void UIPopupDailyTarget::AnimateClaim() {
                     if (!self || --*left > 0) return;
                     if (self->_itemToDisappear) self->_itemToDisappear->transform()->SetAsLastSibling();
                     self->_remainsObjectToAnimate.clear();
-                    self->_layoutOn = true;
+                    self->layoutOn_ = true;
                     self->LayOutRows();
                 });
         }
@@ -444,9 +444,9 @@ void UIPopupDailyTarget::CheckIsTargetComplete() {
         self->treasureSkeletalGraphic->SetAnimation(0, ChestOpenLoop, true);
     }).SetTarget(this);
     engine::Tweens::DelayedCall(PrizeDelay, [self] {
-        if (!self || !self->_pendingChest) return;
-        std::vector<RewardData> prize = std::move(*self->_pendingChest);
-        self->_pendingChest.reset();
+        if (!self || !self->pendingChest_) return;
+        std::vector<RewardData> prize = std::move(*self->pendingChest_);
+        self->pendingChest_.reset();
         Kestro::Popups::ShowRewardsPopup(std::move(prize));
     }).SetTarget(this);
 }
@@ -481,15 +481,15 @@ engine::Task<> UIPopupDailyTarget::RunTimer(engine::CancellationToken token) {
 }
 
 engine::Task<> UIPopupDailyTarget::TransitionInAsync(engine::CancellationToken token) {
-    if (_timer) _timer->Cancel();
-    _timer = std::make_unique<engine::CancellationTokenSource>();
-    RunTimer(_timer->Token()).Forget();
+    if (timer_) timer_->Cancel();
+    timer_ = std::make_unique<engine::CancellationTokenSource>();
+    RunTimer(timer_->Token()).Forget();
     engine::Task<> played = UIBasePopup::TransitionInAsync(token);
     co_await played;
 }
 
 engine::Task<> UIPopupDailyTarget::TransitionOutAsync(engine::CancellationToken token) {
-    if (_timer) _timer->Cancel();
+    if (timer_) timer_->Cancel();
     engine::Task<> played = UIBasePopup::TransitionOutAsync(token);
     co_await played;
 }

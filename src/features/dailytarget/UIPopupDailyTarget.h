@@ -145,10 +145,10 @@ private:
     UIDailyTargetItem* _itemToDisappear = nullptr;
     std::vector<UIDailyTargetItem*> _remainsObjectToAnimate;
     bool _isTreasureOpened = false;
-    bool _layoutOn = true;
+    bool layoutOn_ = true;
     // The chest's prize, drawn at the claim that fills the bar, until it has been handed on.
-    std::optional<std::vector<RewardData>> _pendingChest;
-    std::unique_ptr<engine::CancellationTokenSource> _timer;
+    std::optional<std::vector<RewardData>> pendingChest_;
+    std::unique_ptr<engine::CancellationTokenSource> timer_;
 };
 
 }  // namespace Kestro::DailyTarget

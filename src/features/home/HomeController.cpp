@@ -97,8 +97,8 @@ void HomeController::Update() {
     int pressed = 0;
     for (int k = 0; k < 9; ++k) {
         const bool held = engine::Input::GetKey(Alpha1 + k);
-        if (held && !_held[static_cast<std::size_t>(k)] && pressed == 0) pressed = k + 1;
-        _held[static_cast<std::size_t>(k)] = held;
+        if (held && !held_[static_cast<std::size_t>(k)] && pressed == 0) pressed = k + 1;
+        held_[static_cast<std::size_t>(k)] = held;
     }
     switch (pressed) {
         case 1: ShowRewards(AllRewards(), "Shop"); break;

@@ -42,7 +42,7 @@ public:
 
 private:
     // Whether each of the keys 1 to 9 was held last frame, so only a new press acts.
-    std::array<bool, 9> _held{};
+    std::array<bool, 9> held_{};
 };
 
 }  // namespace Kestro::Controller

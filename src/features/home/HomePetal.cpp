@@ -117,7 +117,7 @@ void HomePetal::SetColor() {
 void HomePetal::SetValueText(int value) { textPetal->SetText(std::to_string(value)); }
 
 void HomePetal::OnPointerClick(const engine::PointerEventData&) {
-    if (_leaving) return;
+    if (leaving_) return;
     title->SetActive(false);
     Rotate();
 }
@@ -159,11 +159,11 @@ void HomePetal::StopRotate(bool stillAbleToFill) {
 }
 
 void HomePetal::Leave(bool showHome) {
-    if (_leaving) {
+    if (leaving_) {
         if (showHome) Kestro::Home::ShowHomeAfterBuilding();
         return;
     }
-    _leaving = true;
+    leaving_ = true;
     engine::Ref<HomePetal> self(this);
     engine::Tweens::Scale(transform(), 0.0f, LeaveDuration)
         .SetEase(engine::Ease::InBack)

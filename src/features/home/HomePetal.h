@@ -115,7 +115,7 @@ private:
     std::vector<int> _remainingIndexes;
     engine::Tween _rotateTween;
     float _elapsed = 0.0f;
-    bool _leaving = false;
+    bool leaving_ = false;
 };
 
 // The curved flight of a petal from the flower to a building part.

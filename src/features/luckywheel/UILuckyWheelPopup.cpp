@@ -225,8 +225,8 @@ void UILuckyWheelPopup::OnBeforeFocus() {
     using Kestro::Services::BehaviourEventBusExtensions;
     using Kestro::Services::EventAction;
     // Once: the subscriptions stay while the popup lives, also while it is closed.
-    if (!_subscribed) {
-        _subscribed = true;
+    if (!subscribed_) {
+        subscribed_ = true;
         BehaviourEventBusExtensions::EventSubscribe<::OnClickAddCurrencyButton>(
             this,
             EventAction<::OnClickAddCurrencyButton>::Bind<&UILuckyWheelPopup::OnClickAddCurrencyButtonHandle>(this));
@@ -242,7 +242,7 @@ void UILuckyWheelPopup::OnAfterLostFocus() {
 }
 
 void UILuckyWheelPopup::OnDestroy() {
-    _life.Cancel();
+    life_.Cancel();
     CreditPendingPrize();
     UIBasePopup::OnDestroy();
 }
@@ -292,8 +292,8 @@ void UILuckyWheelPopup::UpdateUI() {
         textTimer->SetText(FreeNow);
         textTimerRect->SetAnchoredPosition({textTimerRect->AnchoredPosition().x, 0.0f});
         // One first ticket, however often the popup opens before it lands.
-        if (!_firstTicketOnTheWay) {
-            _firstTicketOnTheWay = true;
+        if (!firstTicketOnTheWay_) {
+            firstTicketOnTheWay_ = true;
             engine::Ref<UILuckyWheelPopup> self(this);
             engine::Tweens::DelayedCall(FirstTicketDelay, [self] {
                 if (self) self->AnimateClaimTicket(0);
@@ -315,14 +315,14 @@ engine::DateTime UILuckyWheelPopup::GetNextRealTime() const {
 
 void UILuckyWheelPopup::StartCountdown() {
     // One routine writes what any number of them would.
-    if (_countdownRunning) return;
-    _countdownRunning = true;
+    if (countdownRunning_) return;
+    countdownRunning_ = true;
     UpDateTimer().Forget();
 }
 
 engine::Task<> UILuckyWheelPopup::UpDateTimer() {
     engine::Ref<UILuckyWheelPopup> self(this);
-    engine::CancellationToken token = _life.Token();
+    engine::CancellationToken token = life_.Token();
     while (self && !token.IsCancellationRequested()) {
         ShowTimer(GetNextRealTime() - engine::DateTime::Now());
         co_await engine::Delay(1.0f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame, token);
@@ -386,7 +386,7 @@ void UILuckyWheelPopup::OnAddSpinTicket() {
     RefreshSpinButton(currentSpinTicket());
     SetTextTicket();
     if (first) {
-        _firstTicketOnTheWay = false;
+        firstTicketOnTheWay_ = false;
         StartCountdown();
     }
 }
@@ -411,7 +411,7 @@ void UILuckyWheelPopup::ApplyMaterialToGroup(GameObject* group) {
 }
 
 void UILuckyWheelPopup::ChangeMaterial(const std::string& material) {
-    _material = material;
+    material_ = material;
     // Greyed with the greyscale material; the graphics keep their own alpha.
     for (engine::Graphic* graphic : _graphics) {
         engine::Color c = graphic->GetColor();
@@ -493,7 +493,7 @@ void UILuckyWheelPopup::SelectRandomRewardThenSpin() {
     prize.SetCurrencyType(_luckyData->currencyType);
     prize.SetBoosterType(_luckyData->boosterType);
     prize.Quantity = _luckyData->rewardAmount;
-    _pendingPrize = prize;
+    pendingPrize_ = prize;
     OnSpin(index);
 }
 
@@ -566,18 +566,18 @@ void UILuckyWheelPopup::OnTurnBack(int index) {
 void UILuckyWheelPopup::OnCompleted() {
     _tweenUpdate.Kill();
     if (_luckyData) OnCompleteEvent(*_luckyData);
-    if (_pendingPrize) {
-        std::vector<RewardData> rewards{*_pendingPrize};
-        _pendingPrize.reset();
+    if (pendingPrize_) {
+        std::vector<RewardData> rewards{*pendingPrize_};
+        pendingPrize_.reset();
         Kestro::Popups::ShowRewardsPopup(std::move(rewards));
     }
     _saveData->ClaimRewards();
 }
 
 void UILuckyWheelPopup::CreditPendingPrize() {
-    if (!_pendingPrize) return;
-    std::vector<RewardData> rewards{*_pendingPrize};
-    _pendingPrize.reset();
+    if (!pendingPrize_) return;
+    std::vector<RewardData> rewards{*pendingPrize_};
+    pendingPrize_.reset();
     // At quit the save may be gone before the popup; then there is nowhere to credit the prize.
     if (Kestro::Services::ServiceContainer::IsLoaded<DataService>()) DataShortcut::ClaimRewards(rewards, true);
 }

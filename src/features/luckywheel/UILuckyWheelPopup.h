@@ -159,19 +159,19 @@ private:
     bool _isSpinning = false;
     bool _adsOnce = false;
     bool _readyToClaimFreeTicket = false;
-    bool _firstTicketOnTheWay = false;
-    bool _countdownRunning = false;
-    bool _subscribed = false;
+    bool firstTicketOnTheWay_ = false;
+    bool countdownRunning_ = false;
+    bool subscribed_ = false;
     std::vector<engine::Graphic*> _graphics;
-    std::string _material;
+    std::string material_;
     engine::Sequence _pendulumSequence;
     engine::Tween _tweenUpdate;
     int _point = -1;
     bool _impacted = false;
     const Definition::LuckyWheelItemData* _luckyData = nullptr;
     // The drawn prize until it has been handed on, so that it is credited whatever happens.
-    std::optional<RewardData> _pendingPrize;
-    engine::CancellationTokenSource _life;
+    std::optional<RewardData> pendingPrize_;
+    engine::CancellationTokenSource life_;
 };
 
 }  // namespace Kestro::LuckyWheel

@@ -132,7 +132,7 @@ void UIShopItem::OnClickedBuy() {
             const auto callback = SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this);
             ads.UnsubscribeRewardedVideoWatchedCallback(callback);
             ads.SubscribeRewardedVideoWatchedCallback(callback);
-            _videoPending = true;
+            videoPending_ = true;
             ads.ShowRewardedVideo();
             return;
         }
@@ -147,7 +147,7 @@ void UIShopItem::OnClickedBuy() {
 void UIShopItem::OnWatchRewardedVideo(bool succeed) {
     Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
         SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
-    _videoPending = false;
+    videoPending_ = false;
     if (!succeed) return;
     if (!Deliver()) {
         QLogger::LogError("[Shop] The offer " + _data.productId + " was watched but not granted");
@@ -158,7 +158,7 @@ void UIShopItem::OnWatchRewardedVideo(bool succeed) {
 
 void UIShopItem::OnDestroy() {
     if (buyButtonRef_) buyButtonRef_->onClick().RemoveAllListeners();
-    if (_videoPending)
+    if (videoPending_)
         Core::Ads().UnsubscribeRewardedVideoWatchedCallback(
             SimpleBoolCallback::Bind<&UIShopItem::OnWatchRewardedVideo>(this));
 }

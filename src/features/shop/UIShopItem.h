@@ -70,7 +70,7 @@ private:
 
     ShopItemData _data;
     bool _isInitialized = false;
-    bool _videoPending = false;
+    bool videoPending_ = false;
     engine::Ref<engine::Button> buyButtonRef_;
 };
 

@@ -214,7 +214,7 @@ std::vector<SubColorGroup> CustomPaint::PaintByColor(int key, int idGroup, int i
 engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
     auto start = engine::Delay(0.5f, engine::DelayType::DeltaTime, engine::LoopTiming::Frame,
                                engine::GetCancellationTokenOnDestroy(this));
-    ++_runningFills;
+    ++runningFills_;
     co_await start;
     for (Vector3 point : subGroup.worldPositions) {
         if (std::find(_visitedPositions.begin(), _visitedPositions.end(), point) != _visitedPositions.end()) continue;
@@ -228,7 +228,7 @@ engine::Task<> CustomPaint::FloodFill(Color newColor, SubColorGroup subGroup) {
         Stamp(point, newColor);
     }
     // Only the last run to end moves the board or wins: a run still stamping would land shifted.
-    if (--_runningFills > 0) co_return;
+    if (--runningFills_ > 0) co_return;
     if (_readyToMoveUp) {
         _readyToMoveUp = false;
         UpdatePicturePosition();

@@ -108,7 +108,7 @@ private:
     int _currentFillSlice = 0, _currentColorGroupIndex = 0, _currentSubGroupIndex = 0;
     int _fillCount = 0;
     int _paintedCount = 0;
-    int _runningFills = 0;
+    int runningFills_ = 0;
     std::vector<engine::Vector3> _visitedPositions;
     engine::HitCache _hitCache;
     bool _readyToMoveUp = false, _readyWin = false, _isMovingBoard = false;

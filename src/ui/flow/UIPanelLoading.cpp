@@ -72,8 +72,8 @@ engine::Task<> UIPanelLoading::HandleLoading() {
     co_await first;
     if (!self) co_return;
     QLogger::Log("Loading game....");
-    _progressCts = std::make_shared<engine::CancellationTokenSource>();
-    const engine::CancellationToken progress = _progressCts->Token();
+    progressCts_ = std::make_shared<engine::CancellationTokenSource>();
+    const engine::CancellationToken progress = progressCts_->Token();
     _slider->SetTimeIndependent(true);
     _slider->ProcessAsync(100.0f, SlowFill, progress).Forget();
     Core::UI().LoadAdditional();

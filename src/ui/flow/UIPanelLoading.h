@@ -60,7 +60,7 @@ protected:
 
 private:
     // Made for the bar and the first wait; never cancelled.
-    std::shared_ptr<engine::CancellationTokenSource> _progressCts;
+    std::shared_ptr<engine::CancellationTokenSource> progressCts_;
 };
 
 }  // namespace Kestro::UI

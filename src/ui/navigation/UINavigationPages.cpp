@@ -86,8 +86,8 @@ void UINavigationPage_Shop::Init(const std::string& id) {
 }
 
 void UINavigationPage_Shop::SetupItems() {
-    for (engine::GameObject* tile : _tiles) Core::ScenePool().Recycle(tile);
-    _tiles.clear();
+    for (engine::GameObject* tile : tiles_) Core::ScenePool().Recycle(tile);
+    tiles_.clear();
     SpawnTiles(_shopDefinition->gemPacks, _gemItemPrefab, _gemContainer);
     SpawnTiles(_shopDefinition->goldPacks, _coinItemPrefab, _coinContainer);
 }
@@ -114,7 +114,7 @@ void UINavigationPage_Shop::SpawnTiles(const std::vector<ShopItemData>& offers, 
                  -CellHeight * 0.5f - static_cast<float>(row) * (CellHeight + Spacing)});
         }
         tile->SetupOffer(offers[i], [this](const ShopItemData& data) { return OnItemPurchasedSuccessfully(data); });
-        _tiles.push_back(copy);
+        tiles_.push_back(copy);
     }
     // The section is as tall as its rows of tiles.
     const auto rows = static_cast<float>((offers.size() + Columns - 1) / Columns);
@@ -163,7 +163,7 @@ engine::Task<> UINavigationPage_Shop::ScrollAsync() {
 
 void UINavigationPage_Shop::OnDestroy() {
     if (_scroll) _scroll->Cancel();
-    _tiles.clear();
+    tiles_.clear();
     for (const engine::Template* prefab : {_coinItemPrefab, _gemItemPrefab})
         if (prefab) Core::ScenePool().Clear(prefab, true);
 }

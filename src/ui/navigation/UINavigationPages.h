@@ -95,7 +95,7 @@ public:
     // Always true.
     bool OnItemPurchasedSuccessfully(const Kestro::Shop::Definition::ShopItemData& data);
     // The tiles made, gems first; a template without an offer tile is logged and left out.
-    const std::vector<engine::GameObject*>& Tiles() const { return _tiles; }
+    const std::vector<engine::GameObject*>& Tiles() const { return tiles_; }
 
     using IContainRewardTarget::GetRewardTarget;
     // The coin or gem counter; null for any other currency.
@@ -107,7 +107,7 @@ private:
                     engine::RectTransform* container);
     std::shared_ptr<engine::CancellationTokenSource> _scroll;
     const Kestro::Shop::Definition::ShopDefinition* _shopDefinition = nullptr;
-    std::vector<engine::GameObject*> _tiles;
+    std::vector<engine::GameObject*> tiles_;
 };
 
 struct PagerLayout {

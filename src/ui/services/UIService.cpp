@@ -67,7 +67,7 @@ void UIService::Load() {
     _container = engine::GameObject::Create("[UIContainer]");
     engine::SceneManager::DontDestroyOnLoad(_container);
     if (engine::GameObject* events = CopyOf(EventSystemPath, _container))
-        _eventSystem = events->GetComponent<engine::EventSystem>();
+        eventSystem_ = events->GetComponent<engine::EventSystem>();
     if (engine::SceneManager::FindObjectsOfType<engine::AudioListener>(true).empty())
         CopyOf(AudioListenerPath, _container);
     IServiceEventBusExtensions::EventSubscribe<Kestro::Services::EngineSceneLoadedEvent>(
@@ -76,7 +76,7 @@ void UIService::Load() {
 }
 
 void UIService::Unload() {
-    _shadowFade.Kill();
+    shadowFade_.Kill();
     engine::Console::Log("UIManagerService Unloaded");
 }
 
@@ -84,7 +84,7 @@ void UIService::OnSceneLoaded(Kestro::Services::EngineSceneLoadedEvent) {}
 
 engine::GameObject* UIService::Container() const { return _container; }
 engine::CanvasGroup* UIService::ShadowGroup() const { return _shadowCanvasGroup.Get(); }
-engine::EventSystem* UIService::pEventSystem() const { return _eventSystem.Get(); }
+engine::EventSystem* UIService::pEventSystem() const { return eventSystem_.Get(); }
 
 // ---- Registry ----
 
@@ -304,27 +304,27 @@ void UIService::ShowShadow(float alpha) {
         QLogger::LogError("[UIService] The shadow is not loaded yet; the popup opens without it");
         return;
     }
-    const bool fadingOut = _shadowHiding && _shadowFade.IsActive();
-    const bool fadingIn = !_shadowHiding && _shadowFade.IsActive();
+    const bool fadingOut = shadowHiding_ && shadowFade_.IsActive();
+    const bool fadingIn = !shadowHiding_ && shadowFade_.IsActive();
     // Visible or on its way: nothing to do. A fade-out is turned back.
     if ((group->Alpha() > 0.0f || fadingIn) && !fadingOut) return;
-    _shadowFade.Kill();
-    _shadowHiding = false;
+    shadowFade_.Kill();
+    shadowHiding_ = false;
     group->SetInteractable(true);
     group->SetBlocksRaycasts(true);
-    _shadowFade = engine::Tweens::Fade(group, alpha, ShadowFade);
+    shadowFade_ = engine::Tweens::Fade(group, alpha, ShadowFade);
 }
 
 void UIService::HideShadow() {
     engine::CanvasGroup* group = _shadowCanvasGroup.Get();
     if (group == nullptr) return;
-    const bool fadingIn = !_shadowHiding && _shadowFade.IsActive();
-    if (_shadowHiding && _shadowFade.IsActive()) return;
+    const bool fadingIn = !shadowHiding_ && shadowFade_.IsActive();
+    if (shadowHiding_ && shadowFade_.IsActive()) return;
     if (std::fabs(group->Alpha()) <= 1e-6f && !fadingIn) return;
-    _shadowFade.Kill();
-    _shadowHiding = true;
+    shadowFade_.Kill();
+    shadowHiding_ = true;
     engine::Ref<engine::CanvasGroup> ref(group);
-    _shadowFade = engine::Tweens::Fade(group, 0.0f, ShadowFade).OnComplete([ref] {
+    shadowFade_ = engine::Tweens::Fade(group, 0.0f, ShadowFade).OnComplete([ref] {
         if (!ref) return;
         ref->SetInteractable(false);
         ref->SetBlocksRaycasts(false);

@@ -128,15 +128,15 @@ private:
 
     engine::GameObject* _container = nullptr;
     engine::Ref<engine::CanvasGroup> _shadowCanvasGroup;
-    engine::Ref<engine::EventSystem> _eventSystem;
+    engine::Ref<engine::EventSystem> eventSystem_;
     engine::OrderedMap<std::string, Entry> _loadedPanelDictionary;
     UIPrefabDefinitions _uiPrefabDefinitions;
     std::vector<std::string> _historyPopups;
     std::vector<std::string> _queuePopups;
     bool _alreadyLoadedAdditional = false;
     // The fade running on the shadow, and whether it is a hide.
-    engine::Tween _shadowFade;
-    bool _shadowHiding = false;
+    engine::Tween shadowFade_;
+    bool shadowHiding_ = false;
 };
 
 }  // namespace Kestro::UI

@@ -50,10 +50,10 @@ void UISlider::Proceed(float progressPercentage, float duration) {
                               UISlider* slider = self.Get();
                               if (slider == nullptr) return;
                               slider->Show(value);
-                              if (slider->_onValueChanged) slider->_onValueChanged(slider->Value());
+                              if (slider->onValueChanged_) slider->onValueChanged_(slider->Value());
                           })
         .SetTarget(this)
-        .SetIgnoreTimeScale(_timeIndependent);
+        .SetIgnoreTimeScale(timeIndependent_);
 }
 
 engine::Task<> UISlider::ProcessAsync(float progressPercentage, float duration, engine::CancellationToken token) {
@@ -63,9 +63,9 @@ engine::Task<> UISlider::ProcessAsync(float progressPercentage, float duration, 
         UISlider* slider = self.Get();
         if (slider == nullptr) return;
         slider->Show(value);
-        if (slider->_onValueChanged) slider->_onValueChanged(value);
+        if (slider->onValueChanged_) slider->onValueChanged_(value);
     });
-    _tween.SetTarget(this).SetIgnoreTimeScale(_timeIndependent);
+    _tween.SetTarget(this).SetIgnoreTimeScale(timeIndependent_);
     engine::Task<> done = Kestro::Extensions::TweenExtensions::ToTask(_tween, token);
     co_await done;
 }

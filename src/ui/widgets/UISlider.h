@@ -40,21 +40,21 @@ public:
     engine::Task<> ProcessAsync(float progressPercentage, float duration, engine::CancellationToken token = {});
 
     // True: the tweens run on real time, so a frozen game clock does not hold the bar.
-    void SetTimeIndependent(bool value) { _timeIndependent = value; }
+    void SetTimeIndependent(bool value) { timeIndependent_ = value; }
 
-    const SimpleFloatCallback& OnValueChanged() const { return _onValueChanged; }
-    void SetOnValueChanged(SimpleFloatCallback callback) { _onValueChanged = std::move(callback); }
+    const SimpleFloatCallback& OnValueChanged() const { return onValueChanged_; }
+    void SetOnValueChanged(SimpleFloatCallback callback) { onValueChanged_ = std::move(callback); }
     engine::Text* ValueText() const { return _valueText; }
 
 private:
     // Puts a step's value on the slider and the label.
     void Show(float value);
 
-    SimpleFloatCallback _onValueChanged;
+    SimpleFloatCallback onValueChanged_;
     engine::Slider* _slider = nullptr;
     engine::Text* _valueText = nullptr;
     engine::Tween _tween;
-    bool _timeIndependent = false;
+    bool timeIndependent_ = false;
 };
 
 }  // namespace Kestro::UI

@@ -180,7 +180,7 @@ void BaseTutorial::Refresh(std::string detail, float contentHeight, float screen
     m_ScreenAlpha = screenAlpha;
     m_JustExplain = justExplain;
     m_EnableAreaSurrounded = enableAreaSurrounded;
-    m_HideOnDone = hideOnDone;
+    hideOnDone_ = hideOnDone;
     m_TimeScale = 1.0f;
     m_AudioTyping->SetPitch(1.2f);
     m_TextGuide->SetText("");
@@ -231,7 +231,7 @@ BaseTutorial& BaseTutorial::ActiveGuide(engine::Button* targetButton, std::strin
 
     const auto closer = engine::Delegate<void()>::Bind<&BaseTutorial::OnTargetButtonClicked>(this);
     targetButton->onClick().AddListener(closer);
-    m_DetachStep = [button = engine::Ref<engine::Button>(targetButton), closer] {
+    detachStep_ = [button = engine::Ref<engine::Button>(targetButton), closer] {
         if (button) button->onClick().RemoveListener(closer);
     };
     return *this;
@@ -253,12 +253,12 @@ BaseTutorial& BaseTutorial::ActiveGuide(Vector3 worldPosition, std::string detai
 
 void BaseTutorial::OnTargetButtonClicked() {
     DetachStep();
-    HandleStepClosed(m_HideOnDone);
+    HandleStepClosed(hideOnDone_);
 }
 
 void BaseTutorial::OnHoleClicked() {
     m_UnmaskButton->onClick().RemoveAllListeners();
-    HandleStepClosed(m_HideOnDone);
+    HandleStepClosed(hideOnDone_);
 }
 
 void BaseTutorial::FadeInUI(std::optional<Vector3> offset, std::optional<MarginConfig> marginConfig) {
@@ -314,13 +314,13 @@ void BaseTutorial::SetupContentAndTyping(std::optional<Vector3> offset, std::opt
     m_Sequencer = seq;
 }
 
-void BaseTutorial::StartTyping() { Typing(m_DummyDetail, ++m_TypingRun).Forget(); }
+void BaseTutorial::StartTyping() { Typing(m_DummyDetail, ++typingRun_).Forget(); }
 
 engine::Task<void> BaseTutorial::Typing(std::string text, int run) {
     engine::Ref<BaseTutorial> self(this);
     engine::Ref<engine::Text> label(m_TextGuide);
     // Stops like a routine of the label when the label is switched off, and gives way to a newer run.
-    auto going = [&] { return self && label && label->IsActiveAndEnabled() && self->m_TypingRun == run; };
+    auto going = [&] { return self && label && label->IsActiveAndEnabled() && self->typingRun_ == run; };
     m_DetailBuilder = "_";
     m_AudioTyping->Play();
     bool inTag = false;

@@ -99,7 +99,7 @@ public:
         FadeInUI(offset, marginConfig);
         const auto closer = IGuideHandler<T>::OnClickEvent::template Bind<&BaseTutorial::OnGuidedClick<T>>(this);
         guideHandler->AddOnGuidingClick(closer);
-        m_DetachStep = [guideHandler, closer] { guideHandler->RemoveOnGuidingClick(closer); };
+        detachStep_ = [guideHandler, closer] { guideHandler->RemoveOnGuidingClick(closer); };
         return *this;
     }
 
@@ -159,7 +159,7 @@ private:
     template <class T>
     void OnGuidedClick(T*) {
         DetachStep();
-        HandleStepClosed(m_HideOnDone);
+        HandleStepClosed(hideOnDone_);
     }
     static void SkipOnClick(BaseTutorial* self);
     static void CloseExplain(BaseTutorial* self);
@@ -173,19 +173,19 @@ private:
     float m_ContentHeight = DEFAULT_CONTENT_HEIGHT;
     bool m_JustExplain = false;
     bool m_EnableAreaSurrounded = false;
-    bool m_HideOnDone = true;
+    bool hideOnDone_ = true;
     engine::Sequence m_Sequencer;
     engine::Sequence m_FingerClickSequencer;
     float m_TimeScale = 1.0f;
     Callback m_OnStepClosed;
     Callback m_OnTypingCompleted;
     // Takes the closing listener of the step off its target.
-    std::function<void()> m_DetachStep;
+    std::function<void()> detachStep_;
     void DetachStep() {
-        if (m_DetachStep) m_DetachStep();
-        m_DetachStep = nullptr;
+        if (detachStep_) detachStep_();
+        detachStep_ = nullptr;
     }
-    int m_TypingRun = 0;
+    int typingRun_ = 0;
 };
 
 }  // namespace Tessara::Tutorial
