@@ -130,7 +130,7 @@ public:
     const Game::Definitions::ThemeAsset* Theme() override;
     engine::Transform* animationHolder() override { return m_AnimationHolder; }
     engine::Transform* fxHolder() override { return m_FxHolder; }
-    bool CollectItem(GridItem* gridItem) override;
+    bool CollectItem(GridItem* gridItem, const std::vector<GridItem*>& unlocking) override;
     void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) override;
     void NextStage() override;
 

@@ -35,7 +35,7 @@ engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::
 
 }  // namespace
 
-bool GameController::CollectItem(GridItem* gridItem) {
+bool GameController::CollectItem(GridItem* gridItem, const std::vector<GridItem*>& unlocking) {
     if (resetting_ || gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
     tray_.Sweep();
     if (tray_.IsFull(m_CollectSlots.size())) return false;
@@ -57,9 +57,8 @@ bool GameController::CollectItem(GridItem* gridItem) {
         SortingItemCollected();
     }
 
-    const auto coordinate = gridItem->GetCoordinate();
-    for (GridItem* neighbour : m_GridController->GetLockedNeighbors(coordinate.row, coordinate.column))
-        if (neighbour->itemListener() != nullptr)
+    for (GridItem* neighbour : unlocking)
+        if (neighbour != nullptr && neighbour->itemListener() != nullptr)
             if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock(m_AnimationHolder);
 
     const std::vector<PotRef> same = tray_.Unqueued(entry.colorId);
