@@ -322,7 +322,7 @@ void GameController::EndAttempt() {
     // One cancel ends the attempt's tweens, waits and tasks; the next attempt gets a fresh source.
     auto ended = std::exchange(attempt_, std::make_unique<engine::CancellationTokenSource>());
     ended->Cancel();
-    m_UndoService.Dispose();
+    history_.Clear();
     m_TotalOffset = 0;
     m_StageIndex = 0;
     m_TotalFlowers = 0;
@@ -410,7 +410,7 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
 // ---- Stages ----
 
 void GameController::NextStage() {
-    m_UndoService.Dispose();
+    history_.Clear();
     ClearStateChanged();
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {

@@ -2,7 +2,8 @@
 // The game scene's one controller. It loads the level being played, builds one stage at a time
 // on the board, hands arriving petals to the picture painter and moves on to the next stage or
 // the win when a slice is painted. It also plays the tray of pots (PotTray decides where a pot
-// goes and when three merge) and owns the undo history and the four boosters.
+// goes and when three merge), records each take in its TakeHistory for undo and runs the four
+// boosters.
 //
 // Every piece of work a level attempt starts (tweens, timers, merges, painting, magnet pulls)
 // belongs to that attempt and takes its cancellation token: ending the attempt (a retry, a reload,
@@ -25,6 +26,7 @@
 #include "gameplay/board/ItemController.h"
 #include "gameplay/board/ItemStack.h"
 #include "gameplay/controller/PotTray.h"
+#include "gameplay/controller/TakeHistory.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
@@ -176,7 +178,7 @@ public:
     const std::deque<std::vector<PotRef>>& QueueCollectible() const { return tray_.Merges(); }
     bool IsInQueue(const ItemCollected* pot) const { return tray_.IsInQueue(pot); }
     bool IsInQueue(const PotRef& pot) const { return IsInQueue(pot.Get()); }
-    const Tessara::Utilities::UndoService& undoService() const { return m_UndoService; }
+    const Tessara::Utilities::UndoService& undoService() const { return history_.Steps(); }
     const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
     // The token of the attempt under way: cancelled when the attempt ends, with all work that took it.
     engine::CancellationToken AttemptToken() const { return attempt_->Token(); }
@@ -188,10 +190,6 @@ public:
     static constexpr int ObjectsAheadPerFrame = 700;
 
 private:
-    struct TubeReturn {
-        engine::Ref<GridItem> cell;
-    };
-
     void Initialize();
     // The shipped content, unless SetContent put another in place.
     void EnsureContent();
@@ -245,7 +243,7 @@ private:
     std::unique_ptr<Game::Config::ThemeConfig> m_ThemeConfig;
     std::shared_ptr<const ShuffleInformation> m_ScriptableShuffle;
     int m_TotalOffset = 0;
-    Tessara::Utilities::UndoService m_UndoService;
+    Main::Scripts::Gameplay::TakeHistory history_{[this](ItemCollected* pot) { HandleRewound(pot); }};
 
     std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
     LevelSource levels_;
