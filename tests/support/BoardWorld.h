@@ -120,7 +120,7 @@ public:
     const Game::Definitions::ThemeAsset* Theme() override { return &theme; }
     engine::Transform* animationHolder() override { return animation; }
     engine::Transform* fxHolder() override { return fxParent; }
-    bool CollectItem(board::GridItem* cell) override {
+    bool CollectItem(board::GridItem* cell, const std::vector<board::GridItem*>& unlocking) override {
         ++collectCalls;
         if (trayFull) return false;
         Collected c;
@@ -128,10 +128,8 @@ public:
         c.record = board::GridItem::Recorded(*cell);
         c.entry = c.record.itemValue;
         c.frame = engine::Time::FrameCount();
-        // The controller breaks the locks next to a collected flower.
-        for (board::GridItem* locked :
-             grid->GetLockedNeighbors(cell->GetCoordinate().row, cell->GetCoordinate().column))
-            locked->itemListener()->handler()->BreakLock(animation);
+        // The controller breaks the locks the board model says the take opens.
+        for (board::GridItem* locked : unlocking) locked->itemListener()->handler()->BreakLock(animation);
         collected.push_back(c);
         // A test's stand-in for the tray: runs while the flower still stands on its cell.
         if (onCollect) onCollect(cell);

@@ -4,6 +4,7 @@
 // (GridController::Setup and PicturePainter::Setup, and the grid and the controller give it to
 // the cells and pots they spawn).
 #include <type_traits>
+#include <vector>
 
 #include "gameplay/board/BoardTypes.h"
 #include "platform/core/Quaternion.h"
@@ -56,9 +57,10 @@ public:
     virtual engine::Transform* fxHolder() = 0;
 
     // False when the tray is full (nothing changed); true once the flower is taken into the tray:
-    // by then the controller has read the flower and the cell, broken the locks next to it and,
-    // unless the pot completed three of a colour, recorded the move for undo.
-    virtual bool CollectItem(GridItem* gridItem) = 0;
+    // by then the controller has read the flower and the cell, broken the locks of `unlocking`
+    // (the cells the board model says the take opens) and, unless the pot completed three of a
+    // colour, recorded the move for undo.
+    virtual bool CollectItem(GridItem* gridItem, const std::vector<GridItem*>& unlocking) = 0;
     // A dummy pot at a collected flower that hides and goes back to the pool.
     virtual void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) = 0;
     // The painter has painted the whole slice: the next stage or the win.

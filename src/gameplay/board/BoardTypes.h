@@ -68,7 +68,11 @@ public:
 class IItemPinHandler {
 public:
     virtual ~IItemPinHandler() = default;
-    virtual void Release() = 0;
+    // The pin dissolves and its own cell lets go of it, taking its tube's next flower when
+    // `refillCell`: the board model's answer for the take that released it.
+    virtual void Release(bool refillCell) = 0;
+    // The pin's own cell; none before it is placed.
+    virtual GridItem* gridItem() const = 0;
 };
 
 }  // namespace Main::Scripts::Gameplay::Interfaces

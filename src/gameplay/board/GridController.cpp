@@ -155,6 +155,13 @@ BoardModel GridController::ReadModel() const {
     return board;
 }
 
+BoardModel::Taken GridController::ForeseeTake(Utilities::Position coordinate) const {
+    if (!gridMap_.Contains(coordinate)) return {};
+    BoardModel board = ReadModel();
+    const int at = board.Index(coordinate.row, coordinate.column);
+    return board.HasFlower(at) ? board.Take(at) : BoardModel::Taken{};
+}
+
 void GridController::Clean() {
     for (GridItem* cell : gridMap_.Cells())
         if (cell != nullptr) cell->Reset();

@@ -42,6 +42,9 @@ public:
     // The board as it stands, as the board model: flowers and their locks, tubes and their queues,
     // pins by their cells, and every cell the game now counts as taken held. Empty without a stage.
     BoardModel ReadModel() const;
+    // What taking the flower on `coordinate` changes, as the board model answers for the board as
+    // it stands; the tap plays this. Nothing when the grid holds no flower there.
+    BoardModel::Taken ForeseeTake(Utilities::Position coordinate) const;
     // The cells' answer to whether a path leads from `coordinate` to the exit row, asked of a board
     // model that holds every cell the cells count as taken (GridItem::IsOccupied).
     bool HasWayOut(Utilities::Position coordinate) const;

@@ -1,5 +1,7 @@
 #include "gameplay/board/GridItem.h"
 
+#include <algorithm>
+
 #include "gameplay/board/BoardHost.h"
 #include "gameplay/board/GridController.h"
 #include "gameplay/board/Item.h"
@@ -176,6 +178,8 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
             return;
         }
     }
+    // An outlet its tube had nothing for is a plain empty cell: left free, not decided.
+    if (m_ItemListener == nullptr && m_State == GridItemState::NONE) return;
     const bool escapable = HasWayOut(gridMap);
     bool open;
     if (escapable) {
@@ -220,20 +224,31 @@ void GridItem::HandleTap() {
     if (Item* flower = m_ItemListener->handler(); flower != nullptr && flower->IsLocked()) return;
 
     IBoardHost& host = Host();
-    if (!host.CollectItem(this)) {
+    // The board model decides what the take changes; the cells only play it.
+    GridController* grid = host.gridController();
+    const BoardModel::Taken taken = grid != nullptr ? grid->ForeseeTake(m_Coordinate) : BoardModel::Taken{};
+    const int columns = grid != nullptr ? grid->gridMap().Columns() : 0;
+    std::vector<GridItem*> unlocking;
+    for (int at : taken.unlocked) unlocking.push_back(grid->GetItem(at / columns, at % columns));
+    if (!host.CollectItem(this, unlocking)) {
         if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
         return;
     }
     ReleaseFlower();
 
     FlowerEntry entry;
-    if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
+    if (taken.refilled && m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
         host.itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
     } else {
         if (m_ItemPinListeners) {
             const auto pins = *m_ItemPinListeners;
-            for (const auto& pin : pins)
-                if (pin) pin->Release();
+            for (const auto& pin : pins) {
+                const GridItem* own = pin ? pin->gridItem() : nullptr;
+                if (own == nullptr) continue;
+                const int at = own->m_Coordinate.column + columns * own->m_Coordinate.row;
+                if (std::find(taken.releasedPins.begin(), taken.releasedPins.end(), at) != taken.releasedPins.end())
+                    pin->Release(taken.Refills(at));
+            }
         }
         m_ItemPinListeners.reset();
         m_State = GridItemState::NONE;
@@ -243,11 +258,15 @@ void GridItem::HandleTap() {
     host.InvokeStateChanged(false);
 }
 
-void GridItem::ReleasePin() {
-    m_ItemPinListeners.reset();
+void GridItem::ReleasePin(Interfaces::IItemPinHandler* pin, bool refill) {
+    if (m_ItemPinListeners) {
+        // Other pins tied to the cell still hold it; one the pool took back holds nothing.
+        std::erase_if(*m_ItemPinListeners, [pin](const HeldPin& held) { return !held || held.Get() == pin; });
+        if (m_ItemPinListeners->empty()) m_ItemPinListeners.reset();
+    }
     SyncOccupancy();
     FlowerEntry entry;
-    if (m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
+    if (refill && m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
         Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
         Host().InvokeStateChanged(false);
     }

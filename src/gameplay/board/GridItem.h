@@ -99,8 +99,9 @@ public:
     void HandleStateChanged(bool firstTime, const GridMap& gridMap);
     // A touch on the collider.
     void OnPointerDown(const engine::PointerEventData& eventData) override;
-    // Called by a released pin on its own cell.
-    void ReleasePin();
+    // Called by a released pin on its own cell: the cell lets go of that pin and, when `refill`
+    // (the board model's answer), takes its tube's next flower.
+    void ReleasePin(Interfaces::IItemPinHandler* pin, bool refill);
     // The magnet's collection of the cell's flower.
     void ForceCollect();
     // State NONE, no flower, no tube, no pins; type, collider and a running timer stay.

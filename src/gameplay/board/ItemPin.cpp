@@ -14,7 +14,7 @@ void ItemPin::OnEnable() {
     if (m_Animator) Kestro::Extensions::AnimatorExtension::SetState(m_Animator, Dissipation);
 }
 
-void ItemPin::Release() {
+void ItemPin::Release(bool refillCell) {
     if (m_Animator) {
         engine::Ref<engine::GameObject> self(gameObject());
         Kestro::Extensions::AnimatorExtension::PlayManual(m_Animator, Dissipation, DissolveDuration, 0.0f, 1)
@@ -26,7 +26,7 @@ void ItemPin::Release() {
     }
     if (gridItem_ != nullptr) {
         gridItem_->SetDefaultOccupied(false);
-        gridItem_->ReleasePin();
+        gridItem_->ReleasePin(this, refillCell);
     }
 }
 

@@ -12,8 +12,8 @@ public:
     void SetAnimator(engine::Animator* animator) { m_Animator = animator; }
     engine::Animator* animator() const { return m_Animator; }
 
-    virtual void Release() override;
-    virtual GridItem* gridItem() const { return gridItem_; }
+    void Release(bool refillCell) override;
+    GridItem* gridItem() const override { return gridItem_; }
     virtual void setGridItem(GridItem* cell) { gridItem_ = cell; }
     virtual Interfaces::IItemPinHandler* SetGridItemHolder(GridItem* blockItem) {
         gridItem_ = blockItem;

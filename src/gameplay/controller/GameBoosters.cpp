@@ -38,7 +38,7 @@ struct MagnetPull {
 
 bool GameController::BoosterUndo() {
     if (resetting_) return false;
-    if (!m_UndoService.Invoke()) {
+    if (!history_.UndoLast()) {
         GameHooks::Toast(NoMovement);
         return false;
     }

@@ -17,7 +17,6 @@
 #include "gameplay/board/Item.h"
 #include "gameplay/controller/GameHooks.h"
 #include "gameplay/controller/IGamePanel.h"
-#include "gameplay/levels/LevelResources.h"
 #include "gameplay/picture/PicturePainter.h"
 #include "platform/async/Awaitables.h"
 #include "platform/async/DestroyToken.h"
@@ -30,7 +29,6 @@
 
 using Main::Scripts::Gameplay::BoardRuntime;
 using Main::Scripts::Gameplay::GameHooks;
-using Main::Scripts::Structures::LevelMap::LevelResources;
 
 // ---- Stage notches ----
 
@@ -89,28 +87,6 @@ void GameController::Setup(const SceneParts& parts) {
     engine::Object::DestroyImmediate(probe);
 }
 
-void GameController::SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes) {
-    levels_ = std::move(levels);
-    shuffle_ = std::move(shuffle);
-    themes_ = std::move(themes);
-    levelAhead_.reset();
-    contentSet_ = true;
-}
-
-std::shared_ptr<const GameController::LevelAsset> GameController::LoadShippedLevel(const LevelResources& resources,
-                                                                                   int levelNumber) {
-    if (auto level = resources.LoadLevelNumber(levelNumber)) return level;
-    // The set ends at its highest number: a gap before it is a missing level, not the end.
-    const int count = resources.LastLevelNumber();
-    if (count == 0 || levelNumber < 1)
-        throw engine::NullReferenceException(fmt::format("There is no level asset for level {0}", levelNumber));
-    if (levelNumber <= count) return nullptr;
-    const int again = (levelNumber - 1) % count + 1;
-    QLogger::LogNotice(fmt::format("Level {0} is past the last of the {1} levels: level {2} is played again",
-                                   levelNumber, count, again));
-    return resources.LoadLevelNumber(again);
-}
-
 const Game::Definitions::ThemeAsset* GameController::Theme() { return m_ThemeConfig ? m_ThemeConfig->data() : nullptr; }
 
 std::vector<engine::Transform*> GameController::CollectSlots() const {
@@ -122,28 +98,15 @@ std::vector<engine::Transform*> GameController::CollectSlots() const {
 
 // ---- The level ----
 
-void GameController::EnsureContent() {
-    if (levels_ && shuffle_ && themes_) return;
-    if (!resources_) {
-        resources_ = std::make_shared<LevelResources>();
-        // Later levels are then found parsed: no frame of play parses a level file.
-        resources_->ParseAllAhead();
-    }
-    auto resources = resources_;
-    if (!levels_) levels_ = [resources](int n) { return LoadShippedLevel(*resources, n); };
-    if (!shuffle_) shuffle_ = [resources] { return resources->LoadShuffleInformation(); };
-    if (!themes_) themes_ = resources->ThemeLoader();
-}
-
 void GameController::Initialize() {
-    EnsureContent();
-    auto asset = LoadPlayableLevel();
+    levels_.EnsureContent();
+    auto asset = levels_.LoadPlayable();
     const int current = DataShortcut::Level().Current();
-    m_LevelAsset = ColouredCopy(*asset);
+    m_LevelAsset = levels_.ColouredCopy(*asset);
     m_StageData = &m_LevelAsset->Stages.at(static_cast<size_t>(m_StageIndex));
 
     const auto& saved = DataShortcut::LevelShuffleData().shuffleInformation;
-    m_ScriptableShuffle = saved ? std::make_shared<const ShuffleInformation>(*saved) : shuffle_();
+    m_ScriptableShuffle = saved ? std::make_shared<const ShuffleInformation>(*saved) : levels_.Shuffle()();
     if (!m_ScriptableShuffle) m_ScriptableShuffle = std::make_shared<ShuffleInformation>();
 
     InitializeTheme();
@@ -169,44 +132,6 @@ void GameController::Initialize() {
     }
 }
 
-std::shared_ptr<const GameController::LevelAsset> GameController::LoadPlayableLevel() {
-    auto& levelData = DataShortcut::Level();
-    const int first = levelData.Current() + 1;
-    // What was loaded ahead serves the next build only.
-    auto ahead = std::exchange(levelAhead_, std::nullopt);
-    colouringAhead_.reset();
-    std::string lastReason;
-    for (int tries = 0; tries <= MaxSkippedInARow; ++tries) {
-        const int number = first + tries;
-        if (number - 1 > LevelData::MaxCurrent) break;
-        std::shared_ptr<const LevelAsset> asset;
-        std::string reason;
-        try {
-            if (ahead && ahead->number == number) {
-                asset = ahead->asset;
-                colouringAhead_ = std::move(ahead->colouring);
-            } else {
-                asset = levels_(number);
-            }
-            if (!asset) reason = "there is no level asset for it";
-        } catch (const engine::NullReferenceException&) {
-            throw;  // no level set at all: nothing to skip to
-        } catch (const std::exception& e) {
-            reason = e.what();
-        }
-        if (asset) {
-            if (number != first) levelData.SetLevel(number - 1);
-            return asset;
-        }
-        QLogger::LogError(fmt::format("Level {0} cannot be loaded ({1}); it is skipped", number, reason));
-        GameHooks::Toast(fmt::format("Level {0} could not be loaded, so it is skipped", number));
-        skipped_.push_back({number, reason});
-        lastReason = std::move(reason);
-    }
-    throw engine::NullReferenceException(
-        fmt::format("No level from level {0} on can be loaded (last: {1})", first, lastReason));
-}
-
 namespace {
 // The garden theme the player equipped in the skins shop shows behind normal levels; hard levels
 // keep their own look.
@@ -226,7 +151,7 @@ std::string BackgroundOf(bool hard, const Game::Definitions::ThemeAsset& theme) 
 void GameController::InitializeTheme() {
     const bool hard = m_LevelAsset->IsHard;
     if (!m_ThemeConfig)
-        m_ThemeConfig = std::make_unique<Game::Config::ThemeConfig>(hard, themes_);
+        m_ThemeConfig = std::make_unique<Game::Config::ThemeConfig>(hard, levels_.Themes());
     else
         m_ThemeConfig->Reload(hard);
     const auto* theme = m_ThemeConfig->data();
@@ -322,7 +247,7 @@ void GameController::EndAttempt() {
     // One cancel ends the attempt's tweens, waits and tasks; the next attempt gets a fresh source.
     auto ended = std::exchange(attempt_, std::make_unique<engine::CancellationTokenSource>());
     ended->Cancel();
-    m_UndoService.Dispose();
+    history_.Clear();
     m_TotalOffset = 0;
     m_StageIndex = 0;
     m_TotalFlowers = 0;
@@ -409,7 +334,7 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
 // ---- Stages ----
 
 void GameController::NextStage() {
-    m_UndoService.Dispose();
+    history_.Clear();
     ClearStateChanged();
     const int stages = static_cast<int>(m_LevelAsset->Stages.size());
     if (m_StageIndex < stages - 1) {

@@ -1,8 +1,10 @@
 #pragma once
-// The game scene's one controller. It loads the level being played, builds one stage at a time
+// The game scene's one controller. It loads the level being played (its LevelSupply finds the
+// level and reads the next one ahead), builds one stage at a time
 // on the board, hands arriving petals to the picture painter and moves on to the next stage or
 // the win when a slice is painted. It also plays the tray of pots (PotTray decides where a pot
-// goes and when three merge) and owns the undo history and the four boosters.
+// goes and when three merge), records each take in its TakeHistory for undo and runs the four
+// boosters.
 //
 // Every piece of work a level attempt starts (tweens, timers, merges, painting, magnet pulls)
 // belongs to that attempt and takes its cancellation token: ending the attempt (a retry, a reload,
@@ -24,7 +26,9 @@
 #include "gameplay/board/ItemCollected.h"
 #include "gameplay/board/ItemController.h"
 #include "gameplay/board/ItemStack.h"
+#include "gameplay/controller/LevelSupply.h"
 #include "gameplay/controller/PotTray.h"
+#include "gameplay/controller/TakeHistory.h"
 #include "gameplay/levels/LevelAsset.h"
 #include "gameplay/levels/StageColoring.h"
 #include "gameplay/levels/ThemeAsset.h"
@@ -96,25 +100,23 @@ public:
     void Setup(const SceneParts& parts);
 
     // Where levels and the difficulty table come from; the shipped content unless replaced (tests).
-    using LevelSource = std::function<std::shared_ptr<const LevelAsset>(int levelNumber)>;
-    using ShuffleSource = std::function<std::shared_ptr<const ShuffleInformation>()>;
-    using ThemeSource = std::function<std::shared_ptr<const Game::Definitions::ThemeAsset>(const std::string& path)>;
-    void SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes);
-    // The shipped level for a number. After the last one the set starts again from level 1 (the
-    // number goes on counting), with a notice in the log.
-    // A number inside the set whose file is missing gives nothing.
+    using LevelSupply = Main::Scripts::Gameplay::LevelSupply;
+    using LevelSource = LevelSupply::LevelSource;
+    using ShuffleSource = LevelSupply::ShuffleSource;
+    using ThemeSource = LevelSupply::ThemeSource;
+    void SetContent(LevelSource levels, ShuffleSource shuffle, ThemeSource themes) {
+        levels_.SetContent(std::move(levels), std::move(shuffle), std::move(themes));
+    }
+    // The shipped level for a number (LevelSupply::LoadShippedLevel).
     static std::shared_ptr<const LevelAsset> LoadShippedLevel(
-        const Main::Scripts::Structures::LevelMap::LevelResources& resources, int levelNumber);
+        const Main::Scripts::Structures::LevelMap::LevelResources& resources, int levelNumber) {
+        return LevelSupply::LoadShippedLevel(resources, levelNumber);
+    }
 
-    // A level that could not be loaded: the player was told and the next loadable one played.
-    struct SkippedLevel {
-        int levelNumber = 0;
-        std::string reason;
-    };
+    using SkippedLevel = LevelSupply::SkippedLevel;
     // Every level skipped in this run, oldest first.
-    const std::vector<SkippedLevel>& SkippedLevels() const { return skipped_; }
-    // Levels tried after the one asked for before the load gives up.
-    static constexpr int MaxSkippedInARow = 100;
+    const std::vector<SkippedLevel>& SkippedLevels() const { return levels_.Skipped(); }
+    static constexpr int MaxSkippedInARow = LevelSupply::MaxSkippedInARow;
 
     // BaseController. Preparing starts making the first build's copies ahead.
     void PrepareLoad() override;
@@ -130,7 +132,7 @@ public:
     const Game::Definitions::ThemeAsset* Theme() override;
     engine::Transform* animationHolder() override { return m_AnimationHolder; }
     engine::Transform* fxHolder() override { return m_FxHolder; }
-    bool CollectItem(GridItem* gridItem) override;
+    bool CollectItem(GridItem* gridItem, const std::vector<GridItem*>& unlocking) override;
     void CloneDummyPot(engine::Vector3 position, const engine::Quaternion& rotation) override;
     void NextStage() override;
 
@@ -176,7 +178,7 @@ public:
     const std::deque<std::vector<PotRef>>& QueueCollectible() const { return tray_.Merges(); }
     bool IsInQueue(const ItemCollected* pot) const { return tray_.IsInQueue(pot); }
     bool IsInQueue(const PotRef& pot) const { return IsInQueue(pot.Get()); }
-    const Tessara::Utilities::UndoService& undoService() const { return m_UndoService; }
+    const Tessara::Utilities::UndoService& undoService() const { return history_.Steps(); }
     const std::vector<StageSymbol>& StageSymbols() const { return m_StageSymbols; }
     // The token of the attempt under way: cancelled when the attempt ends, with all work that took it.
     engine::CancellationToken AttemptToken() const { return attempt_->Token(); }
@@ -188,19 +190,11 @@ public:
     static constexpr int ObjectsAheadPerFrame = 700;
 
 private:
-    struct TubeReturn {
-        engine::Ref<GridItem> cell;
-    };
-
     void Initialize();
-    // The shipped content, unless SetContent put another in place.
-    void EnsureContent();
     // The level the save names, the difficulty table and the first stage's copies, loaded and
     // made a slice per frame until the scene's first build begins; the build then only starts
     // the copies up. With content of its own (tests) nothing is done ahead.
     engine::Task<> PrepareFirstBuildAsync();
-    // The level of the saved number, or the next one that loads (Current moves on to it).
-    std::shared_ptr<const LevelAsset> LoadPlayableLevel();
     void InitializeTheme();
     // Ends every piece of work of the attempt under way and forgets the level's run state.
     void EndAttempt();
@@ -245,38 +239,11 @@ private:
     std::unique_ptr<Game::Config::ThemeConfig> m_ThemeConfig;
     std::shared_ptr<const ShuffleInformation> m_ScriptableShuffle;
     int m_TotalOffset = 0;
-    Tessara::Utilities::UndoService m_UndoService;
+    Main::Scripts::Gameplay::TakeHistory history_{[this](ItemCollected* pot) { HandleRewound(pot); }};
 
-    std::shared_ptr<Main::Scripts::Structures::LevelMap::LevelResources> resources_;
-    LevelSource levels_;
-    std::vector<SkippedLevel> skipped_;
-    // The level's stages coloured ahead with the shared generator: `drawsBefore` is where the
-    // generator stood, `drawsAfter` where colouring left it.
-    struct ColouringAhead {
-        std::shared_ptr<LevelAsset> coloured;
-        engine::RandomGenerator drawsBefore;
-        engine::RandomGenerator drawsAfter;
-    };
-    // The level loaded ahead of the next build, for the number it was loaded for.
-    struct LevelAhead {
-        int number = 0;
-        std::shared_ptr<const LevelAsset> asset;
-        std::optional<ColouringAhead> colouring;
-    };
-    std::optional<LevelAhead> levelAhead_;
-    bool contentSet_ = false;  // content from SetContent is read only when a build asks for it
-    // The level the next build will load, read now and coloured the frame after; it, when both
-    // were done before the build.
-    engine::Task<std::shared_ptr<const LevelAsset>> ReadAheadAsync(engine::CancellationToken token);
+    LevelSupply levels_;
     // While a reset waits: the level its build will load, read and coloured a frame each.
     engine::Task<> PrepareNextBuildAsync(engine::CancellationToken token);
-    std::optional<ColouringAhead> colouringAhead_;  // the level ahead's, once the build takes that level
-    // The level's own copy with every stage coloured: the one coloured ahead when the shared
-    // generator still stands where it stood then, else coloured now.
-    std::shared_ptr<LevelAsset> ColouredCopy(const LevelAsset& asset);
-    static void ColourAhead(LevelAhead& ahead);
-    ShuffleSource shuffle_;
-    ThemeSource themes_;
     std::unique_ptr<engine::CancellationTokenSource> attempt_ = std::make_unique<engine::CancellationTokenSource>();
     // Between a reset's start and the new attempt's board: taps and boosters are refused.
     bool resetting_ = false;

@@ -15,71 +15,23 @@
 
 void GameController::PrepareLoad() { PrepareFirstBuildAsync().Forget(); }
 
-void GameController::ColourAhead(LevelAhead& ahead) {
-    // Coloured with the shared generator, which is then put back: nobody else's draws move.
-    auto& draws = engine::Random::Shared();
-    ColouringAhead colouring{ahead.asset->Clone(), draws, draws};
-    try {
-        colouring.coloured->RegenerateFlagsAllStages();
-    } catch (const std::exception&) {
-        draws = colouring.drawsBefore;
-        return;  // the build colours it again and reports what is wrong
-    }
-    colouring.drawsAfter = draws;
-    draws = colouring.drawsBefore;
-    ahead.colouring = std::move(colouring);
-}
-
-std::shared_ptr<GameController::LevelAsset> GameController::ColouredCopy(const LevelAsset& asset) {
-    auto& draws = engine::Random::Shared();
-    if (auto ahead = std::exchange(colouringAhead_, std::nullopt); ahead && draws == ahead->drawsBefore) {
-        draws = ahead->drawsAfter;
-        return ahead->coloured;
-    }
-    auto copy = asset.Clone();
-    copy->RegenerateFlagsAllStages();
-    return copy;
-}
-
-engine::Task<std::shared_ptr<const GameController::LevelAsset>> GameController::ReadAheadAsync(
-    engine::CancellationToken token) {
-    EnsureContent();
-    const int number = DataShortcut::Level().Current() + 1;
-    std::shared_ptr<const LevelAsset> asset;
-    try {
-        asset = levels_(number);
-        // The table's parse is kept by the level resources for the build to find.
-        shuffle_();
-    } catch (const std::exception&) {
-        co_return nullptr;  // the build loads it again and reports what is wrong
-    }
-    if (!asset || asset->Stages.empty()) co_return nullptr;
-    levelAhead_ = LevelAhead{number, asset, std::nullopt};
-    // A frame of its own: colouring every stage is about as much work as reading the level.
-    engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
-    co_await frame;
-    if (!levelAhead_ || levelAhead_->asset != asset) co_return nullptr;  // the build came first
-    ColourAhead(*levelAhead_);
-    co_return asset;
-}
-
 engine::Task<> GameController::PrepareNextBuildAsync(engine::CancellationToken token) {
     // Without the save there is no level to read ahead; the build reads its own.
-    if (contentSet_ || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
+    if (levels_.HasOwnContent() || !Kestro::Services::ServiceContainer::IsLoaded<DataService>()) co_return;
     // Not in the reset's own frame, which ends the attempt.
     engine::Task<> frame = engine::ToTask(engine::NextFrame(engine::LoopTiming::Frame, token));
     co_await frame;
-    co_await ReadAheadAsync(token);
+    co_await levels_.ReadAheadAsync(token);
 }
 
 engine::Task<> GameController::PrepareFirstBuildAsync() {
     using Kestro::Services::ServiceContainer;
     // Nothing to make ahead without the save's level or a pool to keep the copies in.
-    if (levels_ || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
+    if (levels_.HasLevels() || loaded_ || !ServiceContainer::IsLoaded<Kestro::Services::ScenePrefabPoolService>() ||
         !ServiceContainer::IsLoaded<DataService>() || m_GridController == nullptr || m_ItemController == nullptr)
         co_return;
     auto token = engine::GetCancellationTokenOnDestroy(this);
-    const std::shared_ptr<const LevelAsset> asset = co_await ReadAheadAsync(token);
+    const std::shared_ptr<const LevelAsset> asset = co_await levels_.ReadAheadAsync(token);
     if (!asset || loaded_) co_return;
 
     std::vector<std::pair<const engine::Template*, int>> plan{m_GridController->CopiesFor(asset->Stages.front())};

@@ -1,7 +1,5 @@
 // The tray: collections into pots, their places in the slots, merges of three and the undo of a
 // collection.
-#include <algorithm>
-
 #include "framework/effects/FxKeys.h"
 #include "framework/extensions/AnimatorExtension.h"
 #include "framework/extensions/VectorExtension.h"
@@ -35,7 +33,7 @@ engine::GameObject* SpawnCollectEffect(engine::Vector3 at, float scale, engine::
 
 }  // namespace
 
-bool GameController::CollectItem(GridItem* gridItem) {
+bool GameController::CollectItem(GridItem* gridItem, const std::vector<GridItem*>& unlocking) {
     if (resetting_ || gridItem == nullptr || gridItem->itemListener() == nullptr) return false;
     tray_.Sweep();
     if (tray_.IsFull(m_CollectSlots.size())) return false;
@@ -57,20 +55,14 @@ bool GameController::CollectItem(GridItem* gridItem) {
         SortingItemCollected();
     }
 
-    const auto coordinate = gridItem->GetCoordinate();
-    for (GridItem* neighbour : m_GridController->GetLockedNeighbors(coordinate.row, coordinate.column))
-        if (neighbour->itemListener() != nullptr)
+    for (GridItem* neighbour : unlocking)
+        if (neighbour != nullptr && neighbour->itemListener() != nullptr)
             if (Item* locked = neighbour->itemListener()->handler()) locked->BreakLock(m_AnimationHolder);
 
     const std::vector<PotRef> same = tray_.Unqueued(entry.colorId);
 
-    // The undo records hold the pots, cells and tubes through handles: a record whose part the
-    // pool took back restores nothing.
-    using ControllerRef = engine::Ref<GameController>;
     if (same.size() == 3) {
-        m_UndoService.Extrude<ControllerRef, PotRef>([&same](const ControllerRef&, const PotRef& member) {
-            return std::find(same.begin(), same.end(), member) != same.end();
-        });
+        history_.Forget(same);
         tray_.QueueMerge(same);
         auto merge = InAttempt([](GameController& controller) { controller.MergeGroupCollectible(); });
         pot->PlayCollecting<GameController>(
@@ -78,23 +70,7 @@ bool GameController::CollectItem(GridItem* gridItem) {
         return true;
     }
 
-    m_UndoService.Record<ControllerRef, PotRef>(this, pot, [](ControllerRef controller, PotRef rewound) {
-        if (controller && rewound) controller->HandleRewound(rewound.Get());
-    });
-    m_UndoService.Record<engine::Ref<GridItem>, GridItem::Recorded>(
-        gridItem, GridItem::Recorded(*gridItem), [](engine::Ref<GridItem> cell, GridItem::Recorded recorded) {
-            if (cell) cell->HandleRewound(recorded);
-        });
-    FlowerEntry next;
-    if (auto* tube = gridItem->itemStackListener(); tube != nullptr && tube->handler()->TryPeek(next)) {
-        // The tube takes back whatever flower the cell gives up when this is undone: a shuffle may
-        // have recoloured it, or it may be a later flower of the tube once this one was merged.
-        m_UndoService.Record<engine::Ref<ItemStack>, TubeReturn>(
-            tube->handler(), TubeReturn{gridItem}, [](engine::Ref<ItemStack> stack, TubeReturn back) {
-                auto* held = back.cell ? back.cell->itemListener() : nullptr;
-                if (stack && held != nullptr) stack->HandleRewound({held->GetColor()});
-            });
-    }
+    history_.RecordTake(pot, gridItem);
     auto sort = InAttempt([](GameController& controller) { controller.SortingItemCollected(); });
     pot->PlayCollecting<GameController>(flower, this,
                                         engine::Delegate<void(GameController*)>([sort](GameController*) { sort(); }));

@@ -1,5 +1,6 @@
 #include "gameplay/model/BoardModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -181,9 +182,13 @@ BoardModel::Taken BoardModel::Take(int cell) {
         pinCell.pinActive = false;
         pinCell.held = false;
         taken.releasedPins.push_back(pin);
-        if (!pinCell.hasFlower) Refill(pin);
+        if (!pinCell.hasFlower && Refill(pin)) taken.refilledPins.push_back(pin);
     }
     return taken;
+}
+
+bool BoardModel::Taken::Refills(int pinCell) const {
+    return std::find(refilledPins.begin(), refilledPins.end(), pinCell) != refilledPins.end();
 }
 
 bool BoardModel::Refill(int cell) {

@@ -1,7 +1,7 @@
 #pragma once
 // The board's rules on plain data: cells, flowers, pins, locks, tubes and the tray. It answers
 // which flower can leave, what taking one frees and when the tray is full; the level checks, the
-// level generator and the autoplay bot ask it, and the scene's cells carry out the same rules.
+// level generator and the autoplay bot ask it, and a tap on the scene's cells plays what Take answers.
 // Cells are numbered column + columns * row, row 0 at the bottom and the exit row on top.
 #include <map>
 #include <vector>
@@ -29,6 +29,8 @@ public:
         bool refilled = false;          // the cell's tube brought its next flower out at once
         std::vector<int> unlocked;      // locked neighbours opened by the take
         std::vector<int> releasedPins;  // the cells of the pins the take released (none when refilled)
+        std::vector<int> refilledPins;  // those of them their tubes refilled at once
+        bool Refills(int pinCell) const;
     };
 
     // A board of open, empty cells (a negative size throws); fill it with the setters below (the bot

@@ -177,10 +177,46 @@ TEST_P(BoardModelReadTest, AgreesWithTheCellsAndForeseesEachTap) {
     EXPECT_EQ(controller->grid->ReadModel().FlowerCount(), 0) << "every stage here can be cleared";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, BoardModelReadTest,
-                         ::testing::Values(std::vector<std::string>{"0 . 2", "1 . #", "# 3 #", "# 4 #"},
-                                           std::vector<std::string>{"L3 4 .", "L5 # ."},
-                                           std::vector<std::string>{". C^ .", "C< 0 .", "# # #"},
-                                           std::vector<std::string>{"T>4,0,4 .", "# #"},
-                                           std::vector<std::string>{". . .", "T>5 C< 0", "# # #"},
-                                           std::vector<std::string>{"# 1 #", "# . #", "# . #", "# Wv #", "# 2 #"}));
+// The board the stage starts as, and each tap taken on it, as the model answers: the cells play
+// the same, whatever pins, tubes and locks meet on a cell.
+TEST_P(BoardModelReadTest, PlaysEachTapAsTheModelOfTheStageAnswers) {
+    Build(OneStage(GetParam()));
+    Settle();
+    auto model = Main::Scripts::Gameplay::BoardModel::FromStage(ParseStage(GetParam()));
+    auto expectFreeAlike = [&](const char* when) {
+        const auto read = controller->grid->ReadModel();
+        for (int i = 0; i < model.Size(); ++i)
+            EXPECT_EQ(read.IsFree(i), model.IsFree(i))
+                << when << " at " << i / model.Columns() << "," << i % model.Columns();
+    };
+    for (int taps = 0; taps < 20; ++taps) {
+        ExpectModelAgrees(model, "as foreseen");
+        expectFreeAlike("as foreseen");
+        int leaving = -1;
+        for (int i = 0; i < model.Size() && leaving < 0; ++i)
+            if (model.CanLeave(i)) leaving = i;
+        if (leaving < 0) break;
+        model.Take(leaving);
+        Tap(leaving / model.Columns(), leaving % model.Columns());
+        Settle();
+    }
+    EXPECT_EQ(model.FlowerCount(), 0) << "every stage here can be cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, BoardModelReadTest,
+    ::testing::Values(std::vector<std::string>{"0 . 2", "1 . #", "# 3 #", "# 4 #"},
+                      std::vector<std::string>{"L3 4 .", "L5 # ."},
+                      std::vector<std::string>{". C^ .", "C< 0 .", "# # #"},
+                      std::vector<std::string>{"T>4,0,4 .", "# #"},
+                      std::vector<std::string>{". . .", "T>5 C< 0", "# # #"},
+                      std::vector<std::string>{"# 1 #", "# . #", "# . #", "# Wv #", "# 2 #"},
+                      // A tube that starts empty: its outlet is a plain empty cell, the only way out beside it.
+                      std::vector<std::string>{"# . #", "T> . 0", "# # #"},
+                      // A pin on an empty tube's outlet: once released, the outlet is free.
+                      std::vector<std::string>{". . . .", "T> C< 0 .", "# # # #"},
+                      // A pin on a tube's outlet, the outlet also guarded by a second pin: the first
+                      // release leaves the second in place, and the outlet's last flower releases it.
+                      std::vector<std::string>{". C^ . .", "T>5 C< 0 .", "# # # #"},
+                      // A guarded cell refilled from its own tube before its pin goes.
+                      std::vector<std::string>{"0 . 1", "Cv . .", "T^4 . ."}));

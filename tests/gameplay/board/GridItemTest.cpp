@@ -300,12 +300,26 @@ TEST_F(GridItemTest, ACellLetsGoOfAFlowerThePoolTookBack) {
     EXPECT_NE(Cell(0, 2)->itemListener(), nullptr);
 }
 
-// One raise decides the cells in turn, each seeing those decided before it: the outlet of a tube
-// that starts empty is decided (and so taken) before the flower beside it, whose only way out
-// it was.
-TEST_F(GridItemTest, EachCellOfARaiseSeesTheCellsDecidedBeforeIt) {
-    Build(OneStage({"# . #", "T> . 0", "# # #"}));
-    EXPECT_EQ(State(1, 1), GridItemState::AVAILABLE) << "the empty tube's outlet, decided first";
-    EXPECT_TRUE(Cell(1, 1)->IsOccupied());
-    EXPECT_EQ(State(1, 2), GridItemState::BLOCKED);
+// The outlet of a tube that starts empty, or whose pin goes when the tube has nothing left, is a
+// plain empty cell: no raise decides it into a wall for the flower whose only way out it is.
+TEST_F(GridItemTest, AnOutletItsTubeHasNothingForStaysFree) {
+    struct Case {
+        std::vector<std::string> stage;
+        int tapRow = -1, tapColumn = -1;  // a tap first, when the outlet opens on one
+        int outletRow, outletColumn, flowerRow, flowerColumn;
+    };
+    for (const Case& c : {Case{{"# . #", "T> . 0", "# # #"}, -1, -1, 1, 1, 1, 2},
+                          Case{{". # . .", "T> C< 0 .", "# 1 # #"}, 1, 2, 1, 1, 0, 1}}) {
+        Build(OneStage(c.stage));
+        if (c.tapRow >= 0) {
+            Tap(c.tapRow, c.tapColumn);
+            Frames(FrameAt(board::GridItem::PendingDuration) + 1);
+        }
+        SCOPED_TRACE(c.stage[1]);
+        EXPECT_EQ(State(c.outletRow, c.outletColumn), GridItemState::NONE);
+        EXPECT_FALSE(Cell(c.outletRow, c.outletColumn)->IsOccupied());
+        EXPECT_EQ(State(c.flowerRow, c.flowerColumn), GridItemState::AVAILABLE);
+        controller->grid->Reset();
+        pool->RecycleAll();
+    }
 }
