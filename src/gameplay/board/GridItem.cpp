@@ -18,8 +18,8 @@ namespace Main::Scripts::Gameplay {
 using Definitions::GridItemState;
 
 GridItem::Recorded::Recorded(GridItem& cell) : state(cell.m_State), colliderEnabled(cell.m_Collider->Enabled()) {
-    if (cell.m_ItemListener == nullptr) throw engine::NullReferenceException("The cell holds no flower to record");
-    itemValue = cell.m_ItemListener->GetColor();
+    if (cell.itemListener_ == nullptr) throw engine::NullReferenceException("The cell holds no flower to record");
+    itemValue = cell.itemListener_->GetColor();
 }
 
 void GridItem::SetParts(engine::BoxCollider* collider, engine::SpriteRenderer* tile) {
@@ -70,7 +70,7 @@ bool GridItem::HasWayOut(const GridMap& gridMap) const {
 }
 
 bool GridItem::IsOccupied() const {
-    return m_State != GridItemState::NONE || m_ItemListener != nullptr ||
+    return m_State != GridItemState::NONE || itemListener_ != nullptr ||
            (m_ItemPinListeners.has_value() && !m_ItemPinListeners->empty());
 }
 
@@ -114,7 +114,7 @@ GridItem* GridItem::SetDefaultOccupied(bool isOccupied) {
 }
 
 GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
-    m_ItemListener = listener;
+    itemListener_ = listener;
     SyncOccupancy();
     Subscribe();
     return this;
@@ -122,7 +122,7 @@ GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
 
 GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* listener, bool registerStateEvent) {
     m_Collider->SetEnabled(false);
-    m_ItemStackListener = listener;
+    itemStackListener_ = listener;
     if (registerStateEvent) Subscribe();
     return this;
 }
@@ -153,33 +153,33 @@ Interfaces::EndedWork GridItem::EndAttemptWork() {
 // The timer's end decides the cell afresh: a flower whose path opened while it waited is not
 // left closed with no move able to wake it.
 void GridItem::OnPendingTimerEnded() {
-    if (m_State != GridItemState::PENDING || m_ItemListener == nullptr) return;
+    if (m_State != GridItemState::PENDING || itemListener_ == nullptr) return;
     GridController* grid = Host().gridController();
     if (grid == nullptr || !grid->gridMap().Contains(m_Coordinate) || grid->gridMap()[m_Coordinate] != this) return;
     grid->ReadOccupancy();
     const bool escapable = grid->HasWayOut(m_Coordinate);
     m_State = escapable ? GridItemState::AVAILABLE : GridItemState::BLOCKED;
     SyncOccupancy();
-    Item* flower = m_ItemListener->handler();
+    Item* flower = itemListener_->handler();
     if (flower != nullptr && flower->IsAvailable() != escapable) {
         // Still sliding out of the tube, closed: it stands in place before it opens.
         flower->CompleteAppear();
-        m_ItemListener->SetAvailable(false, escapable);
+        itemListener_->SetAvailable(false, escapable);
     }
 }
 
 void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
-    if (firstTime && m_ItemListener == nullptr && !m_ItemPinListeners.has_value() && m_ItemStackListener != nullptr) {
+    if (firstTime && itemListener_ == nullptr && !m_ItemPinListeners.has_value() && itemStackListener_ != nullptr) {
         FlowerEntry entry;
-        if (m_ItemStackListener->TryGetItem(entry)) {
+        if (itemStackListener_->TryGetItem(entry)) {
             m_Type = CellType::Coil;
-            Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+            Host().itemController()->GenerateNextItem(this, entry, itemStackListener_->handler()->GetDirection());
             Host().InvokeStateChanged(false);
             return;
         }
     }
     // An outlet its tube had nothing for is a plain empty cell: left free, not decided.
-    if (m_ItemListener == nullptr && m_State == GridItemState::NONE) return;
+    if (itemListener_ == nullptr && m_State == GridItemState::NONE) return;
     const bool escapable = HasWayOut(gridMap);
     bool open;
     if (escapable) {
@@ -201,27 +201,27 @@ void GridItem::HandleStateChanged(bool firstTime, const GridMap& gridMap) {
     }
     SyncOccupancy();
     m_Collider->SetEnabled(true);
-    if (m_ItemListener) m_ItemListener->SetAvailable(firstTime, open);
+    if (itemListener_) itemListener_->SetAvailable(firstTime, open);
 }
 
 void GridItem::OnPointerDown(const engine::PointerEventData&) { HandleTap(); }
 
 void GridItem::ReleaseFlower() {
     Unsubscribe();
-    Interfaces::IItemHandler<Item>* flower = m_ItemListener.Get();
-    m_ItemListener = nullptr;
+    Interfaces::IItemHandler<Item>* flower = itemListener_.Get();
+    itemListener_ = nullptr;
     SyncOccupancy();
     if (flower) flower->Release();
 }
 
 void GridItem::HandleTap() {
     if (m_State == GridItemState::BLOCKED) {
-        if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
+        if (itemListener_) itemListener_->PlayVibrateAnimation();
         return;
     }
     if (m_State == GridItemState::OCCUPIED || m_State == GridItemState::PENDING) return;
-    if (m_ItemListener == nullptr) return;
-    if (Item* flower = m_ItemListener->handler(); flower != nullptr && flower->IsLocked()) return;
+    if (itemListener_ == nullptr) return;
+    if (Item* flower = itemListener_->handler(); flower != nullptr && flower->IsLocked()) return;
 
     IBoardHost& host = Host();
     // The board model decides what the take changes; the cells only play it.
@@ -231,14 +231,14 @@ void GridItem::HandleTap() {
     std::vector<GridItem*> unlocking;
     for (int at : taken.unlocked) unlocking.push_back(grid->GetItem(at / columns, at % columns));
     if (!host.CollectItem(this, unlocking)) {
-        if (m_ItemListener) m_ItemListener->PlayVibrateAnimation();
+        if (itemListener_) itemListener_->PlayVibrateAnimation();
         return;
     }
     ReleaseFlower();
 
     FlowerEntry entry;
-    if (taken.refilled && m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
-        host.itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+    if (taken.refilled && itemStackListener_ != nullptr && itemStackListener_->TryGetItem(entry)) {
+        host.itemController()->GenerateNextItem(this, entry, itemStackListener_->handler()->GetDirection());
     } else {
         if (m_ItemPinListeners) {
             const auto pins = *m_ItemPinListeners;
@@ -266,8 +266,8 @@ void GridItem::ReleasePin(Interfaces::IItemPinHandler* pin, bool refill) {
     }
     SyncOccupancy();
     FlowerEntry entry;
-    if (refill && m_ItemStackListener != nullptr && m_ItemStackListener->TryGetItem(entry)) {
-        Host().itemController()->GenerateNextItem(this, entry, m_ItemStackListener->handler()->GetDirection());
+    if (refill && itemStackListener_ != nullptr && itemStackListener_->TryGetItem(entry)) {
+        Host().itemController()->GenerateNextItem(this, entry, itemStackListener_->handler()->GetDirection());
         Host().InvokeStateChanged(false);
     }
 }
@@ -275,15 +275,15 @@ void GridItem::ReleasePin(Interfaces::IItemPinHandler* pin, bool refill) {
 void GridItem::ForceCollect() {
     m_State = GridItemState::AVAILABLE;
     SyncOccupancy();
-    if (m_ItemListener != nullptr)
-        if (Item* flower = m_ItemListener->handler()) flower->SetLock(false);
+    if (itemListener_ != nullptr)
+        if (Item* flower = itemListener_->handler()) flower->SetLock(false);
     HandleTap();
 }
 
 void GridItem::Reset() {
     m_State = GridItemState::NONE;
-    m_ItemListener = nullptr;
-    m_ItemStackListener = nullptr;
+    itemListener_ = nullptr;
+    itemStackListener_ = nullptr;
     // Back to "no pins" rather than an empty list: a reused cell must be fillable by a tube in
     // the first pass like a fresh one.
     m_ItemPinListeners.reset();
@@ -291,7 +291,7 @@ void GridItem::Reset() {
 }
 
 void GridItem::HandleRewound(Recorded tracked) {
-    if (m_ItemListener != nullptr) ReleaseFlower();
+    if (itemListener_ != nullptr) ReleaseFlower();
     m_State = tracked.state;
     SyncOccupancy();
     m_Collider->SetEnabled(tracked.colliderEnabled);

@@ -75,8 +75,8 @@ public:
     Position GetCoordinate() const { return m_Coordinate; }
     GridItem* SetCoordinate(Position coordinate);
 
-    Interfaces::IItemHandler<Item>* itemListener() const { return m_ItemListener.Get(); }
-    Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return m_ItemStackListener.Get(); }
+    Interfaces::IItemHandler<Item>* itemListener() const { return itemListener_.Get(); }
+    Interfaces::IItemStackHandler<ItemStack>* itemStackListener() const { return itemStackListener_.Get(); }
     using HeldPin = HeldListener<Interfaces::IItemPinHandler>;
     // The pins tied to the cell; none until the first SetPin (none and empty differ). A pin its
     // pool took back reads as none.
@@ -131,8 +131,8 @@ private:
     GridItemState m_State = GridItemState::NONE;
     CellType m_Type = CellType::Empty;
     std::optional<std::vector<HeldPin>> m_ItemPinListeners;
-    HeldListener<Interfaces::IItemHandler<Item>> m_ItemListener;
-    HeldListener<Interfaces::IItemStackHandler<ItemStack>> m_ItemStackListener;
+    HeldListener<Interfaces::IItemHandler<Item>> itemListener_;
+    HeldListener<Interfaces::IItemStackHandler<ItemStack>> itemStackListener_;
     engine::Tween m_DelayAvailableTween;
 };
 

@@ -56,7 +56,7 @@ bool GameController::BoosterMoreSlots() {
     engine::Transform* pattern = m_CollectSlots[n % static_cast<size_t>(BaseSlots)].Get();
     if (first == nullptr || pattern == nullptr) return false;
     engine::GameObject* copy =
-        BoardRuntime::Spawn(m_PfbCollectSlot, first->Parent(), first->Position(), engine::Quaternion::identity());
+        BoardRuntime::Spawn(pfbCollectSlot_, first->Parent(), first->Position(), engine::Quaternion::identity());
     if (copy == nullptr) return false;
     engine::Transform* slot = copy->transform();
     slot->SetLocalPosition(pattern->LocalPosition() + engine::Vector3{0.0f, 0.0f, 1.2f});

@@ -74,16 +74,16 @@ void GameController::Setup(const SceneParts& parts) {
     m_PfbItemCollected = RequireWired(this, parts.itemCollected, "itemCollected");
     m_PfbDummyPot = RequireWired(this, parts.dummyPot, "dummyPot");
     m_PfbAirBlower = RequireWired(this, parts.airBlower, "airBlower");
-    m_PfbCollectSlot = RequireWired(this, parts.collectSlot, "collectSlot");
+    pfbCollectSlot_ = RequireWired(this, parts.collectSlot, "collectSlot");
     m_CollectSlots.clear();
     for (engine::Transform* slot : parts.collectSlots) m_CollectSlots.emplace_back(slot);
     m_StageSymbols.clear();
     for (engine::Transform* notch : parts.stageNotches) m_StageSymbols.emplace_back(notch);
     // The template's material, shared by every copy: a copy made now tells which one it is.
-    m_DummyPotMaterial.reset();
+    dummyPotMaterial_.reset();
     engine::GameObject* probe = engine::Instantiate(*m_PfbDummyPot);
     if (engine::GameObject* pot = probe->FindChild("Pot"))
-        if (auto* renderer = pot->GetComponent<engine::Renderer>()) m_DummyPotMaterial = renderer->SharedMaterial();
+        if (auto* renderer = pot->GetComponent<engine::Renderer>()) dummyPotMaterial_ = renderer->SharedMaterial();
     engine::Object::DestroyImmediate(probe);
 }
 
@@ -160,9 +160,9 @@ void GameController::InitializeTheme() {
         if (auto* renderer = slot->GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(slotSprite);
     if (m_Background)
         m_Background->SetSprite(theme ? engine::RenderAssets::LoadSprite(BackgroundOf(hard, *theme)) : nullptr);
-    if (m_DummyPotMaterial)
-        m_DummyPotMaterial->SetMainColor(hard ? *engine::ColorUtility::TryParseHtmlString("#DAC0FF")
-                                              : engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    if (dummyPotMaterial_)
+        dummyPotMaterial_->SetMainColor(hard ? *engine::ColorUtility::TryParseHtmlString("#DAC0FF")
+                                             : engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
 
     for (size_t i = 0; i < m_StageSymbols.size(); ++i)
         if (auto* light = m_StageSymbols[i].activeRenderer) light->gameObject()->SetActive(i == 0);

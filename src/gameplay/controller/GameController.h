@@ -225,10 +225,10 @@ private:
     const engine::Template* m_PfbItemCollected = nullptr;
     const engine::Template* m_PfbDummyPot = nullptr;
     const engine::Template* m_PfbAirBlower = nullptr;
-    const engine::Template* m_PfbCollectSlot = nullptr;
+    const engine::Template* pfbCollectSlot_ = nullptr;
     std::vector<engine::Ref<engine::Transform>> m_CollectSlots;
     std::vector<StageSymbol> m_StageSymbols;
-    std::shared_ptr<engine::Material> m_DummyPotMaterial;
+    std::shared_ptr<engine::Material> dummyPotMaterial_;
 
     // Run.
     std::shared_ptr<LevelAsset> m_LevelAsset;

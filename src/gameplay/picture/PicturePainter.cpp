@@ -68,7 +68,7 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
     _reversedIdByColor.Clear();
     _paintOrderByColor.Clear();
     if (stage == 0) {
-        std::exchange(_run, std::make_unique<engine::CancellationTokenSource>())->Cancel();
+        std::exchange(run_, std::make_unique<engine::CancellationTokenSource>())->Cancel();
         _paintableSpriteTexture->ClearTexture();
     }
 
@@ -83,7 +83,7 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
         for (int y = 0; y < _currentStageHeight; ++y)
             _colorGroups[_board[static_cast<size_t>(x * _currentStageHeight + y)]].push_back({x, y});
 
-    _pendingSplits.Clear();
+    pendingSplits_.Clear();
     for (const auto& [color, points] : _colorGroups) {
         const int* found = numberOfSubGroupsByColor.Find(color);
         const int count = found ? *found : 0;
@@ -91,7 +91,7 @@ void PicturePainter::InitializeBoard(std::shared_ptr<const LevelAsset> levelAsse
         if (count > 0 && count < static_cast<int>(points.size())) {
             // Clustered when first asked for; its seed is drawn now, so the shared generator
             // moves on exactly as when the clustering ran here.
-            _pendingSplits.Set(color, {engine::Random::Shared().Next(INT_MIN, INT_MAX), count});
+            pendingSplits_.Set(color, {engine::Random::Shared().Next(INT_MIN, INT_MAX), count});
             _subGroupCounterByColor.Set(color, count);
             _subGroupsByColor.Set(color, {});
             continue;
@@ -129,10 +129,10 @@ void PicturePainter::SetupPaintEffects() {
 }
 
 const std::vector<SubGroup>* PicturePainter::SubGroupsOf(int color) const {
-    if (const PendingSplit* pending = _pendingSplits.Find(color)) {
+    if (const PendingSplit* pending = pendingSplits_.Find(color)) {
         engine::RandomGenerator generator(pending->seed);
         auto subGroups = SplitColorGroupIntoSubGroups(color, pending->count, nullptr, &generator);
-        _pendingSplits.Erase(color);
+        pendingSplits_.Erase(color);
         _subGroupsByColor.Set(color, std::move(subGroups));
     }
     return _subGroupsByColor.Find(color);
@@ -140,7 +140,7 @@ const std::vector<SubGroup>* PicturePainter::SubGroupsOf(int color) const {
 
 const engine::OrderedMap<int, std::vector<SubGroup>>& PicturePainter::subGroupsByColor() const {
     std::vector<int> pending;
-    for (const auto& [color, split] : _pendingSplits) pending.push_back(color);
+    for (const auto& [color, split] : pendingSplits_) pending.push_back(color);
     for (int color : pending) SubGroupsOf(color);
     return _subGroupsByColor;
 }
@@ -314,7 +314,7 @@ engine::Task<> PicturePainter::PaintRoutine(int colorIndex, SubGroup subGroup, i
     engine::Ref<PicturePainter> self(this);
     // Ends with the painter, with its run (a new level) and with the attempt.
     const auto stop = engine::CancellationTokenSource::CreateLinkedTokenSource(
-        {engine::GetCancellationTokenOnDestroy(this), _run->Token(), attempt});
+        {engine::GetCancellationTokenOnDestroy(this), run_->Token(), attempt});
     const engine::CancellationToken token = stop->Token();
     const auto& colors = _levelAsset->PictureAsset->Colors;
     const engine::Color color = colors.at(static_cast<size_t>(colorIndex));

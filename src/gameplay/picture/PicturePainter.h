@@ -129,7 +129,7 @@ private:
         int count = 0;
     };
     mutable engine::OrderedMap<int, std::vector<SubGroup>> _subGroupsByColor;
-    mutable engine::OrderedMap<int, PendingSplit> _pendingSplits;
+    mutable engine::OrderedMap<int, PendingSplit> pendingSplits_;
     engine::OrderedMap<int, int> _subGroupCounterByColor;
     engine::OrderedMap<int, int> _reversedIdByColor;
     engine::OrderedMap<int, int> _paintOrderByColor;
@@ -139,7 +139,7 @@ private:
     engine::HitCache _hitCache;
     Main::Scripts::Gameplay::IBoardHost* host_ = nullptr;
     // A level's first stage starts a new run; routines of an earlier run stop at their next step.
-    std::unique_ptr<engine::CancellationTokenSource> _run = std::make_unique<engine::CancellationTokenSource>();
+    std::unique_ptr<engine::CancellationTokenSource> run_ = std::make_unique<engine::CancellationTokenSource>();
 };
 
 }  // namespace Kestro::Picture
