@@ -171,6 +171,8 @@ TEST_F(ShopPanelTest, ACoinPriceIsGivenBackWhenNobodyGrantsTheOffer) {
     tile->Init(offer);
     SetCoins(500);
     TapAt(tile);
+    // The line shows the tap reached the tile and the coins went out and came back.
+    EXPECT_TRUE(console->Contains("The offer orphan was not granted; its coins are given back"));
     EXPECT_EQ(Coins(), 500);
     EXPECT_EQ(DataShortcut::Booster().GetBooster(BoosterType::UNDO), 0);
 }
