@@ -362,6 +362,10 @@ struct FrameDrawer::Impl {
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
         std::map<std::array<int, 6>, SharedBitmap> turned;
+        // Painted textures: the copies made to size from the pixels before the last change, and
+        // the texels that changed, so a copy at one of those sizes redoes only what they reach.
+        std::unordered_map<std::uint64_t, SharedBitmap> before;
+        IRect changed;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -370,6 +374,33 @@ struct FrameDrawer::Impl {
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
             turned.clear();
+            before.clear();
+        }
+        // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
+        // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
+        void Repaint(const std::vector<std::uint8_t>& rgba, int w, int h) {
+            if (!Valid() || w != width || h != height) {
+                Set(rgba, w, h);
+                return;
+            }
+            auto fresh = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
+            const IRect r = Differing(*bitmap, *fresh);
+            if (r.Empty()) return;
+            bitmap = std::move(fresh);
+            before = std::move(sized);
+            sized.clear();
+            changed = r;
+            turned.clear();
+        }
+        // The smallest rectangle holding every pixel in which two pictures of one size differ.
+        static IRect Differing(const Bitmap& a, const Bitmap& b) {
+            int x0 = a.Width(), y0 = a.Height(), x1 = -1, y1 = -1;
+            for (int y = 0; y < a.Height(); ++y) {
+                const std::uint32_t *p = a.Row(y), *q = b.Row(y);
+                for (int x = 0; x < a.Width(); ++x)
+                    if (p[x] != q[x]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+            return x1 < 0 ? IRect{} : IRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
         }
     };
     // One copy or fill of the frame, as drawn: the frame is this list, and only where the list
@@ -496,7 +527,7 @@ struct FrameDrawer::Impl {
                     std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
-            c.Set(rgba, texture.width(), texture.height());
+            c.Repaint(rgba, texture.width(), texture.height());
             c.version = version;
         }
         c.used = frame;
@@ -570,11 +601,31 @@ struct FrameDrawer::Impl {
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
         std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+        // A pixel reads the two texels from its position's down each way: made before the
+        // texture changed, it is the same unless one of those texels changed.
+        const auto reaches = [](int f, int size, int from, int count) {
+            const int a = std::clamp(f >> 8, 0, size - 1), b = std::clamp((f >> 8) + 1, 0, size - 1);
+            return b >= from && a < from + count;
+        };
+        const Bitmap* old = nullptr;
+        if (auto it = c.before.find(id); it != c.before.end() && border == 0) old = it->second.get();
+        std::vector<char> mendColumn(old != nullptr ? static_cast<size_t>(w) : 0);
+        for (size_t x = 0; x < mendColumn.size(); ++x)
+            mendColumn[x] = reaches(fxs[x], c.width, c.changed.x, c.changed.w) ? 1 : 0;
         for (int y = 0; y < h; ++y) {
             const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
             std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
-            for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
+            if (old == nullptr) {
+                for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
+                continue;
+            }
+            std::memcpy(row, old->Row(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
+            if (!reaches(fy, c.height, c.changed.y, c.changed.h)) continue;
+            for (int x = 0; x < w; ++x)
+                if (mendColumn[static_cast<size_t>(x)] != 0)
+                    row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
         }
+        if (old != nullptr) c.before.erase(id);
         return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
             .first->second;
     }
