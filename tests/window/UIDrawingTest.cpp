@@ -305,6 +305,26 @@ TEST_F(UIDrawingTest, APaintedTextureShowsEachChangeOfItsPixelsAsAFreshDrawerSho
     }
 }
 
+// Large art made to size or turned is sampled in bands of rows on the workers: the same bytes as
+// one thread sampling it all, upright, mirrored and turned.
+TEST_F(UIDrawingTest, LargeArtMadeToSizeOrTurnedIsTheSameByteForByteWhateverTheThreads) {
+    const auto sprite = engine::RenderAssets::LoadSprite("UI/Button_Green");
+    struct Piece {
+        float x, y, w, h, turn, scaleX;
+    };
+    for (const Piece& p : {Piece{10, 10, 350, 250, 0, 1}, Piece{390, 280, 300, 100, 0, -1},
+                           Piece{60, 200, 240, 150, 30, 1}, Piece{200, 120, 90, 400, -75, 1}}) {
+        RectTransform* rt = Ui("Art", root, p.x, p.y, p.w, p.h);
+        rt->transform()->SetLocalEulerAngles({0.0f, 0.0f, p.turn});
+        rt->transform()->SetLocalScale({p.scaleX, 1.0f, 1.0f});
+        Fill(rt, {1, 1, 1, 0.9f})->SetSprite(sprite);
+    }
+    std::vector<std::uint32_t> alone(static_cast<size_t>(Side) * Side, 0), shared = alone;
+    engine::FrameDrawer(0).Draw(engine::raster::Target{alone.data(), Side, Side, Side});
+    engine::FrameDrawer(3).Draw(engine::raster::Target{shared.data(), Side, Side, Side});
+    EXPECT_TRUE(alone == shared);
+}
+
 }  // namespace
 
 TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {

@@ -66,6 +66,9 @@ constexpr int TileSize = 64;
 // Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread.
 constexpr unsigned MostWorkers = 3;
 constexpr size_t TilesPerWorker = 8;
+// Pixels of a band of rows of a copy made to size, and the fewest bands shared among the workers.
+constexpr int BandPixels = 1024;
+constexpr size_t LeastBands = 8;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -280,9 +283,10 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // Calls job(0) ... job(n - 1), each once, and returns when all are done.
-    void Run(size_t n, const std::function<void(size_t)>& job) {
-        if (threads_.empty() || n < 2 * TilesPerWorker) {
+    // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
+    // jobs are done on the calling thread alone.
+    void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
+        if (threads_.empty() || n < std::max<size_t>(least, 2)) {
             for (size_t i = 0; i < n; ++i) job(i);
             return;
         }
@@ -546,6 +550,22 @@ struct FrameDrawer::Impl {
 
     // ---- copies made to size ----
 
+    // Calls row(y) for every row of a copy w pixels wide and h high; a large copy's rows are
+    // shared out in bands among the workers, idle while the frame's list is made. Each row is
+    // worked out alone, so the pixels are the same either way.
+    template <class Row>
+    void EachBand(int w, int h, const Row& row) {
+        const int rows = std::max(1, BandPixels / std::max(1, w));
+        const size_t bands = static_cast<size_t>((h + rows - 1) / rows);
+        workers.Run(
+            bands,
+            [&](size_t band) {
+                const int y0 = static_cast<int>(band) * rows;
+                for (int y = y0; y < std::min(h, y0 + rows); ++y) row(y);
+            },
+            LeastBands);
+    }
+
     // A source position in 1/256 texels, rounded down (casts alone round towards zero).
     static int Fixed(float v) {
         const float f = v * 256.0f;
@@ -612,19 +632,19 @@ struct FrameDrawer::Impl {
         std::vector<char> mendColumn(old != nullptr ? static_cast<size_t>(w) : 0);
         for (size_t x = 0; x < mendColumn.size(); ++x)
             mendColumn[x] = reaches(fxs[x], c.width, c.changed.x, c.changed.w) ? 1 : 0;
-        for (int y = 0; y < h; ++y) {
+        EachBand(w, h, [&](int y) {
             const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
             std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
             if (old == nullptr) {
                 for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
-                continue;
+                return;
             }
             std::memcpy(row, old->Row(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
-            if (!reaches(fy, c.height, c.changed.y, c.changed.h)) continue;
+            if (!reaches(fy, c.height, c.changed.y, c.changed.h)) return;
             for (int x = 0; x < w; ++x)
                 if (mendColumn[static_cast<size_t>(x)] != 0)
                     row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
-        }
+        });
         if (old != nullptr) c.before.erase(id);
         return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
             .first->second;
@@ -718,7 +738,7 @@ struct FrameDrawer::Impl {
             if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
             std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
             const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
-            for (int y = 0; y < box.h; ++y)
+            EachBand(box.w, box.h, [&](int y) {
                 for (int x = 0; x < box.w; ++x) {
                     const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
                     const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
@@ -726,6 +746,7 @@ struct FrameDrawer::Impl {
                     out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
                         Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
                 }
+            });
             it = c.turned
                      .emplace(id,
                               std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
