@@ -251,6 +251,80 @@ TEST_F(UIDrawingTest, TheFrameIsTheSameByteForByteWhateverTheNumberOfThreadsDraw
     }
 }
 
+// A painted texture drawn larger, smaller and mirrored follows each change of its pixels exactly
+// as a drawer that never saw it shows it, whether the change lies at an edge, spans the texture,
+// comes twice between frames or changes nothing.
+TEST_F(UIDrawingTest, APaintedTextureShowsEachChangeOfItsPixelsAsAFreshDrawerShowsIt) {
+    constexpr int kSide = 8;
+    auto texture = std::make_shared<engine::Texture2D>(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            texture->SetPixel(x, y, {static_cast<float>(x) / kSide, static_cast<float>(y) / kSide, 0.5f, 1.0f});
+    texture->Apply();
+    struct Shown {
+        float x, y, w, h;
+        bool mirrored;
+    };
+    for (const Shown& s : {Shown{10, 10, 300, 300, false}, Shown{320, 20, 37, 53, false}, Shown{330, 100, 5, 6, false},
+                           Shown{390, 200, 120, 90, true}}) {
+        RectTransform* rt = Ui("Picture", root, s.x, s.y, s.w, s.h);
+        if (s.mirrored) rt->transform()->SetLocalScale({-1.0f, 1.0f, 1.0f});
+        rt->gameObject()->AddComponent<engine::RawImage>()->SetTexture(texture);
+    }
+    struct Texel {
+        int x, y;
+        Color colour;
+    };
+    // Each list of texels is set and applied in turn before the next frame.
+    struct Change {
+        const char* what;
+        std::vector<std::vector<Texel>> applied;
+    };
+    const Color red{1, 0, 0, 1}, clear{0, 0, 0, 0}, blue{0, 0, 1, 1};
+    std::vector<Texel> row;
+    for (int x = 0; x < kSide; ++x) row.push_back({x, 3, blue});
+    const Change changes[] = {
+        {"a texel in the middle", {{{4, 4, red}}}},
+        {"the first corner", {{{0, 0, red}}}},
+        {"the last corner, made clear", {{{kSide - 1, kSide - 1, clear}}}},
+        {"a whole row", {row}},
+        {"nothing: the same colour again", {{{4, 4, red}}}},
+        {"two texels far apart", {{{1, 6, blue}, {6, 1, clear}}}},
+        {"twice before the next frame", {{{2, 2, red}}, {{5, 5, blue}}}},
+    };
+    off.Capture();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (const std::vector<Texel>& texels : change.applied) {
+            for (const Texel& t : texels) texture->SetPixel(t.x, t.y, t.colour);
+            texture->Apply();
+        }
+        const std::vector<std::uint8_t> kept = off.Capture().rgba;
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_TRUE(kept == fresh.Capture().rgba);
+    }
+}
+
+// Large art made to size or turned is sampled in bands of rows on the workers: the same bytes as
+// one thread sampling it all, upright, mirrored and turned.
+TEST_F(UIDrawingTest, LargeArtMadeToSizeOrTurnedIsTheSameByteForByteWhateverTheThreads) {
+    const auto sprite = engine::RenderAssets::LoadSprite("UI/Button_Green");
+    struct Piece {
+        float x, y, w, h, turn, scaleX;
+    };
+    for (const Piece& p : {Piece{10, 10, 350, 250, 0, 1}, Piece{390, 280, 300, 100, 0, -1},
+                           Piece{60, 200, 240, 150, 30, 1}, Piece{200, 120, 90, 400, -75, 1}}) {
+        RectTransform* rt = Ui("Art", root, p.x, p.y, p.w, p.h);
+        rt->transform()->SetLocalEulerAngles({0.0f, 0.0f, p.turn});
+        rt->transform()->SetLocalScale({p.scaleX, 1.0f, 1.0f});
+        Fill(rt, {1, 1, 1, 0.9f})->SetSprite(sprite);
+    }
+    std::vector<std::uint32_t> alone(static_cast<size_t>(Side) * Side, 0), shared = alone;
+    engine::FrameDrawer(0).Draw(engine::raster::Target{alone.data(), Side, Side, Side});
+    engine::FrameDrawer(3).Draw(engine::raster::Target{shared.data(), Side, Side, Side});
+    EXPECT_TRUE(alone == shared);
+}
+
 }  // namespace
 
 TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {

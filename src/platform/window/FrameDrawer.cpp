@@ -66,6 +66,9 @@ constexpr int TileSize = 64;
 // Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread.
 constexpr unsigned MostWorkers = 3;
 constexpr size_t TilesPerWorker = 8;
+// Pixels of a band of rows of a copy made to size, and the fewest bands shared among the workers.
+constexpr int BandPixels = 1024;
+constexpr size_t LeastBands = 8;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -280,9 +283,10 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // Calls job(0) ... job(n - 1), each once, and returns when all are done.
-    void Run(size_t n, const std::function<void(size_t)>& job) {
-        if (threads_.empty() || n < 2 * TilesPerWorker) {
+    // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
+    // jobs are done on the calling thread alone.
+    void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
+        if (threads_.empty() || n < std::max<size_t>(least, 2)) {
             for (size_t i = 0; i < n; ++i) job(i);
             return;
         }
@@ -362,6 +366,10 @@ struct FrameDrawer::Impl {
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
         std::map<std::array<int, 6>, SharedBitmap> turned;
+        // Painted textures: the copies made to size from the pixels before the last change, and
+        // the texels that changed, so a copy at one of those sizes redoes only what they reach.
+        std::unordered_map<std::uint64_t, SharedBitmap> before;
+        IRect changed;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -370,6 +378,33 @@ struct FrameDrawer::Impl {
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
             turned.clear();
+            before.clear();
+        }
+        // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
+        // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
+        void Repaint(const std::vector<std::uint8_t>& rgba, int w, int h) {
+            if (!Valid() || w != width || h != height) {
+                Set(rgba, w, h);
+                return;
+            }
+            auto fresh = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
+            const IRect r = Differing(*bitmap, *fresh);
+            if (r.Empty()) return;
+            bitmap = std::move(fresh);
+            before = std::move(sized);
+            sized.clear();
+            changed = r;
+            turned.clear();
+        }
+        // The smallest rectangle holding every pixel in which two pictures of one size differ.
+        static IRect Differing(const Bitmap& a, const Bitmap& b) {
+            int x0 = a.Width(), y0 = a.Height(), x1 = -1, y1 = -1;
+            for (int y = 0; y < a.Height(); ++y) {
+                const std::uint32_t *p = a.Row(y), *q = b.Row(y);
+                for (int x = 0; x < a.Width(); ++x)
+                    if (p[x] != q[x]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+            return x1 < 0 ? IRect{} : IRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
         }
     };
     // One copy or fill of the frame, as drawn: the frame is this list, and only where the list
@@ -496,7 +531,7 @@ struct FrameDrawer::Impl {
                     std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
-            c.Set(rgba, texture.width(), texture.height());
+            c.Repaint(rgba, texture.width(), texture.height());
             c.version = version;
         }
         c.used = frame;
@@ -514,6 +549,22 @@ struct FrameDrawer::Impl {
     }
 
     // ---- copies made to size ----
+
+    // Calls row(y) for every row of a copy w pixels wide and h high; a large copy's rows are
+    // shared out in bands among the workers, idle while the frame's list is made. Each row is
+    // worked out alone, so the pixels are the same either way.
+    template <class Row>
+    void EachBand(int w, int h, const Row& row) {
+        const int rows = std::max(1, BandPixels / std::max(1, w));
+        const size_t bands = static_cast<size_t>((h + rows - 1) / rows);
+        workers.Run(
+            bands,
+            [&](size_t band) {
+                const int y0 = static_cast<int>(band) * rows;
+                for (int y = y0; y < std::min(h, y0 + rows); ++y) row(y);
+            },
+            LeastBands);
+    }
 
     // A source position in 1/256 texels, rounded down (casts alone round towards zero).
     static int Fixed(float v) {
@@ -570,11 +621,31 @@ struct FrameDrawer::Impl {
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
         std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y) {
+        // A pixel reads the two texels from its position's down each way: made before the
+        // texture changed, it is the same unless one of those texels changed.
+        const auto reaches = [](int f, int size, int from, int count) {
+            const int a = std::clamp(f >> 8, 0, size - 1), b = std::clamp((f >> 8) + 1, 0, size - 1);
+            return b >= from && a < from + count;
+        };
+        const Bitmap* old = nullptr;
+        if (auto it = c.before.find(id); it != c.before.end() && border == 0) old = it->second.get();
+        std::vector<char> mendColumn(old != nullptr ? static_cast<size_t>(w) : 0);
+        for (size_t x = 0; x < mendColumn.size(); ++x)
+            mendColumn[x] = reaches(fxs[x], c.width, c.changed.x, c.changed.w) ? 1 : 0;
+        EachBand(w, h, [&](int y) {
             const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
             std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
-            for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
-        }
+            if (old == nullptr) {
+                for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
+                return;
+            }
+            std::memcpy(row, old->Row(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
+            if (!reaches(fy, c.height, c.changed.y, c.changed.h)) return;
+            for (int x = 0; x < w; ++x)
+                if (mendColumn[static_cast<size_t>(x)] != 0)
+                    row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
+        });
+        if (old != nullptr) c.before.erase(id);
         return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
             .first->second;
     }
@@ -667,7 +738,7 @@ struct FrameDrawer::Impl {
             if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
             std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
             const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
-            for (int y = 0; y < box.h; ++y)
+            EachBand(box.w, box.h, [&](int y) {
                 for (int x = 0; x < box.w; ++x) {
                     const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
                     const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
@@ -675,6 +746,7 @@ struct FrameDrawer::Impl {
                     out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
                         Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
                 }
+            });
             it = c.turned
                      .emplace(id,
                               std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
