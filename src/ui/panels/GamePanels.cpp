@@ -25,6 +25,7 @@
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
 #include "ui/panels/SettingsPopups.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
 
@@ -37,6 +38,26 @@ namespace T = PanelTemplate;
 
 namespace {
 
+constexpr WiredPart BoosterClick{&UIBooster::_clickHandler, "_clickHandler"};
+constexpr WiredPart BoosterAnimator{&UIBooster::_animator, "_animator"};
+constexpr WiredPart BoosterActivated{&UIBooster::m_PanelActivated, "m_PanelActivated"};
+constexpr WiredPart BoosterQuantityPanel{&UIBooster::_panelQuantity, "_panelQuantity"};
+constexpr WiredPart BoosterQuantity{&UIBooster::_labelQuantity, "_labelQuantity"};
+constexpr WiredPart BoosterPricePanel{&UIBooster::_panelPrice, "_panelPrice"};
+constexpr WiredPart BoosterPrice{&UIBooster::_labelPrice, "_labelPrice"};
+constexpr WiredPart BoosterLocked{&UIBooster::m_PanelLocked, "m_PanelLocked"};
+constexpr WiredPart BoosterUnlockLevel{&UIBooster::m_LabelLevelUnlock, "m_LabelLevelUnlock"};
+
+constexpr WiredPart GameAnimator{&UIPanelGame::m_Animator, "m_Animator"};
+constexpr WiredPart GameSetting{&UIPanelGame::m_BtnSetting, "m_BtnSetting"};
+constexpr WiredPart GameCoin{&UIPanelGame::m_PanelCoin, "m_PanelCoin"};
+constexpr WiredPart GameLevel{&UIPanelGame::m_LblLevel, "m_LblLevel"};
+constexpr WiredPart GameFrameDifficult{&UIPanelGame::m_FrameDifficult, "m_FrameDifficult"};
+constexpr WiredPart GameTutorialPanel{&UIPanelGame::m_PanelTutorial, "m_PanelTutorial"};
+constexpr WiredPart GameTutorial{&UIPanelGame::m_LabelTutorial, "m_LabelTutorial"};
+constexpr WiredPart GameWarning{&UIPanelGame::m_WarningHardLevel, "m_WarningHardLevel"};
+constexpr WiredPart GameWarningFrame{&UIPanelGame::m_SkeletalWarningFrame, "m_SkeletalWarningFrame"};
+constexpr WiredPart GameWarningSymbol{&UIPanelGame::m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol"};
 
 engine::Text* Label(RectTransform* parent, const std::string& name, engine::Vector2 anchor, engine::Vector2 size,
                     const std::string& text = {}) {
@@ -66,28 +87,28 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
     // Clear of the bottom edge and still under the tray's pots.
     RectTransform* rect = T::Rect(container, UIPanelGame::ButtonName(type), {x, 0.042f}, {180.0f, 104.0f});
     auto* booster = rect->gameObject()->AddComponent<UIBooster>();
-    booster->_clickHandler = T::Button<NiceButton>(T::Stretched(rect, "_clickHandler"), "UI/Game/Booster", "");
-    booster->_animator =
-        T::Animator(rect->gameObject(), {{booster->_collectedAnimation.c_str(), UIBooster::CollectedLength}});
+    BoosterClick.Set(booster, T::Button<NiceButton>(T::Stretched(rect, BoosterClick.name), "UI/Game/Booster", ""));
+    BoosterAnimator.Set(
+        booster, T::Animator(rect->gameObject(), {{booster->_collectedAnimation.c_str(), UIBooster::CollectedLength}}));
 
-    RectTransform* activated = T::Stretched(rect, "m_PanelActivated");
-    booster->m_PanelActivated = activated;
+    RectTransform* activated = T::Stretched(rect, BoosterActivated.name);
+    BoosterActivated.Set(booster, activated);
     Decoration(T::Rect(activated, "Icon", {0.5f, 0.6f}, {70.0f, 70.0f}), BoosterIcon(type));
-    RectTransform* quantity = T::Rect(activated, "_panelQuantity", {0.9f, 0.88f}, {50.0f, 50.0f});
+    RectTransform* quantity = T::Rect(activated, BoosterQuantityPanel.name, {0.9f, 0.88f}, {50.0f, 50.0f});
     Decoration(quantity, "UI/Game/Badge", {0.85f, 0.2f, 0.2f, 1.0f});
-    booster->_panelQuantity = quantity->gameObject();
-    booster->_labelQuantity = T::Text(T::Stretched(quantity, "_labelQuantity"));
-    RectTransform* price = T::Rect(activated, "_panelPrice", {0.5f, 0.12f}, {130.0f, 40.0f});
+    BoosterQuantityPanel.Set(booster, quantity->gameObject());
+    BoosterQuantity.Set(booster, T::Text(T::Stretched(quantity, BoosterQuantity.name)));
+    RectTransform* price = T::Rect(activated, BoosterPricePanel.name, {0.5f, 0.12f}, {130.0f, 40.0f});
     Decoration(price, "UI/Game/PriceBadge", {0.15f, 0.55f, 0.2f, 1.0f});
-    booster->_panelPrice = price->gameObject();
-    booster->_labelPrice = T::Text(T::Stretched(price, "_labelPrice"));
+    BoosterPricePanel.Set(booster, price->gameObject());
+    BoosterPrice.Set(booster, T::Text(T::Stretched(price, BoosterPrice.name)));
 
-    RectTransform* locked = T::Stretched(rect, "m_PanelLocked");
-    booster->m_PanelLocked = locked;
+    RectTransform* locked = T::Stretched(rect, BoosterLocked.name);
+    BoosterLocked.Set(booster, locked);
     Decoration(T::Rect(locked, "Lock", {0.5f, 0.62f}, {56.0f, 56.0f}), "UI/Game/Lock");
-    booster->m_LabelLevelUnlock = Label(locked, "m_LabelLevelUnlock", {0.5f, 0.16f}, {170.0f, 40.0f});
     // Small enough that "Level 10" keeps to one line on a narrow stage too.
-    booster->m_LabelLevelUnlock->SetFontSize(30.0f);
+    BoosterUnlockLevel.Set(booster, Label(locked, BoosterUnlockLevel.name, {0.5f, 0.16f}, {170.0f, 40.0f}))
+        ->SetFontSize(30.0f);
     locked->gameObject()->SetActive(false);
     return booster;
 }
@@ -97,15 +118,8 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
 // ---- A booster's button ----
 
 void UIBooster::Awake() {
-    engine::RequireWired(this, _clickHandler, "_clickHandler");
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, m_PanelActivated, "m_PanelActivated");
-    engine::RequireWired(this, _panelQuantity, "_panelQuantity");
-    engine::RequireWired(this, _labelQuantity, "_labelQuantity");
-    engine::RequireWired(this, _panelPrice, "_panelPrice");
-    engine::RequireWired(this, _labelPrice, "_labelPrice");
-    engine::RequireWired(this, m_PanelLocked, "m_PanelLocked");
-    engine::RequireWired(this, m_LabelLevelUnlock, "m_LabelLevelUnlock");
+    RequireWired(this, BoosterClick, BoosterAnimator, BoosterActivated, BoosterQuantityPanel, BoosterQuantity,
+                 BoosterPricePanel, BoosterPrice, BoosterLocked, BoosterUnlockLevel);
 }
 
 void UIBooster::Init(BoosterType boosterType) {
@@ -161,24 +175,23 @@ std::string UIPanelGame::ButtonName(BoosterType type) {
 void UIPanelGame::BuildTemplate(GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelGame>();
-    panel->m_Animator = T::Animator(container->gameObject(), {{ShowState, ShowLength}});
-    PopupParts::FadeWithState(panel->m_Animator, ShowState,
-                              container->gameObject()->GetComponent<engine::CanvasGroup>());
+    PopupParts::FadeWithState(GameAnimator.Set(panel, T::Animator(container->gameObject(), {{ShowState, ShowLength}})),
+                              ShowState, container->gameObject()->GetComponent<engine::CanvasGroup>());
 
-    RectTransform* frame = T::Stretched(container, "m_FrameDifficult");
+    RectTransform* frame = T::Stretched(container, GameFrameDifficult.name);
     Decoration(frame, "UI/Game/FrameDifficult", {0.9f, 0.15f, 0.15f, 0.35f});
-    panel->m_FrameDifficult = frame->gameObject();
-    panel->m_FrameDifficult->SetActive(false);
+    GameFrameDifficult.Set(panel, frame->gameObject())->SetActive(false);
 
     // Under the coin counter: the top middle is the picture's.
-    panel->m_LblLevel = Label(container, "m_LblLevel", {0.17f, 0.9f}, {320.0f, 80.0f});
-    panel->m_BtnSetting = T::Button<NiceButton>(T::Rect(container, "m_BtnSetting", {0.91f, 0.955f}, {130.0f, 130.0f}),
-                                                "UI/Button/Pause", "II");
-    panel->m_PanelCoin = UICurrency::Create(container, "m_PanelCoin", CurrencyType::Coin, {0.17f, 0.955f});
+    GameLevel.Set(panel, Label(container, GameLevel.name, {0.17f, 0.9f}, {320.0f, 80.0f}));
+    GameSetting.Set(panel,
+                    T::Button<NiceButton>(T::Rect(container, GameSetting.name, {0.91f, 0.955f}, {130.0f, 130.0f}),
+                                          "UI/Button/Pause", "II"));
+    GameCoin.Set(panel, UICurrency::Create(container, GameCoin.name, CurrencyType::Coin, {0.17f, 0.955f}));
 
-    RectTransform* tutorial = T::Rect(container, "m_PanelTutorial", {0.5f, 0.62f}, {900.0f, 120.0f});
-    panel->m_PanelTutorial = tutorial;
-    panel->m_LabelTutorial = T::Text(T::Stretched(tutorial, "m_LabelTutorial"));
+    RectTransform* tutorial = T::Rect(container, GameTutorialPanel.name, {0.5f, 0.62f}, {900.0f, 120.0f});
+    GameTutorialPanel.Set(panel, tutorial);
+    GameTutorial.Set(panel, T::Text(T::Stretched(tutorial, GameTutorial.name)));
     tutorial->gameObject()->SetActive(false);
 
     panel->m_BoosterUndo = BuildBooster(container, BoosterType::UNDO, 0.2f);
@@ -186,32 +199,22 @@ void UIPanelGame::BuildTemplate(GameObject& root) {
     panel->m_BoosterShuffle = BuildBooster(container, BoosterType::SHUFFLE, 0.6f);
     panel->m_BoosterMagnet = BuildBooster(container, BoosterType::MAGNET, 0.8f);
 
-    RectTransform* warning = T::Stretched(container, "m_WarningHardLevel");
-    panel->m_WarningHardLevel = Decoration(warning, "UI/Game/Warning", {0.6f, 0.0f, 0.0f, 0.0f});
+    RectTransform* warning = T::Stretched(container, GameWarning.name);
+    GameWarning.Set(panel, Decoration(warning, "UI/Game/Warning", {0.6f, 0.0f, 0.0f, 0.0f}));
     warning->gameObject()->SetActive(false);
-    for (auto [field, name] : {std::pair{&panel->m_SkeletalWarningFrame, "m_SkeletalWarningFrame"},
-                               std::pair{&panel->m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol"}}) {
-        auto* skeleton = T::Rect(container, name, {0.5f, 0.5f}, {900.0f, 500.0f})
-                             ->gameObject()
-                             ->AddComponent<engine::SkeletonGraphic>();
+    for (const auto& part : {GameWarningFrame, GameWarningSymbol}) {
+        auto* skeleton = part.Set(panel, T::Rect(container, part.name, {0.5f, 0.5f}, {900.0f, 500.0f})
+                                             ->gameObject()
+                                             ->AddComponent<engine::SkeletonGraphic>());
         skeleton->AddAnimation("Show", WarningShowLength);
         skeleton->AddAnimation("end", WarningEndLength);
-        *field = skeleton;
     }
 }
 
 void UIPanelGame::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, m_Animator, "m_Animator");
-    engine::RequireWired(this, m_BtnSetting, "m_BtnSetting");
-    engine::RequireWired(this, m_PanelCoin, "m_PanelCoin");
-    engine::RequireWired(this, m_LblLevel, "m_LblLevel");
-    engine::RequireWired(this, m_FrameDifficult, "m_FrameDifficult");
-    engine::RequireWired(this, m_PanelTutorial, "m_PanelTutorial");
-    engine::RequireWired(this, m_LabelTutorial, "m_LabelTutorial");
-    engine::RequireWired(this, m_WarningHardLevel, "m_WarningHardLevel");
-    engine::RequireWired(this, m_SkeletalWarningFrame, "m_SkeletalWarningFrame");
-    engine::RequireWired(this, m_SkeletalWarningSymbol, "m_SkeletalWarningSymbol");
+    RequireWired(this, GameAnimator, GameSetting, GameCoin, GameLevel, GameFrameDifficult, GameTutorialPanel,
+                 GameTutorial, GameWarning, GameWarningFrame, GameWarningSymbol);
     for (BoosterType type : AllBoosterTypes) engine::RequireWired(this, Booster(type), ButtonName(type));
     using namespace Kestro::Services;
     BehaviourEventBusExtensions::EventSubscribe<BoosterChangedEvent>(
