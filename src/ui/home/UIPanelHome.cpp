@@ -18,6 +18,7 @@
 #include "ui/home/MapViewUI.h"
 #include "ui/navigation/UINavigationPages.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/reward/UIBaseRewardTarget.h"
 #include "ui/widgets/NiceButton.h"
 #include "ui/widgets/UICurrency.h"
@@ -26,6 +27,28 @@ namespace Kestro::UI {
 
 namespace T = PanelTemplate;
 using Listener = engine::Delegate<void()>;
+
+namespace {
+
+constexpr WiredPart HomeBattle{&UIPanelHome::battleButton, "battleButton"};
+constexpr WiredPart HomeLevel{&UIPanelHome::levelText, "levelText"};
+constexpr WiredPart HomeLuckySpin{&UIPanelHome::luckySpinButton, "luckySpinButton"};
+constexpr WiredPart HomeSpinStatus{&UIPanelHome::textStatus, "textStatus"};
+constexpr WiredPart HomeDailyTarget{&UIPanelHome::luckyDailyTarget, "luckyDailyTarget"};
+constexpr WiredPart HomeDailyTargetStatus{&UIPanelHome::textDailyTargetStatus, "textDailyTargetStatus"};
+constexpr WiredPart HomeShop{&UIPanelHome::shopButton, "shopButton"};
+constexpr WiredPart HomeSetting{&UIPanelHome::buttonSetting, "buttonSetting"};
+constexpr WiredPart HomeMap{&UIPanelHome::mapViewUI, "mapViewUI"};
+constexpr WiredPart HomeLeft{&UIPanelHome::leftBuildingBtn, "leftBuildingBtn"};
+constexpr WiredPart HomeRight{&UIPanelHome::rightBuildingBtn, "rightBuildingBtn"};
+constexpr WiredPart HomeDailyGift{&UIPanelHome::dailyGiftBtn, "dailyGiftBtn"};
+constexpr WiredPart HomeCoin{&UIPanelHome::coinCurrency, "coinCurrency"};
+constexpr WiredPart HomeGem{&UIPanelHome::gemCurrency, "gemCurrency"};
+constexpr WiredPart HomeSpinTicket{&UIPanelHome::spinTicketCurrency, "spinTicketCurrency"};
+
+constexpr WiredPart PagerNavigation{&UIPanelHome_Navigation::_navigation, "_navigation"};
+
+}  // namespace
 
 bool ShowIfRegistered(const std::string& id, bool asPopup) {
     if (Core::UI().FindPanel(id) == nullptr) {
@@ -53,23 +76,25 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
         return T::Button<NiceButton>(T::Rect(container, name, anchor, size), sprite, label);
     };
 
-    panel->coinCurrency = UICurrency::Create(container, "coinCurrency", CurrencyType::Coin, {0.2f, 0.955f});
-    panel->gemCurrency = UICurrency::Create(container, "gemCurrency", CurrencyType::Gem, {0.5f, 0.955f});
-    panel->spinTicketCurrency =
-        UICurrency::Create(container, "spinTicketCurrency", CurrencyType::SpinTicket, {0.8f, 0.955f});
+    HomeCoin.Set(panel, UICurrency::Create(container, HomeCoin.name, CurrencyType::Coin, {0.2f, 0.955f}));
+    HomeGem.Set(panel, UICurrency::Create(container, HomeGem.name, CurrencyType::Gem, {0.5f, 0.955f}));
+    HomeSpinTicket.Set(panel,
+                       UICurrency::Create(container, HomeSpinTicket.name, CurrencyType::SpinTicket, {0.8f, 0.955f}));
     // The currency bar shows these amounts along the same top edge; two rows would only repeat.
     for (UICurrency* counter : {panel->coinCurrency, panel->gemCurrency, panel->spinTicketCurrency})
         counter->gameObject()->SetActive(false);
-    panel->buttonSetting = button("buttonSetting", {0.9f, 0.88f}, {130.0f, 130.0f}, "UI/Button/Settings", "");
+    HomeSetting.Set(panel, button(HomeSetting.name, {0.9f, 0.88f}, {130.0f, 130.0f}, "UI/Button/Settings", ""));
 
-    panel->luckySpinButton = button("luckySpinButton", {0.13f, 0.72f}, {220.0f, 220.0f}, "UI/Button/LuckySpin", "");
-    panel->textStatus = T::Text(
-        T::Rect(panel->luckySpinButton->gameObject()->transform(), "textStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
-    panel->luckyDailyTarget = button("luckyDailyTarget", {0.13f, 0.57f}, {220.0f, 220.0f}, "UI/Button/DailyTarget", "");
-    panel->textDailyTargetStatus = T::Text(T::Rect(panel->luckyDailyTarget->gameObject()->transform(),
-                                                   "textDailyTargetStatus", {0.5f, -0.1f}, {260.0f, 70.0f}));
-    panel->dailyGiftBtn = nice("dailyGiftBtn", {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift");
-    panel->shopButton = button("shopButton", {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop");
+    HomeLuckySpin.Set(panel, button(HomeLuckySpin.name, {0.13f, 0.72f}, {220.0f, 220.0f}, "UI/Button/LuckySpin", ""));
+    HomeSpinStatus.Set(panel, T::Text(T::Rect(panel->luckySpinButton->gameObject()->transform(), HomeSpinStatus.name,
+                                              {0.5f, -0.1f}, {260.0f, 70.0f})));
+    HomeDailyTarget.Set(panel,
+                        button(HomeDailyTarget.name, {0.13f, 0.57f}, {220.0f, 220.0f}, "UI/Button/DailyTarget", ""));
+    HomeDailyTargetStatus.Set(panel, T::Text(T::Rect(panel->luckyDailyTarget->gameObject()->transform(),
+                                                     HomeDailyTargetStatus.name, {0.5f, -0.1f}, {260.0f, 70.0f})));
+    HomeDailyGift.Set(panel,
+                      nice(HomeDailyGift.name, {0.87f, 0.72f}, {220.0f, 220.0f}, "UI/Button/DailyGift", "Daily Gift"));
+    HomeShop.Set(panel, button(HomeShop.name, {0.87f, 0.57f}, {220.0f, 220.0f}, "UI/Button/Shop", "Shop"));
     // Captions under the pictures, as the left column's are, so they hide no part of the icon; one
     // size for all four, small enough that "Unlock Lv.10" keeps to one line.
     std::vector<engine::Text*> captions{panel->textStatus, panel->textDailyTargetStatus};
@@ -84,35 +109,22 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
     }
     for (engine::Text* caption : captions) caption->SetFontSize(30.0f);
 
-    panel->leftBuildingBtn = nice("leftBuildingBtn", {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<");
-    panel->rightBuildingBtn = nice("rightBuildingBtn", {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">");
+    HomeLeft.Set(panel, nice(HomeLeft.name, {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<"));
+    HomeRight.Set(panel, nice(HomeRight.name, {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">"));
 
-    panel->mapViewUI = MapViewUI::Build(container);
+    HomeMap.Set(panel, MapViewUI::Build(container));
 
-    panel->battleButton = button("battleButton", {0.5f, 0.14f}, {560.0f, 200.0f}, "UI/Button/Green", "");
-    panel->levelText =
-        T::Text(T::Rect(panel->battleButton->gameObject()->transform(), "levelText", {0.5f, 0.5f}, {500.0f, 120.0f}));
+    HomeBattle.Set(panel, button(HomeBattle.name, {0.5f, 0.14f}, {560.0f, 200.0f}, "UI/Button/Green", ""));
+    HomeLevel.Set(panel, T::Text(T::Rect(panel->battleButton->gameObject()->transform(), HomeLevel.name, {0.5f, 0.5f},
+                                         {500.0f, 120.0f})));
     // Booster rewards land on the play button.
     panel->battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
 }
 
 void UIPanelHome::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, battleButton, "battleButton");
-    engine::RequireWired(this, levelText, "levelText");
-    engine::RequireWired(this, luckySpinButton, "luckySpinButton");
-    engine::RequireWired(this, textStatus, "textStatus");
-    engine::RequireWired(this, luckyDailyTarget, "luckyDailyTarget");
-    engine::RequireWired(this, textDailyTargetStatus, "textDailyTargetStatus");
-    engine::RequireWired(this, shopButton, "shopButton");
-    engine::RequireWired(this, buttonSetting, "buttonSetting");
-    engine::RequireWired(this, mapViewUI, "mapViewUI");
-    engine::RequireWired(this, leftBuildingBtn, "leftBuildingBtn");
-    engine::RequireWired(this, rightBuildingBtn, "rightBuildingBtn");
-    engine::RequireWired(this, dailyGiftBtn, "dailyGiftBtn");
-    engine::RequireWired(this, coinCurrency, "coinCurrency");
-    engine::RequireWired(this, gemCurrency, "gemCurrency");
-    engine::RequireWired(this, spinTicketCurrency, "spinTicketCurrency");
+    RequireWired(this, HomeBattle, HomeLevel, HomeLuckySpin, HomeSpinStatus, HomeDailyTarget, HomeDailyTargetStatus,
+                 HomeShop, HomeSetting, HomeMap, HomeLeft, HomeRight, HomeDailyGift, HomeCoin, HomeGem, HomeSpinTicket);
 }
 
 void UIPanelHome::OnBeforeFocus() {
@@ -216,12 +228,12 @@ IRewardTarget* UIPanelHome::GetRewardTarget(BoosterType) {
 void UIPanelHome_Navigation::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelHome_Navigation>();
-    panel->_navigation = Navigation::BuildPager(container);
+    PagerNavigation.Set(panel, Navigation::BuildPager(container));
 }
 
 void UIPanelHome_Navigation::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, _navigation, "_navigation");
+    RequireWired(this, PagerNavigation);
 }
 
 void UIPanelHome_Navigation::OnBeforeFocus() { _navigation->Init(this); }
