@@ -24,6 +24,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/rewards/UIPanelCongratulation.h"
 #include "ui/widgets/NiceButton.h"
 
@@ -33,9 +34,22 @@ using engine::RectTransform;
 using engine::Vector2;
 using Kestro::Extensions::ScrollGlide;
 using Kestro::Extensions::ScrollViewExtensions;
+using Kestro::UI::WiredPart;
 namespace T = Kestro::UI::PanelTemplate;
 
 namespace {
+
+constexpr WiredPart ShopScroll{&UIPanelShop::_scrollRect, "_scrollRect"};
+constexpr WiredPart ShopAnimator{&UIPanelShop::_animator, "_animator"};
+constexpr WiredPart ShopFreeCoin{&UIPanelShop::_itemFreeCoin, "_itemFreeCoin"};
+constexpr WiredPart ShopGemContainer{&UIPanelShop::_gemContainer, "_gemContainer"};
+constexpr WiredPart ShopGemPrefab{&UIPanelShop::_gemItemPrefab, "_gemItemPrefab"};
+constexpr WiredPart ShopGemTitle{&UIPanelShop::_gemTitleRectTransform, "_gemTitleRectTransform"};
+constexpr WiredPart ShopCoinContainer{&UIPanelShop::_coinContainer, "_coinContainer"};
+constexpr WiredPart ShopCoinPrefab{&UIPanelShop::_coinItemPrefab, "_coinItemPrefab"};
+constexpr WiredPart ShopCoinTitle{&UIPanelShop::_coinTitleRectTransform, "_coinTitleRectTransform"};
+constexpr WiredPart ShopClose{&UIPanelShop::_closeButton, "_closeButton"};
+constexpr WiredPart ShopCoin{&UIPanelShop::_coinCurrency, "_coinCurrency"};
 
 constexpr float ContentWidth = 1000.0f;
 constexpr float BundleHeight = 430.0f;
@@ -110,19 +124,19 @@ void UIPanelShop::BuildPackTemplate(engine::GameObject& root) {
 void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelShop>();
-    panel->_animator = T::Animator(container->gameObject(), {{"PanelShop_FadeIn", ShowLength}});
+    ShopAnimator.Set(panel, T::Animator(container->gameObject(), {{"PanelShop_FadeIn", ShowLength}}));
     T::Image(T::Stretched(container, "Background"), "UI/Shop/Backdrop", {0.99f, 0.95f, 0.86f, 1.0f});
 
     RectTransform* header = T::Rect(container, "Header", {0.5f, 1.0f}, {1080.0f, 180.0f});
     header->SetAnchoredPosition({0.0f, -90.0f});
     T::Heading(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Shop");
-    panel->_closeButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(header, "_closeButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X");
-    panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
+    ShopClose.Set(panel, T::Button<Kestro::UI::NiceButton>(
+                             T::Rect(header, ShopClose.name, {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "X"));
     // The add button of the shop's own counter scrolls to its section.
-    panel->_coinCurrency->onClick = [panel](CurrencyType type) { panel->OnCurrencySelected(type); };
+    ShopCoin.Set(panel, Kestro::UI::UICurrency::Create(header, ShopCoin.name, CurrencyType::Coin, {0.8f, 0.5f}))
+        ->onClick = [panel](CurrencyType type) { panel->OnCurrencySelected(type); };
 
-    RectTransform* view = T::Stretched(container, "_scrollRect");
+    RectTransform* view = T::Stretched(container, ShopScroll.name);
     view->SetAnchorMax({1.0f, 1.0f});
     view->SetSizeDelta({0.0f, -180.0f});
     view->SetAnchoredPosition({0.0f, -90.0f});
@@ -131,8 +145,7 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
     content->SetAnchorMax({1.0f, 1.0f});
     content->SetPivot({0.5f, 1.0f});
     view->gameObject()->AddComponent<engine::RectMask2D>();  // the cards never reach the header
-    panel->_scrollRect = view->gameObject()->AddComponent<engine::ScrollRect>();
-    panel->_scrollRect->SetContent(content);
+    ShopScroll.Set(panel, view->gameObject()->AddComponent<engine::ScrollRect>())->SetContent(content);
     panel->_scrollRect->SetHorizontal(false);
 
     float top = Gap;
@@ -143,42 +156,31 @@ void UIPanelShop::BuildTemplate(engine::GameObject& root) {
         top += BundleHeight + Gap;
     }
     RectTransform* free = Row(content, "FreeCoin", top, {ContentWidth, FreeCoinHeight});
-    panel->_itemFreeCoin = OfferTile(free, {0.15f, 0.6f}, {170.0f, 170.0f}, {0.84f, 0.5f});
+    ShopFreeCoin.Set(panel, OfferTile(free, {0.15f, 0.6f}, {170.0f, 170.0f}, {0.84f, 0.5f}));
     T::Text(T::Rect(free, "Caption", {0.47f, 0.5f}, {440.0f, 90.0f}), "Watch a video for free coins");
     top += FreeCoinHeight + Gap;
 
-    panel->_coinTitleRectTransform = Row(content, "_coinTitleRectTransform", top, {ContentWidth, TitleHeight});
-    T::Heading(panel->_coinTitleRectTransform, "Coins");
+    T::Heading(ShopCoinTitle.Set(panel, Row(content, ShopCoinTitle.name, top, {ContentWidth, TitleHeight})), "Coins");
     top += TitleHeight;
     const float packRows = 1.0f;
     const float coinHeight = packRows * PackSize.y;
-    panel->_coinContainer = Row(content, "_coinContainer", top, {ContentWidth, coinHeight});
+    ShopCoinContainer.Set(panel, Row(content, ShopCoinContainer.name, top, {ContentWidth, coinHeight}));
     top += coinHeight + Gap;
-    panel->_coinItemPrefab = engine::Resources::LoadTemplate(CoinItemPath);
+    ShopCoinPrefab.Set(panel, engine::Resources::LoadTemplate(CoinItemPath));
 
     // The gem section is kept for the navigation page's layout; this panel fills none of it.
     RectTransform* gems = Row(content, "Gems", top, {ContentWidth, TitleHeight + PackSize.y});
-    panel->_gemTitleRectTransform = Row(gems, "_gemTitleRectTransform", 0.0f, {ContentWidth, TitleHeight});
-    T::Heading(panel->_gemTitleRectTransform, "Gems");
-    panel->_gemContainer = Row(gems, "_gemContainer", TitleHeight, {ContentWidth, PackSize.y});
-    panel->_gemItemPrefab = engine::Resources::LoadTemplate(GemItemPath);
+    T::Heading(ShopGemTitle.Set(panel, Row(gems, ShopGemTitle.name, 0.0f, {ContentWidth, TitleHeight})), "Gems");
+    ShopGemContainer.Set(panel, Row(gems, ShopGemContainer.name, TitleHeight, {ContentWidth, PackSize.y}));
+    ShopGemPrefab.Set(panel, engine::Resources::LoadTemplate(GemItemPath));
     gems->gameObject()->SetActive(false);
     content->SetSizeDelta({0.0f, top});
 }
 
 void UIPanelShop::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, _scrollRect, "_scrollRect");
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _itemFreeCoin, "_itemFreeCoin");
-    engine::RequireWired(this, _gemContainer, "_gemContainer");
-    engine::RequireWired(this, _gemItemPrefab, "_gemItemPrefab");
-    engine::RequireWired(this, _gemTitleRectTransform, "_gemTitleRectTransform");
-    engine::RequireWired(this, _coinContainer, "_coinContainer");
-    engine::RequireWired(this, _coinItemPrefab, "_coinItemPrefab");
-    engine::RequireWired(this, _coinTitleRectTransform, "_coinTitleRectTransform");
-    engine::RequireWired(this, _closeButton, "_closeButton");
-    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
+    Kestro::UI::RequireWired(this, ShopScroll, ShopAnimator, ShopFreeCoin, ShopGemContainer, ShopGemPrefab,
+                             ShopGemTitle, ShopCoinContainer, ShopCoinPrefab, ShopCoinTitle, ShopClose, ShopCoin);
     for (UIShopItem* bundle : _bundleItems) engine::RequireWired(this, bundle, "_bundleItems");
     _shopDefinition = &Core::Definition().Shop();
     SetupBundles();

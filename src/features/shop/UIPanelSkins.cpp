@@ -21,6 +21,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "ui/panels/PanelTemplate.h"
 #include "ui/panels/PopupParts.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::Shop::UI {
@@ -30,9 +31,30 @@ using engine::Vector2;
 using Kestro::Extensions::AnimatorExtension;
 using Kestro::Extensions::ScrollGlide;
 using Kestro::Extensions::ScrollViewExtensions;
+using Kestro::UI::WiredPart;
 namespace T = Kestro::UI::PanelTemplate;
 
 namespace {
+
+constexpr WiredPart TileButton{&UISkinItem::_button, "_button"};
+constexpr WiredPart TileEquipped{&UISkinItem::_panelEquipped, "_panelEquipped"};
+constexpr WiredPart TileLock{&UISkinItem::_panelLock, "_panelLock"};
+constexpr WiredPart TileOwned{&UISkinItem::_panelOwned, "_panelOwned"};
+constexpr WiredPart TileIcon{&UISkinItem::_icon, "_icon"};
+constexpr WiredPart TileSelection{&UISkinItem::_selection, "_selection"};
+constexpr WiredPart TileNotice{&UISkinItem::_notice, "_notice"};
+
+constexpr WiredPart SkinsAnimator{&UIPanelSkins::_animator, "_animator"};
+constexpr WiredPart SkinsBack{&UIPanelSkins::_backButton, "_backButton"};
+constexpr WiredPart SkinsPager{&UIPanelSkins::_scrollSnap, "_scrollSnap"};
+constexpr WiredPart SkinsRandomPanel{&UIPanelSkins::_panelRandom, "_panelRandom"};
+constexpr WiredPart SkinsRandom{&UIPanelSkins::_buyRandomButton, "_buyRandomButton"};
+constexpr WiredPart SkinsEquipPanel{&UIPanelSkins::_panelEquip, "_panelEquip"};
+constexpr WiredPart SkinsEquip{&UIPanelSkins::_equipButton, "_equipButton"};
+constexpr WiredPart SkinsThumbnail{&UIPanelSkins::_backgroundThumbnail, "_backgroundThumbnail"};
+constexpr WiredPart SkinsItemPrefab{&UIPanelSkins::_itemPrefab, "_itemPrefab"};
+constexpr WiredPart SkinsThemePrefab{&UIPanelSkins::_itemThemePrefab, "_itemThemePrefab"};
+constexpr WiredPart SkinsCoin{&UIPanelSkins::_coinCurrency, "_coinCurrency"};
 
 constexpr float PageWidth = 1080.0f;
 constexpr Vector2 TileSize{280.0f, 280.0f};
@@ -80,19 +102,18 @@ void BuildTile(engine::GameObject& root, Vector2 iconSize) {
     rect->SetSizeDelta(TileSize);
     auto* item = root.AddComponent<UISkinItem>();
     T::Image(rect, "UI/Skins/Tile");
-    item->_button = root.AddComponent<engine::Button>();
-    item->_icon = T::Image(T::Rect(rect, "_icon", {0.5f, 0.55f}, iconSize), "");
-    item->_icon->SetRaycastTarget(false);
-    item->_panelOwned = Overlay(rect, "_panelOwned", "UI/Backdrop", "", {1.0f, 1.0f, 1.0f, 0.0f});
-    item->_panelLock = Overlay(rect, "_panelLock", "UI/Backdrop", "Locked", {0.0f, 0.0f, 0.0f, 0.35f});
-    item->_panelEquipped = Overlay(rect, "_panelEquipped", "UI/Backdrop", "In use", {0.2f, 0.6f, 0.3f, 0.35f});
-    item->_selection = T::Image(T::Stretched(rect, "_selection"), "UI/Skins/Selection", {1.0f, 0.8f, 0.2f, 0.5f});
-    item->_selection->SetRaycastTarget(false);
-    item->_selection->SetEnabled(false);
-    RectTransform* notice = T::Rect(rect, "_notice", {0.88f, 0.88f}, {50.0f, 50.0f});
+    TileButton.Set(item, root.AddComponent<engine::Button>());
+    TileIcon.Set(item, T::Image(T::Rect(rect, TileIcon.name, {0.5f, 0.55f}, iconSize), ""))->SetRaycastTarget(false);
+    TileOwned.Set(item, Overlay(rect, TileOwned.name, "UI/Backdrop", "", {1.0f, 1.0f, 1.0f, 0.0f}));
+    TileLock.Set(item, Overlay(rect, TileLock.name, "UI/Backdrop", "Locked", {0.0f, 0.0f, 0.0f, 0.35f}));
+    TileEquipped.Set(item, Overlay(rect, TileEquipped.name, "UI/Backdrop", "In use", {0.2f, 0.6f, 0.3f, 0.35f}));
+    engine::Image* selection = TileSelection.Set(
+        item, T::Image(T::Stretched(rect, TileSelection.name), "UI/Skins/Selection", {1.0f, 0.8f, 0.2f, 0.5f}));
+    selection->SetRaycastTarget(false);
+    selection->SetEnabled(false);
+    RectTransform* notice = T::Rect(rect, TileNotice.name, {0.88f, 0.88f}, {50.0f, 50.0f});
     T::Image(notice, "UI/Icon/Notice", {0.9f, 0.2f, 0.2f, 1.0f})->SetRaycastTarget(false);
-    item->_notice = notice->gameObject();
-    item->_notice->SetActive(false);
+    TileNotice.Set(item, notice->gameObject())->SetActive(false);
 }
 
 void Glide(engine::ScrollRect* scroll, RectTransform* item, float speed, bool animating) {
@@ -119,13 +140,7 @@ RectTransform* RectOf(UISkinItem* item) { return item ? dynamic_cast<RectTransfo
 bool UISkinItem::IsSelected() const { return _selection->Enabled(); }
 
 void UISkinItem::Init(::SkinType skinType, int id, Clicked onClicked) {
-    engine::RequireWired(this, _button, "_button");
-    engine::RequireWired(this, _panelEquipped, "_panelEquipped");
-    engine::RequireWired(this, _panelLock, "_panelLock");
-    engine::RequireWired(this, _panelOwned, "_panelOwned");
-    engine::RequireWired(this, _icon, "_icon");
-    engine::RequireWired(this, _selection, "_selection");
-    engine::RequireWired(this, _notice, "_notice");
+    Kestro::UI::RequireWired(this, TileButton, TileEquipped, TileLock, TileOwned, TileIcon, TileSelection, TileNotice);
     skinType_ = skinType;
     id_ = id;
     _onClicked = std::move(onClicked);
@@ -256,25 +271,23 @@ void UIPanelSkins::BuildThemeItemTemplate(engine::GameObject& root) { BuildTile(
 void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
     RectTransform* container = T::Root(root);
     auto* panel = root.AddComponent<UIPanelSkins>();
-    panel->_animator = T::Animator(container->gameObject(), {{"UIFadeIn", ShowLength}});
+    SkinsAnimator.Set(panel, T::Animator(container->gameObject(), {{"UIFadeIn", ShowLength}}));
     T::Image(T::Stretched(container, "Background"), "UI/Skins/Backdrop", {0.93f, 0.97f, 0.9f, 1.0f});
     RectTransform* main = T::Stretched(container, "PanelMain");
 
     // The preview: the theme's background with the selected skin over it.
     RectTransform* preview = T::Rect(main, "Preview", {0.5f, 0.69f}, {1000.0f, 460.0f});
-    panel->_backgroundThumbnailRectTransform =
-        T::Rect(preview, "_backgroundThumbnail", {0.5f, 0.5f}, {1000.0f, 460.0f});
-    panel->_backgroundThumbnail = T::Image(panel->_backgroundThumbnailRectTransform, "");
-    panel->_backgroundThumbnail->SetRaycastTarget(false);
+    panel->_backgroundThumbnailRectTransform = T::Rect(preview, SkinsThumbnail.name, {0.5f, 0.5f}, {1000.0f, 460.0f});
+    SkinsThumbnail.Set(panel, T::Image(panel->_backgroundThumbnailRectTransform, ""))->SetRaycastTarget(false);
     panel->_previewImage = T::Image(T::Rect(preview, "_previewRenderImage", {0.5f, 0.5f}, {300.0f, 300.0f}), "");
     panel->_previewImage->SetRaycastTarget(false);
 
     RectTransform* header = T::Rect(main, "Header", {0.5f, 1.0f}, {1080.0f, 160.0f});
     header->SetAnchoredPosition({0.0f, -80.0f});
     T::Heading(T::Rect(header, "Title", {0.5f, 0.5f}, {400.0f, 100.0f}), "Skins");
-    panel->_backButton = T::Button<Kestro::UI::NiceButton>(
-        T::Rect(header, "_backButton", {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<");
-    panel->_coinCurrency = Kestro::UI::UICurrency::Create(header, "_coinCurrency", CurrencyType::Coin, {0.8f, 0.5f});
+    SkinsBack.Set(panel, T::Button<Kestro::UI::NiceButton>(
+                             T::Rect(header, SkinsBack.name, {0.08f, 0.5f}, {120.0f, 120.0f}), "UI/Button/Close", "<"));
+    SkinsCoin.Set(panel, Kestro::UI::UICurrency::Create(header, SkinsCoin.name, CurrencyType::Coin, {0.8f, 0.5f}));
 
     RectTransform* tabBar = T::Rect(main, "TabBar", {0.5f, 0.52f}, {1080.0f, 130.0f});
     for (int k = 0; k < 3; ++k) {
@@ -291,7 +304,7 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
     // The pager: three pages side by side, slid by the tabs.
     RectTransform* pagerView = T::Rect(main, "Pager", {0.5f, 0.275f}, {PageWidth, 680.0f});
     pagerView->gameObject()->AddComponent<engine::RectMask2D>();  // the pages beside stay hidden
-    panel->_scrollSnap = T::Rect(pagerView, "_scrollSnap", {0.5f, 0.5f}, {PageWidth * 3.0f, 680.0f});
+    SkinsPager.Set(panel, T::Rect(pagerView, SkinsPager.name, {0.5f, 0.5f}, {PageWidth * 3.0f, 680.0f}));
     panel->_scrollSnap->SetPivot({0.0f, 0.5f});
     panel->_scrollSnap->SetAnchoredPosition({-PageWidth * 0.5f, 0.0f});
     for (int k = 0; k < 3; ++k) {
@@ -307,34 +320,27 @@ void UIPanelSkins::BuildTemplate(engine::GameObject& root) {
         panel->_scrollViews[static_cast<size_t>(k)] = scroll;
     }
 
-    RectTransform* random = T::Rect(main, "_panelRandom", {0.5f, 0.05f}, {600.0f, 150.0f});
-    panel->_panelRandom = random->gameObject();
-    panel->_buyRandomButton = T::Button<Kestro::UI::NiceButton>(T::Stretched(random, "_buyRandomButton"),
-                                                                "UI/Button/Green", std::to_string(Skins().randomPrice));
-    RectTransform* equip = T::Rect(main, "_panelEquip", {0.5f, 0.05f}, {600.0f, 150.0f});
-    panel->_panelEquip = equip->gameObject();
-    panel->_equipButton =
-        T::Button<Kestro::UI::NiceButton>(T::Stretched(equip, "_equipButton"), "UI/Button/Green", "Equip");
+    RectTransform* random = T::Rect(main, SkinsRandomPanel.name, {0.5f, 0.05f}, {600.0f, 150.0f});
+    SkinsRandomPanel.Set(panel, random->gameObject());
+    SkinsRandom.Set(panel, T::Button<Kestro::UI::NiceButton>(T::Stretched(random, SkinsRandom.name), "UI/Button/Green",
+                                                             std::to_string(Skins().randomPrice)));
+    RectTransform* equip = T::Rect(main, SkinsEquipPanel.name, {0.5f, 0.05f}, {600.0f, 150.0f});
+    SkinsEquipPanel.Set(panel, equip->gameObject());
+    SkinsEquip.Set(panel,
+                   T::Button<Kestro::UI::NiceButton>(T::Stretched(equip, SkinsEquip.name), "UI/Button/Green", "Equip"));
     panel->_panelEquip->SetActive(false);
-    panel->_itemPrefab = engine::Resources::LoadTemplate(ItemPath);
-    panel->_itemThemePrefab = engine::Resources::LoadTemplate(ThemeItemPath);
+    SkinsItemPrefab.Set(panel, engine::Resources::LoadTemplate(ItemPath));
+    SkinsThemePrefab.Set(panel, engine::Resources::LoadTemplate(ThemeItemPath));
 }
 
 void UIPanelSkins::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, _animator, "_animator");
-    engine::RequireWired(this, _backButton, "_backButton");
-    engine::RequireWired(this, _scrollSnap, "_scrollSnap");
-    engine::RequireWired(this, _panelRandom, "_panelRandom");
-    engine::RequireWired(this, _buyRandomButton, "_buyRandomButton");
-    engine::RequireWired(this, _panelEquip, "_panelEquip");
-    engine::RequireWired(this, _equipButton, "_equipButton");
+    Kestro::UI::RequireWired(this, SkinsAnimator, SkinsBack, SkinsPager, SkinsRandomPanel, SkinsRandom, SkinsEquipPanel,
+                             SkinsEquip);
+    // Their objects carry other names.
     engine::RequireWired(this, _previewImage, "_previewImage");
-    engine::RequireWired(this, _backgroundThumbnail, "_backgroundThumbnail");
     engine::RequireWired(this, _backgroundThumbnailRectTransform, "_backgroundThumbnailRectTransform");
-    engine::RequireWired(this, _itemPrefab, "_itemPrefab");
-    engine::RequireWired(this, _itemThemePrefab, "_itemThemePrefab");
-    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
+    Kestro::UI::RequireWired(this, SkinsThumbnail, SkinsItemPrefab, SkinsThemePrefab, SkinsCoin);
     for (engine::Button* tab : _tabButtons) engine::RequireWired(this, tab, "_tabButtons");
     for (engine::Animator* tab : _tabAnimators) engine::RequireWired(this, tab, "_tabAnimators");
     for (engine::GameObject* notice : _tabNotices) engine::RequireWired(this, notice, "_tabNotices");
