@@ -16,27 +16,35 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/UISlider.h"
 
 namespace Kestro::UI {
 
 namespace T = PanelTemplate;
 
+namespace {
+
+constexpr WiredPart LoadingTitle{&UIPanelLoading::_titleAnimation, "_titleAnimation"};
+constexpr WiredPart LoadingSlider{&UIPanelLoading::_slider, "_slider"};
+
+}  // namespace
+
 void UIPanelLoading::BuildTemplate(engine::GameObject& root) {
     engine::RectTransform* container = T::Root(root);
     T::Image(T::Stretched(container, "Background"), "UI/Loading/Background");
-    engine::RectTransform* title = T::Rect(container, "_titleAnimation", {0.5f, 0.7f}, {900.0f, 500.0f});
+    engine::RectTransform* title = T::Rect(container, LoadingTitle.name, {0.5f, 0.7f}, {900.0f, 500.0f});
     T::Image(T::Rect(title, "Logo", {0.5f, 0.72f}, {340.0f, 340.0f}), "UI/Loading/Logo")->SetRaycastTarget(false);
     engine::Text* name = T::Text(T::Rect(title, "Title", {0.5f, 0.08f}, {1000.0f, 180.0f}), "Petal Paint");
     name->SetFontSize(130.0f);
     name->SetColor({1.0f, 0.55f, 0.75f, 1.0f});
     auto* skeleton = title->gameObject()->AddComponent<engine::SkeletonGraphic>();
-    UISlider* slider = UISlider::Create(container, "_slider", {0.5f, 0.15f}, {800.0f, 60.0f});
+    UISlider* slider = UISlider::Create(container, LoadingSlider.name, {0.5f, 0.15f}, {800.0f, 60.0f});
     auto* panel = root.AddComponent<UIPanelLoading>();
     skeleton->AddAnimation(panel->_showTitleAnimation, TitleShowLength);
     skeleton->AddAnimation(panel->_idleTitleAnimation, TitleIdleLength);
-    panel->_titleAnimation = skeleton;
-    panel->_slider = slider;
+    LoadingTitle.Set(panel, skeleton);
+    LoadingSlider.Set(panel, slider);
 }
 
 void UIPanelLoading::Start() {
@@ -46,8 +54,7 @@ void UIPanelLoading::Start() {
 
 void UIPanelLoading::Init(const std::string& id) {
     UIBasePanel::Init(id);
-    engine::RequireWired(this, _titleAnimation, "_titleAnimation");
-    engine::RequireWired(this, _slider, "_slider");
+    RequireWired(this, LoadingTitle, LoadingSlider);
     _slider->Init();
 }
 
