@@ -13,12 +13,22 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollSnap.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI::Navigation {
 
 using Kestro::Extensions::AnimatorExtension;
 namespace T = PanelTemplate;
+
+namespace {
+
+constexpr WiredPart TabButton{&UINavigationButton::_button, "_button"};
+constexpr WiredPart TabIcon{&UINavigationButton::_iconImage, "_iconImage"};
+constexpr WiredPart TabTitle{&UINavigationButton::_titleText, "_titleText"};
+constexpr WiredPart TabAnimator{&UINavigationButton::_animator, "_animator"};
+
+}  // namespace
 
 // ---- UINavigationButton ----
 
@@ -27,19 +37,16 @@ void UINavigationButton::BuildTemplate(engine::GameObject& root) {
     rect->SetSizeDelta({360.0f, 170.0f});
     auto* tab = root.AddComponent<UINavigationButton>();
     T::Image(rect, "UI/Navigation/Tab", {1.0f, 1.0f, 1.0f, 0.0f});
-    tab->_button = root.AddComponent<NiceButton>();
-    tab->_iconImage = T::Image(T::Rect(rect, "_iconImage", {0.5f, 0.62f}, {90.0f, 90.0f}), "UI/Icon/Tab");
-    tab->_iconImage->SetRaycastTarget(false);
-    tab->_titleText = T::Text(T::Rect(rect, "_titleText", {0.5f, 0.2f}, {340.0f, 60.0f}));
-    tab->_animator =
-        T::Animator(&root, {{"TabActive", UINavigationBar::TabSeconds}, {"TabInactive", UINavigationBar::TabSeconds}});
+    TabButton.Set(tab, root.AddComponent<NiceButton>());
+    TabIcon.Set(tab, T::Image(T::Rect(rect, TabIcon.name, {0.5f, 0.62f}, {90.0f, 90.0f}), "UI/Icon/Tab"))
+        ->SetRaycastTarget(false);
+    TabTitle.Set(tab, T::Text(T::Rect(rect, TabTitle.name, {0.5f, 0.2f}, {340.0f, 60.0f})));
+    TabAnimator.Set(tab, T::Animator(&root, {{"TabActive", UINavigationBar::TabSeconds},
+                                             {"TabInactive", UINavigationBar::TabSeconds}}));
 }
 
 void UINavigationButton::Init(int index, const Definition& definition) {
-    engine::RequireWired(this, _button, "_button");
-    engine::RequireWired(this, _iconImage, "_iconImage");
-    engine::RequireWired(this, _titleText, "_titleText");
-    engine::RequireWired(this, _animator, "_animator");
+    RequireWired(this, TabButton, TabIcon, TabTitle, TabAnimator);
     _index = index;
     if (!definition.icon.empty()) _iconImage->SetSprite(engine::RenderAssets::LoadSprite(definition.icon));
     _titleText->SetText(definition.pageName);

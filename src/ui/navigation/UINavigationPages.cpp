@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ScrollSnap.h"
 #include "ui/panels/PanelTemplate.h"
+#include "ui/panels/WiredParts.h"
 #include "ui/reward/UIBaseRewardTarget.h"
 #include "ui/reward/UIObtainRewardPanel.h"
 #include "ui/widgets/NiceButton.h"
@@ -28,14 +29,30 @@ using Kestro::Extensions::ScrollViewExtensions;
 using Listener = engine::Delegate<void()>;
 using Kestro::Shop::Definition::ShopItemData;
 
+namespace {
+
+constexpr WiredPart MainSetting{&UINavigationPage_Main::_settingButton, "_settingButton"};
+constexpr WiredPart MainBattle{&UINavigationPage_Main::_battleButton, "_battleButton"};
+constexpr WiredPart MainCoin{&UINavigationPage_Main::_coinCurrency, "_coinCurrency"};
+constexpr WiredPart MainGem{&UINavigationPage_Main::_gemCurrency, "_gemCurrency"};
+
+constexpr WiredPart ShopScroll{&UINavigationPage_Shop::_scrollRect, "_scrollRect"};
+constexpr WiredPart ShopGemContainer{&UINavigationPage_Shop::_gemContainer, "_gemContainer"};
+constexpr WiredPart ShopGemTitle{&UINavigationPage_Shop::_gemTitleRectTransform, "_gemTitleRectTransform"};
+constexpr WiredPart ShopGem{&UINavigationPage_Shop::_gemCurrency, "_gemCurrency"};
+constexpr WiredPart ShopCoinContainer{&UINavigationPage_Shop::_coinContainer, "_coinContainer"};
+constexpr WiredPart ShopCoinTitle{&UINavigationPage_Shop::_coinTitleRectTransform, "_coinTitleRectTransform"};
+constexpr WiredPart ShopCoin{&UINavigationPage_Shop::_coinCurrency, "_coinCurrency"};
+constexpr WiredPart ShopGemPrefab{&UINavigationPage_Shop::_gemItemPrefab, "_gemItemPrefab"};
+constexpr WiredPart ShopCoinPrefab{&UINavigationPage_Shop::_coinItemPrefab, "_coinItemPrefab"};
+
+}  // namespace
+
 // ---- The main page ----
 
 void UINavigationPage_Main::Init(const std::string& id) {
     UINavigationPage::Init(id);
-    engine::RequireWired(this, _settingButton, "_settingButton");
-    engine::RequireWired(this, _battleButton, "_battleButton");
-    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
-    engine::RequireWired(this, _gemCurrency, "_gemCurrency");
+    RequireWired(this, MainSetting, MainBattle, MainCoin, MainGem);
 }
 
 void UINavigationPage_Main::OnBeforeFocus() {
@@ -72,15 +89,8 @@ IRewardTarget* UINavigationPage_Main::GetRewardTarget(BoosterType) {
 
 void UINavigationPage_Shop::Init(const std::string& id) {
     UINavigationPage::Init(id);
-    engine::RequireWired(this, _scrollRect, "_scrollRect");
-    engine::RequireWired(this, _gemContainer, "_gemContainer");
-    engine::RequireWired(this, _gemTitleRectTransform, "_gemTitleRectTransform");
-    engine::RequireWired(this, _gemCurrency, "_gemCurrency");
-    engine::RequireWired(this, _coinContainer, "_coinContainer");
-    engine::RequireWired(this, _coinTitleRectTransform, "_coinTitleRectTransform");
-    engine::RequireWired(this, _coinCurrency, "_coinCurrency");
-    engine::RequireWired(this, _gemItemPrefab, "_gemItemPrefab");
-    engine::RequireWired(this, _coinItemPrefab, "_coinItemPrefab");
+    RequireWired(this, ShopScroll, ShopGemContainer, ShopGemTitle, ShopGem, ShopCoinContainer, ShopCoinTitle, ShopCoin,
+                 ShopGemPrefab, ShopCoinPrefab);
     _shopDefinition = &Core::Definition().Shop();
     SetupItems();
 }
@@ -200,35 +210,34 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
     engine::RectTransform* shopRect = Page(content, "Page_Shop", 0);
     auto* shop = shopRect->gameObject()->AddComponent<UINavigationPage_Shop>();
     T::Heading(T::Rect(shopRect, "Title", {0.5f, 0.9f}, {800.0f, 120.0f}), "Shop");
-    shop->_coinCurrency = UICurrency::Create(shopRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
-    shop->_gemCurrency = UICurrency::Create(shopRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
-    engine::RectTransform* scrollView = T::Rect(shopRect, "_scrollRect", {0.5f, 0.47f}, {1000.0f, 1300.0f});
+    ShopCoin.Set(shop, UICurrency::Create(shopRect, ShopCoin.name, CurrencyType::Coin, {0.3f, 0.96f}));
+    ShopGem.Set(shop, UICurrency::Create(shopRect, ShopGem.name, CurrencyType::Gem, {0.7f, 0.96f}));
+    engine::RectTransform* scrollView = T::Rect(shopRect, ShopScroll.name, {0.5f, 0.47f}, {1000.0f, 1300.0f});
     scrollView->gameObject()->AddComponent<engine::RectMask2D>();
-    shop->_scrollRect = scrollView->gameObject()->AddComponent<engine::ScrollRect>();
-    shop->_scrollRect->SetHorizontal(false);
+    ShopScroll.Set(shop, scrollView->gameObject()->AddComponent<engine::ScrollRect>())->SetHorizontal(false);
     engine::RectTransform* list = T::Rect(scrollView, "Content", {0.5f, 1.0f}, {1000.0f, 2400.0f});
     list->SetPivot({0.5f, 1.0f});
     shop->_scrollRect->SetContent(list);
-    shop->_coinTitleRectTransform = T::Rect(list, "_coinTitleRectTransform", {0.5f, 0.95f}, {900.0f, 120.0f});
-    T::Text(shop->_coinTitleRectTransform, "Coins");
-    shop->_coinContainer = T::Rect(list, "_coinContainer", {0.5f, 0.92f}, {900.0f, 800.0f});
-    shop->_gemTitleRectTransform = T::Rect(list, "_gemTitleRectTransform", {0.5f, 0.7f}, {900.0f, 120.0f});
-    T::Text(shop->_gemTitleRectTransform, "Gems");
-    shop->_gemContainer = T::Rect(list, "_gemContainer", {0.5f, 0.67f}, {900.0f, 800.0f});
+    T::Text(ShopCoinTitle.Set(shop, T::Rect(list, ShopCoinTitle.name, {0.5f, 0.95f}, {900.0f, 120.0f})), "Coins");
+    ShopCoinContainer.Set(shop, T::Rect(list, ShopCoinContainer.name, {0.5f, 0.92f}, {900.0f, 800.0f}));
+    T::Text(ShopGemTitle.Set(shop, T::Rect(list, ShopGemTitle.name, {0.5f, 0.7f}, {900.0f, 120.0f})), "Gems");
+    ShopGemContainer.Set(shop, T::Rect(list, ShopGemContainer.name, {0.5f, 0.67f}, {900.0f, 800.0f}));
     // Sections hang from their tops and grow down with their rows.
     for (engine::RectTransform* section : {shop->_coinContainer, shop->_gemContainer}) section->SetPivot({0.5f, 1.0f});
-    shop->_coinItemPrefab = engine::Resources::LoadTemplate(UINavigationPage_Shop::CoinItemPath);
-    shop->_gemItemPrefab = engine::Resources::LoadTemplate(UINavigationPage_Shop::GemItemPath);
+    ShopCoinPrefab.Set(shop, engine::Resources::LoadTemplate(UINavigationPage_Shop::CoinItemPath));
+    ShopGemPrefab.Set(shop, engine::Resources::LoadTemplate(UINavigationPage_Shop::GemItemPath));
 
     engine::RectTransform* mainRect = Page(content, "Page_Main", 1);
     auto* main = mainRect->gameObject()->AddComponent<UINavigationPage_Main>();
-    main->_coinCurrency = UICurrency::Create(mainRect, "_coinCurrency", CurrencyType::Coin, {0.3f, 0.96f});
-    main->_gemCurrency = UICurrency::Create(mainRect, "_gemCurrency", CurrencyType::Gem, {0.7f, 0.96f});
-    main->_settingButton = T::Button<NiceButton>(T::Rect(mainRect, "_settingButton", {0.9f, 0.88f}, {130.0f, 130.0f}),
-                                                 "UI/Button/Settings", "");
-    main->_battleButton = T::Button<NiceButton>(T::Rect(mainRect, "_battleButton", {0.5f, 0.22f}, {560.0f, 200.0f}),
-                                                "UI/Button/Green", "Play");
-    main->_battleButton->gameObject()->AddComponent<UIBaseRewardTarget>();
+    MainCoin.Set(main, UICurrency::Create(mainRect, MainCoin.name, CurrencyType::Coin, {0.3f, 0.96f}));
+    MainGem.Set(main, UICurrency::Create(mainRect, MainGem.name, CurrencyType::Gem, {0.7f, 0.96f}));
+    MainSetting.Set(main, T::Button<NiceButton>(T::Rect(mainRect, MainSetting.name, {0.9f, 0.88f}, {130.0f, 130.0f}),
+                                                "UI/Button/Settings", ""));
+    MainBattle
+        .Set(main, T::Button<NiceButton>(T::Rect(mainRect, MainBattle.name, {0.5f, 0.22f}, {560.0f, 200.0f}),
+                                         "UI/Button/Green", "Play"))
+        ->gameObject()
+        ->AddComponent<UIBaseRewardTarget>();
 
     engine::RectTransform* skinRect = Page(content, "Page_Skin", 2);
     auto* skin = skinRect->gameObject()->AddComponent<UINavigationPage_Skin>();
