@@ -76,8 +76,7 @@ void UINavigationButton::OnDestroy() {
 
 void UINavigationBar::InitButtons(const std::vector<Definition>& definitions) {
     _buttons.clear();
-    engine::RequireWired(this, _buttonPrefab, "_buttonPrefab");
-    engine::RequireWired(this, _selectionRectTransform, "_selectionRectTransform");
+    RequireWired(this, BarTabPrefab, BarSelection);
     auto* bar = engine::RequireWired(this, dynamic_cast<engine::RectTransform*>(transform()), "RectTransform");
     const float width = bar->LocalRect().width;
     const float share = definitions.empty() ? width : width / static_cast<float>(definitions.size());
@@ -160,8 +159,7 @@ int UINavigation::IndexOf(const std::string& pageId) const {
 }
 
 void UINavigation::Init(IPanel* mainPanel) {
-    engine::RequireWired(this, _scrollSnap, "_scrollSnap");
-    engine::RequireWired(this, _navigationBar, "_navigationBar");
+    RequireWired(this, PagerScrollSnap, PagerBar);
     IUIService& ui = Core::UI();
     for (std::size_t i = 0; i < _pages.size() && i < _definitions.size(); ++i) {
         UINavigationPage* page = _pages[i];

@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Signal.h"
 #include "ui/panels/UIBasePanel.h"
+#include "ui/panels/WiredParts.h"
 
 namespace engine {
 class Button;
@@ -175,5 +176,11 @@ private:
     UINavigationPage* _currentPage = nullptr;
     int _currentIndex = 0;
 };
+
+// The pager's and the bar's parts: BuildPager wires them, Init and InitButtons check them.
+inline constexpr WiredPart PagerScrollSnap{&UINavigation::_scrollSnap, "_scrollSnap"};
+inline constexpr WiredPart PagerBar{&UINavigation::_navigationBar, "_navigationBar"};
+inline constexpr WiredPart BarTabPrefab{&UINavigationBar::_buttonPrefab, "_buttonPrefab"};
+inline constexpr WiredPart BarSelection{&UINavigationBar::_selectionRectTransform, "_selectionRectTransform"};
 
 }  // namespace Kestro::UI::Navigation

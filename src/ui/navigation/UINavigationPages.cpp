@@ -199,10 +199,10 @@ engine::RectTransform* Page(engine::RectTransform* content, const std::string& n
 UINavigation* BuildPager(engine::RectTransform* parent) {
     engine::RectTransform* root = T::Stretched(parent, "_navigation");
     auto* navigation = root->gameObject()->AddComponent<UINavigation>();
-    engine::RectTransform* viewport = T::Stretched(root, "_scrollSnap");
+    engine::RectTransform* viewport = T::Stretched(root, PagerScrollSnap.name);
     viewport->gameObject()->AddComponent<engine::RectMask2D>();
-    navigation->_scrollSnap = viewport->gameObject()->AddComponent<engine::ScrollSnap>();
-    navigation->_scrollSnap->SetPageWidth(PagerLayout::PageWidth);
+    PagerScrollSnap.Set(navigation, viewport->gameObject()->AddComponent<engine::ScrollSnap>())
+        ->SetPageWidth(PagerLayout::PageWidth);
     engine::RectTransform* content = T::Stretched(viewport, "Content");
     navigation->_scrollSnap->SetContent(content);
 
@@ -248,16 +248,15 @@ UINavigation* BuildPager(engine::RectTransform* parent) {
         {"Shop", "Shop", "UI/Icon/Shop"}, {"Home", "Home", "UI/Icon/Home"}, {"Skin", "Skin", "UI/Icon/Skin"}};
 
     engine::RectTransform* barRect =
-        T::Rect(root, "_navigationBar", {0.5f, 0.0f}, {PagerLayout::PageWidth, PagerLayout::BarHeight});
+        T::Rect(root, PagerBar.name, {0.5f, 0.0f}, {PagerLayout::PageWidth, PagerLayout::BarHeight});
     barRect->SetPivot({0.5f, 0.0f});
     T::Image(barRect, "UI/Navigation/Bar", {0.15f, 0.2f, 0.3f, 1.0f});
     auto* bar = barRect->gameObject()->AddComponent<UINavigationBar>();
-    bar->_buttonPrefab = engine::Resources::LoadTemplate(PagerLayout::TabTemplatePath);
-    bar->_selectionRectTransform =
-        T::Rect(barRect, "_selectionRectTransform", {0.5f, 0.5f}, {360.0f, PagerLayout::BarHeight});
-    T::Image(bar->_selectionRectTransform, "UI/Navigation/Selection", {1.0f, 1.0f, 1.0f, 0.35f})
+    BarTabPrefab.Set(bar, engine::Resources::LoadTemplate(PagerLayout::TabTemplatePath));
+    T::Image(BarSelection.Set(bar, T::Rect(barRect, BarSelection.name, {0.5f, 0.5f}, {360.0f, PagerLayout::BarHeight})),
+             "UI/Navigation/Selection", {1.0f, 1.0f, 1.0f, 0.35f})
         ->SetRaycastTarget(false);
-    navigation->_navigationBar = bar;
+    PagerBar.Set(navigation, bar);
     return navigation;
 }
 
