@@ -266,7 +266,7 @@ void AutoplayBot::Play() {
     auto letsOut = [&](const Seen::Flower& f) {
         BoardModel after = model;
         if (after.Take(static_cast<int>(indexOf(f.cell))).refilled) return std::pair{0, 0};
-        const auto wayOut = after.WayOut();
+        const auto& wayOut = after.WayOut();
         int count = 0, useful = 0;
         for (const auto& other : seen.flowers) {
             if (!other.closed || other.cell == f.cell || !wayOut[indexOf(other.cell)]) continue;
@@ -285,7 +285,7 @@ void AutoplayBot::Play() {
         const int t = seen.inTray.count(f.colour) ? seen.inTray.at(f.colour) : 0;
         const int open = seen.openOf.at(f.colour);
         const int board = seen.onBoard.at(f.colour);
-        const bool completes = t == 2;
+        const bool completes = t == TrayModel::MergeSize - 1;
         double score = 0.0;
         if (completes)
             score = 10000.0;

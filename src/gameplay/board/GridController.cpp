@@ -7,7 +7,6 @@
 #include "gameplay/board/BoardRuntime.h"
 #include "gameplay/board/GridItem.h"
 #include "gameplay/board/Item.h"
-#include "gameplay/board/ItemPin.h"
 #include "gameplay/board/ItemStack.h"
 #include "gameplay/levels/ThemeAsset.h"
 #include "platform/core/Transform.h"
@@ -142,8 +141,7 @@ BoardModel GridController::ReadModel() const {
             if (const Item* flower = listener->handler()) board.SetFlower(at, flower->value(), flower->IsLocked());
         if (const auto& pins = cell->pinListeners())
             for (const auto& pin : *pins)
-                if (auto* item = dynamic_cast<ItemPin*>(pin.Get()); item && item->gridItem())
-                    board.TiePin(at, indexOf(item->gridItem()));
+                if (GridItem* own = pin ? pin->gridItem() : nullptr) board.TiePin(at, indexOf(own));
         auto* stack = cell->itemStackListener();
         if (stack == nullptr || cell->cellType() == StageData::CellType::Tube) continue;
         const auto tube = tubes.find(stack->handler());

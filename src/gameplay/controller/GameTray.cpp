@@ -61,7 +61,7 @@ bool GameController::CollectItem(GridItem* gridItem, const std::vector<GridItem*
 
     const std::vector<PotRef> same = tray_.Unqueued(entry.colorId);
 
-    if (same.size() == 3) {
+    if (same.size() == Main::Scripts::Gameplay::TrayModel::MergeSize) {
         history_.Forget(same);
         tray_.QueueMerge(same);
         auto merge = InAttempt([](GameController& controller) { controller.MergeGroupCollectible(); });

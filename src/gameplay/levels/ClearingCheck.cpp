@@ -66,11 +66,10 @@ ClearingResult ClearingCheck::InValueOrder(const StageData& stage) {
     for (int value = highest; value >= 0; --value) {
         for (;;) {
             int present = -1, leaving = -1;
-            const auto wayOut = board.WayOut();
             for (int i = 0; i < board.Size() && leaving < 0; ++i) {
                 if (!board.HasFlower(i) || board.ValueAt(i) != value) continue;
                 present = i;
-                if (!board.IsLocked(i) && wayOut[static_cast<size_t>(i)]) leaving = i;
+                if (board.CanLeave(i)) leaving = i;
             }
             if (present < 0) break;
             if (leaving < 0) {
@@ -94,11 +93,10 @@ ClearingResult ClearingCheck::OnBoard(const StageData& stage, const std::functio
     for (;;) {
         int best = -1, bestRank = -1;
         bool any = false;
-        const auto wayOut = board.WayOut();
         for (int i = 0; i < board.Size(); ++i) {
             if (!board.HasFlower(i)) continue;
             any = true;
-            if (board.IsLocked(i) || !wayOut[static_cast<size_t>(i)]) continue;
+            if (!board.CanLeave(i)) continue;
             // Completing a colour first, then extending one, then the highest value id.
             const int rank = tray.Waiting(colorOf(board.ValueAt(i))) * 1'000'000 + board.ValueAt(i);
             if (rank > bestRank) {

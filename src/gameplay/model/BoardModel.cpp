@@ -210,9 +210,9 @@ int TrayModel::Waiting(int colour) const {
 
 bool TrayModel::Add(int colour) {
     ++pots_;
-    if (++waiting_[colour] < 3) return false;
+    if (++waiting_[colour] < MergeSize) return false;
     waiting_.erase(colour);
-    pots_ -= 3;
+    pots_ -= MergeSize;
     return true;
 }
 

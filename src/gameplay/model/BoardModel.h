@@ -122,6 +122,8 @@ private:
 class TrayModel {
 public:
     static constexpr int NoLimit = -1;
+    // Pots of one colour that merge away together.
+    static constexpr int MergeSize = 3;
     explicit TrayModel(int slots) : slots_(slots) {}
     // Whether `pots` pots fill `slots` places (a tray of no places is always full); the level
     // controller and the bot ask it of the tray on the screen.
