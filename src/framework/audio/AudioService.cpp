@@ -163,9 +163,11 @@ void AudioService::StopMusic() {
 // ---- PresetAudios ----
 
 IAudioService& PresetAudios::Service() {
-    if (!_service) _service = Services::ServiceContainer::Find<AudioService>();
     if (_service) return *_service;
-    return Core::Audio();
+    // The silent service is never kept: a real one registered later is found on the next sound.
+    IAudioService& found = Core::Audio();
+    _service = dynamic_cast<AudioService*>(&found);
+    return found;
 }
 
 void PresetAudios::Play(const char* path, float volume, float relaxAmplitude) {

@@ -38,8 +38,9 @@ class UIObtainRewardPanel;
 
 class Core {
 public:
-    // Each throws engine::Exception ("No service of type ...") when the service is not registered; none is
-    // ever null. Keep no reference past the container's Dispose.
+    // ScenePool, Ads, Analytic, Audio and UI answer their null service when none is registered; the
+    // others throw engine::Exception ("No service of type ..."). None is ever null. Keep no reference
+    // past the container's Dispose.
     static Kestro::Services::IEventBusService& Event();
     static Kestro::Services::ICacheService& Cache();
     static Kestro::Services::ITimeService& Time();

@@ -35,19 +35,17 @@ struct CachedType<std::shared_ptr<T>> {
 
 class ICacheService : public virtual IService {
 public:
-    // Stores obj under T and id. Without overwrite an entry that is there stays, with a warning.
-    template <class T>
     // Stores obj under T and id. Without overwrite an entry that is there stays, with a warning. A
     // handle stored is a handle: the cache keeps no object alive beyond what T itself holds.
+    template <class T>
     void Set(T obj, const std::string& id, bool overwrite = true) {
         using Named = typename detail::CachedType<std::remove_cv_t<T>>::type;
         SetErased(typeid(T), Extensions::TypeExtensions::GetFriendlyName<Named>(), id, std::any(std::move(obj)),
                   overwrite);
     }
-    // What is stored under T and id, or T's default (null for handles) when there is nothing.
-    template <class T>
     // What is stored under T and id, or T's default (null for handles) when there is nothing. The type
     // must be the one it was stored as, exactly (a Ref<Derived> is not found as a Ref<Base>).
+    template <class T>
     T Get(const std::string& id) const {
         const std::any* found = GetErased(typeid(T), id);
         if (found == nullptr) return T{};

@@ -107,10 +107,9 @@ public:
         RegisterLazyService<R, I>(id, std::move(instance));
         return Get<R>(id);
     }
-    // A scene component registered as a service: its object keeps owning it.
-    template <class R, class I>
     // A scene component registered as a service: its object keeps owning it, and once the object is
     // destroyed the service is not found and not unloaded. The instance must not be null.
+    template <class R, class I>
     static R& RegisterServiceInstance(I* instance) {
         return RegisterServiceInstance<R, I>(DEFAULT_ID, instance);
     }
