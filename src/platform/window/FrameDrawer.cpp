@@ -485,6 +485,8 @@ struct FrameDrawer::Impl {
     // Per tile: the copies that touch it (indices into ops), and the hash of the list last drawn.
     std::vector<std::vector<std::uint32_t>> tileOps;
     std::vector<std::uint64_t> tileHashes;
+    // Scratch of each frame's compose, kept so a frame allocates none.
+    std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
     Workers workers;
 
@@ -1492,13 +1494,13 @@ struct FrameDrawer::Impl {
                     tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
                         static_cast<std::uint32_t>(i));
         }
-        std::vector<std::uint64_t> hashes(ops.size());
-        for (size_t i = 0; i < ops.size(); ++i) hashes[i] = ops[i].Hash();
-        std::vector<std::uint64_t> newTileHashes(count);
+        opHashes.resize(ops.size());
+        for (size_t i = 0; i < ops.size(); ++i) opHashes[i] = ops[i].Hash();
+        newTileHashes.resize(count);
         dirtyTiles.clear();
         for (size_t t = 0; t < count; ++t) {
             std::uint64_t h = 1469598103934665603ull ^ tileOps[t].size();
-            for (std::uint32_t i : tileOps[t]) h = (h ^ hashes[i]) * 1099511628211ull + (h >> 29);
+            for (std::uint32_t i : tileOps[t]) h = (h ^ opHashes[i]) * 1099511628211ull + (h >> 29);
             newTileHashes[t] = h;
             if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
@@ -1515,7 +1517,7 @@ struct FrameDrawer::Impl {
         // list still names.
         lastOps.swap(ops);
         ops.clear();
-        tileHashes = std::move(newTileHashes);
+        tileHashes.swap(newTileHashes);
         lastTarget = target;
     }
 };

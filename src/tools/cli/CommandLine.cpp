@@ -10,13 +10,11 @@ namespace Tools {
 
 struct CommandLine::Parts {
     struct Valued {
-        CLI::Option* option = nullptr;
         std::function<void(const std::string&)> given;
         std::string missing;
         bool once = false;
     };
     struct Flagged {
-        CLI::Option* option = nullptr;
         std::function<void()> given;
     };
     CLI::App app;
@@ -56,15 +54,16 @@ CommandLine::~CommandLine() = default;
 void CommandLine::Flag(const std::string& names, std::function<void()> given) {
     CLI::Option* option = parts_->app.add_flag(names);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    for (const std::string& name : Names(names)) parts_->flags[name] = {option, given};
-    parts_->firstName[option] = Names(names).front();
+    const std::vector<std::string> each = Names(names);
+    for (const std::string& name : each) parts_->flags[name] = {given};
+    parts_->firstName[option] = each.front();
 }
 
 void CommandLine::Value(const std::string& name, std::function<void(const std::string&)> given, std::string missing,
                         bool once) {
     CLI::Option* option = parts_->app.add_option(name);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    parts_->values[name] = {option, std::move(given), std::move(missing), once};
+    parts_->values[name] = {std::move(given), std::move(missing), once};
     parts_->firstName[option] = name;
 }
 

@@ -107,7 +107,7 @@ void UIPanelHome::BuildTemplate(engine::GameObject& root) {
         caption->SetSizeDelta({260.0f, 70.0f});
         captions.push_back(caption->gameObject()->GetComponent<engine::Text>());
     }
-    for (engine::Text* caption : captions) caption->SetFontSize(30.0f);
+    for (engine::Text* caption : captions) caption->SetFontSize(T::CaptionFontSize);
 
     HomeLeft.Set(panel, nice(HomeLeft.name, {0.07f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Left", "<"));
     HomeRight.Set(panel, nice(HomeRight.name, {0.93f, 0.4f}, {120.0f, 160.0f}, "UI/Button/Right", ">"));

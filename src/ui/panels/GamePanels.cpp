@@ -106,9 +106,8 @@ UIBooster* BuildBooster(RectTransform* container, BoosterType type, float x) {
     RectTransform* locked = T::Stretched(rect, BoosterLocked.name);
     BoosterLocked.Set(booster, locked);
     Decoration(T::Rect(locked, "Lock", {0.5f, 0.62f}, {56.0f, 56.0f}), "UI/Game/Lock");
-    // Small enough that "Level 10" keeps to one line on a narrow stage too.
     BoosterUnlockLevel.Set(booster, Label(locked, BoosterUnlockLevel.name, {0.5f, 0.16f}, {170.0f, 40.0f}))
-        ->SetFontSize(30.0f);
+        ->SetFontSize(T::CaptionFontSize);
     locked->gameObject()->SetActive(false);
     return booster;
 }

@@ -20,7 +20,6 @@
 #include "ui/panels/PopupParts.h"
 #include "ui/panels/RewardFlyIn.h"
 #include "ui/panels/WiredParts.h"
-#include "ui/services/UIService.h"
 #include "ui/widgets/NiceButton.h"
 
 namespace Kestro::UI {

@@ -47,6 +47,9 @@ engine::Image* Sliced(engine::RectTransform* rect, const std::string& sprite,
 engine::Text* Text(engine::RectTransform* rect, const std::string& text = {});
 // The brown of the popup windows' titles: white titles do not read on the cream and white panels.
 inline constexpr engine::Color HeadingColour{0.35f, 0.22f, 0.12f, 1.0f};
+// Short captions under buttons ("Unlock Lv.10", a booster's "Level 10"): small enough to keep to
+// one line on a narrow stage.
+inline constexpr float CaptionFontSize = 30.0f;
 // A title on a light panel: a label in the heading colour.
 engine::Text* Heading(engine::RectTransform* rect, const std::string& text);
 // An image with a button of type B and a "Label" child holding its caption. Made for

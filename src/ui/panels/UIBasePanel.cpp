@@ -6,7 +6,6 @@
 
 #include "framework/audio/AudioService.h"
 #include "framework/core/Core.h"
-#include "framework/logging/QLogger.h"
 #include "platform/async/Awaitables.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -17,8 +16,6 @@
 #include "platform/ui/Screen.h"
 
 namespace Kestro::UI {
-
-namespace {}  // namespace
 
 bool UIBasePanel::pIsPopup() const { return pArgs_ && pArgs_->mode != ShowMode::PERSISTENT; }
 
