@@ -5,6 +5,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
 
@@ -114,6 +115,7 @@ Object::~Object() {
 void Object::MarkDead() {
     if (!lifeline_->alive) return;
     lifeline_->alive = false;
+    DrawChanges::Bump();
     if (auto watch = std::move(lifeline_->watch)) watch->OnDeath();
 }
 
@@ -175,6 +177,7 @@ Behaviour::Behaviour() : order_(g_nextOrder++) {
     isBehaviour_ = true;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
+    DrawChanges::Bump();
 }
 
 Behaviour::~Behaviour() {
@@ -240,6 +243,7 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
             g_registryHoles = true;
         }
         b->order_ = g_nextOrder++;
+        DrawChanges::Bump();
         b->registryIndex_ = all.size();
         all.push_back(b);
         if (b->joinedHooks_)
@@ -271,6 +275,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    DrawChanges::Bump();
     if (enabled) NoteMayStart();
     if (gameObject() == nullptr || !gameObject()->ActiveInHierarchy() || !awoken_) return;
     if (enabled && !onEnableCalled_) {
@@ -330,6 +335,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     auto it = std::find_if(components_.begin(), components_.end(), [old](const auto& c) { return c.get() == old; });
     old->MarkDead();
     *it = std::move(transform);  // frees the old transform
+    DrawChanges::Bump();
     if (ActiveInHierarchy()) transform_->HandleActivated();
 }
 
@@ -349,6 +355,7 @@ void GameObject::SetSiblingIndex(int index) {
     list->erase(it);
     size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
+    DrawChanges::Bump();
 }
 
 GameObject::~GameObject() = default;
@@ -367,6 +374,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && !IsDestroyed() && (parent_ == nullptr || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    DrawChanges::Bump();
     for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
@@ -380,6 +388,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
     activeSelf_ = active;
+    DrawChanges::Bump();
     RefreshActiveInHierarchy();
     if (parentActive) PropagateActivation(active);
 }
@@ -408,6 +417,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     // A behaviour whose class was not told walks every hook.
     if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->JoinHooks(AllScriptHooks);
     components_.push_back(std::move(component));
+    DrawChanges::Bump();
     if (ActiveInHierarchy()) raw->HandleActivated();
 }
 
@@ -415,6 +425,7 @@ void GameObject::RemoveComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [component](const auto& c) { return c.get() == component; });
     if (it != components_.end()) components_.erase(it);
+    DrawChanges::Bump();
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
@@ -427,6 +438,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
             siblings.erase(it);
         }
         parent_ = nullptr;
+        DrawChanges::Bump();
         return owned;
     }
     if (scene_ != nullptr) {
@@ -448,6 +460,7 @@ void GameObject::SetParent(GameObject* parent) {
         parent_ = parent;
         scene_ = nullptr;
         parent->children_.push_back(std::move(owned));
+        DrawChanges::Bump();
     } else {
         scene->AddRoot(std::move(owned));
     }
@@ -519,6 +532,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     object->parent_ = nullptr;
     roots_.push_back(std::move(object));
+    DrawChanges::Bump();
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
@@ -527,6 +541,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     auto owned = std::move(*it);
     roots_.erase(it);
     owned->scene_ = nullptr;
+    DrawChanges::Bump();
     return owned;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
 #include "platform/paint/Paint2D.h"
@@ -485,6 +486,13 @@ struct FrameDrawer::Impl {
     // Per tile: the copies that touch it (indices into ops), and the hash of the list last drawn.
     std::vector<std::vector<std::uint32_t>> tileOps;
     std::vector<std::uint64_t> tileHashes;
+    // What the last list was made from: the count of changes, the overlay and the size. A frame
+    // that finds all three as they were keeps the list instead of walking the scenes again.
+    bool listMade = false;
+    bool keepsList = true;
+    bool keptList = false;  // by the last frame
+    std::uint64_t listChanges = 0;
+    std::string listOverlay;
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
@@ -1533,8 +1541,27 @@ FrameDrawer::~FrameDrawer() = default;
 
 bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 
+void FrameDrawer::SetKeepsList(bool keeps) { impl_->keepsList = keeps; }
+bool FrameDrawer::KeptList() const { return impl_->keptList; }
+
 void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
+    const std::uint64_t changes = DrawChanges::Count();
+    if (!fromScratch && d.keepsList && d.listMade && changes == d.listChanges && target.width == d.width &&
+        target.height == d.height && overlay == d.listOverlay) {
+        // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
+        d.keptList = true;
+        const raster::Target& last = d.lastTarget;
+        if (last.pixels == target.pixels && last.pitch == target.pitch) return;
+        d.target = target;
+        d.ops = d.lastOps;
+        d.Compose(false);
+        return;
+    }
+    d.keptList = false;
+    d.listMade = true;
+    d.listChanges = changes;
+    d.listOverlay = overlay;
     ++d.frame;
     d.width = target.width;
     d.height = target.height;

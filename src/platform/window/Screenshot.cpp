@@ -30,6 +30,9 @@ Offscreen::Offscreen(int width, int height, bool letterbox) : impl_(std::make_un
 
 Offscreen::~Offscreen() = default;
 
+void Offscreen::SetKeepsList(bool keeps) { impl_->drawer.SetKeepsList(keeps); }
+bool Offscreen::KeptList() const { return impl_->drawer.KeptList(); }
+
 void Offscreen::Draw(bool fromScratch) {
     // The stage is drawn whole inside the frame; the bars around it stay black.
     const StageRect stage =
