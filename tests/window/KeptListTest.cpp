@@ -24,6 +24,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Unmask.h"
 #include "platform/window/FrameDrawer.h"
 #include "platform/window/Raster.h"
 #include "platform/window/Screenshot.h"
@@ -62,11 +63,12 @@ struct TwoDrawers {
     std::string Compare() {
         const std::string difference = FirstDifference(kept.Capture(), walked.Capture());
         if (kept.KeptList()) ++keptFrames;
+        keptCanvases += kept.KeptCanvases();
         ++frames;
         return difference;
     }
     engine::Offscreen kept, walked;
-    int frames = 0, keptFrames = 0;
+    int frames = 0, keptFrames = 0, keptCanvases = 0;
 };
 
 // A small scene of every kind of thing the drawer shows, and one setter after another changing it.
@@ -143,6 +145,28 @@ TEST_F(KeptListSceneTest, EveryKindOfChangeShowsInTheNextKeptFrame) {
     otherTexture->Apply();
     GameObject* holder = GameObject::Create("Holder");
     holder->transform()->SetPosition({0.5f, 1.0f, 0.0f});
+    // Trees another canvas reads: a canvas under a plain parent, one seen through the camera, and
+    // a dimming whose hole an unmask in another tree cuts.
+    GameObject* stand = GameObject::Create("Stand");
+    GameObject* inner = GameObject::Create("Inner");
+    inner->SetParent(stand);
+    UiFill(UiRect("Badge", inner->AddComponent<RectTransform>(), 130, 10, 20, 20), Color(1.0f, 0.6f, 0.0f, 1.0f));
+    inner->AddComponent<engine::Canvas>();
+    GameObject* seen = GameObject::Create("Seen");
+    UiFill(UiRect("Tag", seen->AddComponent<RectTransform>(), 10, 10, 20, 20), Color(0.0f, 0.6f, 0.6f, 1.0f));
+    auto* seenCanvas = seen->AddComponent<engine::Canvas>();
+    seenCanvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    seenCanvas->SetWorldCamera(camera);
+    GameObject* holeTree = GameObject::Create("HoleTree");
+    auto* unmask = UiRect("Hole", holeTree->AddComponent<RectTransform>(), 60, 10, 20, 20)
+                       ->gameObject()
+                       ->AddComponent<engine::Unmask>();
+    holeTree->AddComponent<engine::Canvas>();
+    GameObject* dimTree = GameObject::Create("DimTree");
+    RectTransform* dim = UiRect("Dim", dimTree->AddComponent<RectTransform>(), 50, 0, 50, 40);
+    UiFill(dim, Color(0.0f, 0.0f, 0.0f, 0.6f));
+    dim->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(unmask);
+    dimTree->AddComponent<engine::Canvas>()->SetSortingOrder(3);
     const struct {
         const char* change;
         std::function<void()> make;
@@ -167,6 +191,14 @@ TEST_F(KeptListSceneTest, EveryKindOfChangeShowsInTheNextKeptFrame) {
         {"a parent's move",
          [&] {
              holder->transform()->SetPosition({0.0f, 1.0f, 0.0f});
+         }},
+        {"a plain parent above a canvas",
+         [&] {
+             stand->transform()->SetPosition({-10.0f, 5.0f, 0.0f});
+         }},
+        {"an unmask in another tree",
+         [&] {
+             unmask->Rect()->SetAnchoredPosition({70.0f, 15.0f});
          }},
         {"a sprite renderer's colour", [&] { flower->SetColor(Color(1.0f, 0.2f, 0.2f, 1.0f)); }},
         {"a sprite renderer's sprite", [&] { flower->SetSprite(otherSprite); }},
@@ -241,6 +273,8 @@ TEST_F(KeptListSceneTest, EveryKindOfChangeShowsInTheNextKeptFrame) {
         {"an object switched on", [&] { panel->gameObject()->SetActive(true); }},
         {"a behaviour disabled", [&] { back->SetEnabled(false); }},
         {"a behaviour enabled", [&] { back->SetEnabled(true); }},
+        {"an unmask in another tree switched off", [&] { unmask->SetEnabled(false); }},
+        {"an unmask in another tree switched on", [&] { unmask->SetEnabled(true); }},
         {"an image added", [&] { UiFill(UiRect("New", root, 0, 0, 20, 20), Color(0.5f, 0.0f, 0.5f, 1.0f)); }},
         {"an image destroyed", [&] { engine::Object::DestroyImmediate(cover); }},
         {"an object destroyed at the frame's end",
@@ -263,6 +297,19 @@ TEST_F(KeptListSceneTest, EveryKindOfChangeShowsInTheNextKeptFrame) {
         // The row is a real change: it shows.
         EXPECT_NE(draw.kept.Last().rgba, before);
     }
+}
+
+// Only the world moves: the canvases keep their copies; a change in a canvas's tree makes them again.
+TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
+    TwoDrawers draw(Side, Side);
+    ASSERT_EQ(draw.Compare(), "");
+    flower->transform()->SetLocalPosition({0.0f, -1.0f, 0.0f});
+    EXPECT_EQ(draw.Compare(), "");
+    EXPECT_FALSE(draw.kept.KeptList());
+    EXPECT_EQ(draw.kept.KeptCanvases(), 1);
+    label->SetText("99");
+    EXPECT_EQ(draw.Compare(), "");
+    EXPECT_EQ(draw.kept.KeptCanvases(), 0);
 }
 
 // The kept list drawn into other pixels (the window's buffer after a resize) fills them whole.
@@ -327,6 +374,7 @@ TEST_F(KeptListGameTest, APlayedLevelDrawsTheSameKeptOrWalked) {
         6000);
     EXPECT_EQ(bot.Wins(), 2);
     EXPECT_GT(draw.keptFrames, 0);
+    EXPECT_GT(draw.keptCanvases, 0);
     EXPECT_LT(draw.keptFrames, draw.frames);
 }
 
@@ -355,6 +403,7 @@ TEST_F(KeptListGameTest, TheHomeScreensDrawTheSameKeptOrWalked) {
         20000);
     EXPECT_FALSE(script.Failed()) << script.Error();
     EXPECT_GT(draw.keptFrames, 0);
+    EXPECT_GT(draw.keptCanvases, 0);
     EXPECT_LT(draw.keptFrames, draw.frames);
 }
 

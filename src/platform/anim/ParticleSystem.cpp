@@ -85,7 +85,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::ClearParticles() {
     if (particles_.empty()) return;
     particles_.clear();
-    DrawChanges::Bump();
+    DrawChanges::Bump(this);
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -111,7 +111,7 @@ void ParticleSystem::AddParticle(const EmitParams& params) {
     p.startSize = params.startSize ? *params.startSize : main.startSize;
     p.lifetime = params.startLifetime ? *params.startLifetime : main.startLifetime;
     particles_.push_back(p);
-    DrawChanges::Bump();
+    DrawChanges::Bump(this);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& particle) const {
@@ -140,7 +140,7 @@ void ParticleSystem::EmitOver(float from, float to) {
 void ParticleSystem::Step(float seconds) {
     if (!(seconds > 0.0f)) seconds = 0.0f;
     // Live particles move and fade every step, and their look reads the public modules.
-    if (!particles_.empty()) DrawChanges::Bump();
+    if (!particles_.empty()) DrawChanges::Bump(this);
     const Transform* target = attractor.target.Get();
     for (Particle& p : particles_) {
         p.age += seconds;

@@ -82,7 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rot);
     Vector3 ps = parent ? parent->LossyScale() : Vector3::one();
     DrawChanges::Set(localScale_,
-                     Vector3{SafeDivide(scale.x, ps.x), SafeDivide(scale.y, ps.y), SafeDivide(scale.z, ps.z)});
+                     Vector3{SafeDivide(scale.x, ps.x), SafeDivide(scale.y, ps.y), SafeDivide(scale.z, ps.z)}, this);
 }
 
 Transform* Transform::Root() const {

@@ -22,7 +22,7 @@ std::shared_ptr<const Texture2D> PaintDecal2D::Dot() {
 void PaintableSpriteTexture::Setup(int width, int height, Rect localRect) {
     texture_ = std::make_shared<Texture2D>(width, height, "Paintable");
     localRect_ = localRect;
-    DrawChanges::Bump();
+    DrawChanges::Bump(this);
 }
 
 void PaintableSpriteTexture::ClearTexture() {

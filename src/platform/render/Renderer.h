@@ -63,7 +63,9 @@ private:
     void Set(int id, Value value) {
         for (auto& [key, held] : values_)
             if (key == id) {
-                DrawChanges::Set(held, value);
+                if (held == value) return;
+                held = value;
+                DrawChanges::Bump();
                 return;
             }
         values_.emplace_back(id, value);
@@ -101,7 +103,7 @@ public:
     // The material shared with every renderer that has it.
     const std::shared_ptr<Material>& SharedMaterial() const { return sharedMaterial_; }
     void SetSharedMaterial(std::shared_ptr<Material> material) {
-        if (sharedMaterial_ != material) DrawChanges::Bump();
+        if (sharedMaterial_ != material) DrawChanges::Bump(this);
         sharedMaterial_ = std::move(material);
         ownMaterial_.reset();
     }
@@ -113,7 +115,7 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block) {
         if (block_.SameValues(block)) return;
         block_ = block;
-        DrawChanges::Bump();
+        DrawChanges::Bump(this);
     }
     bool HasPropertyBlock() const { return !block_.IsEmpty(); }
     // What a draw would use for a vector: the block's value, else the material's.
@@ -133,7 +135,7 @@ class MeshRenderer : public Renderer {};
 class MeshFilter : public Component {
 public:
     const std::string& Mesh() const { return mesh_; }
-    void SetMesh(std::string path) { DrawChanges::Set(mesh_, std::move(path)); }
+    void SetMesh(std::string path) { DrawChanges::Set(mesh_, std::move(path), this); }
 
 private:
     std::string mesh_;

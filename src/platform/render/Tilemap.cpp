@@ -16,7 +16,7 @@ Tilemap::Key Tilemap::KeyOf(Vector3Int p) {
 void Tilemap::SetTile(Vector3Int position, std::shared_ptr<const Tile> tile) {
     const Key key = KeyOf(position);
     ++version_;
-    DrawChanges::Bump();
+    DrawChanges::Bump(this);
     if (!tile) {
         tiles_.Erase(key);
         return;
@@ -31,7 +31,7 @@ std::shared_ptr<const Tile> Tilemap::GetTile(Vector3Int position) const {
 
 void Tilemap::ClearAllTiles() {
     ++version_;
-    DrawChanges::Bump();
+    DrawChanges::Bump(this);
     tiles_.Clear();
 }
 

@@ -131,7 +131,7 @@ void SceneManager::SetActiveScene(Scene& scene) { TheWorld().active = &scene; }
 Scene& SceneManager::CreateScene(const std::string& name, int buildIndex, bool makeActive) {
     World& w = TheWorld();
     w.scenes.push_back(std::make_unique<Scene>(name, buildIndex));
-    DrawChanges::Bump();
+    DrawChanges::BumpEverything();
     Scene& s = *w.scenes.back();
     if (makeActive || w.active == nullptr) w.active = &s;
     return s;
@@ -144,7 +144,7 @@ void SceneManager::UnloadScene(Scene& scene) {
     scene.DestroyAll();
     std::unique_ptr<Scene> owned = std::move(*it);
     w.scenes.erase(it);
-    DrawChanges::Bump();
+    DrawChanges::BumpEverything();
     if (w.active == &scene) w.active = w.scenes.empty() ? nullptr : w.scenes.front().get();
 }
 
@@ -190,7 +190,7 @@ void SceneManager::ResetAll() {
         w.scenes.back()->DestroyAll();
         w.scenes.pop_back();
     }
-    DrawChanges::Bump();
+    DrawChanges::BumpEverything();
     w.active = nullptr;
     w.loads.clear();
     w.loaded.RemoveAll();

@@ -38,7 +38,7 @@ Rect Screen::SafeArea() {
 }
 
 void Screen::SetSize(int width, int height) {
-    if (g_screen.width != width || g_screen.height != height) DrawChanges::Bump();
+    if (g_screen.width != width || g_screen.height != height) DrawChanges::BumpEverything();
     g_screen.width = width;
     g_screen.height = height;
     Canvas::RefreshAll();

@@ -23,7 +23,7 @@ public:
     Unmask* TargetUnmask() const { return unmask_.Get(); }
     void SetTargetUnmask(Unmask* unmask) {
         unmask_ = unmask;
-        DrawChanges::Bump();
+        DrawChanges::Bump(this);
     }
     // Not valid inside an active hole.
     bool IsRaycastLocationValid(Vector2 screen) const override;

@@ -45,6 +45,7 @@ public:
     // Off: every draw walks the scenes, even when nothing changed (FrameDrawer::SetKeepsList).
     void SetKeepsList(bool keeps);
     bool KeptList() const;
+    int KeptCanvases() const;
     bool IsLetterboxed() const { return letterbox_; }
 
 private:
