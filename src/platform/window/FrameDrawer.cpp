@@ -1611,6 +1611,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         target.height == d.height && overlay == d.listOverlay) {
         // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
         d.keptList = true;
+        d.keptCanvases = 0;
         const raster::Target& last = d.lastTarget;
         if (last.pixels == target.pixels && last.pitch == target.pitch) return;
         d.target = target;
