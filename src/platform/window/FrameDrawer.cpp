@@ -444,6 +444,14 @@ struct FrameDrawer::Impl {
         Kind kind;
         Behaviour* behaviour;
         Vector3Int cell;
+        const Component* part;  // a mesh's filter, a sprite's paintable texture
+        const Tile* tile;
+    };
+    // What the walk of the world draws, as found among the behaviours.
+    struct WorldPart {
+        Kind kind;
+        Behaviour* behaviour;
+        const Component* part;
     };
     // World points to drawing pixels (y down) and depth, through one camera.
     struct View {
@@ -476,8 +484,16 @@ struct FrameDrawer::Impl {
     IRect clip;
     std::optional<IRect> hole;
 
-    // World maps of this frame's transforms.
-    std::unordered_map<const Transform*, Affine> worlds;
+    // World maps of this frame's transforms: a table kept between frames, open addressed, whose
+    // entries count only for the walk that made them, so a walk allocates nothing.
+    struct WorldSlot {
+        const Transform* transform = nullptr;
+        std::uint64_t walk = 0;
+        Affine world;
+    };
+    std::vector<WorldSlot> worlds;  // a power of two long, at most half full
+    size_t worldsUsed = 0;
+    std::uint64_t worldsWalk = 1;
 
     // This frame's copies, and the last frame's with the pixels they were drawn into.
     std::vector<Op> ops;
@@ -540,7 +556,35 @@ struct FrameDrawer::Impl {
 
     Cached* SpriteTexture(const Sprite& sprite) {
         const std::string& path = sprite.path.empty() ? sprite.name : sprite.path;
-        return Art("sprite:" + path, [&] { return art::SpriteImage(path); });
+        KnownArt& known = KnownArtOf(spriteArt, &sprite);
+        if (known.art == nullptr || known.name != path) {
+            known.name = path;
+            known.art = Art("sprite:" + path, [&] { return art::SpriteImage(path); });
+            return known.art;
+        }
+        known.art->used = frame;
+        return known.art;
+    }
+
+    // ---- art found by the address of what shows it ----
+
+    // The art a sprite or a mesh's renderer showed, by its address, so that finding it builds no
+    // name. Checked against the name it was found by (and a mesh's tint), so an address taken
+    // again by something else finds its own art; forgotten whenever art is let go.
+    struct KnownArt {
+        std::string name;
+        std::uint32_t tint = 0;
+        Cached* art = nullptr;
+        std::optional<art::MeshShape> shape;
+    };
+    std::unordered_map<const Sprite*, KnownArt> spriteArt;
+    std::unordered_map<const Renderer*, KnownArt> meshArt;
+    static constexpr size_t MostKnownArt = 8192;
+
+    template <class Key>
+    static KnownArt& KnownArtOf(std::unordered_map<Key, KnownArt>& known, Key shower) {
+        if (known.size() >= MostKnownArt && !known.contains(shower)) known.clear();
+        return known[shower];
     }
 
     // A texture painted in code, made again whenever its pixels were applied or changed.
@@ -819,8 +863,24 @@ struct FrameDrawer::Impl {
 
     // ---- the world ----
 
+    size_t WorldSlotOf(const Transform* t) const {
+        const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h >> 32) & (worlds.size() - 1);
+    }
+    // The slot holding the transform's map this walk, or the free one where it goes.
+    WorldSlot& FindWorld(const Transform* t) {
+        for (size_t i = WorldSlotOf(t);; i = (i + 1) & (worlds.size() - 1))
+            if (worlds[i].walk != worldsWalk || worlds[i].transform == t) return worlds[i];
+    }
+    // Forgets every map: the next walk's transforms may lie where this walk's did.
+    void ForgetWorlds() {
+        ++worldsWalk;
+        worldsUsed = 0;
+    }
+
     const Affine& WorldOf(const Transform* t) {
-        if (auto it = worlds.find(t); it != worlds.end()) return it->second;
+        if (!worlds.empty())
+            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk) return slot.world;
         Affine local;
         const Vector3 p = t->LocalPosition(), s = t->LocalScale();
         const Quaternion r = t->LocalRotation();
@@ -836,7 +896,16 @@ struct FrameDrawer::Impl {
         local.m[2][3] = p.z;
         const Transform* parent = t->Parent();
         const Affine world = parent != nullptr ? WorldOf(parent) * local : local;
-        return worlds.emplace(t, world).first->second;
+        if (2 * (worldsUsed + 1) > worlds.size()) {
+            std::vector<WorldSlot> old(std::max<size_t>(256, 2 * worlds.size()));
+            old.swap(worlds);
+            for (const WorldSlot& kept : old)
+                if (kept.walk == worldsWalk) FindWorld(kept.transform) = kept;
+        }
+        WorldSlot& slot = FindWorld(t);
+        slot = {t, worldsWalk, world};
+        ++worldsUsed;
+        return slot.world;
     }
 
     View ViewOf(const Camera& camera) const {
@@ -894,7 +963,7 @@ struct FrameDrawer::Impl {
         switch (item.kind) {
             case Kind::Sprite: {
                 auto* sprite = static_cast<SpriteRenderer*>(b);
-                if (auto* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
+                if (auto* paintable = static_cast<const PaintableSpriteTexture*>(item.part);
                     paintable && paintable->Texture()) {
                     const Rect r = paintable->LocalRect();
                     const Quad q = Project(view, *t, r.center(), r.size(), false);
@@ -913,28 +982,37 @@ struct FrameDrawer::Impl {
             }
             case Kind::Mesh: {
                 auto* mesh = static_cast<Renderer*>(b);
-                const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter);
-                if (filter == nullptr) return;
-                const auto shape = art::FindMesh(filter->Mesh());
-                if (!shape) return;
+                const auto* filter = static_cast<const MeshFilter*>(item.part);
                 static const int baseColour = Shader::PropertyToID("_BaseColor");
                 static const int mainColour = Shader::PropertyToID("_Color");
                 std::optional<Color> tint = mesh->ResolvedColor(baseColour);
                 if (!tint) tint = mesh->ResolvedColor(mainColour);
-                std::string name = "mesh:" + filter->Mesh();
+                std::uint32_t tintKey = 0;  // the tint's colour, with a bit above it for one at all
                 if (tint) {
                     const Tint c = ToTint(*tint);
-                    name += ":" + std::to_string((c.r << 16) | (c.g << 8) | c.b);
+                    tintKey = 1u << 24 | static_cast<std::uint32_t>((c.r << 16) | (c.g << 8) | c.b);
+                }
+                KnownArt& known = KnownArtOf(meshArt, static_cast<const Renderer*>(mesh));
+                if (known.name != filter->Mesh() || known.tint != tintKey || known.art == nullptr) {
+                    known.name = filter->Mesh();
+                    known.tint = tintKey;
+                    known.shape = art::FindMesh(filter->Mesh());
+                    known.art = nullptr;
+                    if (!known.shape) return;
+                    std::string name = "mesh:" + filter->Mesh();
+                    if (tint) name += ":" + std::to_string(tintKey & 0xffffffu);
+                    known.art = Art(name, [&] { return art::MeshImage(filter->Mesh(), tint); });
+                } else {
+                    known.art->used = frame;
                 }
                 const std::uint8_t alpha = tint ? Byte(tint->a) : 0xff;
-                if (Cached* c = Art(name, [&] { return art::MeshImage(filter->Mesh(), tint); }))
-                    DrawQuad(c, Project(view, *t, shape->centre, shape->size, true), {0xff, 0xff, 0xff, alpha});
+                if (known.art != nullptr)
+                    DrawQuad(known.art, Project(view, *t, known.shape->centre, known.shape->size, true),
+                             {0xff, 0xff, 0xff, alpha});
                 return;
             }
             case Kind::Tilemap: {
-                const auto tile = static_cast<Tilemap*>(b)->GetTile(item.cell);
-                if (!tile || !tile->sprite) return;
-                if (Cached* c = SpriteTexture(*tile->sprite))
+                if (Cached* c = SpriteTexture(*item.tile->sprite))
                     DrawQuad(c,
                              Project(view, *t, {static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)},
                                      {1.0f, 1.0f}, true),
@@ -980,17 +1058,19 @@ struct FrameDrawer::Impl {
         for (const Vector3Int& p : map->TilePositions()) {
             const auto tile = map->GetTile(p);
             if (!tile || !tile->sprite) continue;
-            // Tile maps lie under the sprites and meshes.
-            items.push_back({-1, view(map->GetCellCenterWorld(p)).z, sequence++, Kind::Tilemap, map, p});
+            // Tile maps lie under the sprites and meshes; the map holds the tile till the frame is drawn.
+            items.push_back(
+                {-1, view(map->GetCellCenterWorld(p)).z, sequence++, Kind::Tilemap, map, p, nullptr, tile.get()});
         }
     }
 
-    void DrawWorld(const std::vector<Camera*>& cameras, const std::vector<std::pair<Kind, Behaviour*>>& world) {
-        for (Camera* camera : cameras) {
+    void DrawWorld() {
+        for (Camera* camera : frameCameras) {
             const View view = ViewOf(*camera);
-            std::vector<WorldItem> items;
+            std::vector<WorldItem>& items = worldItems;
+            items.clear();
             std::uint32_t sequence = 0;
-            for (const auto& [kind, b] : world) {
+            for (const auto& [kind, b, part] : worldParts) {
                 if (kind == Kind::Tilemap) {
                     PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
                     continue;
@@ -999,18 +1079,17 @@ struct FrameDrawer::Impl {
                 switch (kind) {
                     case Kind::Sprite: {
                         auto* sprite = static_cast<SpriteRenderer*>(b);
-                        if (!sprite->GetSprite() &&
-                            Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable) == nullptr)
-                            continue;
-                        items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}});
+                        const Component* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
+                        if (!sprite->GetSprite() && paintable == nullptr) continue;
+                        items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}, paintable, nullptr});
                         break;
                     }
                     case Kind::Particles:
                         if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
-                        items.push_back({0, depth, sequence++, kind, b, {}});
+                        items.push_back({0, depth, sequence++, kind, b, {}, nullptr, nullptr});
                         break;
-                    case Kind::Text: items.push_back({1, depth, sequence++, kind, b, {}}); break;
-                    default: items.push_back({0, depth, sequence++, kind, b, {}}); break;
+                    case Kind::Text: items.push_back({1, depth, sequence++, kind, b, {}, nullptr, nullptr}); break;
+                    default: items.push_back({0, depth, sequence++, kind, b, {}, part, nullptr}); break;
                 }
             }
             Sort(items);
@@ -1264,10 +1343,17 @@ struct FrameDrawer::Impl {
         return roots;
     }
 
+    // The walk's lists, kept between frames so a walk allocates none.
+    std::vector<Camera*> frameCameras;
+    std::vector<WorldPart> worldParts;
+    std::vector<WorldItem> worldItems;
+
     void DrawFrame() {
-        std::vector<Camera*> cameras;
+        std::vector<Camera*>& cameras = frameCameras;
+        std::vector<WorldPart>& world = worldParts;
+        cameras.clear();
+        world.clear();
         std::vector<Canvas*> roots;
-        std::vector<std::pair<Kind, Behaviour*>> world;
         for (Behaviour* b : Behaviour::All()) {
             if (b == nullptr || b->IsDestroyed() || !b->Enabled()) continue;
             const Kind kind = KindOf(b);
@@ -1288,14 +1374,16 @@ struct FrameDrawer::Impl {
                 if (InCanvas(b->gameObject()->Parent()) == nullptr) roots.push_back(static_cast<Canvas*>(b));
             } else if (kind == Kind::Text) {
                 auto* text = static_cast<Text*>(b);
-                if (InCanvas(b->gameObject()) == nullptr && !text->GetText().empty()) world.emplace_back(kind, b);
+                if (InCanvas(b->gameObject()) == nullptr && !text->GetText().empty())
+                    world.push_back({kind, b, nullptr});
             } else if (kind == Kind::Mesh) {
-                if (Find<MeshFilter>(b->gameObject(), Kind::MeshFilter) != nullptr) world.emplace_back(kind, b);
+                if (const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter))
+                    world.push_back({kind, b, filter});
             } else {
-                world.emplace_back(kind, b);
+                world.push_back({kind, b, nullptr});
             }
         }
-        DrawWorld(cameras, world);
+        DrawWorld();
         DrawCanvases(InHierarchyOrder(std::move(roots)));
     }
 
@@ -1633,7 +1721,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     d.target = target;
     d.clip = target.Bounds();
     d.hole.reset();
-    d.worlds.clear();
+    d.ForgetWorlds();
     d.ops.clear();
     d.DrawFrame();
     if (!overlay.empty()) {
@@ -1642,7 +1730,12 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
                    {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
     }
     d.Compose(fromScratch);
+    const size_t art = d.textures.size();
     d.ForgetUnused(d.textures);
+    if (d.textures.size() != art) {
+        d.spriteArt.clear();
+        d.meshArt.clear();
+    }
     d.ForgetUnused(d.painted);
 }
 
