@@ -11,6 +11,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/Tilemap.h"
@@ -310,6 +311,85 @@ TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
     label->SetText("99");
     EXPECT_EQ(draw.Compare(), "");
     EXPECT_EQ(draw.kept.KeptCanvases(), 0);
+}
+
+// The art a drawer found for a sprite or a mesh is kept by the address of what showed it, and its
+// transforms' maps in a table it keeps: after each change, a drawer that has drawn many frames
+// draws what a new drawer draws, also where a change told no setter (a sprite's path rewritten)
+// or a freed sprite's address is taken by another.
+TEST_F(KeptListSceneTest, ADrawerThatDrewBeforeDrawsWhatANewOneDraws) {
+    auto ownSprite = std::make_shared<engine::Sprite>(*engine::RenderAssets::LoadSprite("UI/Icon/Coin"));
+    flower->SetSprite(ownSprite);
+    // A mesh laid flat facing the camera, as the board's meshes face the game's camera.
+    GameObject* pot = GameObject::Create("Pot");
+    pot->transform()->SetPosition({0.8f, -0.6f, 0.0f});
+    pot->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    auto* shape = pot->AddComponent<engine::MeshFilter>();
+    shape->SetMesh("Meshes/Pot");
+    auto* potRenderer = pot->AddComponent<engine::MeshRenderer>();
+    const auto tint = [&](const Color& c) {
+        engine::MaterialPropertyBlock block;
+        block.SetColor("_BaseColor", c);
+        potRenderer->SetPropertyBlock(block);
+    };
+    // Many transforms in one walk, nested, so the table of maps grows while a walk fills it.
+    GameObject* crowd = GameObject::Create("Crowd");
+    GameObject* parent = crowd;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* level = GameObject::Create("Level");
+        level->transform()->SetParent(parent->transform(), false);
+        level->transform()->SetLocalPosition({0.001f, 0.0f, 0.0f});
+        for (int k = 0; k < 15; ++k) {
+            auto* dot = GameObject::Create("Dot")->AddComponent<engine::SpriteRenderer>();
+            dot->transform()->SetParent(level->transform(), false);
+            dot->transform()->SetLocalPosition({static_cast<float>(k) * 0.1f - 1.5f, 1.6f, 0.0f});
+            dot->transform()->SetLocalScale({0.1f, 0.1f, 1.0f});
+            dot->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Star"));
+        }
+        parent = level;
+    }
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a sprite's path rewritten",
+         [&] {
+             ownSprite->path = "UI/Icon/Gem";
+             flower->transform()->SetLocalPosition({-0.9f, -1.0f, 0.0f});
+         }},
+        {"a sprite freed and another made",
+         [&] {
+             auto gem = *ownSprite;
+             flower->SetSprite(nullptr);
+             ownSprite.reset();
+             gem.path = "UI/Icon/Star";
+             ownSprite = std::make_shared<engine::Sprite>(gem);
+             flower->SetSprite(ownSprite);
+         }},
+        {"a mesh tinted", [&] { tint(Color(0.2f, 0.3f, 0.9f, 1.0f)); }},
+        {"a mesh tinted again", [&] { tint(Color(0.9f, 0.3f, 0.2f, 1.0f)); }},
+        {"a mesh changed", [&] { shape->SetMesh("Meshes/Lock"); }},
+        {"a mesh's tint taken off", [&] { potRenderer->SetPropertyBlock(engine::MaterialPropertyBlock{}); }},
+        {"a crowd's root moved",
+         [&] {
+             crowd->transform()->SetPosition({0.05f, -0.2f, 0.0f});
+         }},
+        {"a crowd's middle moved",
+         [&] {
+             crowd->transform()->GetChild(0)->GetChild(0)->SetLocalPosition({0.0f, -0.3f, 0.0f});
+         }},
+    };
+    engine::Offscreen used(Side, Side);
+    used.SetKeepsList(false);
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        const std::vector<std::uint8_t> before = used.Capture().rgba;
+        row.make();
+        used.Capture();
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_EQ(FirstDifference(used.Last(), fresh.Capture()), "");
+        EXPECT_NE(used.Last().rgba, before);
+    }
 }
 
 // The kept list drawn into other pixels (the window's buffer after a resize) fills them whole.
