@@ -119,8 +119,16 @@ Kind KindOf(const Component* c) {
     // By the class's type record: hashing its address is cheap, where a type_index hashes the name.
     // A class with two records (one per shared library) is merely worked out twice.
     static std::unordered_map<const std::type_info*, Kind> known;
+    // The walk asks for thousands of components a frame: a small table by address answers
+    // most of them before the map. Scenes are walked on the game's thread only.
+    static std::array<std::pair<const std::type_info*, Kind>, 256> recent{};
     const std::type_info* type = &typeid(*c);
-    if (auto it = known.find(type); it != known.end()) return it->second;
+    auto& seen = recent[(reinterpret_cast<std::uintptr_t>(type) >> 3) & (recent.size() - 1)];
+    if (seen.first == type) return seen.second;
+    if (auto it = known.find(type); it != known.end()) {
+        seen = {type, it->second};
+        return it->second;
+    }
     Kind k = Kind::Other;
     if (dynamic_cast<const Camera*>(c))
         k = Kind::Camera;
@@ -157,6 +165,7 @@ Kind KindOf(const Component* c) {
     else if (dynamic_cast<const RectTransform*>(c))
         k = Kind::RectTransform;
     known.emplace(type, k);
+    seen = {type, k};
     return k;
 }
 
