@@ -342,12 +342,14 @@ TEST_F(KeptListSceneTest, ADrawerThatDrewBeforeDrawsWhatANewOneDraws) {
         for (int k = 0; k < 15; ++k) {
             auto* dot = GameObject::Create("Dot")->AddComponent<engine::SpriteRenderer>();
             dot->transform()->SetParent(level->transform(), false);
-            dot->transform()->SetLocalPosition({static_cast<float>(k) * 0.1f - 1.5f, 1.6f, 0.0f});
+            dot->transform()->SetLocalPosition({static_cast<float>(k) * 0.1f - 1.5f, 0.5f, 0.0f});
             dot->transform()->SetLocalScale({0.1f, 0.1f, 1.0f});
             dot->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Star"));
         }
         parent = level;
     }
+    // The second level: its own 15 dots come before it.
+    engine::Transform* middle = crowd->transform()->GetChild(0)->GetChild(15);
     const struct {
         const char* change;
         std::function<void()> make;
@@ -376,7 +378,13 @@ TEST_F(KeptListSceneTest, ADrawerThatDrewBeforeDrawsWhatANewOneDraws) {
          }},
         {"a crowd's middle moved",
          [&] {
-             crowd->transform()->GetChild(0)->GetChild(0)->SetLocalPosition({0.0f, -0.3f, 0.0f});
+             middle->SetLocalPosition({0.0f, -0.3f, 0.0f});
+         }},
+        {"a crowd's dot under another parent, its own values kept",
+         [&] { crowd->transform()->GetChild(0)->GetChild(1)->SetParent(middle, false); }},
+        {"a crowd's middle moved back",
+         [&] {
+             middle->SetLocalPosition({0.001f, 0.0f, 0.0f});
          }},
     };
     engine::Offscreen used(Side, Side);

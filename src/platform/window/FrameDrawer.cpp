@@ -493,14 +493,19 @@ struct FrameDrawer::Impl {
     IRect clip;
     std::optional<IRect> hole;
 
-    // World maps of this frame's transforms: a table kept between frames, open addressed, whose
-    // entries count only for the walk that made them, so a walk allocates nothing.
+    // World maps of this walk's transforms, and of the last walk's: tables kept between frames,
+    // open addressed, whose entries count only for the walk that made them, so a walk allocates
+    // nothing. A map is the same function of the same bits, so a transform whose own values and
+    // parent are as the last walk found them, its parent's map unchanged, takes its last map.
     struct WorldSlot {
         const Transform* transform = nullptr;
         std::uint64_t walk = 0;
+        std::array<float, 10> own{};  // position, rotation, scale
+        const Transform* parent = nullptr;
+        bool unchanged = false;  // the map is the last walk's
         Affine world;
     };
-    std::vector<WorldSlot> worlds;  // a power of two long, at most half full
+    std::vector<WorldSlot> worlds, lastWorlds;  // each a power of two long, at most half full
     size_t worldsUsed = 0;
     std::uint64_t worldsWalk = 1;
 
@@ -872,27 +877,41 @@ struct FrameDrawer::Impl {
 
     // ---- the world ----
 
-    size_t WorldSlotOf(const Transform* t) const {
+    // The slot holding the transform's map in the walk's table, or the free one where it goes.
+    static WorldSlot& FindWorld(std::vector<WorldSlot>& table, std::uint64_t walk, const Transform* t) {
         const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9e3779b97f4a7c15ull;
-        return static_cast<size_t>(h >> 32) & (worlds.size() - 1);
+        for (size_t i = static_cast<size_t>(h >> 32) & (table.size() - 1);; i = (i + 1) & (table.size() - 1))
+            if (table[i].walk != walk || table[i].transform == t) return table[i];
     }
-    // The slot holding the transform's map this walk, or the free one where it goes.
-    WorldSlot& FindWorld(const Transform* t) {
-        for (size_t i = WorldSlotOf(t);; i = (i + 1) & (worlds.size() - 1))
-            if (worlds[i].walk != worldsWalk || worlds[i].transform == t) return worlds[i];
-    }
-    // Forgets every map: the next walk's transforms may lie where this walk's did.
+    WorldSlot& FindWorld(const Transform* t) { return FindWorld(worlds, worldsWalk, t); }
+    // A new walk: this walk's maps become the last walk's, and the transforms may lie elsewhere.
     void ForgetWorlds() {
+        worlds.swap(lastWorlds);
         ++worldsWalk;
         worldsUsed = 0;
     }
+    // The last walk's slot of the transform, if it had one.
+    const WorldSlot* LastWorld(const Transform* t) {
+        if (lastWorlds.empty()) return nullptr;
+        const WorldSlot& slot = FindWorld(lastWorlds, worldsWalk - 1, t);
+        return slot.walk == worldsWalk - 1 ? &slot : nullptr;
+    }
 
-    const Affine& WorldOf(const Transform* t) {
+    const Affine& WorldOf(const Transform* t) { return WorldSlotOf(t).world; }
+    // The transform's slot this walk; it holds until the next transform is added.
+    const WorldSlot& WorldSlotOf(const Transform* t) {
         if (!worlds.empty())
-            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk) return slot.world;
-        Affine local;
+            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk) return slot;
         const Vector3 p = t->LocalPosition(), s = t->LocalScale();
         const Quaternion r = t->LocalRotation();
+        const std::array<float, 10> own = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
+        const Transform* parent = t->Parent();
+        const WorldSlot* above = parent != nullptr ? &WorldSlotOf(parent) : nullptr;
+        if (const WorldSlot* last = LastWorld(t); last != nullptr && (above == nullptr || above->unchanged) &&
+                                                  last->parent == parent &&
+                                                  std::memcmp(last->own.data(), own.data(), sizeof own) == 0)
+            return KeepWorld(t, own, parent, true, last->world);
+        Affine local;
         const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f},
                                  r * Vector3{0.0f, 0.0f, s.z}};
         for (int j = 0; j < 3; ++j) {
@@ -903,8 +922,10 @@ struct FrameDrawer::Impl {
         local.m[0][3] = p.x;
         local.m[1][3] = p.y;
         local.m[2][3] = p.z;
-        const Transform* parent = t->Parent();
-        const Affine world = parent != nullptr ? WorldOf(parent) * local : local;
+        return KeepWorld(t, own, parent, false, above != nullptr ? above->world * local : local);
+    }
+    const WorldSlot& KeepWorld(const Transform* t, const std::array<float, 10>& own, const Transform* parent,
+                               bool unchanged, const Affine& world) {
         if (2 * (worldsUsed + 1) > worlds.size()) {
             std::vector<WorldSlot> old(std::max<size_t>(256, 2 * worlds.size()));
             old.swap(worlds);
@@ -912,9 +933,9 @@ struct FrameDrawer::Impl {
                 if (kept.walk == worldsWalk) FindWorld(kept.transform) = kept;
         }
         WorldSlot& slot = FindWorld(t);
-        slot = {t, worldsWalk, world};
+        slot = {t, worldsWalk, own, parent, unchanged, world};
         ++worldsUsed;
-        return slot.world;
+        return slot;
     }
 
     View ViewOf(const Camera& camera) const {
