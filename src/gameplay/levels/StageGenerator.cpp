@@ -1,6 +1,7 @@
 // The stage generator: fills a stage in the reverse of a clearing order, so that taking the flowers
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -184,13 +185,17 @@ public:
     Answer Judge(Position p) {
         static constexpr int kRow[8] = {1, 1, 0, -1, -1, -1, 0, 1};
         static constexpr int kColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        unsigned shut = 0;  // bit k: ring cell k is filled or beyond the sides and the bottom
+        for (int k = 0; k < 8; ++k)
+            if (Shut(p.row + kRow[k], p.column + kColumn[k])) shut |= 1u << k;
+        // The sets are looked up only round a cell whose open neighbours lie in two runs or more.
+        if (kSideRuns[shut] <= 1) return Answer::Keeps;
         int set[8];  // the filled set of each ring cell, -1 when open
         int firstShut = -1;
         for (int k = 0; k < 8; ++k) {
-            set[k] = SetOf(p.row + kRow[k], p.column + kColumn[k]);
+            set[k] = (shut >> k & 1u) != 0 ? SetOf(p.row + kRow[k], p.column + kColumn[k]) : -1;
             if (set[k] >= 0 && firstShut < 0) firstShut = k;
         }
-        if (firstShut < 0) return Answer::Keeps;
         // Runs of open ring cells holding a side neighbour, and the filled set between each run
         // and the next; an open corner alone joins the filled cells beside it.
         int runs = 0, between[4], group[4];
@@ -241,6 +246,37 @@ public:
 
 private:
     static constexpr size_t kMinimumBudget = 64;
+    // For each set of shut ring cells (bit k for ring cell k, sides at even k), how many runs of
+    // open ring cells hold a side neighbour.
+    static constexpr std::array<std::uint8_t, 256> kSideRuns = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (unsigned shut = 0; shut < 256; ++shut) {
+            if (shut == 0) {
+                table[shut] = 1;
+                continue;
+            }
+            unsigned first = 0;
+            while ((shut >> first & 1u) == 0) ++first;
+            std::uint8_t runs = 0;
+            bool side = false;
+            for (unsigned j = 1; j <= 8; ++j) {
+                const unsigned k = (first + j) % 8;
+                if ((shut >> k & 1u) != 0) {
+                    if (side) ++runs;
+                    side = false;
+                } else if (k % 2 == 0) {
+                    side = true;
+                }
+            }
+            table[shut] = runs;
+        }
+        return table;
+    }();
+    bool Shut(int row, int column) const {
+        if (row >= rows_) return false;
+        if (row < 0 || column < 0 || column >= columns_) return true;
+        return filled_[At(row * columns_ + column)] != 0;
+    }
     static size_t At(int index) { return static_cast<size_t>(index); }
     int Index(Position p) const { return p.row * columns_ + p.column; }
     int Find(int i) {
