@@ -185,9 +185,11 @@ public:
     Answer Judge(Position p) {
         static constexpr int kRow[8] = {1, 1, 0, -1, -1, -1, 0, 1};
         static constexpr int kColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-        unsigned shut = 0;  // bit k: ring cell k is filled or beyond the sides and the bottom
-        for (int k = 0; k < 8; ++k)
-            if (Shut(p.row + kRow[k], p.column + kColumn[k])) shut |= 1u << k;
+        // Bit k: ring cell k is filled or beyond the sides and the bottom.
+        const int wide = columns_ + 2;
+        const std::uint8_t* at = &shut_[At((p.row + 1) * wide + p.column + 1)];
+        const unsigned shut = at[wide] | at[wide + 1] << 1 | at[1] << 2 | at[1 - wide] << 3 | at[-wide] << 4 |
+                              at[-wide - 1] << 5 | at[-1] << 6 | at[wide - 1] << 7;
         // The sets are looked up only round a cell whose open neighbours lie in two runs or more.
         if (kSideRuns[shut] <= 1) return Answer::Keeps;
         int set[8];  // the filled set of each ring cell, -1 when open
@@ -272,11 +274,7 @@ private:
         }
         return table;
     }();
-    bool Shut(int row, int column) const {
-        if (row >= rows_) return false;
-        if (row < 0 || column < 0 || column >= columns_) return true;
-        return filled_[At(row * columns_ + column)] != 0;
-    }
+
     static size_t At(int index) { return static_cast<size_t>(index); }
     int Index(Position p) const { return p.row * columns_ + p.column; }
     int Find(int i) {
@@ -300,12 +298,19 @@ private:
         parent_.resize(count + 1);
         for (size_t i = 0; i <= count; ++i) parent_[i] = static_cast<int>(i);
         filled_.assign(count, 0);
+        // The grid with a border: shut beyond the sides and the bottom, open above the exit row.
+        const int wide = columns_ + 2;
+        shut_.assign(static_cast<size_t>(rows_ + 2) * static_cast<size_t>(wide), 1);
+        for (int c = 0; c < wide; ++c) shut_[At((rows_ + 1) * wide + c)] = 0;
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c) shut_[At((r + 1) * wide + c + 1)] = 0;
         for (int i = 0; i < static_cast<int>(count); ++i)
             if (grid.Cells()[At(i)]->Flag == FlagItem::FILLED) Fill(i);
     }
     void Fill(int i) {
         filled_[At(i)] = 1;
         const int row = i / columns_, column = i - row * columns_;
+        shut_[At((row + 1) * (columns_ + 2) + column + 1)] = 1;
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
                 const int r = row + dr, c = column + dc;
@@ -374,6 +379,7 @@ private:
     int rows_ = 0, columns_ = 0;
     std::vector<int> parent_;
     std::vector<char> filled_;
+    std::vector<std::uint8_t> shut_;
     std::vector<int> listed_;
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
