@@ -165,7 +165,9 @@ public:
         columns_ = grid.Columns();
         const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
         listed_.assign(count, 0);
-        for (const Position p : entries) ++listed_[At(Index(p))];
+        // An outlet off the grid is left to the step, which refuses it.
+        for (const Position p : entries)
+            if (grid.Contains(p)) ++listed_[At(Index(p))];
         seen_.assign(count, 0);
         stamp_ = 0;
         budget_ = std::max<size_t>(kMinimumBudget, count / 2);

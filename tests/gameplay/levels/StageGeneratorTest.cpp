@@ -194,6 +194,18 @@ TEST(StageGenerator, ATubeFacingNoDirectionFailsTheGeneration) {
     EXPECT_THROW(stage.RegenerateFlags(), std::out_of_range);
 }
 
+TEST(StageGenerator, ATubeWhoseOutletIsOffTheBoardFailsTheGeneration) {
+    // Each side: the outlet lies one cell past the edge the tube faces.
+    for (const char* row : {"<o", "o>"}) {
+        StageData stage = Stage({"oo", row});
+        EXPECT_THROW(stage.RegenerateFlags(), std::out_of_range) << row;
+    }
+    StageData down = Stage({"oo", "ov"});
+    EXPECT_THROW(down.RegenerateFlags(), std::out_of_range);
+    StageData up = Stage({"^o", "oo"});
+    EXPECT_THROW(up.RegenerateFlags(), std::out_of_range);
+}
+
 TEST(StageGenerator, GeneratedStagesClearFromTheHighestValueDown) {
     const std::vector<std::vector<std::string>> layouts = {
         {"oooo", "o#o.", "ooo."},
