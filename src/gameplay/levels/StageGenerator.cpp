@@ -232,18 +232,22 @@ public:
         if (runs <= 1) return Answer::Keeps;
         // The last run is followed by the filled cells first seen, which close the ring.
         between[runs - 1] = set[firstShut];
-        // Two runs next to each other stay joined around a set that touches the ring once.
+        // Runs a and b are apart exactly when one set lies between them on both ways round the
+        // ring (a closed wall through p with them on its two sides); sets never cross, so the
+        // runs fall into parts.
         int parts = runs;
-        for (int i = 0; i < runs; ++i) {
-            bool once = true;
-            for (int j = 0; j < runs; ++j) once = once && (j == i || between[j] != between[i]);
-            if (!once) continue;
-            const int a = group[i], b = group[(i + 1) % runs];
-            if (a == b) continue;
-            for (int j = 0; j < runs; ++j)
-                if (group[j] == b) group[j] = a;
-            --parts;
-        }
+        for (int a = 0; a < runs; ++a)
+            for (int b = a + 1; b < runs; ++b) {
+                if (group[a] == group[b]) continue;
+                bool apart = false;
+                for (int i = a; i < b && !apart; ++i)
+                    for (int j = 0; j < runs && !apart; ++j) apart = (j < a || j >= b) && between[j] == between[i];
+                if (apart) continue;
+                const int from = group[b];
+                for (int j = 0; j < runs; ++j)
+                    if (group[j] == from) group[j] = group[a];
+                --parts;
+            }
         if (parts <= 1) return Answer::Keeps;
         return Follow(Index(p), runs, group, out, seeds);
     }

@@ -312,7 +312,7 @@ TEST(StageGenerator, KeepingTheSearchBetweenStepsFillsAsASearchEveryStepWould) {
         int rounds, largest;
         unsigned walls, holes;
     };
-    const Mix mixes[] = {{300, 12, 5, 1}, {150, 12, 4, 6}, {60, 20, 6, 2}, {60, 20, 3, 8}};
+    const Mix mixes[] = {{300, 12, 5, 1}, {300, 12, 4, 6}, {150, 20, 6, 2}, {150, 20, 3, 8}, {150, 16, 2, 12}};
     std::mt19937 random(7);
     for (const Mix& mix : mixes) {
         for (int round = 0; round < mix.rounds; ++round) {
@@ -326,8 +326,10 @@ TEST(StageGenerator, KeepingTheSearchBetweenStepsFillsAsASearchEveryStepWould) {
         }
     }
     // Pockets of holes behind one flower, too large to follow within a step, and a tube's outlet
-    // walled in with it.
+    // walled in with it; a flower between two walled-in holes, its cells above and below joined
+    // round the walls.
     const std::vector<std::vector<std::string>> layouts = {
+        {"ooooooo", "oo#o#oo", "o#.o.#o", "oo#o#oo", "ooooooo"},
         {"oooooooooo", "oooooooooo", "####o#####", "..........", "..........", "..........", "..........", "..........",
          "..........", "..........", "..........", "..........", "..........", "o........o"},
         {"oooooooo", "o##o##oo", "o#..#.#o", "o#..o.#o", "o#..^.#o", "o######o", "oooooooo", "oooooooo"},
