@@ -123,7 +123,8 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::vector<double> times;
     double copy = 0.0;
-    int wins = 0;
+    int wins = 0, kept = 0;
+    double keptCanvases = 0.0;
     for (auto _ : state) {
         Game game(width, height, "play");
         startup::AutoplayOptions options;
@@ -133,6 +134,8 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
         engine::Offscreen off(width, height);
         copy = FrameCopySeconds(width, height);
         double played = 0.0;
+        kept = 0;
+        keptCanvases = 0.0;
         for (int frame = 0; frame < 20000 && !bot.Done() && !bot.Failed(); ++frame) {
             engine::Engine::Step();
             bot.Tick();
@@ -141,6 +144,8 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
             const double seconds = Seconds(start);
             // The first frames make every piece of art once, as a level's start does.
             if (frame >= 2) times.push_back(seconds);
+            if (frame >= 2 && off.KeptList()) ++kept;
+            if (frame >= 2) keptCanvases += off.KeptCanvases();
             played += seconds;
         }
         wins = bot.Wins();
@@ -165,6 +170,9 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     state.counters["p99_x_copy"] = p99 / copy;
     state.counters["worst_x_copy"] = sorted.back() / copy;
     state.counters["wins"] = wins;
+    state.counters["kept_lists"] = kept;  // frames in which nothing drawn changed
+    // Root canvases a frame took as they were, on average.
+    state.counters["kept_canvases"] = keptCanvases / static_cast<double>(times.size());
 }
 
 }  // namespace

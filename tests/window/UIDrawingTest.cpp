@@ -20,6 +20,7 @@
 #include "platform/window/Raster.h"
 #include "platform/window/Screenshot.h"
 #include "support/EngineWorld.h"
+#include "support/UiRects.h"
 
 namespace {
 
@@ -46,22 +47,10 @@ protected:
     }
 
     // A rectangle from its lower-left corner (x, y), in pixels of its parent's lower-left corner.
-    RectTransform* Ui(const std::string& name, RectTransform* parent, float x, float y, float w, float h) {
-        GameObject* go = GameObject::Create(name);
-        auto* rt = go->AddComponent<RectTransform>();
-        go->SetParent(parent->gameObject());
-        rt->SetAnchorMin({0.0f, 0.0f});
-        rt->SetAnchorMax({0.0f, 0.0f});
-        rt->SetPivot({0.0f, 0.0f});
-        rt->SetAnchoredPosition({x, y});
-        rt->SetSizeDelta({w, h});
-        return rt;
+    static RectTransform* Ui(const std::string& name, RectTransform* parent, float x, float y, float w, float h) {
+        return testing_support::UiRect(name, parent, x, y, w, h);
     }
-    engine::Image* Fill(RectTransform* rt, const Color& colour) {
-        auto* image = rt->gameObject()->AddComponent<engine::Image>();
-        image->SetColor(colour);
-        return image;
-    }
+    static engine::Image* Fill(RectTransform* rt, const Color& colour) { return testing_support::UiFill(rt, colour); }
 
     static bool Near(Color32 a, Color32 b, int tolerance = 3) {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Time.h"
 
@@ -73,12 +74,18 @@ void ParticleSystem::Play(bool withChildren) {
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* ps : Family(withChildren)) {
         ps->emitting_ = false;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps->particles_.clear();
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps->ClearParticles();
     }
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) ps->particles_.clear();
+    for (ParticleSystem* ps : Family(withChildren)) ps->ClearParticles();
+}
+
+void ParticleSystem::ClearParticles() {
+    if (particles_.empty()) return;
+    particles_.clear();
+    DrawChanges::Bump(this);
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -104,6 +111,7 @@ void ParticleSystem::AddParticle(const EmitParams& params) {
     p.startSize = params.startSize ? *params.startSize : main.startSize;
     p.lifetime = params.startLifetime ? *params.startLifetime : main.startLifetime;
     particles_.push_back(p);
+    DrawChanges::Bump(this);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& particle) const {
@@ -131,6 +139,8 @@ void ParticleSystem::EmitOver(float from, float to) {
 
 void ParticleSystem::Step(float seconds) {
     if (!(seconds > 0.0f)) seconds = 0.0f;
+    // Live particles move and fade every step, and their look reads the public modules.
+    if (!particles_.empty()) DrawChanges::Bump(this);
     const Transform* target = attractor.target.Get();
     for (Particle& p : particles_) {
         p.age += seconds;
@@ -205,7 +215,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     // An inactive system holds nothing and plays nothing; no notification is sent.
-    particles_.clear();
+    ClearParticles();
     playing_ = false;
     emitting_ = false;
     time_ = 0.0f;

@@ -148,6 +148,7 @@ public:
 private:
     std::vector<ParticleSystem*> Family(bool withChildren) const;
     void AddParticle(const EmitParams& params);
+    void ClearParticles();
     void EmitOver(float from, float to);
     void OnStopped();
 

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
 
@@ -114,6 +115,7 @@ Object::~Object() {
 void Object::MarkDead() {
     if (!lifeline_->alive) return;
     lifeline_->alive = false;
+    DrawChanges::Bump();
     if (auto watch = std::move(lifeline_->watch)) watch->OnDeath();
 }
 
@@ -169,12 +171,26 @@ void Component::DestroyNow() {
     if (gameObject_ != nullptr) gameObject_->RemoveComponent(this);  // frees this
 }
 
+// ---- changes drawn ----
+
+void DrawChanges::Bump(const GameObject* object) {
+    Bump();
+    // An object not yet in a tree is not drawn: its tree hears of it when it joins.
+    if (object == nullptr) return;
+    const GameObject* root = object;
+    while (root->parent_ != nullptr) root = root->parent_;
+    root->drawStamp_ = Count();
+}
+
+void DrawChanges::Bump(const Component* owner) { Bump(owner != nullptr ? owner->gameObject() : nullptr); }
+
 // ---- Behaviour ----
 
 Behaviour::Behaviour() : order_(g_nextOrder++) {
     isBehaviour_ = true;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
+    DrawChanges::Bump();
 }
 
 Behaviour::~Behaviour() {
@@ -240,6 +256,7 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
             g_registryHoles = true;
         }
         b->order_ = g_nextOrder++;
+        DrawChanges::Bump();
         b->registryIndex_ = all.size();
         all.push_back(b);
         if (b->joinedHooks_)
@@ -271,6 +288,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    DrawChanges::Bump(this);
     if (enabled) NoteMayStart();
     if (gameObject() == nullptr || !gameObject()->ActiveInHierarchy() || !awoken_) return;
     if (enabled && !onEnableCalled_) {
@@ -330,6 +348,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     auto it = std::find_if(components_.begin(), components_.end(), [old](const auto& c) { return c.get() == old; });
     old->MarkDead();
     *it = std::move(transform);  // frees the old transform
+    DrawChanges::Bump(this);
     if (ActiveInHierarchy()) transform_->HandleActivated();
 }
 
@@ -349,6 +368,7 @@ void GameObject::SetSiblingIndex(int index) {
     list->erase(it);
     size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
+    DrawChanges::Bump(this);
 }
 
 GameObject::~GameObject() = default;
@@ -367,6 +387,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && !IsDestroyed() && (parent_ == nullptr || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    DrawChanges::Bump(this);
     for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
@@ -380,6 +401,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
     activeSelf_ = active;
+    DrawChanges::Bump(this);
     RefreshActiveInHierarchy();
     if (parentActive) PropagateActivation(active);
 }
@@ -408,6 +430,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     // A behaviour whose class was not told walks every hook.
     if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->JoinHooks(AllScriptHooks);
     components_.push_back(std::move(component));
+    DrawChanges::Bump(this);
     if (ActiveInHierarchy()) raw->HandleActivated();
 }
 
@@ -415,10 +438,12 @@ void GameObject::RemoveComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [component](const auto& c) { return c.get() == component; });
     if (it != components_.end()) components_.erase(it);
+    DrawChanges::Bump(this);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (parent_ != nullptr) {
+        DrawChanges::Bump(this);  // the tree it leaves
         auto& siblings = parent_->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
         std::unique_ptr<GameObject> owned;
@@ -448,6 +473,7 @@ void GameObject::SetParent(GameObject* parent) {
         parent_ = parent;
         scene_ = nullptr;
         parent->children_.push_back(std::move(owned));
+        DrawChanges::Bump(this);
     } else {
         scene->AddRoot(std::move(owned));
     }
@@ -519,6 +545,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     object->parent_ = nullptr;
     roots_.push_back(std::move(object));
+    DrawChanges::Bump(roots_.back().get());
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
@@ -527,6 +554,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     auto owned = std::move(*it);
     roots_.erase(it);
     owned->scene_ = nullptr;
+    DrawChanges::Bump(owned.get());
     return owned;
 }
 

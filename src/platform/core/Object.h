@@ -291,6 +291,9 @@ public:
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
 
+    // For a root: the count of drawn changes at the last change in its tree (DrawChanges).
+    std::uint64_t DrawStamp() const { return drawStamp_; }
+
     // The object's own transform: the first component, made with the object.
     Transform* transform() const { return transform_; }
 
@@ -330,6 +333,7 @@ protected:
 private:
     friend class Scene;
     friend class Component;
+    friend class DrawChanges;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
@@ -349,6 +353,7 @@ private:
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    mutable std::uint64_t drawStamp_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

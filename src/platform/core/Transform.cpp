@@ -81,7 +81,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vector3 ps = parent ? parent->LossyScale() : Vector3::one();
-    localScale_ = {SafeDivide(scale.x, ps.x), SafeDivide(scale.y, ps.y), SafeDivide(scale.z, ps.z)};
+    DrawChanges::Set(localScale_,
+                     Vector3{SafeDivide(scale.x, ps.x), SafeDivide(scale.y, ps.y), SafeDivide(scale.z, ps.z)}, this);
 }
 
 Transform* Transform::Root() const {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, relative to its parent object.
 #include <string_view>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector.h"
@@ -15,14 +16,14 @@ public:
     Transform() = default;
 
     virtual Vector3 LocalPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 value) { localPosition_ = value; }
+    virtual void SetLocalPosition(Vector3 value) { DrawChanges::Set(localPosition_, value, this); }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& value) { localRotation_ = value.normalized(); }
+    void SetLocalRotation(const Quaternion& value) { DrawChanges::Set(localRotation_, value.normalized(), this); }
     // Degrees, each in [0, 360), read back from the rotation.
     Vector3 LocalEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { DrawChanges::Set(localRotation_, Quaternion::Euler(degrees), this); }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 value) { localScale_ = value; }
+    void SetLocalScale(Vector3 value) { DrawChanges::Set(localScale_, value, this); }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -67,8 +68,8 @@ protected:
     friend class GameObject;
     void CopyPoseFrom(const Transform& other) {
         SetLocalPosition(other.LocalPosition());
-        localRotation_ = other.localRotation_;
-        localScale_ = other.localScale_;
+        DrawChanges::Set(localRotation_, other.localRotation_, this);
+        DrawChanges::Set(localScale_, other.localScale_, this);
     }
 
     Vector3 localPosition_{};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/SceneManager.h"
@@ -21,6 +22,7 @@ std::shared_ptr<const Texture2D> PaintDecal2D::Dot() {
 void PaintableSpriteTexture::Setup(int width, int height, Rect localRect) {
     texture_ = std::make_shared<Texture2D>(width, height, "Paintable");
     localRect_ = localRect;
+    DrawChanges::Bump(this);
 }
 
 void PaintableSpriteTexture::ClearTexture() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/core/OrderedMap.h"
 #include "platform/core/Vector.h"
@@ -44,7 +45,12 @@ public:
     std::optional<Vector4> GetVector(int id) const { return Get<Vector4>(id); }
     std::optional<Color> GetColor(int id) const { return Get<Color>(id); }
     bool IsEmpty() const { return values_.empty(); }
-    void Clear() { values_.clear(); }
+    void Clear() {
+        if (values_.empty()) return;
+        values_.clear();
+        DrawChanges::Bump();
+    }
+    bool SameValues(const MaterialProperties& other) const { return values_ == other.values_; }
 
 private:
     // A handful of properties at most: a flat list is cheaper to search and, above all, to copy
@@ -57,10 +63,13 @@ private:
     void Set(int id, Value value) {
         for (auto& [key, held] : values_)
             if (key == id) {
+                if (held == value) return;
                 held = value;
+                DrawChanges::Bump();
                 return;
             }
         values_.emplace_back(id, value);
+        DrawChanges::Bump();
     }
     template <class T>
     std::optional<T> Get(int id) const {
@@ -94,6 +103,7 @@ public:
     // The material shared with every renderer that has it.
     const std::shared_ptr<Material>& SharedMaterial() const { return sharedMaterial_; }
     void SetSharedMaterial(std::shared_ptr<Material> material) {
+        if (sharedMaterial_ != material) DrawChanges::Bump(this);
         sharedMaterial_ = std::move(material);
         ownMaterial_.reset();
     }
@@ -102,7 +112,11 @@ public:
 
     // Copies the renderer's block into `block` (empty when it has none).
     void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
-    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) {
+        if (block_.SameValues(block)) return;
+        block_ = block;
+        DrawChanges::Bump(this);
+    }
     bool HasPropertyBlock() const { return !block_.IsEmpty(); }
     // What a draw would use for a vector: the block's value, else the material's.
     std::optional<Vector4> ResolvedVector(int id) const;
@@ -121,7 +135,7 @@ class MeshRenderer : public Renderer {};
 class MeshFilter : public Component {
 public:
     const std::string& Mesh() const { return mesh_; }
-    void SetMesh(std::string path) { mesh_ = std::move(path); }
+    void SetMesh(std::string path) { DrawChanges::Set(mesh_, std::move(path), this); }
 
 private:
     std::string mesh_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 #include "platform/render/Renderer.h"
@@ -23,14 +24,14 @@ struct Sprite {
 class SpriteRenderer : public Renderer {
 public:
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { DrawChanges::Set(sprite_, std::move(sprite), this); }
     Color GetColor() const { return color_; }
-    void SetColor(const Color& c) { color_ = c; }
+    void SetColor(const Color& c) { DrawChanges::Set(color_, c, this); }
     // Drawn size for sliced or tiled sprites, in world units.
     Vector2 Size() const { return size_; }
-    void SetSize(Vector2 s) { size_ = s; }
+    void SetSize(Vector2 s) { DrawChanges::Set(size_, s, this); }
     int SortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int o) { sortingOrder_ = o; }
+    void SetSortingOrder(int o) { DrawChanges::Set(sortingOrder_, o, this); }
 
 private:
     std::shared_ptr<Sprite> sprite_;

@@ -1,5 +1,6 @@
 #include "platform/render/Texture2D.h"
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Exceptions.h"
 #include "platform/render/Png.h"
 #include "platform/storage/FileWrite.h"
@@ -23,12 +24,14 @@ Color Texture2D::GetPixel(int x, int y) const { return pixels_[Index(x, y)]; }
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     pixels_[Index(x, y)] = color;
     dirty_ = true;
+    DrawChanges::Bump();
 }
 
 void Texture2D::SetPixels(std::vector<Color> pixels) {
     if (pixels.size() != pixels_.size()) throw ArgumentException("The pixel count does not match the texture's size");
     pixels_ = std::move(pixels);
     dirty_ = true;
+    DrawChanges::Bump();
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
@@ -41,11 +44,13 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 void Texture2D::Clear(const Color& color) {
     pixels_.assign(pixels_.size(), color);
     dirty_ = true;
+    DrawChanges::Bump();
 }
 
 void Texture2D::Apply() {
     ++applyCount_;
     dirty_ = false;
+    DrawChanges::Bump();
 }
 
 std::shared_ptr<Texture2D> Texture2D::Copy() const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ Tilemap::Key Tilemap::KeyOf(Vector3Int p) {
 void Tilemap::SetTile(Vector3Int position, std::shared_ptr<const Tile> tile) {
     const Key key = KeyOf(position);
     ++version_;
+    DrawChanges::Bump(this);
     if (!tile) {
         tiles_.Erase(key);
         return;
@@ -29,6 +31,7 @@ std::shared_ptr<const Tile> Tilemap::GetTile(Vector3Int position) const {
 
 void Tilemap::ClearAllTiles() {
     ++version_;
+    DrawChanges::Bump(this);
     tiles_.Clear();
 }
 

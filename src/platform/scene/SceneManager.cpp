@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/StaticResets.h"
 #include "platform/loop/Console.h"
@@ -130,6 +131,7 @@ void SceneManager::SetActiveScene(Scene& scene) { TheWorld().active = &scene; }
 Scene& SceneManager::CreateScene(const std::string& name, int buildIndex, bool makeActive) {
     World& w = TheWorld();
     w.scenes.push_back(std::make_unique<Scene>(name, buildIndex));
+    DrawChanges::BumpEverything();
     Scene& s = *w.scenes.back();
     if (makeActive || w.active == nullptr) w.active = &s;
     return s;
@@ -142,6 +144,7 @@ void SceneManager::UnloadScene(Scene& scene) {
     scene.DestroyAll();
     std::unique_ptr<Scene> owned = std::move(*it);
     w.scenes.erase(it);
+    DrawChanges::BumpEverything();
     if (w.active == &scene) w.active = w.scenes.empty() ? nullptr : w.scenes.front().get();
 }
 
@@ -187,6 +190,7 @@ void SceneManager::ResetAll() {
         w.scenes.back()->DestroyAll();
         w.scenes.pop_back();
     }
+    DrawChanges::BumpEverything();
     w.active = nullptr;
     w.loads.clear();
     w.loaded.RemoveAll();

@@ -2,6 +2,7 @@
 // A camera: turns world points into screen points and back. It looks along its transform's +Z.
 #include <optional>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
@@ -17,17 +18,17 @@ struct Ray {
 class Camera : public Behaviour {
 public:
     bool Orthographic() const { return orthographic_; }
-    void SetOrthographic(bool v) { orthographic_ = v; }
+    void SetOrthographic(bool v) { DrawChanges::Set(orthographic_, v, this); }
     // Half the height of the view in world units.
     float OrthographicSize() const { return orthographicSize_; }
-    void SetOrthographicSize(float v) { orthographicSize_ = v; }
+    void SetOrthographicSize(float v) { DrawChanges::Set(orthographicSize_, v, this); }
     // Vertical field of view in degrees (perspective cameras).
     float FieldOfView() const { return fieldOfView_; }
-    void SetFieldOfView(float v) { fieldOfView_ = v; }
+    void SetFieldOfView(float v) { DrawChanges::Set(fieldOfView_, v, this); }
     // Width / height; the screen's shape unless set.
     float Aspect() const;
-    void SetAspect(float v) { aspect_ = v; }
-    void ResetAspect() { aspect_.reset(); }
+    void SetAspect(float v) { DrawChanges::Set(aspect_, std::optional<float>(v), this); }
+    void ResetAspect() { DrawChanges::Set(aspect_, std::optional<float>(), this); }
     // The whole screen, in pixels.
     Rect PixelRect() const;
     float PixelWidth() const { return PixelRect().width; }
@@ -35,7 +36,7 @@ public:
 
     // The scene's main camera: the first enabled camera marked main.
     bool IsMainCamera() const { return isMain_; }
-    void SetMainCamera(bool v) { isMain_ = v; }
+    void SetMainCamera(bool v) { DrawChanges::Set(isMain_, v, this); }
     static Camera* Main();
 
     // Screen point in pixels; z is the distance in front of the camera.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/InstanceList.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
@@ -16,22 +17,23 @@ Canvas::Canvas() { InstanceList<Canvas>::Add(this); }
 Canvas::~Canvas() { InstanceList<Canvas>::Remove(this); }
 
 void Canvas::SetRenderMode(RenderMode mode) {
-    renderMode_ = mode;
+    DrawChanges::Set(renderMode_, mode, this);
     Refresh();
 }
 
 void Canvas::SetWorldCamera(Camera* camera) {
     worldCamera_ = camera;
+    DrawChanges::Bump(this);
     Refresh();
 }
 
 void Canvas::SetPlaneDistance(float d) {
-    planeDistance_ = d;
+    DrawChanges::Set(planeDistance_, d, this);
     Refresh();
 }
 
 void Canvas::SetScaleFactor(float f) {
-    scaleFactor_ = f > 0.0f ? f : 1.0f;
+    DrawChanges::Set(scaleFactor_, f > 0.0f ? f : 1.0f, this);
     Refresh();
 }
 

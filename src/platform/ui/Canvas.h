@@ -1,5 +1,6 @@
 #pragma once
 // Canvases hold UI elements; a root canvas in screen space covers the screen.
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 
@@ -22,9 +23,9 @@ public:
     float PlaneDistance() const { return planeDistance_; }
     void SetPlaneDistance(float d);
     int SortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) { DrawChanges::Set(sortingOrder_, order, this); }
     bool OverrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+    void SetOverrideSorting(bool v) { DrawChanges::Set(overrideSorting_, v, this); }
     // Screen pixels per canvas unit (set by a CanvasScaler).
     float ScaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(float f);
@@ -90,13 +91,13 @@ private:
 class CanvasGroup : public Behaviour {
 public:
     float Alpha() const { return alpha_; }
-    void SetAlpha(float a) { alpha_ = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+    void SetAlpha(float a) { DrawChanges::Set(alpha_, a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a), this); }
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }
     bool BlocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
     bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    void SetIgnoreParentGroups(bool v) { DrawChanges::Set(ignoreParentGroups_, v, this); }
 
     // Whether the groups above (and on) the object let it be used, up to one that ignores its parents.
     static bool AllowsInteraction(const GameObject* object);

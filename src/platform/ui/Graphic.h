@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Color.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
@@ -17,7 +18,7 @@ public:
     Graphic();
     ~Graphic() override;
     Color GetColor() const { return color_; }
-    void SetColor(const Color& c) { color_ = c; }
+    void SetColor(const Color& c) { DrawChanges::Set(color_, c, this); }
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool v) { raycastTarget_ = v; }
     // The nearest canvas at or above the element.
@@ -33,13 +34,13 @@ public:
     enum class Type { Simple, Sliced, Tiled, Filled };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { DrawChanges::Set(sprite_, std::move(sprite), this); }
     Type ImageType() const { return type_; }
-    void SetImageType(Type t) { type_ = t; }
+    void SetImageType(Type t) { DrawChanges::Set(type_, t, this); }
     float FillAmount() const { return fillAmount_; }
-    void SetFillAmount(float f) { fillAmount_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+    void SetFillAmount(float f) { DrawChanges::Set(fillAmount_, f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f), this); }
     bool PreserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    void SetPreserveAspect(bool v) { DrawChanges::Set(preserveAspect_, v, this); }
 
 private:
     std::shared_ptr<Sprite> sprite_;
@@ -52,7 +53,7 @@ private:
 class RawImage : public Graphic {
 public:
     const std::shared_ptr<Texture2D>& GetTexture() const { return texture_; }
-    void SetTexture(std::shared_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+    void SetTexture(std::shared_ptr<Texture2D> texture) { DrawChanges::Set(texture_, std::move(texture), this); }
 
 private:
     std::shared_ptr<Texture2D> texture_;
@@ -75,13 +76,13 @@ enum class TextAnchor {
 class Text : public Graphic {
 public:
     const std::string& GetText() const { return text_; }
-    virtual void SetText(std::string text) { text_ = std::move(text); }
+    virtual void SetText(std::string text) { DrawChanges::Set(text_, std::move(text), this); }
     float FontSize() const { return fontSize_; }
-    void SetFontSize(float s) { fontSize_ = s; }
+    void SetFontSize(float s) { DrawChanges::Set(fontSize_, s, this); }
     bool RichText() const { return richText_; }
-    void SetRichText(bool v) { richText_ = v; }
+    void SetRichText(bool v) { DrawChanges::Set(richText_, v, this); }
     TextAnchor Alignment() const { return alignment_; }
-    void SetAlignment(TextAnchor a) { alignment_ = a; }
+    void SetAlignment(TextAnchor a) { DrawChanges::Set(alignment_, a, this); }
 
 private:
     std::string text_;

@@ -29,16 +29,16 @@ Vector3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 value) {
-    anchoredPosition_ = Vector2{value.x, value.y} - AnchorReference();
-    localPosition_.z = value.z;
+    DrawChanges::Set(anchoredPosition_, Vector2{value.x, value.y} - AnchorReference(), this);
+    DrawChanges::Set(localPosition_.z, value.z, this);
 }
 
 Vector2 RectTransform::OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 offset = v - OffsetMin();
-    sizeDelta_ -= offset;
-    anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+    DrawChanges::Set(sizeDelta_, sizeDelta_ - offset, this);
+    DrawChanges::Set(anchoredPosition_, anchoredPosition_ + Vector2::Scale(offset, Vector2::one() - pivot_), this);
 }
 
 Vector2 RectTransform::OffsetMax() const {
@@ -47,14 +47,14 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMax(Vector2 v) {
     Vector2 offset = v - OffsetMax();
-    sizeDelta_ += offset;
-    anchoredPosition_ += Vector2::Scale(offset, pivot_);
+    DrawChanges::Set(sizeDelta_, sizeDelta_ + offset, this);
+    DrawChanges::Set(anchoredPosition_, anchoredPosition_ + Vector2::Scale(offset, pivot_), this);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     float parentSize = ParentRect().size()[i];
-    sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+    DrawChanges::Set(sizeDelta_[i], size - parentSize * (anchorMax_[i] - anchorMin_[i]), this);
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

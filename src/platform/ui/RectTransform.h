@@ -10,18 +10,18 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     Vector2 AnchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
+    void SetAnchorMin(Vector2 v) { DrawChanges::Set(anchorMin_, v, this); }
     Vector2 AnchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
+    void SetAnchorMax(Vector2 v) { DrawChanges::Set(anchorMax_, v, this); }
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 v) { pivot_ = v; }
+    void SetPivot(Vector2 v) { DrawChanges::Set(pivot_, v, this); }
     // Position of the pivot relative to the anchors' reference point.
     Vector2 AnchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+    void SetAnchoredPosition(Vector2 v) { DrawChanges::Set(anchoredPosition_, v, this); }
     Vector3 AnchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localPosition_.z}; }
     // Size beyond the span between the anchors.
     Vector2 SizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+    void SetSizeDelta(Vector2 v) { DrawChanges::Set(sizeDelta_, v, this); }
     // Lower-left and upper-right corners relative to the lower-left and upper-right anchors.
     Vector2 OffsetMin() const;
     void SetOffsetMin(Vector2 v);

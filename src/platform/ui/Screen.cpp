@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/DrawChanges.h"
 #include "platform/core/StaticResets.h"
 #include "platform/ui/Canvas.h"
 
@@ -37,6 +38,7 @@ Rect Screen::SafeArea() {
 }
 
 void Screen::SetSize(int width, int height) {
+    if (g_screen.width != width || g_screen.height != height) DrawChanges::BumpEverything();
     g_screen.width = width;
     g_screen.height = height;
     Canvas::RefreshAll();

@@ -4,6 +4,7 @@
 //
 //   hole->FitTo(buttonRect);                                  // the hole covers the button
 //   dim->AddComponent<UnmaskRaycastFilter>()->SetTargetUnmask(hole);
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Object.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
@@ -20,7 +21,10 @@ public:
 class UnmaskRaycastFilter : public Behaviour, public ICanvasRaycastFilter {
 public:
     Unmask* TargetUnmask() const { return unmask_.Get(); }
-    void SetTargetUnmask(Unmask* unmask) { unmask_ = unmask; }
+    void SetTargetUnmask(Unmask* unmask) {
+        unmask_ = unmask;
+        DrawChanges::Bump(this);
+    }
     // Not valid inside an active hole.
     bool IsRaycastLocationValid(Vector2 screen) const override;
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
 #include "platform/paint/Paint2D.h"
@@ -485,6 +486,29 @@ struct FrameDrawer::Impl {
     // Per tile: the copies that touch it (indices into ops), and the hash of the list last drawn.
     std::vector<std::vector<std::uint32_t>> tileOps;
     std::vector<std::uint64_t> tileHashes;
+    // What the last list was made from: the count of changes, the overlay and the size. A frame
+    // that finds all three as they were keeps the list instead of walking the scenes again.
+    bool listMade = false;
+    bool keepsList = true;
+    bool keptList = false;  // by the last frame
+    // The copies of each root canvas, kept while nothing in the trees they were made from changed:
+    // the canvas's own, its camera's, those of the unmasks whose holes it shows, and the textures
+    // it showed as applied then.
+    struct Segment {
+        Ref<Canvas> canvas;
+        std::uint64_t madeAt = 0;
+        const Camera* camera = nullptr;  // none on an overlay
+        std::vector<Ref<GameObject>> trees;
+        std::vector<std::pair<Ref<Texture2D>, int>> textures;
+        std::vector<Op> ops;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const Canvas*, Segment> segments;
+    Segment* making = nullptr;  // the one DrawUI is making
+    bool keepCanvases = false;  // this frame
+    int keptCanvases = 0;       // by the last frame
+    std::uint64_t listChanges = 0;
+    std::string listOverlay;
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
@@ -1079,6 +1103,9 @@ struct FrameDrawer::Impl {
 
     // The hole a live unmask cuts, in pixels.
     std::optional<IRect> HoleOf(const UISpace& space, const Unmask* unmask) {
+        // Recorded even while it cuts nothing: switched on, it cuts a hole here.
+        if (making != nullptr && unmask != nullptr && !unmask->IsDestroyed() && unmask->gameObject() != nullptr)
+            making->trees.emplace_back(TreeOf(unmask->gameObject()));
         if (!IsLive(unmask)) return std::nullopt;
         const RectTransform* rt = unmask->Rect();
         if (rt == nullptr) return std::nullopt;
@@ -1137,6 +1164,8 @@ struct FrameDrawer::Impl {
             } else if (kind == Kind::RawImage) {
                 const auto* raw = static_cast<const RawImage*>(c);
                 if (raw->GetTexture()) {
+                    if (making != nullptr)
+                        making->textures.emplace_back(raw->GetTexture().get(), raw->GetTexture()->ApplyCount());
                     Color colour = raw->GetColor();
                     colour.a *= alpha;
                     if (Cached* t = PaintedTexture(*raw->GetTexture())) DrawQuad(t, q, ToTint(colour));
@@ -1161,12 +1190,50 @@ struct FrameDrawer::Impl {
                 if (camera == nullptr) continue;
                 space.view = ViewOf(*camera);
             }
+            const Camera* seenBy = space.overlay ? nullptr : camera;
+            if (auto it = segments.find(root);
+                keepCanvases && it != segments.end() && Fresh(it->second, root, seenBy)) {
+                ops.insert(ops.end(), it->second.ops.begin(), it->second.ops.end());
+                it->second.frame = frame;
+                ++keptCanvases;
+                continue;
+            }
             const GameObject* object = root->gameObject();
+            Segment& segment = segments[root];
+            segment.canvas = root;
+            segment.madeAt = DrawChanges::Count();
+            segment.camera = seenBy;
+            segment.trees.assign(1, Ref<GameObject>(TreeOf(object)));
+            if (seenBy != nullptr) segment.trees.emplace_back(TreeOf(seenBy->gameObject()));
+            segment.textures.clear();
+            segment.frame = frame;
+            making = &segment;
+            const size_t first = ops.size();
             const float above = object->Parent() != nullptr ? GroupAlpha(object->Parent()) : 1.0f;
             DrawUI(space, *object, above, target.Bounds(), std::nullopt);
+            making = nullptr;
+            segment.ops.assign(ops.begin() + static_cast<std::ptrdiff_t>(first), ops.end());
         }
         clip = target.Bounds();
         hole.reset();
+        std::erase_if(segments, [this](const auto& entry) { return entry.second.frame != frame; });
+    }
+
+    // The root of the tree an object is in: what a change inside the tree stamps.
+    static GameObject* TreeOf(const GameObject* object) {
+        while (object->Parent() != nullptr) object = object->Parent();
+        return const_cast<GameObject*>(object);
+    }
+
+    // Whether a root canvas's copies are as its trees and textures would draw them now.
+    static bool Fresh(const Segment& segment, const Canvas* root, const Camera* camera) {
+        if (segment.canvas.Get() != root || segment.camera != camera || DrawChanges::Everything() > segment.madeAt)
+            return false;
+        for (const Ref<GameObject>& tree : segment.trees)
+            if (!tree || tree->DrawStamp() > segment.madeAt) return false;
+        for (const auto& [texture, applied] : segment.textures)
+            if (!texture || texture->IsDirty() || texture->ApplyCount() != applied) return false;
+        return true;
     }
 
     // The nearest canvas at or above the object.
@@ -1533,8 +1600,33 @@ FrameDrawer::~FrameDrawer() = default;
 
 bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 
+void FrameDrawer::SetKeepsList(bool keeps) { impl_->keepsList = keeps; }
+bool FrameDrawer::KeptList() const { return impl_->keptList; }
+int FrameDrawer::KeptCanvases() const { return impl_->keptCanvases; }
+
 void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
+    const std::uint64_t changes = DrawChanges::Count();
+    if (!fromScratch && d.keepsList && d.listMade && changes == d.listChanges && target.width == d.width &&
+        target.height == d.height && overlay == d.listOverlay) {
+        // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
+        d.keptList = true;
+        d.keptCanvases = 0;
+        const raster::Target& last = d.lastTarget;
+        if (last.pixels == target.pixels && last.pitch == target.pitch) return;
+        d.target = target;
+        d.ops = d.lastOps;
+        d.Compose(false);
+        return;
+    }
+    d.keptList = false;
+    d.keptCanvases = 0;
+    // Copies made at another size are of no use.
+    if (target.width != d.width || target.height != d.height) d.segments.clear();
+    d.keepCanvases = d.keepsList && !fromScratch;
+    d.listMade = true;
+    d.listChanges = changes;
+    d.listOverlay = overlay;
     ++d.frame;
     d.width = target.width;
     d.height = target.height;

@@ -31,6 +31,14 @@ public:
     // frame time). Drawing into the pixels of the last frame again, only what changed is drawn
     // again, unless fromScratch.
     void Draw(const raster::Target& target, const std::string& overlay = {}, bool fromScratch = false);
+    // A frame in which nothing drawn changed keeps the last list of copies, and a root canvas in
+    // whose trees nothing changed its copies (on by default); off, every frame walks the scenes,
+    // for checks that compare the two ways.
+    void SetKeepsList(bool keeps);
+    // Whether the last frame kept the list of the one before; else, how many root canvases kept
+    // their copies (nothing in their trees changed).
+    bool KeptList() const;
+    int KeptCanvases() const;
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
     static unsigned DefaultWorkers();

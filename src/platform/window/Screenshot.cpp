@@ -30,6 +30,10 @@ Offscreen::Offscreen(int width, int height, bool letterbox) : impl_(std::make_un
 
 Offscreen::~Offscreen() = default;
 
+void Offscreen::SetKeepsList(bool keeps) { impl_->drawer.SetKeepsList(keeps); }
+bool Offscreen::KeptList() const { return impl_->drawer.KeptList(); }
+int Offscreen::KeptCanvases() const { return impl_->drawer.KeptCanvases(); }
+
 void Offscreen::Draw(bool fromScratch) {
     // The stage is drawn whole inside the frame; the bars around it stay black.
     const StageRect stage =

@@ -42,6 +42,10 @@ public:
     // Only the drawing, nothing read back; only what changed since the last draw unless fromScratch.
     void Draw(bool fromScratch = false);
     const FrameImage& Last() const { return image_; }
+    // Off: every draw walks the scenes, even when nothing changed (FrameDrawer::SetKeepsList).
+    void SetKeepsList(bool keeps);
+    bool KeptList() const;
+    int KeptCanvases() const;
     bool IsLetterboxed() const { return letterbox_; }
 
 private:

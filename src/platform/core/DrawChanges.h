@@ -1,0 +1,47 @@
+#pragma once
+// A count of the changes to what a frame shows: every setter of a drawn value bumps it (only when
+// the value differs), so a drawer that finds the count where it left it keeps its last list of
+// copies instead of walking the scenes again. A change inside one scene object's tree also stamps
+// the tree's root with the count, so a drawer keeps the copies of the trees whose stamps are older
+// than its list; a change no tree owns (the screen's size) stamps every tree at once.
+#include <atomic>
+#include <cstdint>
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class DrawChanges {
+public:
+    static std::uint64_t Count() { return count_.load(std::memory_order_relaxed); }
+    // The count at the last change that touched every tree.
+    static std::uint64_t Everything() { return everything_.load(std::memory_order_relaxed); }
+
+    // A change that only the walk of the world sees (a material, a texture's pixels, an order).
+    static void Bump() { count_.store(Count() + 1, std::memory_order_relaxed); }
+    // A change inside the object's tree, or, with no object, in every tree.
+    static void Bump(const GameObject* object);
+    static void Bump(const Component* owner);
+    static void BumpEverything() {
+        Bump();
+        everything_.store(Count(), std::memory_order_relaxed);
+    }
+
+    // Writes a drawn field of the owner, bumping the count when the value changes.
+    template <class T, class U>
+    static void Set(T& field, U&& value, const Component* owner) {
+        if (field == value) return;
+        field = static_cast<U&&>(value);
+        Bump(owner);
+    }
+
+private:
+    // Scenes change on the game's thread only: plain loads and stores, atomic so that a read from
+    // another thread is still defined. Never reset: a drawer compares with the counts it saw, and a
+    // count that went back could match.
+    static inline std::atomic<std::uint64_t> count_{0};
+    static inline std::atomic<std::uint64_t> everything_{0};
+};
+
+}  // namespace engine

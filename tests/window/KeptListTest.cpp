@@ -1,0 +1,410 @@
+// A frame in which nothing drawn changed keeps the last list of copies. A change no setter told
+// would draw an old frame, so every frame here is drawn twice, by a drawer that keeps its list and
+// by one that walks the scenes every time, and the two must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/Tilemap.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Unmask.h"
+#include "platform/window/FrameDrawer.h"
+#include "platform/window/Raster.h"
+#include "platform/window/Screenshot.h"
+#include "startup/Autoplay.h"
+#include "startup/Bootstrap.h"
+#include "startup/GameContent.h"
+#include "startup/ScriptDriver.h"
+#include "support/EngineWorld.h"
+#include "support/ServiceWorld.h"
+#include "support/TempDir.h"
+#include "support/UiRects.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using testing_support::UiFill;
+using testing_support::UiRect;
+
+// The first pixel where two frames differ, or "" when they are the same.
+std::string FirstDifference(const engine::FrameImage& a, const engine::FrameImage& b) {
+    if (a.rgba.size() != b.rgba.size()) return "sizes differ";
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        if (a.rgba[i] != b.rgba[i]) {
+            const size_t pixel = i / 4, w = static_cast<size_t>(a.width);
+            return "at " + std::to_string(pixel % w) + "," + std::to_string(pixel / w);
+        }
+    return "";
+}
+
+// Both drawers side by side at one size.
+struct TwoDrawers {
+    TwoDrawers(int width, int height) : kept(width, height), walked(width, height) { walked.SetKeepsList(false); }
+    // Draws the frame both ways; "" when they agree.
+    std::string Compare() {
+        const std::string difference = FirstDifference(kept.Capture(), walked.Capture());
+        if (kept.KeptList()) ++keptFrames;
+        keptCanvases += kept.KeptCanvases();
+        ++frames;
+        return difference;
+    }
+    engine::Offscreen kept, walked;
+    int frames = 0, keptFrames = 0, keptCanvases = 0;
+};
+
+// A small scene of every kind of thing the drawer shows, and one setter after another changing it.
+class KeptListSceneTest : public testing_support::EngineTest {
+protected:
+    static constexpr int Side = 160;
+
+    void SetUp() override {
+        testing_support::EngineTest::SetUp();
+        engine::Screen::SetSize(Side, Side);
+        // The world: an orthographic camera 4 units high, a sprite, a tile map and particles.
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+        camera = eye->AddComponent<engine::Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(2.0f);
+        camera->SetMainCamera(true);
+        flower = GameObject::Create("Flower")->AddComponent<engine::SpriteRenderer>();
+        flower->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Coin"));
+        flower->transform()->SetPosition({-1.0f, -1.0f, 0.0f});
+        tiles = GameObject::Create("Tiles")->AddComponent<engine::Tilemap>();
+        tiles->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+        sparks = GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
+        sparks->transform()->SetPosition({1.0f, -1.0f, 0.0f});
+        sparks->main.playOnAwake = false;
+        sparks->main.startSpeed = 0.0f;
+        sparks->main.startSize = 0.5f;
+        // The screen: a canvas with a panel in a group, an image, a label, a picture and a cover.
+        GameObject* canvasObject = GameObject::Create("Canvas");
+        root = canvasObject->AddComponent<RectTransform>();
+        canvas = canvasObject->AddComponent<engine::Canvas>();
+        panel = UiRect("Panel", root, 80, 80, 70, 70);
+        group = panel->gameObject()->AddComponent<engine::CanvasGroup>();
+        back = UiFill(panel, Color(0.2f, 0.4f, 0.9f, 1.0f));
+        icon = UiFill(UiRect("Icon", panel, 5, 5, 30, 30), Color::white());
+        icon->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Star"));
+        label = UiRect("Label", panel, 0, 40, 70, 30)->gameObject()->AddComponent<engine::Text>();
+        label->SetText("12");
+        label->SetFontSize(24.0f);
+        texture = std::make_shared<engine::Texture2D>(4, 4);
+        texture->Clear(Color(1.0f, 0.5f, 0.0f, 1.0f));
+        texture->Apply();
+        picture = UiRect("Picture", root, 10, 120, 30, 30)->gameObject()->AddComponent<engine::RawImage>();
+        picture->SetTexture(texture);
+        cover = UiFill(UiRect("Cover", root, 100, 100, 30, 30), Color(0.9f, 0.1f, 0.1f, 1.0f));
+    }
+    void TearDown() override {
+        testing_support::EngineTest::TearDown();
+        engine::Screen::Reset();
+    }
+
+    engine::Camera* camera = nullptr;
+    engine::SpriteRenderer* flower = nullptr;
+    engine::Tilemap* tiles = nullptr;
+    engine::ParticleSystem* sparks = nullptr;
+    RectTransform* root = nullptr;
+    RectTransform* panel = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::CanvasGroup* group = nullptr;
+    engine::Image* back = nullptr;
+    engine::Image* icon = nullptr;
+    engine::Text* label = nullptr;
+    engine::RawImage* picture = nullptr;
+    engine::Image* cover = nullptr;
+    std::shared_ptr<engine::Texture2D> texture;
+};
+
+// Each change, made between two frames, shows in the next one exactly as a fresh walk draws it.
+// Later rows build on the earlier ones, as a game's changes do.
+TEST_F(KeptListSceneTest, EveryKindOfChangeShowsInTheNextKeptFrame) {
+    auto otherSprite = engine::RenderAssets::LoadSprite("UI/Icon/Gem");
+    auto otherTexture = std::make_shared<engine::Texture2D>(4, 4);
+    otherTexture->Clear(Color(0.0f, 0.8f, 0.3f, 1.0f));
+    otherTexture->Apply();
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({0.5f, 1.0f, 0.0f});
+    // Trees another canvas reads: a canvas under a plain parent, one seen through the camera, and
+    // a dimming whose hole an unmask in another tree cuts.
+    GameObject* stand = GameObject::Create("Stand");
+    GameObject* inner = GameObject::Create("Inner");
+    inner->SetParent(stand);
+    UiFill(UiRect("Badge", inner->AddComponent<RectTransform>(), 130, 10, 20, 20), Color(1.0f, 0.6f, 0.0f, 1.0f));
+    inner->AddComponent<engine::Canvas>();
+    GameObject* seen = GameObject::Create("Seen");
+    UiFill(UiRect("Tag", seen->AddComponent<RectTransform>(), 10, 10, 20, 20), Color(0.0f, 0.6f, 0.6f, 1.0f));
+    auto* seenCanvas = seen->AddComponent<engine::Canvas>();
+    seenCanvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    seenCanvas->SetWorldCamera(camera);
+    GameObject* holeTree = GameObject::Create("HoleTree");
+    auto* unmask = UiRect("Hole", holeTree->AddComponent<RectTransform>(), 60, 10, 20, 20)
+                       ->gameObject()
+                       ->AddComponent<engine::Unmask>();
+    holeTree->AddComponent<engine::Canvas>();
+    GameObject* dimTree = GameObject::Create("DimTree");
+    RectTransform* dim = UiRect("Dim", dimTree->AddComponent<RectTransform>(), 50, 0, 50, 40);
+    UiFill(dim, Color(0.0f, 0.0f, 0.0f, 0.6f));
+    dim->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(unmask);
+    dimTree->AddComponent<engine::Canvas>()->SetSortingOrder(3);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a transform's position",
+         [&] {
+             flower->transform()->SetLocalPosition({-0.5f, -1.0f, 0.0f});
+         }},
+        {"a transform's scale",
+         [&] {
+             flower->transform()->SetLocalScale({1.5f, 1.5f, 1.0f});
+         }},
+        {"a transform's turn",
+         [&] {
+             flower->transform()->SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+         }},
+        {"a transform's rotation",
+         [&] {
+             flower->transform()->SetRotation(engine::Quaternion::Euler({0, 0, 60}));
+         }},
+        {"a new parent", [&] { flower->transform()->SetParent(holder->transform(), false); }},
+        {"a parent's move",
+         [&] {
+             holder->transform()->SetPosition({0.0f, 1.0f, 0.0f});
+         }},
+        {"a plain parent above a canvas",
+         [&] {
+             stand->transform()->SetPosition({-10.0f, 5.0f, 0.0f});
+         }},
+        {"an unmask in another tree",
+         [&] {
+             unmask->Rect()->SetAnchoredPosition({70.0f, 15.0f});
+         }},
+        {"a sprite renderer's colour", [&] { flower->SetColor(Color(1.0f, 0.2f, 0.2f, 1.0f)); }},
+        {"a sprite renderer's sprite", [&] { flower->SetSprite(otherSprite); }},
+        {"a camera's size", [&] { camera->SetOrthographicSize(2.5f); }},
+        {"a camera's move",
+         [&] {
+             camera->transform()->SetPosition({0.2f, 0.0f, -10.0f});
+         }},
+        {"a tile set",
+         [&] {
+             tiles->SetTile({0, 0, 0}, engine::RenderAssets::LoadTile("UI/Icon/Coin"));
+         }},
+        {"a tile map cleared", [&] { tiles->ClearAllTiles(); }},
+        {"particles emitted", [&] { sparks->Emit(1); }},
+        {"particles cleared", [&] { sparks->Clear(); }},
+        {"an anchored position",
+         [&] {
+             panel->SetAnchoredPosition({70.0f, 80.0f});
+         }},
+        {"a size",
+         [&] {
+             panel->SetSizeDelta({80.0f, 70.0f});
+         }},
+        {"the anchors",
+         [&] {
+             panel->SetAnchorMin({0.1f, 0.0f});
+             panel->SetAnchorMax({0.1f, 0.0f});
+         }},
+        {"a pivot",
+         [&] {
+             panel->SetPivot({0.2f, 0.1f});
+         }},
+        {"a lower-left offset",
+         [&] {
+             panel->SetOffsetMin({40.0f, 50.0f});
+         }},
+        {"an upper-right offset",
+         [&] {
+             panel->SetOffsetMax({130.0f, 140.0f});
+         }},
+        {"a size along an axis", [&] { panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 60.0f); }},
+        {"an image's colour", [&] { back->SetColor(Color(0.1f, 0.7f, 0.2f, 1.0f)); }},
+        {"an image's sprite", [&] { icon->SetSprite(otherSprite); }},
+        {"an image filled part way",
+         [&] {
+             icon->SetImageType(engine::Image::Type::Filled);
+             icon->SetFillAmount(0.5f);
+         }},
+        {"a fill amount", [&] { icon->SetFillAmount(0.8f); }},
+        {"a text", [&] { label->SetText("345"); }},
+        {"a font size", [&] { label->SetFontSize(30.0f); }},
+        {"a text's alignment", [&] { label->SetAlignment(engine::TextAnchor::UpperLeft); }},
+        {"a text's colour", [&] { label->SetColor(Color(1.0f, 1.0f, 0.0f, 1.0f)); }},
+        {"a group's alpha", [&] { group->SetAlpha(0.5f); }},
+        {"pixels painted and applied",
+         [&] {
+             texture->SetPixel(1, 1, Color(0.0f, 0.0f, 1.0f, 1.0f));
+             texture->Apply();
+         }},
+        {"pixels painted, not applied", [&] { texture->SetPixel(2, 2, Color(1.0f, 1.0f, 1.0f, 1.0f)); }},
+        {"a raw image's texture", [&] { picture->SetTexture(otherTexture); }},
+        {"a sibling order", [&] { cover->transform()->SetAsFirstSibling(); }},
+        {"a canvas's sort order behind another",
+         [&] {
+             GameObject* over = GameObject::Create("Over");
+             UiFill(UiRect("Top", over->AddComponent<RectTransform>(), 60, 60, 40, 40), Color::black());
+             over->AddComponent<engine::Canvas>()->SetSortingOrder(5);
+         }},
+        {"a canvas's sort order", [&] { canvas->SetSortingOrder(10); }},
+        {"a mask added", [&] { panel->gameObject()->AddComponent<engine::RectMask2D>(); }},
+        {"an object switched off", [&] { panel->gameObject()->SetActive(false); }},
+        {"an object switched on", [&] { panel->gameObject()->SetActive(true); }},
+        {"a behaviour disabled", [&] { back->SetEnabled(false); }},
+        {"a behaviour enabled", [&] { back->SetEnabled(true); }},
+        {"an unmask in another tree switched off", [&] { unmask->SetEnabled(false); }},
+        {"an unmask in another tree switched on", [&] { unmask->SetEnabled(true); }},
+        {"an image added", [&] { UiFill(UiRect("New", root, 0, 0, 20, 20), Color(0.5f, 0.0f, 0.5f, 1.0f)); }},
+        {"an image destroyed", [&] { engine::Object::DestroyImmediate(cover); }},
+        {"an object destroyed at the frame's end",
+         [&] {
+             engine::Object::Destroy(icon->gameObject());
+             engine::Object::ProcessPendingDestroys();
+         }},
+    };
+    TwoDrawers draw(Side, Side);
+    ASSERT_EQ(draw.Compare(), "");
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        // Settled: the second frame keeps the list.
+        ASSERT_EQ(draw.Compare(), "");
+        ASSERT_TRUE(draw.kept.KeptList());
+        const std::vector<std::uint8_t> before = draw.kept.Last().rgba;
+        row.make();
+        EXPECT_EQ(draw.Compare(), "");
+        EXPECT_FALSE(draw.kept.KeptList());
+        // The row is a real change: it shows.
+        EXPECT_NE(draw.kept.Last().rgba, before);
+    }
+}
+
+// Only the world moves: the canvases keep their copies; a change in a canvas's tree makes them again.
+TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
+    TwoDrawers draw(Side, Side);
+    ASSERT_EQ(draw.Compare(), "");
+    flower->transform()->SetLocalPosition({0.0f, -1.0f, 0.0f});
+    EXPECT_EQ(draw.Compare(), "");
+    EXPECT_FALSE(draw.kept.KeptList());
+    EXPECT_EQ(draw.kept.KeptCanvases(), 1);
+    label->SetText("99");
+    EXPECT_EQ(draw.Compare(), "");
+    EXPECT_EQ(draw.kept.KeptCanvases(), 0);
+}
+
+// The kept list drawn into other pixels (the window's buffer after a resize) fills them whole.
+TEST_F(KeptListSceneTest, AKeptListDrawnIntoOtherPixelsDrawsThemAll) {
+    engine::FrameDrawer drawer;
+    std::vector<std::uint32_t> first(static_cast<size_t>(Side) * Side, 0), second(first.size(), 0);
+    drawer.Draw({first.data(), Side, Side, Side});
+    drawer.Draw({second.data(), Side, Side, Side});
+    EXPECT_TRUE(drawer.KeptList());
+    EXPECT_EQ(first, second);
+}
+
+// The whole game, started as the launcher starts it.
+class KeptListGameTest : public testing_support::HeadlessFixture<testing_support::ServiceTest> {
+protected:
+    static constexpr int Width = 270, Height = 480;
+
+    void Start(const std::string& scene) {
+        engine::DataFolder::SetPath(dir.Path());
+        engine::sdk::RemoteConfig::Reset();
+        engine::sdk::Analytics::Reset();
+        engine::Screen::SetSize(Width, Height);
+        startup::RegisterGameContent();
+        Bootstrap::InitTaskLoop();
+        Bootstrap::Init();
+        engine::SceneManager::LoadScene(scene);
+        Bootstrap::AfterSceneLoaded();
+    }
+    void TearDown() override {
+        engine::Screenshot::Release();
+        engine::Screen::Reset();
+        HeadlessFixture::TearDown();
+        engine::DataFolder::SetPath(std::nullopt);
+    }
+    // Plays frames until done() or maxFrames, drawing each both ways.
+    void PlayBothWays(const std::function<bool()>& frame, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            StepFrame();
+            if (frame()) break;
+            const std::string difference = draw.Compare();
+            ASSERT_EQ(difference, "") << "frame " << i;
+        }
+    }
+
+    testing_support::TempDir dir;
+    TwoDrawers draw{Width, Height};
+};
+
+// A seeded autoplay of the first levels: the board growing in, flowers flying, pots merging, the
+// picture painting, the win popup and the next level's build.
+TEST_F(KeptListGameTest, APlayedLevelDrawsTheSameKeptOrWalked) {
+    Start("Game");
+    startup::AutoplayOptions play;
+    play.levels = 2;
+    play.seed = 3;
+    startup::AutoplayBot bot(play);
+    PlayBothWays(
+        [&] {
+            bot.Tick();
+            return bot.Done() || bot.Failed();
+        },
+        6000);
+    EXPECT_EQ(bot.Wins(), 2);
+    EXPECT_GT(draw.keptFrames, 0);
+    EXPECT_GT(draw.keptCanvases, 0);
+    EXPECT_LT(draw.keptFrames, draw.frames);
+}
+
+// The home scene through the scripted driver: its buildings, the shop dragged and gliding, the
+// wheel spinning, the daily reward popup with its tweens and counters.
+TEST_F(KeptListGameTest, TheHomeScreensDrawTheSameKeptOrWalked) {
+    Start("Home");
+    startup::ScriptDriver script = startup::ScriptDriver::FromText("home.txt",
+                                                                   "wait 2\n"
+                                                                   "panel Shop\n"
+                                                                   "wait 1\n"
+                                                                   "drag Shop _scrollRect 0 300\n"
+                                                                   "wait 2\n"
+                                                                   "popup PopupLuckySpin\n"
+                                                                   "wait 1\n"
+                                                                   "tap PopupLuckySpin btnSpin\n"
+                                                                   "wait 6\n"
+                                                                   "popup DailyReward\n"
+                                                                   "wait 2\n",
+                                                                   testing_support::FrameStep);
+    PlayBothWays(
+        [&] {
+            script.Tick();
+            return script.Done();
+        },
+        20000);
+    EXPECT_FALSE(script.Failed()) << script.Error();
+    EXPECT_GT(draw.keptFrames, 0);
+    EXPECT_GT(draw.keptCanvases, 0);
+    EXPECT_LT(draw.keptFrames, draw.frames);
+}
+
+}  // namespace
