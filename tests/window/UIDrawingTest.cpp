@@ -404,3 +404,63 @@ TEST_F(UIDrawingTest, StackedDimmingsShowWhatBlendingThemOneAfterAnotherShows) {
         EXPECT_EQ(differ, 0) << (again ? "a kept frame drawn again" : "a frame drawn from scratch");
     }
 }
+
+namespace {
+
+std::uint64_t FrameHash(const std::vector<std::uint8_t>& rgba, std::uint64_t h) {
+    for (std::uint8_t b : rgba) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+// Art made to size or turned keeps the bytes it was drawn with before the drawer learnt to make
+// it faster (hashes of those frames), through a kept drawer as a popup grows in or a flower
+// turns in flight, each frame also as a drawer that never saw the art before draws it.
+TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
+    struct Case {
+        const char* what;
+        const char* sprite;
+        engine::Image::Type type;
+        float w, h, scaleX, scaleY;
+        float grow, turn;  // per step: added to the size, to the angle
+        float alpha;
+        std::uint64_t hash;
+    };
+    constexpr auto kSliced = engine::Image::Type::Sliced, kSimple = engine::Image::Type::Simple;
+    const Case cases[] = {
+        {"a sliced frame growing in", "UI/Popup/Frame", kSliced, 120, 133, 1, 1, 37, 0, 1, 0xc68bf49ad812ab67ull},
+        {"a sliced button growing, see-through", "UI/Button_Green", kSliced, 40, 30, 1, 1, 23, 0, 0.8f,
+         0xedab22808f3e9090ull},
+        {"a stretched button growing", "UI/Button_Green", kSimple, 20, 70, 1, 1, 41, 0, 1, 0x5fe9b0825a0f7277ull},
+        {"mirrored and growing", "UI/Button_Green", kSimple, 301, 17, -1, 1, 13, 0, 1, 0x78ca1adf260e17bfull},
+        {"upside down and shrinking", "UI/Popup/Frame", kSimple, 390, 260, 1, -1, -29, 0, 0.6f, 0x71972ad6043dd09full},
+        {"a small star turning", "UI/Star", kSimple, 60, 60, 1, 1, 0, 23.5f, 1, 0xf2dcabe496fe42afull},
+        {"a flat piece turning and growing", "UI/Button_Green", kSimple, 90, 25, 1, 1, 9, -41, 0.9f,
+         0x8f11341f135d43b0ull},
+        {"a piece turned beyond the largest copy", "UI/Popup/Frame", kSimple, 420, 400, 1, 1, 7, 17, 1,
+         0xf46f24590f4005bdull},
+    };
+    constexpr int kSteps = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* rt = Ui("Art", root, 200, 200, c.w, c.h);
+        rt->SetPivot({0.5f, 0.5f});
+        rt->transform()->SetLocalScale({c.scaleX, c.scaleY, 1.0f});
+        engine::Image* image = Fill(rt, {1, 1, 1, c.alpha});
+        image->SetSprite(engine::RenderAssets::LoadSprite(c.sprite));
+        image->SetImageType(c.type);
+        engine::Offscreen kept(Side, Side);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int step = 0; step < kSteps; ++step) {
+            const float s = static_cast<float>(step);
+            rt->SetSizeDelta({c.w + c.grow * s, c.h + c.grow * s * c.h / c.w});
+            rt->transform()->SetLocalEulerAngles({0.0f, 0.0f, c.turn * s});
+            const std::vector<std::uint8_t> shown = kept.Capture().rgba;
+            EXPECT_TRUE(shown == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+            hash = FrameHash(shown, hash);
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+        rt->gameObject()->SetActive(false);
+    }
+}

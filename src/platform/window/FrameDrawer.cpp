@@ -583,12 +583,13 @@ struct FrameDrawer::Impl {
         const int xa = std::clamp(x0, 0, b.Width() - 1), xb = std::clamp(x0 + 1, 0, b.Width() - 1);
         const std::uint32_t* top = b.Row(std::clamp(y0, 0, b.Height() - 1));
         const std::uint32_t* bottom = b.Row(std::clamp(y0 + 1, 0, b.Height() - 1));
-        const auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t t) {
-            const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
-            const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
-            return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
-        };
-        return mix(mix(top[xa], top[xb], tx), mix(bottom[xa], bottom[xb], tx), ty);
+        return Mix(Mix(top[xa], top[xb], tx), Mix(bottom[xa], bottom[xb], tx), ty);
+    }
+    // Each byte t / 256 of the way from p to q, rounded.
+    static std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+        const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
+        const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
+        return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
     }
 
     // Where output pixel i of n falls in a source of `size` texels. With a border (nine-slice),
@@ -603,6 +604,43 @@ struct FrameDrawer::Impl {
             return srcBorder + (c - b) / (static_cast<float>(n) - 2.0f * b) * (s - 2.0f * srcBorder) - 0.5f;
         }
         return c * static_cast<float>(size) / static_cast<float>(n) - 0.5f;
+    }
+
+    // Sample at every (fxs[x], fys[y]) in two passes: each source row the copy reads is mixed
+    // across once to its width, then each output row mixes its two such rows. Sample's own
+    // roundings in its own order, so the same bytes, with far less work when art is enlarged.
+    void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
+        const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
+        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
+        // The slot of each source row read, in the order first read.
+        std::vector<int> slot(static_cast<size_t>(b.Height()), -1), rows;
+        for (int fy : fys)
+            for (int r : {row(fy >> 8), row((fy >> 8) + 1)})
+                if (slot[static_cast<size_t>(r)] < 0) {
+                    slot[static_cast<size_t>(r)] = static_cast<int>(rows.size());
+                    rows.push_back(r);
+                }
+        std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+        std::vector<std::uint32_t> weight(static_cast<size_t>(w));
+        for (size_t x = 0; x < fxs.size(); ++x) {
+            left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
+            right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
+            weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
+        }
+        std::vector<std::uint32_t> across(rows.size() * static_cast<size_t>(w));
+        EachBand(w, static_cast<int>(rows.size()), [&](int k) {
+            const std::uint32_t* src = b.Row(rows[static_cast<size_t>(k)]);
+            std::uint32_t* dst = &across[static_cast<size_t>(k) * static_cast<size_t>(w)];
+            for (size_t x = 0; x < static_cast<size_t>(w); ++x) dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
+        });
+        EachBand(w, h, [&](int y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            const auto at = [&](int r) {
+                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+            };
+            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
+                            static_cast<std::uint32_t>(fy & 0xff));
+        });
     }
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
@@ -634,13 +672,17 @@ struct FrameDrawer::Impl {
         std::vector<char> mendColumn(old != nullptr ? static_cast<size_t>(w) : 0);
         for (size_t x = 0; x < mendColumn.size(); ++x)
             mendColumn[x] = reaches(fxs[x], c.width, c.changed.x, c.changed.w) ? 1 : 0;
+        std::vector<int> fys(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+        if (old == nullptr) {
+            Resample(*c.bitmap, fxs, fys, out.data());
+            return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
+                .first->second;
+        }
         EachBand(w, h, [&](int y) {
-            const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+            const int fy = fys[static_cast<size_t>(y)];
             std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
-            if (old == nullptr) {
-                for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
-                return;
-            }
             std::memcpy(row, old->Row(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
             if (!reaches(fy, c.height, c.changed.y, c.changed.h)) return;
             for (int x = 0; x < w; ++x)
@@ -741,9 +783,12 @@ struct FrameDrawer::Impl {
             std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
             const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
             EachBand(box.w, box.h, [&](int y) {
+                thread_local std::vector<float> us, vs;
+                us.resize(static_cast<size_t>(box.w));
+                vs.resize(static_cast<size_t>(box.w));
+                raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, box.w, us.data(), vs.data());
                 for (int x = 0; x < box.w; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
-                    const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
+                    const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
                     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
                     out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
                         Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
