@@ -475,6 +475,14 @@ struct FrameDrawer::Impl {
     IRect clip;
     std::optional<IRect> hole;
 
+    // Turned copies asked for this frame and not made yet, blank in the cache until then.
+    struct PendingTurn {
+        std::shared_ptr<Bitmap> copy;
+        SharedBitmap art;
+        std::array<int, 6> id;
+    };
+    std::vector<PendingTurn> pendingTurns;
+
     // World maps of this frame's transforms.
     std::unordered_map<const Transform*, Affine> worlds;
 
@@ -555,12 +563,15 @@ struct FrameDrawer::Impl {
     // Calls row(y) for every row of a copy w pixels wide and h high; a large copy's rows are
     // shared out in bands among the workers, idle while the frame's list is made. Each row is
     // worked out alone, so the pixels are the same either way.
+    static size_t Bands(int w, int h) {
+        const int rows = std::max(1, BandPixels / std::max(1, w));
+        return static_cast<size_t>((h + rows - 1) / rows);
+    }
     template <class Row>
     void EachBand(int w, int h, const Row& row) {
         const int rows = std::max(1, BandPixels / std::max(1, w));
-        const size_t bands = static_cast<size_t>((h + rows - 1) / rows);
         workers.Run(
-            bands,
+            Bands(w, h),
             [&](size_t band) {
                 const int y0 = static_cast<int>(band) * rows;
                 for (int y = y0; y < std::min(h, y0 + rows); ++y) row(y);
@@ -756,6 +767,41 @@ struct FrameDrawer::Impl {
                 static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - y};
     }
 
+    // Row y, w pixels, of a turned copy: each pixel sampled back into the art through the map
+    // `id` (its corner in the copy, its top and left edges, in quarter pixels).
+    static void TurnRow(const Bitmap& art, const std::array<int, 6>& id, int w, int y, std::uint32_t* row) {
+        const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
+        const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
+        const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
+        const float det = ax * by - ay * bx;
+        const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+        thread_local std::vector<float> us, vs;
+        us.resize(static_cast<size_t>(w));
+        vs.resize(static_cast<size_t>(w));
+        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, w, us.data(), vs.data());
+        for (int x = 0; x < w; ++x) {
+            const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
+            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+            row[x] = Sample(art, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
+        }
+    }
+
+    // Makes the small turned copies this frame's walk asked for, each on one thread.
+    void MakeTurned() {
+        workers.Run(
+            pendingTurns.size(),
+            [this](size_t i) {
+                PendingTurn& p = pendingTurns[i];
+                const int w = p.copy->Width(), h = p.copy->Height();
+                std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+                for (int y = 0; y < h; ++y)
+                    TurnRow(*p.art, p.id, w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(w)]);
+                *p.copy = Bitmap::FromPremultiplied(std::move(out), w, h);
+            },
+            2);
+        pendingTurns.clear();
+    }
+
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
     // a copy the size of its bounding box with each pixel sampled back into the texture.
     // Its corner is moved onto a whole pixel first, so a turned sprite that only moves reuses
@@ -775,29 +821,26 @@ struct FrameDrawer::Impl {
         auto it = c.turned.find(id);
         if (it == c.turned.end()) {
             if (c.turned.size() >= TurnsKept) c.turned.clear();
-            const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
-            const float det = ax * by - ay * bx;
-            if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
-            std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
-            const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
-            EachBand(box.w, box.h, [&](int y) {
-                thread_local std::vector<float> us, vs;
-                us.resize(static_cast<size_t>(box.w));
-                vs.resize(static_cast<size_t>(box.w));
-                raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, box.w, us.data(), vs.data());
-                for (int x = 0; x < box.w; ++x) {
-                    const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
-                    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
-                    out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
-                        Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
-                }
-            });
-            it = c.turned
-                     .emplace(id,
-                              std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
-                     .first;
+            if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
+            if (Bands(box.w, box.h) >= LeastBands) {
+                std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
+                EachBand(box.w, box.h, [&](int y) {
+                    TurnRow(*c.bitmap, id, box.w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(box.w)]);
+                });
+                it =
+                    c.turned
+                        .emplace(
+                            id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
+                        .first;
+            } else {
+                // Small copies are made after the walk, side by side on the workers; until then a
+                // blank of the size holds their place in the list.
+                auto blank = std::make_shared<Bitmap>(Bitmap::FromPremultiplied({}, box.w, box.h));
+                pendingTurns.push_back({blank, c.bitmap, id});
+                it = c.turned.emplace(id, std::move(blank)).first;
+            }
         }
         PutBitmap(it->second, box.x, box.y, colour);
         return true;
@@ -1594,6 +1637,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft,
                    {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
     }
+    d.MakeTurned();
     d.Compose(fromScratch);
     d.ForgetUnused(d.textures);
     d.ForgetUnused(d.painted);
