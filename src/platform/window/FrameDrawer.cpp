@@ -283,6 +283,7 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    size_t Count() const { return threads_.size(); }
     // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
     // jobs are done on the calling thread alone.
     void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
@@ -513,7 +514,13 @@ struct FrameDrawer::Impl {
     Cached* Art(const std::string& name, Make make) {
         auto it = textures.find(name);
         if (it == textures.end()) {
-            art::Image image = make();
+            // Painting art is slow (every shape over every pixel): its rows are shared out among
+            // the workers, idle while the frame's list is made.
+            const art::Image image = art::InBands(
+                make, static_cast<int>(workers.Count()) + 1, [this](int n, const std::function<void(int)>& job) {
+                    workers.Run(
+                        static_cast<size_t>(n), [&job](size_t k) { job(static_cast<int>(k)); }, 2);
+                });
             Cached c;
             c.Set(image.rgba, image.width, image.height);
             it = textures.emplace(name, std::move(c)).first;
