@@ -438,6 +438,9 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
         {"a small star turning", "UI/Star", kSimple, 60, 60, 1, 1, 0, 23.5f, 1, 0xf2dcabe496fe42afull},
         {"a flat piece turning and growing", "UI/Button_Green", kSimple, 90, 25, 1, 1, 9, -41, 0.9f,
          0x8f11341f135d43b0ull},
+        {"art far larger than the frame, growing", "UI/Star", kSimple, 900, 900, 1, 1, 41, 0, 1, 0xa2d3f5ea3a4fde0bull},
+        {"art far larger than the frame, mirrored", "UI/Popup/Frame", kSimple, 1300, 700, -1, -1, -57, 0, 0.7f,
+         0x2a58d7cd24bbd383ull},
         {"a piece turned beyond the largest copy", "UI/Popup/Frame", kSimple, 420, 400, 1, 1, 7, 17, 1,
          0xf46f24590f4005bdull},
     };

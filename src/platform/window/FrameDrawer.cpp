@@ -371,6 +371,8 @@ struct FrameDrawer::Impl {
         // the texels that changed, so a copy at one of those sizes redoes only what they reach.
         std::unordered_map<std::uint64_t, SharedBitmap> before;
         IRect changed;
+        // Parts of copies far larger than the frame: size, turning over, then the part.
+        std::map<std::array<int, 7>, SharedBitmap> cropped;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -380,6 +382,7 @@ struct FrameDrawer::Impl {
             sized.clear();
             turned.clear();
             before.clear();
+            cropped.clear();
         }
         // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
         // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
@@ -396,6 +399,7 @@ struct FrameDrawer::Impl {
             sized.clear();
             changed = r;
             turned.clear();
+            cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
         static IRect Differing(const Bitmap& a, const Bitmap& b) {
@@ -712,6 +716,29 @@ struct FrameDrawer::Impl {
             .first->second;
     }
 
+    // The part `part` of the texture resampled to w x h pixels (turned over as asked): the same
+    // pixels as that part of the whole copy.
+    SharedBitmap Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
+        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return nullptr;
+        const std::array<int, 7> id{w, h, (across ? 1 : 0) | (upsideDown ? 2 : 0), part.x, part.y, part.w, part.h};
+        if (auto it = c.cropped.find(id); it != c.cropped.end()) return it->second;
+        if (c.cropped.size() >= SizesKept) c.cropped.clear();
+        std::vector<int> fxs(static_cast<size_t>(part.w)), fys(static_cast<size_t>(part.h));
+        for (int x = 0; x < part.w; ++x) {
+            const int at = part.x + x;
+            fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - at : at, w, c.width, 0, 0.0f));
+        }
+        for (int y = 0; y < part.h; ++y) {
+            const int at = part.y + y;
+            fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - at : at, h, c.height, 0, 0.0f));
+        }
+        std::vector<std::uint32_t> out(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+        Resample(*c.bitmap, fxs, fys, out.data());
+        return c.cropped
+            .emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), part.w, part.h)))
+            .first->second;
+    }
+
     // ---- putting pixels, within the clip and round the hole ----
 
     template <class Draw>
@@ -868,9 +895,17 @@ struct FrameDrawer::Impl {
                 return;
             }
             const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
-            const SharedBitmap b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
-                                       ? c->bitmap
-                                       : Sized(*c, dst.w, dst.h, across, upsideDown);
+            // Art made far larger than the frame is made only where the frame shows it.
+            const bool own = !across && !upsideDown && dst.w == c->width && dst.h == c->height;
+            if (!own && static_cast<long long>(dst.w) * dst.h > 2LL * target.width * target.height) {
+                const IRect shown = dst.Intersect(target.Bounds());
+                const IRect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+                if (const SharedBitmap b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
+                    PutBitmap(b, shown.x, shown.y, colour, columns < 0 ? -1 : std::clamp(columns - part.x, 0, part.w));
+                    return;
+                }
+            }
+            const SharedBitmap b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
                 PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;

@@ -38,12 +38,17 @@ public:
         }
     }
 
+    // Painted in bands, only this thread's band of rows is worked out; the rest stays clear.
     Image ToImage() const {
-        Image image{size_, size_, {}};
-        image.rgba.reserve(pixels_.size() * 4);
-        for (const Color& c : pixels_) {
-            const Color32 b(c);
-            image.rgba.insert(image.rgba.end(), {b.r, b.g, b.b, b.a});
+        Image image{size_, size_, std::vector<std::uint8_t>(pixels_.size() * 4, 0)};
+        const size_t from = static_cast<size_t>(size_ * bandIndex / bandCount) * static_cast<size_t>(size_);
+        const size_t to = static_cast<size_t>(size_ * (bandIndex + 1) / bandCount) * static_cast<size_t>(size_);
+        for (size_t i = from; i < to; ++i) {
+            const Color32 b(pixels_[i]);
+            image.rgba[i * 4] = b.r;
+            image.rgba[i * 4 + 1] = b.g;
+            image.rgba[i * 4 + 2] = b.b;
+            image.rgba[i * 4 + 3] = b.a;
         }
         return image;
     }
