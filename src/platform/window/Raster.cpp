@@ -252,12 +252,9 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
         const int sy = dy - y;
         const std::uint32_t* src = art.Row(sy);
         std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(dy) * target.pitch + x;
-        // Runs lie left to right: start at the first that reaches the area, stop past it.
-        const Bitmap::Run* end = art.RowEnd(sy);
-        const Bitmap::Run* run =
-            std::partition_point(art.RowBegin(sy), end, [sx0](const Bitmap::Run& r) { return r.x1 <= sx0; });
-        for (; run != end && run->x0 < sx1; ++run) {
+        for (const Bitmap::Run* run = art.RowBegin(sy); run != art.RowEnd(sy); ++run) {
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
+            if (a >= b) continue;
             if (run->uniform) {
                 const std::uint32_t colour = white ? run->colour : mul.Apply(run->colour);
                 if ((colour >> 24) == 0xff)
