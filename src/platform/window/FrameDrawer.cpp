@@ -815,7 +815,7 @@ struct FrameDrawer::Impl {
         raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, w, us.data(), vs.data());
         for (int x = 0; x < w; ++x) {
             const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
-            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
+            if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f)) continue;  // outside, or not a number
             row[x] = Sample(art, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
         }
     }

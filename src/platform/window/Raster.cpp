@@ -415,6 +415,7 @@ void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, 
     }
     // px is the pixel's centre less ox.
     const double first = std::floor(lo + ox - 0.5) - 2.0, last = std::ceil(hi + ox - 0.5) + 3.0;
+    if (!std::isfinite(first) || !std::isfinite(last)) return;  // not a number: every pixel is tested
     x0 = static_cast<int>(std::clamp(first, static_cast<double>(left), static_cast<double>(right)));
     x1 = static_cast<int>(std::clamp(last, static_cast<double>(x0), static_cast<double>(right)));
 }
@@ -484,7 +485,7 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
 #endif
         for (; x < to; ++x) {
             const float u = us[static_cast<size_t>(x - from)], v = vs[static_cast<size_t>(x - from)];
-            if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f) continue;
+            if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) continue;  // outside, or not a number
             const int tx = std::min(art.Width() - 1, static_cast<int>(u * w));
             const int ty = std::min(art.Height() - 1, static_cast<int>(v * h));
             const std::uint32_t s = art.At(tx, ty);
