@@ -467,3 +467,62 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
         rt->gameObject()->SetActive(false);
     }
 }
+
+// A kept drawer starts a tile from its pixels as the copies that stayed left them, when only what
+// lies above those changed: each frame the same bytes as a drawer that never drew before, as the
+// layers above change, go, come back, or what lies below them changes too.
+TEST_F(UIDrawingTest, ChangesAboveStillArtShowWhatAFreshDrawerShows) {
+    RectTransform* board = Ui("Board", root, 10, 10, 380, 380);
+    engine::Image* boardImage = Fill(board, {0.3f, 0.5f, 0.8f, 1});
+    RectTransform* piece = Ui("Piece", board, 30, 40, 150, 90);
+    engine::Image* pieceImage = Fill(piece, {1, 1, 1, 1});
+    pieceImage->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+    pieceImage->SetImageType(engine::Image::Type::Sliced);
+    RectTransform* star = Ui("Star", board, 200, 190, 120, 120);
+    Fill(star, {1, 1, 1, 0.9f})->SetSprite(engine::RenderAssets::LoadSprite("UI/Star"));
+    RectTransform* dim = Ui("Dim", root, 0, 0, Side, Side);
+    engine::Image* dimImage = Fill(dim, {0, 0, 0, 0.5f});
+    RectTransform* top = Ui("Top", root, 200, 200, 100, 110);
+    top->SetPivot({0.5f, 0.5f});
+    engine::Image* topImage = Fill(top, {1, 1, 1, 1});
+    topImage->SetSprite(engine::RenderAssets::LoadSprite("UI/Popup/Frame"));
+    topImage->SetImageType(engine::Image::Type::Sliced);
+
+    struct Case {
+        const char* what;
+        void (*step)(int, RectTransform* top, engine::Image* topImage, engine::Image* dimImage,
+                     engine::Image* boardImage, RectTransform* piece);
+    };
+    const Case cases[] = {
+        {"a frame growing in as the dimming darkens",
+         [](int s, RectTransform* t, engine::Image*, engine::Image* d, engine::Image*, RectTransform*) {
+             t->SetSizeDelta({100.0f + 37.0f * static_cast<float>(s), 110.0f + 41.0f * static_cast<float>(s)});
+             d->SetColor({0, 0, 0, 0.2f + 0.1f * static_cast<float>(s)});
+         }},
+        {"a large piece turning over a still dimming",
+         [](int s, RectTransform* t, engine::Image* ti, engine::Image*, engine::Image*, RectTransform*) {
+             ti->SetImageType(engine::Image::Type::Simple);
+             t->SetSizeDelta({560, 540});
+             t->transform()->SetLocalEulerAngles({0.0f, 0.0f, 13.0f * static_cast<float>(s)});
+         }},
+        {"the top shown and hidden in turn",
+         [](int s, RectTransform* t, engine::Image*, engine::Image*, engine::Image*, RectTransform*) {
+             t->gameObject()->SetActive(s % 2 == 0);
+             t->SetSizeDelta({120.0f + 9.0f * static_cast<float>(s), 150});
+         }},
+        {"what lies below changing under a growing top",
+         [](int s, RectTransform* t, engine::Image*, engine::Image*, engine::Image* b, RectTransform* p) {
+             t->SetSizeDelta({90.0f + 23.0f * static_cast<float>(s), 90});
+             if (s == 3) b->SetColor({0.8f, 0.4f, 0.2f, 1});
+             if (s >= 4) p->SetAnchoredPosition({30.0f + 11.0f * static_cast<float>(s), 40});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Offscreen kept(Side, Side);
+        for (int step = 0; step < 7; ++step) {
+            c.step(step, top, topImage, dimImage, boardImage, piece);
+            EXPECT_TRUE(kept.Capture().rgba == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+        }
+    }
+}

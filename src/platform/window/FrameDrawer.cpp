@@ -498,6 +498,17 @@ struct FrameDrawer::Impl {
     // Per tile: the copies that touch it (indices into ops), and the hash of the list last drawn.
     std::vector<std::vector<std::uint32_t>> tileOps;
     std::vector<std::uint64_t> tileHashes;
+    // Per tile: the hashes of the copies last drawn into it in order, and the pixels of the tile
+    // as the first `keptOps` of them left it. While a tile's list keeps starting with those, a
+    // change above them (a popup growing over the board, a turning shine) starts from those
+    // pixels; the copies are drawn in the same order onto the same pixels, so the same bytes.
+    struct KeptTile {
+        std::vector<std::uint64_t> drawn;
+        std::vector<std::uint32_t> pixels;
+        size_t keptOps = 0;  // 0: none kept
+    };
+    std::vector<KeptTile> keptTiles;
+    int keptColumns = 0, keptRows = 0;
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
@@ -1555,29 +1566,48 @@ struct FrameDrawer::Impl {
         return true;
     }
 
-    // Draws one tile from its list of copies: from the last one that hides the whole tile, or
-    // from the background.
-    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list) const {
+    // Draws one tile from its list of copies: from the last one that hides the whole tile, from
+    // the tile's kept pixels when they hold more of the list, or from the background.
+    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch) const {
+        // How many of the list's first copies are those last drawn here.
+        size_t same = 0;
+        while (same < list.size() && same < keep.drawn.size() && opHashes[list[same]] == keep.drawn[same]) ++same;
+        if (keep.keptOps > same) keep.keptOps = 0;
         size_t first = 0;
         for (size_t k = list.size(); k-- > 0;)
             if (Covers(ops[list[k]], tile)) {
                 first = k + 1;
-                Execute(ops[list[k]], tile);
                 break;
             }
-        if (first == 0) {
+        const bool fromKept = !fromScratch && keep.keptOps > first;
+        if (fromKept) {
+            Rows(tile, keep.pixels, true);
+            first = keep.keptOps;
+        } else if (first > 0) {
+            Execute(ops[list[first - 1]], tile);
+        } else {
             const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
                                   static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
                                   0xff};
             raster::Fill(target, tile, tile, background);
         }
+        // The copies that stayed are kept as drawn, when something changed above them.
+        const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
         // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
         for (size_t k = first; k < list.size();) {
+            if (keepAt != 0 && k == keepAt) {
+                keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
+                Rows(tile, keep.pixels, false);
+                keep.keptOps = keepAt;
+            }
+            // A group of layers stops where the pixels are kept, which blending them one after
+            // another gives too.
+            const size_t end = k < keepAt ? keepAt : list.size();
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
-            while (n < kMost && k + n < list.size() && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
+            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
             if (n > 0) {
                 raster::BlendColours(target, tile, colours, n);
                 k += n;
@@ -1585,6 +1615,16 @@ struct FrameDrawer::Impl {
                 Execute(ops[list[k]], tile);
                 ++k;
             }
+        }
+        keep.drawn.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
+    }
+    // Copies the tile's pixels into `pixels` (TileSize a row), or back out of them.
+    void Rows(const IRect& tile, std::vector<std::uint32_t>& pixels, bool out) const {
+        for (int y = 0; y < tile.h; ++y) {
+            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(tile.y + y) * target.pitch + tile.x;
+            std::uint32_t* own = pixels.data() + static_cast<size_t>(y) * TileSize;
+            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(tile.w) * sizeof(std::uint32_t));
         }
     }
 
@@ -1613,6 +1653,11 @@ struct FrameDrawer::Impl {
         const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
                                 lastTarget.height == target.height && lastTarget.pitch == target.pitch &&
                                 tileHashes.size() == count;
+        if (keptColumns != columns || keptRows != rows) {
+            keptTiles.assign(count, {});
+            keptColumns = columns;
+            keptRows = rows;
+        }
         tileOps.resize(count);
         for (auto& list : tileOps) list.clear();
         for (size_t i = 0; i < ops.size(); ++i) {
@@ -1634,13 +1679,13 @@ struct FrameDrawer::Impl {
             newTileHashes[t] = h;
             if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
-        const auto draw = [this, columns](size_t k) {
+        const auto draw = [this, columns, fromScratch](size_t k) {
             const std::uint32_t t = dirtyTiles[k];
             const IRect tile =
                 IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
                     .Intersect(target.Bounds());
-            DrawTile(tile, tileOps[t]);
+            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch);
         };
         workers.Run(dirtyTiles.size(), draw);
         // The last frame's copies keep their art alive, so no new art can take an address a kept
