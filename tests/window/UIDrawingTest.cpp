@@ -443,6 +443,9 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
          0x2a58d7cd24bbd383ull},
         {"a piece turned beyond the largest copy", "UI/Popup/Frame", kSimple, 420, 400, 1, 1, 7, 17, 1,
          0xf46f24590f4005bdull},
+        {"a large sliced frame growing in", "UI/Popup/Frame", kSliced, 250, 270, 1, 1, 13, 0, 1, 0xa568325f501f7567ull},
+        {"a large piece shrinking, see-through", "UI/Button_Green", kSimple, 390, 380, 1, 1, -9, 0, 0.7f,
+         0x2b5c3752cb99958cull},
     };
     constexpr int kSteps = 6;
     for (const Case& c : cases) {

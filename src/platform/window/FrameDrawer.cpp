@@ -57,6 +57,9 @@ constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 constexpr std::uint64_t KeepFrames = 120;
 // Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
 constexpr size_t SizesKept = 8;
+// Copies of at least this many pixels: kept only while drawn, their storage reused.
+constexpr size_t LargeCopy = 64 * 1024;
+constexpr size_t SparesKept = 4;
 constexpr size_t TurnsKept = 512;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
@@ -373,6 +376,8 @@ struct FrameDrawer::Impl {
         IRect changed;
         // Parts of copies far larger than the frame: size, turning over, then the part.
         std::map<std::array<int, 7>, SharedBitmap> cropped;
+        // The large copies in `sized`, each with the frame it was last drawn in.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> large;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -380,6 +385,7 @@ struct FrameDrawer::Impl {
             height = h;
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
+            large.clear();
             turned.clear();
             before.clear();
             cropped.clear();
@@ -397,6 +403,7 @@ struct FrameDrawer::Impl {
             bitmap = std::move(fresh);
             before = std::move(sized);
             sized.clear();
+            large.clear();
             changed = r;
             turned.clear();
             cropped.clear();
@@ -461,6 +468,55 @@ struct FrameDrawer::Impl {
             return {s.x, height - s.y, s.z};
         }
     };
+
+    // Storage of large copies let go, for the next ones: a popup growing in makes copies of a new
+    // size every frame, and fresh storage of a few MB costs more than sampling into it. Bitmaps
+    // may outlive the drawer, so they hold it too.
+    struct Spares {
+        std::mutex lock;
+        std::vector<std::vector<std::uint32_t>> kept;
+        void Give(std::vector<std::uint32_t> pixels) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (kept.size() >= SparesKept) {
+                auto smallest = std::min_element(
+                    kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+                if (smallest->capacity() >= pixels.capacity()) return;
+                kept.erase(smallest);
+            }
+            kept.push_back(std::move(pixels));
+        }
+        // Room for n pixels, left as it was: the copy writes every one. A fresh one has room to
+        // grow, as a growing copy comes back for a little more.
+        std::vector<std::uint32_t> Take(size_t n) {
+            const std::lock_guard<std::mutex> hold(lock);
+            auto best = kept.end();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->capacity() >= n && (best == kept.end() || it->capacity() < best->capacity())) best = it;
+            std::vector<std::uint32_t> pixels;
+            if (best != kept.end()) {
+                pixels = std::move(*best);
+                kept.erase(best);
+            } else {
+                pixels.reserve(n + n / 4);
+            }
+            pixels.resize(n);
+            return pixels;
+        }
+    };
+    std::shared_ptr<Spares> spares = std::make_shared<Spares>();
+    std::vector<std::uint32_t> Storage(size_t n) {
+        return n >= LargeCopy ? spares->Take(n) : std::vector<std::uint32_t>(n);
+    }
+    SharedBitmap Made(std::vector<std::uint32_t> pixels, int w, int h) {
+        if (pixels.size() < LargeCopy)
+            return std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(pixels), w, h));
+        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h)),
+                            [keep = spares](const Bitmap* b) {
+                                auto* own = const_cast<Bitmap*>(b);  // made non-const just above
+                                keep->Give(own->TakePixels());
+                                delete own;
+                            });
+    }
 
     std::unordered_map<std::string, Cached> textures;
     std::unordered_map<int, Cached> painted;  // by the texture's instance id: never reused
@@ -685,15 +741,32 @@ struct FrameDrawer::Impl {
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
                                  (upsideDown ? 2u : 0u);
-        if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
-        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
-        if (c.sized.size() >= SizesKept) c.sized.clear();
+        const bool large = static_cast<size_t>(w) * static_cast<size_t>(h) >= LargeCopy;
+        if (auto it = c.sized.find(id); it != c.sized.end()) {
+            for (auto& [copy, drawn] : c.large)
+                if (copy == id) drawn = frame;
+            return it->second;
+        }
+        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few, and of large
+        // ones only those drawn this frame or the last, so their storage serves the next.
+        if (c.sized.size() >= SizesKept) {
+            c.sized.clear();
+            c.large.clear();
+        }
+        if (large) {
+            std::erase_if(c.large, [&c, this](const auto& entry) {
+                if (entry.second + 1 >= frame) return false;
+                c.sized.erase(entry.first);
+                return true;
+            });
+            c.large.emplace_back(id, frame);
+        }
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
         const float srcBorderY = borderFraction * static_cast<float>(c.height);
         std::vector<int> fxs(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
-        std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         // A pixel reads the two texels from its position's down each way: made before the
         // texture changed, it is the same unless one of those texels changed.
         const auto reaches = [](int f, int size, int from, int count) {
@@ -710,8 +783,7 @@ struct FrameDrawer::Impl {
             fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
         if (old == nullptr) {
             Resample(*c.bitmap, fxs, fys, out.data());
-            return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
-                .first->second;
+            return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
         }
         EachBand(w, h, [&](int y) {
             const int fy = fys[static_cast<size_t>(y)];
@@ -723,8 +795,7 @@ struct FrameDrawer::Impl {
                     row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
         });
         if (old != nullptr) c.before.erase(id);
-        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
-            .first->second;
+        return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
     }
 
     // The part `part` of the texture resampled to w x h pixels (turned over as asked): the same
@@ -743,11 +814,9 @@ struct FrameDrawer::Impl {
             const int at = part.y + y;
             fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - at : at, h, c.height, 0, 0.0f));
         }
-        std::vector<std::uint32_t> out(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
         Resample(*c.bitmap, fxs, fys, out.data());
-        return c.cropped
-            .emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), part.w, part.h)))
-            .first->second;
+        return c.cropped.emplace(id, Made(std::move(out), part.w, part.h)).first->second;
     }
 
     // ---- putting pixels, within the clip and round the hole ----

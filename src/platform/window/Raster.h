@@ -53,6 +53,13 @@ public:
     const std::uint32_t* Row(int y) const {
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
+    // Gives up the pixels' storage (for another copy to reuse), leaving no art.
+    std::vector<std::uint32_t> TakePixels() {
+        width_ = height_ = 0;
+        runs_.clear();
+        rowStart_.clear();
+        return std::move(pixels_);
+    }
 
 private:
     void Index();
