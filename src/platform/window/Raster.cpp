@@ -462,13 +462,23 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
                                          _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, one)));
             const int inside = _mm_movemask_ps(in);
             if (inside == 0) continue;
-            alignas(16) std::int32_t tx[4], ty[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(tx), least(lastX, _mm_cvttps_epi32(_mm_mul_ps(u, vw))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ty), least(lastY, _mm_cvttps_epi32(_mm_mul_ps(v, vh))));
-            const auto texel = [&](int j) {
-                return static_cast<int>((inside >> j & 1) != 0 ? art.At(tx[j], ty[j]) : 0u);
-            };
-            const __m128i src = _mm_set_epi32(texel(3), texel(2), texel(1), texel(0));
+            const __m128i txs = least(lastX, _mm_cvttps_epi32(_mm_mul_ps(u, vw)));
+            const __m128i tys = least(lastY, _mm_cvttps_epi32(_mm_mul_ps(v, vh)));
+            __m128i src;
+            // Enlarged art: the four pixels often fall in one texel, read once.
+            const __m128i firstX = _mm_shuffle_epi32(txs, 0), firstY = _mm_shuffle_epi32(tys, 0);
+            if (inside == 0xf && _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(txs, firstX),
+                                                                 _mm_cmpeq_epi32(tys, firstY))) == 0xffff) {
+                src = _mm_set1_epi32(static_cast<int>(art.At(_mm_cvtsi128_si32(txs), _mm_cvtsi128_si32(tys))));
+            } else {
+                alignas(16) std::int32_t tx[4], ty[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(tx), txs);
+                _mm_store_si128(reinterpret_cast<__m128i*>(ty), tys);
+                const auto texel = [&](int j) {
+                    return static_cast<int>((inside >> j & 1) != 0 ? art.At(tx[j], ty[j]) : 0u);
+                };
+                src = _mm_set_epi32(texel(3), texel(2), texel(1), texel(0));
+            }
             // Clear texels and pixels outside: their lanes keep the pixel as it was.
             const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), izero);
             if (_mm_movemask_epi8(keep) == 0xffff) continue;
