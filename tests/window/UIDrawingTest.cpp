@@ -529,3 +529,34 @@ TEST_F(UIDrawingTest, ChangesAboveStillArtShowWhatAFreshDrawerShows) {
         }
     }
 }
+
+// A window made wider keeps its drawer: a tile at the edge that was narrower holds no pixels of
+// its new columns, even where its first copies stayed (clipped by a mask, not by the frame).
+TEST_F(UIDrawingTest, AFrameMadeWiderShowsWhatAFreshDrawerShowsAtThatSize) {
+    RectTransform* viewport = Ui("Viewport", root, 370, 100, 18, 200);
+    viewport->gameObject()->AddComponent<engine::RectMask2D>();
+    Fill(Ui("Content", viewport, -20, -20, 60, 240), {0.9f, 0.2f, 0.3f, 1});
+    RectTransform* top = Ui("Top", root, 372, 150, 10, 40);
+    Fill(top, {0.1f, 0.8f, 0.2f, 0.6f});
+    engine::FrameDrawer kept(0);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(Side) * Side, 0);
+    for (const int width : {Side - 10, Side}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetSize(width, Side);
+        for (int step = 0; step < 2; ++step) {
+            top->SetSizeDelta({10.0f + 3.0f * static_cast<float>(step), 40});
+            kept.Draw(engine::raster::Target{pixels.data(), width, Side, Side});
+        }
+        std::vector<std::uint32_t> fresh(pixels.size(), 0);
+        engine::FrameDrawer(0).Draw(engine::raster::Target{fresh.data(), width, Side, Side});
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * Side + static_cast<size_t>(x);
+                if (pixels[i] != fresh[i]) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+                    y = Side;
+                    break;
+                }
+            }
+    }
+}

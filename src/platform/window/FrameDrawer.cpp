@@ -564,7 +564,7 @@ struct FrameDrawer::Impl {
         size_t keptOps = 0;  // 0: none kept
     };
     std::vector<KeptTile> keptTiles;
-    int keptColumns = 0, keptRows = 0;
+    int keptWidth = 0, keptHeight = 0;  // the frame size the kept pixels were drawn at
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
@@ -1722,10 +1722,10 @@ struct FrameDrawer::Impl {
         const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
                                 lastTarget.height == target.height && lastTarget.pitch == target.pitch &&
                                 tileHashes.size() == count;
-        if (keptColumns != columns || keptRows != rows) {
+        if (keptWidth != target.width || keptHeight != target.height) {
             keptTiles.assign(count, {});
-            keptColumns = columns;
-            keptRows = rows;
+            keptWidth = target.width;
+            keptHeight = target.height;
         }
         tileOps.resize(count);
         for (auto& list : tileOps) list.clear();
