@@ -475,6 +475,7 @@ struct FrameDrawer::Impl {
     struct Spares {
         std::mutex lock;
         std::vector<std::vector<std::uint32_t>> kept;
+        std::uint64_t taken = 0;  // the frame storage was last asked for
         void Give(std::vector<std::uint32_t> pixels) {
             const std::lock_guard<std::mutex> hold(lock);
             if (kept.size() >= SparesKept) {
@@ -505,7 +506,9 @@ struct FrameDrawer::Impl {
     };
     std::shared_ptr<Spares> spares = std::make_shared<Spares>();
     std::vector<std::uint32_t> Storage(size_t n) {
-        return n >= LargeCopy ? spares->Take(n) : std::vector<std::uint32_t>(n);
+        if (n < LargeCopy) return std::vector<std::uint32_t>(n);
+        spares->taken = frame;
+        return spares->Take(n);
     }
     SharedBitmap Made(std::vector<std::uint32_t> pixels, int w, int h) {
         if (pixels.size() < LargeCopy)
@@ -1797,6 +1800,11 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     d.Compose(fromScratch);
     d.ForgetUnused(d.textures);
     d.ForgetUnused(d.painted);
+    // Storage no large copy asked for in a while goes back.
+    if (d.frame - d.spares->taken > KeepFrames) {
+        const std::lock_guard<std::mutex> hold(d.spares->lock);
+        d.spares->kept.clear();
+    }
 }
 
 }  // namespace engine
