@@ -497,10 +497,21 @@ float TweenRunner::CurrentDelta() { return Runner().delta; }
 float TweenRunner::CurrentUnscaledDelta() { return Runner().unscaledDelta; }
 bool TweenRunner::IsUpdating() { return Runner().updating; }
 
+namespace {
+// The active tweens on the key, copied: completion callbacks may start or kill other tweens, and
+// copying only these keeps a kill from costing a copy of every running tween.
+std::vector<std::shared_ptr<detail::TweenCore>> OnKey(const std::vector<std::shared_ptr<detail::TweenCore>>& active,
+                                                      const void* key) {
+    std::vector<std::shared_ptr<detail::TweenCore>> list;
+    for (const auto& core : active)
+        if (core->targetKey == key) list.push_back(core);
+    return list;
+}
+}  // namespace
+
 int TweenRunner::KillKey(const void* key, bool complete) {
     if (key == nullptr) return 0;
-    // Copy first: completion callbacks may start or kill other tweens.
-    auto list = Runner().active;
+    auto list = OnKey(Runner().active, key);
     int n = 0;
     for (auto& core : list) {
         if (core->killed || core->parent != nullptr || core->targetKey != key) continue;
@@ -513,7 +524,7 @@ int TweenRunner::KillKey(const void* key, bool complete) {
 
 int TweenRunner::CompleteKey(const void* key) {
     if (key == nullptr) return 0;
-    auto list = Runner().active;
+    auto list = OnKey(Runner().active, key);
     int n = 0;
     for (auto& core : list) {
         if (core->killed || core->parent != nullptr || core->targetKey != key || core->complete) continue;

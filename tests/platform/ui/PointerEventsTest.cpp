@@ -132,6 +132,48 @@ TEST_F(PointerEventsTest, ACellUnderMovedTurnedAndScaledParentsIsTouchedWhereItL
     EXPECT_EQ(PointerEvents::Tap(ScreenOf({2.0f, 0.0f, -4.0f})), cell->gameObject());
 }
 
+// A sweep of every box shares the ray's walk down their common parents: each box is still hit
+// where it lies, to the bit as it alone would be, and a parent moved between two sweeps is seen.
+TEST_F(PointerEventsTest, BoxesSharingParentsAreEachTouchedWhereTheyLieAsTheParentsMove) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({1.0f, 0.5f, -1.0f});
+    holder->transform()->SetEulerAngles({0.0f, 30.0f, 0.0f});
+    holder->transform()->SetLocalScale({1.5f, 2.0f, 0.75f});
+    GameObject* rows[2] = {GameObject::Create("Row0"), GameObject::Create("Row1")};
+    std::vector<Touched*> cells;
+    for (int r = 0; r < 2; ++r) {
+        rows[r]->transform()->SetParent(holder->transform(), false);
+        rows[r]->transform()->SetLocalPosition({0.0f, 0.0f, 1.5f * static_cast<float>(r)});
+        for (int c = 0; c < 3; ++c) {
+            Touched* cell = Cell("Cell" + std::to_string(r) + std::to_string(c), {});
+            cell->transform()->SetParent(rows[r]->transform(), false);
+            cell->transform()->SetLocalPosition({1.2f * static_cast<float>(c) - 1.2f, 0.1f, 0.0f});
+            cells.push_back(cell);
+        }
+    }
+    Touched* apart = Cell("Apart", {-6.0f, 0.0f, 5.0f});
+    cells.push_back(apart);
+    for (Vector3 moveTo : {Vector3{1.0f, 0.5f, -1.0f}, Vector3{-2.5f, 0.0f, 2.0f}}) {
+        holder->transform()->SetPosition(moveTo);
+        for (Touched* cell : cells) {
+            const Ray ray = camera->ScreenPointToRay(ScreenOf(cell->transform()->Position()));
+            const auto hit = Physics::Raycast(ray, 100.0f);
+            ASSERT_TRUE(hit.has_value()) << cell->gameObject()->Name() << " with the holder at " << moveTo.x;
+            EXPECT_EQ(hit->collider->gameObject(), cell->gameObject()) << " with the holder at " << moveTo.x;
+            const auto alone = cell->GetComponent<BoxCollider>()->Raycast(ray, 100.0f);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(hit->distance, alone->distance) << cell->gameObject()->Name();
+            EXPECT_EQ(hit->point, alone->point) << cell->gameObject()->Name();
+        }
+    }
+    // Where the first row's middle cell lay before the move, nothing is now.
+    holder->transform()->SetPosition({1.0f, 0.5f, -1.0f});
+    const Vector3 before = cells[1]->transform()->Position();
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), cells[1]->gameObject());
+    holder->transform()->SetPosition({-2.5f, 0.0f, 2.0f});
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), nullptr);
+}
+
 TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
     GameObject* flower = GameObject::Create("Flower");
     auto* handler = flower->AddComponent<Touched>();
