@@ -287,3 +287,26 @@ TEST_F(KeptModelTest, AnswersAsAFreshReadAfterTakesUndoAndEveryBooster) {
     }
     EXPECT_GE(tapped, 8) << "the board is played, not stuck";
 }
+
+TEST_F(KeptModelTest, IsReadAfreshForTheNextStage) {
+    // Two stages of one size, so only the new stage, not a new size, can tell the kept model is old.
+    levels[1] = BandedLevel({ParseStage({"0 0 0", ". # .", ". . ."}), ParseStage({". . .", "T>0,0 C< 0", "# # #"})},
+                            {16, 16}, 1);
+    Load();
+    Settle();
+    while (board::GridItem* cell = NextTake()) {
+        ASSERT_NE(TapCell(cell), nullptr);
+        Settle();
+        ExpectKeptAsRead("the first stage");
+    }
+    ASSERT_GE(FramesUntil([&] { return controller->StageIndex() == 1; }), 0);
+    Settle();
+    ExpectKeptAsRead("the second stage as it starts");
+    for (int taps = 0; taps < 3; ++taps) {
+        board::GridItem* cell = NextTake();
+        ASSERT_NE(cell, nullptr) << "the second stage is played through";
+        ASSERT_NE(TapCell(cell), nullptr);
+        Settle();
+        ExpectKeptAsRead("the second stage, tap " + std::to_string(taps));
+    }
+}
