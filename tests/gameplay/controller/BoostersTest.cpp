@@ -242,7 +242,10 @@ protected:
             board::GridItem* cell = Cell(i / read.Columns(), i % read.Columns());
             if (!read.CanLeave(i) || cell->state() != GridItemState::AVAILABLE) continue;
             const long count = std::count(tray.begin(), tray.end(), ColourOn(i / read.Columns(), i % read.Columns()));
-            if (count > bestCount) best = cell, bestCount = count;
+            if (count > bestCount) {
+                best = cell;
+                bestCount = count;
+            }
         }
         return best;
     }
