@@ -85,8 +85,15 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
         } else {
             position = level.transform->LocalPosition();
         }
-        for (Vector3& point : points)
-            point = position + level.transform->LocalRotation() * Vector3::Scale(level.transform->LocalScale(), point);
+        const Quaternion rotation = level.transform->LocalRotation();
+        const Vector3 scale = level.transform->LocalScale();
+        // Most levels are neither turned nor scaled: the turn and scale would hand each point back
+        // as it was (but for a zero's sign), so only the position is added.
+        if (rotation == Quaternion::identity() && scale == Vector3::one()) {
+            for (Vector3& point : points) point = position + point;
+        } else {
+            for (Vector3& point : points) point = position + rotation * Vector3::Scale(scale, point);
+        }
     }
     for (size_t k = 0; k < 4; ++k) corners[k] = points[k];
 }
