@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneManager.h"
@@ -186,6 +189,51 @@ TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
     handler->SetEnabled(false);
     PointerEvents::Tap(ScreenOf({1.0f, 0.0f, -3.0f}));
     EXPECT_EQ(handler->downs, 1) << "a disabled handler is passed over";
+}
+
+namespace {
+// Handlers that lie away from the start of their object, one behind a virtual base, beside a
+// class that handles nothing.
+struct Padding {
+    virtual ~Padding() = default;
+    char bytes[24] = {};
+};
+struct UpCounter : public virtual IPointerUpHandler {
+    void OnPointerUp(const PointerEventData&) override { ++ups; }
+    int ups = 0;
+};
+class FarTouched : public Behaviour, public Padding, public IPointerDownHandler, public UpCounter {
+public:
+    void OnPointerDown(const PointerEventData&) override { ++downs; }
+    int downs = 0;
+};
+class Inert : public Behaviour, public Padding {};
+}  // namespace
+
+TEST_F(PointerEventsTest, EachObjectOfAClassGetsItsOwnTouchWhereverItsHandlerLiesInIt) {
+    std::vector<FarTouched*> cells;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = GameObject::Create("Far" + std::to_string(i));
+        go->transform()->SetPosition({3.0f * static_cast<float>(i), 0.0f, 2.0f});
+        go->AddComponent<BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+        go->AddComponent<Inert>();
+        cells.push_back(go->AddComponent<FarTouched>());
+    }
+    GameObject* plain = GameObject::Create("Plain");
+    plain->transform()->SetPosition({-3.0f, 0.0f, 2.0f});
+    plain->AddComponent<BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+    plain->AddComponent<Inert>();
+    for (int round = 0; round < 2; ++round)
+        for (int i : {2, 0, 1, 0}) PointerEvents::Tap(ScreenOf({3.0f * static_cast<float>(i), 0.0f, 2.0f}));
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf({-3.0f, 0.0f, 2.0f})), plain) << "taken, handled by nothing";
+    const int expected[] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cells[static_cast<size_t>(i)]->downs, expected[i]) << i;
+        EXPECT_EQ(cells[static_cast<size_t>(i)]->ups, expected[i]) << i;
+    }
+    EXPECT_EQ(PointerEvents::HandlerFor<IPointerDownHandler>(plain), nullptr);
+    EXPECT_EQ(PointerEvents::HandlerFor<IPointerUpHandler>(cells[1]->gameObject()),
+              static_cast<IPointerUpHandler*>(cells[1]));
 }
 
 TEST_F(PointerEventsTest, UiCoveringThePointTakesTheTouchFirst) {
