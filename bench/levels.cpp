@@ -127,6 +127,39 @@ void BM_ColourStageOfSide(benchmark::State& state) {
 
 BENCHMARK(BM_ColourStageOfSide)->DenseRange(8, 20, 2)->Unit(benchmark::kMicrosecond);
 
+// The draws alone that colouring the same stage makes: each fill step shuffles every candidate
+// left with the shared generator, so this part grows with the square of the cells whatever the
+// fill decides.
+void BM_ShuffleDrawsOfSide(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    StageData stage = SquareStage(side);
+    size_t count = 0;
+    for (const auto& cell : stage.Data)
+        count += cell.Type == StageData::CellType::Tube ? static_cast<size_t>(cell.Value)
+                 : cell.Type == StageData::CellType::Wall || cell.Type == StageData::CellType::Empty ? 0
+                                                                                                     : 1;
+    std::vector<Main::Scripts::Gameplay::Utilities::Position> candidates;
+    std::vector<double> samples;
+    std::uint32_t seed = 0;
+    for (auto _ : state) {
+        candidates.assign(count, {0, 0});
+        for (size_t i = 0; i < count; ++i) candidates[i] = {static_cast<int>(i), 0};
+        LevelRandom::SetSeed(seed++);
+        const auto start = std::chrono::steady_clock::now();
+        while (!candidates.empty()) {
+            LevelRandom::Shuffle(candidates);
+            candidates.pop_back();
+        }
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(candidates);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["candidates"] = static_cast<double>(count);
+    state.counters["median_us"] = samples[samples.size() / 2];
+}
+
+BENCHMARK(BM_ShuffleDrawsOfSide)->DenseRange(8, 20, 4)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

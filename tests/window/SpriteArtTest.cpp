@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/RenderAssets.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/window/ProceduralArt.h"
 #include "platform/window/Screenshot.h"
 #include "support/EngineWorld.h"
 #include "ui/panels/PanelTemplate.h"
@@ -214,3 +217,27 @@ TEST_F(SpriteArtTest, APopupFrameKeepsItsCornersAtEverySize) {
 }
 
 }  // namespace
+
+// Art is painted in bands of rows on the drawer's threads: every band, each painted on a thread of
+// its own in any order, makes the picture painted whole, byte for byte, whatever the number.
+TEST(SpriteArtBands, ArtPaintedInBandsOfRowsIsTheArtPaintedWhole) {
+    std::vector<std::function<engine::art::Image()>> arts;
+    for (const char* icon : Icons) arts.emplace_back([icon] { return engine::art::SpriteImage(icon); });
+    for (const char* path : {"UI/Popup/Frame", "Backgrounds/Garden", "UI/Shadow", "Sprites/Skins/Nut_3"})
+        arts.emplace_back([path] { return engine::art::SpriteImage(path); });
+    arts.emplace_back([] { return engine::art::MeshImage("Meshes/Pin", engine::Color{0.2f, 0.6f, 0.9f, 1.0f}); });
+    arts.emplace_back([] { return engine::art::DotImage(); });
+    const auto threads = [](int n, const std::function<void(int)>& job) {
+        std::vector<std::thread> running;
+        for (int k = n - 1; k >= 0; --k) running.emplace_back([&job, k] { job(k); });
+        for (std::thread& t : running) t.join();
+    };
+    for (size_t i = 0; i < arts.size(); ++i) {
+        const engine::art::Image whole = arts[i]();
+        for (const int bands : {2, 3, 7, 40}) {
+            const engine::art::Image banded = engine::art::InBands(arts[i], bands, threads);
+            EXPECT_EQ(banded.width, whole.width);
+            EXPECT_TRUE(banded.rgba == whole.rgba) << "art " << i << " in " << bands << " bands";
+        }
+    }
+}

@@ -393,3 +393,159 @@ TEST_F(UIDrawingTest, StackedDimmingsShowWhatBlendingThemOneAfterAnotherShows) {
         EXPECT_EQ(differ, 0) << (again ? "a kept frame drawn again" : "a frame drawn from scratch");
     }
 }
+
+namespace {
+
+std::uint64_t FrameHash(const std::vector<std::uint8_t>& rgba, std::uint64_t h) {
+    for (std::uint8_t b : rgba) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+// Art made to size or turned keeps the bytes it was drawn with before the drawer learnt to make
+// it faster (hashes of those frames), through a kept drawer as a popup grows in or a flower
+// turns in flight, each frame also as a drawer that never saw the art before draws it.
+TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
+    struct Case {
+        const char* what;
+        const char* sprite;
+        engine::Image::Type type;
+        float w, h, scaleX, scaleY;
+        float grow, turn;  // per step: added to the size, to the angle
+        float alpha;
+        std::uint64_t hash;
+    };
+    constexpr auto kSliced = engine::Image::Type::Sliced, kSimple = engine::Image::Type::Simple;
+    const Case cases[] = {
+        {"a sliced frame growing in", "UI/Popup/Frame", kSliced, 120, 133, 1, 1, 37, 0, 1, 0xc68bf49ad812ab67ull},
+        {"a sliced button growing, see-through", "UI/Button_Green", kSliced, 40, 30, 1, 1, 23, 0, 0.8f,
+         0xedab22808f3e9090ull},
+        {"a stretched button growing", "UI/Button_Green", kSimple, 20, 70, 1, 1, 41, 0, 1, 0x5fe9b0825a0f7277ull},
+        {"mirrored and growing", "UI/Button_Green", kSimple, 301, 17, -1, 1, 13, 0, 1, 0x78ca1adf260e17bfull},
+        {"upside down and shrinking", "UI/Popup/Frame", kSimple, 390, 260, 1, -1, -29, 0, 0.6f, 0x71972ad6043dd09full},
+        {"a small star turning", "UI/Star", kSimple, 60, 60, 1, 1, 0, 23.5f, 1, 0xf2dcabe496fe42afull},
+        {"a flat piece turning and growing", "UI/Button_Green", kSimple, 90, 25, 1, 1, 9, -41, 0.9f,
+         0x8f11341f135d43b0ull},
+        {"art far larger than the frame, growing", "UI/Star", kSimple, 900, 900, 1, 1, 41, 0, 1, 0xa2d3f5ea3a4fde0bull},
+        {"art far larger than the frame, mirrored", "UI/Popup/Frame", kSimple, 1300, 700, -1, -1, -57, 0, 0.7f,
+         0x2a58d7cd24bbd383ull},
+        {"a piece turned beyond the largest copy", "UI/Popup/Frame", kSimple, 420, 400, 1, 1, 7, 17, 1,
+         0xf46f24590f4005bdull},
+        {"a large sliced frame growing in", "UI/Popup/Frame", kSliced, 250, 270, 1, 1, 13, 0, 1, 0xa568325f501f7567ull},
+        {"a large piece shrinking, see-through", "UI/Button_Green", kSimple, 390, 380, 1, 1, -9, 0, 0.7f,
+         0x2b5c3752cb99958cull},
+    };
+    constexpr int kSteps = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* rt = Ui("Art", root, 200, 200, c.w, c.h);
+        rt->SetPivot({0.5f, 0.5f});
+        rt->transform()->SetLocalScale({c.scaleX, c.scaleY, 1.0f});
+        engine::Image* image = Fill(rt, {1, 1, 1, c.alpha});
+        image->SetSprite(engine::RenderAssets::LoadSprite(c.sprite));
+        image->SetImageType(c.type);
+        engine::Offscreen kept(Side, Side);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int step = 0; step < kSteps; ++step) {
+            const float s = static_cast<float>(step);
+            rt->SetSizeDelta({c.w + c.grow * s, c.h + c.grow * s * c.h / c.w});
+            rt->transform()->SetLocalEulerAngles({0.0f, 0.0f, c.turn * s});
+            const std::vector<std::uint8_t> shown = kept.Capture().rgba;
+            EXPECT_TRUE(shown == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+            hash = FrameHash(shown, hash);
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+        rt->gameObject()->SetActive(false);
+    }
+}
+
+// A kept drawer starts a tile from its pixels as the copies that stayed left them, when only what
+// lies above those changed: each frame the same bytes as a drawer that never drew before, as the
+// layers above change, go, come back, or what lies below them changes too.
+TEST_F(UIDrawingTest, ChangesAboveStillArtShowWhatAFreshDrawerShows) {
+    RectTransform* board = Ui("Board", root, 10, 10, 380, 380);
+    engine::Image* boardImage = Fill(board, {0.3f, 0.5f, 0.8f, 1});
+    RectTransform* piece = Ui("Piece", board, 30, 40, 150, 90);
+    engine::Image* pieceImage = Fill(piece, {1, 1, 1, 1});
+    pieceImage->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+    pieceImage->SetImageType(engine::Image::Type::Sliced);
+    RectTransform* star = Ui("Star", board, 200, 190, 120, 120);
+    Fill(star, {1, 1, 1, 0.9f})->SetSprite(engine::RenderAssets::LoadSprite("UI/Star"));
+    RectTransform* dim = Ui("Dim", root, 0, 0, Side, Side);
+    engine::Image* dimImage = Fill(dim, {0, 0, 0, 0.5f});
+    RectTransform* top = Ui("Top", root, 200, 200, 100, 110);
+    top->SetPivot({0.5f, 0.5f});
+    engine::Image* topImage = Fill(top, {1, 1, 1, 1});
+    topImage->SetSprite(engine::RenderAssets::LoadSprite("UI/Popup/Frame"));
+    topImage->SetImageType(engine::Image::Type::Sliced);
+
+    struct Case {
+        const char* what;
+        void (*step)(int, RectTransform* top, engine::Image* topImage, engine::Image* dimImage,
+                     engine::Image* boardImage, RectTransform* piece);
+    };
+    const Case cases[] = {
+        {"a frame growing in as the dimming darkens",
+         [](int s, RectTransform* t, engine::Image*, engine::Image* d, engine::Image*, RectTransform*) {
+             t->SetSizeDelta({100.0f + 37.0f * static_cast<float>(s), 110.0f + 41.0f * static_cast<float>(s)});
+             d->SetColor({0, 0, 0, 0.2f + 0.1f * static_cast<float>(s)});
+         }},
+        {"a large piece turning over a still dimming",
+         [](int s, RectTransform* t, engine::Image* ti, engine::Image*, engine::Image*, RectTransform*) {
+             ti->SetImageType(engine::Image::Type::Simple);
+             t->SetSizeDelta({560, 540});
+             t->transform()->SetLocalEulerAngles({0.0f, 0.0f, 13.0f * static_cast<float>(s)});
+         }},
+        {"the top shown and hidden in turn",
+         [](int s, RectTransform* t, engine::Image*, engine::Image*, engine::Image*, RectTransform*) {
+             t->gameObject()->SetActive(s % 2 == 0);
+             t->SetSizeDelta({120.0f + 9.0f * static_cast<float>(s), 150});
+         }},
+        {"what lies below changing under a growing top",
+         [](int s, RectTransform* t, engine::Image*, engine::Image*, engine::Image* b, RectTransform* p) {
+             t->SetSizeDelta({90.0f + 23.0f * static_cast<float>(s), 90});
+             if (s == 3) b->SetColor({0.8f, 0.4f, 0.2f, 1});
+             if (s >= 4) p->SetAnchoredPosition({30.0f + 11.0f * static_cast<float>(s), 40});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Offscreen kept(Side, Side);
+        for (int step = 0; step < 7; ++step) {
+            c.step(step, top, topImage, dimImage, boardImage, piece);
+            EXPECT_TRUE(kept.Capture().rgba == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+        }
+    }
+}
+
+// A window made wider keeps its drawer: a tile at the edge that was narrower holds no pixels of
+// its new columns, even where its first copies stayed (clipped by a mask, not by the frame).
+TEST_F(UIDrawingTest, AFrameMadeWiderShowsWhatAFreshDrawerShowsAtThatSize) {
+    RectTransform* viewport = Ui("Viewport", root, 370, 100, 18, 200);
+    viewport->gameObject()->AddComponent<engine::RectMask2D>();
+    Fill(Ui("Content", viewport, -20, -20, 60, 240), {0.9f, 0.2f, 0.3f, 1});
+    RectTransform* top = Ui("Top", root, 372, 150, 10, 40);
+    Fill(top, {0.1f, 0.8f, 0.2f, 0.6f});
+    engine::FrameDrawer kept(0);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(Side) * Side, 0);
+    for (const int width : {Side - 10, Side}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetSize(width, Side);
+        for (int step = 0; step < 2; ++step) {
+            top->SetSizeDelta({10.0f + 3.0f * static_cast<float>(step), 40});
+            kept.Draw(engine::raster::Target{pixels.data(), width, Side, Side});
+        }
+        std::vector<std::uint32_t> fresh(pixels.size(), 0);
+        engine::FrameDrawer(0).Draw(engine::raster::Target{fresh.data(), width, Side, Side});
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * Side + static_cast<size_t>(x);
+                if (pixels[i] != fresh[i]) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+                    y = Side;
+                    break;
+                }
+            }
+    }
+}

@@ -48,7 +48,10 @@ GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* 
         // At the active scene's root: an active template starts up here and now.
         if (!copy) copy = Ref<GameObject>::Lasting(engine::Instantiate(*prefab));
         // The template's own start-up may have spawned from this pool: look the list up again.
-        if (copy) pools_[prefab].push_back(copy);
+        if (copy) {
+            pools_[prefab].push_back(copy);
+            List(copy);
+        }
     }
     if (!copy) return nullptr;
 
@@ -62,14 +65,14 @@ GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* 
     return copy.Get();
 }
 
+void PrefabPoolService::List(const Ref<GameObject>& copy) { listed_[copy->Lifeline().get()] = copy; }
+
 bool PrefabPoolService::Holds(const GameObject* target) {
-    bool held = false;
-    for (auto& [prefab, list] : pools_) {
-        DropDead(list);
-        if (!held && std::any_of(list.begin(), list.end(), [target](const auto& c) { return c.Get() == target; }))
-            held = true;
-    }
-    return held;
+    const auto it = listed_.find(target->Lifeline().get());
+    if (it == listed_.end()) return false;
+    if (it->second.Get() == target) return true;
+    listed_.erase(it);
+    return false;
 }
 
 void PrefabPoolService::Recycle(GameObject* target) {
@@ -120,6 +123,7 @@ void PrefabPoolService::FillWithIdleCopies(PrefabPools& pools, const Template& p
         copy->SetActive(false);
         // Looked up again: the template's making may have added lists.
         pools[&prefab].push_back(copy);
+        if (&pools == &pools_) List(copy);
     }
 }
 
@@ -170,13 +174,18 @@ void PrefabPoolService::Clear(const Template* prefab, bool clearSpawned) {
     if (list == nullptr) return;
     Extensions::IEnumerableExtensions::ForEachReverse(*list, [&](const Ref<GameObject>& copy) {
         if (copy && !clearSpawned && !IsIdle(*copy)) return;
-        if (copy) engine::Object::Destroy(copy.Get());
+        if (copy) {
+            // Its destruction waits for the frame's end; till then it is no longer the pool's to take back.
+            listed_.erase(copy->Lifeline().get());
+            engine::Object::Destroy(copy.Get());
+        }
         auto it = std::find(list->begin(), list->end(), copy);
         if (it != list->end()) {
             list->erase(it);
             ++removals_;
         }
     });
+    std::erase_if(listed_, [](const auto& entry) { return !entry.second; });
 }
 
 void PrefabPoolService::ClearAll(bool clearSpawned) {

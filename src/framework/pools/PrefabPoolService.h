@@ -10,6 +10,7 @@
 // pool meets it and is never handed out again.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/resources/SerializableDictionary.h"
@@ -120,6 +121,10 @@ private:
     PrefabPools ahead_;
     // Copies taken out of a list by Clear, counted.
     std::uint64_t removals_ = 0;
+    // Every copy in pools_, by its lifeline (held here, so never reused while listed): a recycle
+    // finds its copy without walking every list.
+    std::unordered_map<const engine::detail::Lifeline*, engine::Ref<engine::GameObject>> listed_;
+    void List(const engine::Ref<engine::GameObject>& copy);
 };
 
 class GlobalPrefabPoolService final : public PrefabPoolService {

@@ -55,6 +55,7 @@ void GridController::Generate(const StageData& stage, const engine::Camera& cam,
         throw std::out_of_range("The stage has fewer cells than its grid");
     gridMap_ = GridMap(height, width, nullptr);
     occupancy_ = BoardModel(height, width);
+    DropModel();
     const Tiles tiles = ThemeTiles();
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
@@ -112,14 +113,22 @@ void GridController::ReadOccupancy() {
     for (int r = 0; r < gridMap_.Rows(); ++r)
         for (int c = 0; c < gridMap_.Columns(); ++c) {
             const GridItem* cell = gridMap_(r, c);
-            occupancy_.SetHeld(occupancy_.Index(r, c), cell == nullptr || cell->IsOccupied());
+            const int at = occupancy_.Index(r, c);
+            const bool held = cell == nullptr || cell->IsOccupied();
+            // Every change a cell makes reaches MarkOccupied: one found here came behind its back.
+            if (occupancy_.IsHeld(at) != held) {
+                occupancy_.SetHeld(at, held);
+                DropModel();
+            }
         }
 }
 
 void GridController::MarkOccupied(const GridItem* cell, bool occupied) {
     const auto at = cell->GetCoordinate();
     if (!gridMap_.Contains(at) || gridMap_[at] != cell || occupancy_.IndexIfInside(at.row, at.column) < 0) return;
-    occupancy_.SetHeld(occupancy_.Index(at.row, at.column), occupied);
+    const int index = occupancy_.Index(at.row, at.column);
+    occupancy_.SetHeld(index, occupied);
+    if (modelKept_ && index < model_.Size()) model_.SetHeld(index, occupied);
 }
 
 BoardModel GridController::ReadModel() const {
@@ -153,11 +162,29 @@ BoardModel GridController::ReadModel() const {
     return board;
 }
 
-BoardModel::Taken GridController::ForeseeTake(Utilities::Position coordinate) const {
+const BoardModel& GridController::KeptModel() {
+    if (!modelKept_ || model_.Rows() != gridMap_.Rows() || model_.Columns() != gridMap_.Columns()) {
+        model_ = ReadModel();
+        modelKept_ = true;
+    }
+    return model_;
+}
+
+BoardModel::Taken GridController::ForeseeTake(Utilities::Position coordinate) {
     if (!gridMap_.Contains(coordinate)) return {};
-    BoardModel board = ReadModel();
-    const int at = board.Index(coordinate.row, coordinate.column);
-    return board.HasFlower(at) ? board.Take(at) : BoardModel::Taken{};
+    KeptModel();
+    const int at = model_.Index(coordinate.row, coordinate.column);
+    return model_.HasFlower(at) ? model_.Take(at) : BoardModel::Taken{};
+}
+
+GridController::TakePlay::TakePlay(GridController* grid) : grid_(grid) {
+    if (grid_ != nullptr) ++grid_->playing_;
+}
+
+GridController::TakePlay::~TakePlay() {
+    if (grid_ == nullptr) return;
+    --grid_->playing_;
+    if (!played_) grid_->DropModel();
 }
 
 void GridController::Clean() {
@@ -165,6 +192,7 @@ void GridController::Clean() {
         if (cell != nullptr) cell->Reset();
     gridMap_ = GridMap();
     occupancy_ = BoardModel(0, 0);
+    DropModel();
 }
 
 void GridController::Reset() {

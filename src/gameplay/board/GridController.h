@@ -42,9 +42,34 @@ public:
     // The board as it stands, as the board model: flowers and their locks, tubes and their queues,
     // pins by their cells, and every cell the game now counts as taken held. Empty without a stage.
     BoardModel ReadModel() const;
-    // What taking the flower on `coordinate` changes, as the board model answers for the board as
-    // it stands; the tap plays this. Nothing when the grid holds no flower there.
-    BoardModel::Taken ForeseeTake(Utilities::Position coordinate) const;
+    // The board model the grid keeps across taps: each tap's take is played on it, and it is read
+    // afresh from the board (ReadModel) only after some other change dropped it.
+    const BoardModel& KeptModel();
+    // What taking the flower on `coordinate` changes, as the kept model answers; the model takes
+    // it at once and the tap plays the answer (a TakePlay around the play). Nothing when the grid
+    // holds no flower there.
+    BoardModel::Taken ForeseeTake(Utilities::Position coordinate);
+    // The board changed in a way the kept model did not take: it is read again at the next tap.
+    void DropModel() { modelKept_ = false; }
+    // A cell changed its flower, tube or pins: the kept model goes unless a foreseen take is
+    // being played, whose changes the model has already made.
+    void CellChanged() {
+        if (playing_ == 0) modelKept_ = false;
+    }
+    // While alive, the tap plays the take the model foresaw; unless Played() is said (the take
+    // went through), the kept model is dropped at its end.
+    class TakePlay {
+    public:
+        explicit TakePlay(GridController* grid);
+        ~TakePlay();
+        TakePlay(const TakePlay&) = delete;
+        TakePlay& operator=(const TakePlay&) = delete;
+        void Played() { played_ = true; }
+
+    private:
+        GridController* grid_;
+        bool played_ = false;
+    };
     // The cells' answer to whether a path leads from `coordinate` to the exit row, asked of a board
     // model that holds every cell the cells count as taken (GridItem::IsOccupied).
     bool HasWayOut(Utilities::Position coordinate) const;
@@ -78,6 +103,9 @@ private:
     engine::Tilemap* m_Shadowmap = nullptr;
     GridMap gridMap_;
     BoardModel occupancy_{0, 0};
+    BoardModel model_{0, 0};
+    bool modelKept_ = false;
+    int playing_ = 0;
     float m_LowestZ = 0.0f;
     std::optional<engine::Vector3> m_OriginalPosition;
     int totalWidth_ = 0;

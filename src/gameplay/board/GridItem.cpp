@@ -59,6 +59,11 @@ void GridItem::SyncOccupancy() {
     if (GridController* grid = host_->gridController()) grid->MarkOccupied(this, IsOccupied());
 }
 
+void GridItem::ContentChanged() {
+    if (host_ == nullptr) return;
+    if (GridController* grid = host_->gridController()) grid->CellChanged();
+}
+
 bool GridItem::HasWayOut(const GridMap& gridMap) const {
     const GridController* grid = host_ != nullptr ? host_->gridController() : nullptr;
     if (grid != nullptr && grid->gridMap().Contains(m_Coordinate) && grid->gridMap()[m_Coordinate] == this &&
@@ -91,6 +96,7 @@ GridItem* GridItem::SetType(CellType type) {
     const auto* theme = Host().Theme();
     m_Tile->SetSprite(theme ? engine::RenderAssets::LoadSprite(theme->sprTile) : nullptr);
     m_Type = type;
+    ContentChanged();
     if (type == CellType::Empty) {
         m_Tile->SetEnabled(true);
         m_Collider->SetEnabled(false);
@@ -115,6 +121,7 @@ GridItem* GridItem::SetDefaultOccupied(bool isOccupied) {
 
 GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
     itemListener_ = listener;
+    ContentChanged();
     SyncOccupancy();
     Subscribe();
     return this;
@@ -123,6 +130,7 @@ GridItem* GridItem::SetItem(Interfaces::IItemHandler<Item>* listener) {
 GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* listener, bool registerStateEvent) {
     m_Collider->SetEnabled(false);
     itemStackListener_ = listener;
+    ContentChanged();
     if (registerStateEvent) Subscribe();
     return this;
 }
@@ -130,6 +138,7 @@ GridItem* GridItem::SetItemStack(Interfaces::IItemStackHandler<ItemStack>* liste
 GridItem* GridItem::SetPin(Interfaces::IItemPinHandler* listener) {
     if (!m_ItemPinListeners) m_ItemPinListeners.emplace();
     m_ItemPinListeners->emplace_back(listener);
+    ContentChanged();
     SyncOccupancy();
     return this;
 }
@@ -210,6 +219,7 @@ void GridItem::ReleaseFlower() {
     Unsubscribe();
     Interfaces::IItemHandler<Item>* flower = itemListener_.Get();
     itemListener_ = nullptr;
+    ContentChanged();
     SyncOccupancy();
     if (flower) flower->Release();
 }
@@ -227,6 +237,7 @@ void GridItem::HandleTap() {
     // The board model decides what the take changes; the cells only play it.
     GridController* grid = host.gridController();
     const BoardModel::Taken taken = grid != nullptr ? grid->ForeseeTake(m_Coordinate) : BoardModel::Taken{};
+    GridController::TakePlay play(grid);
     const int columns = grid != nullptr ? grid->gridMap().Columns() : 0;
     std::vector<GridItem*> unlocking;
     for (int at : taken.unlocked) unlocking.push_back(grid->GetItem(at / columns, at % columns));
@@ -234,6 +245,7 @@ void GridItem::HandleTap() {
         if (itemListener_) itemListener_->PlayVibrateAnimation();
         return;
     }
+    play.Played();
     ReleaseFlower();
 
     FlowerEntry entry;
@@ -264,6 +276,7 @@ void GridItem::ReleasePin(Interfaces::IItemPinHandler* pin, bool refill) {
         std::erase_if(*m_ItemPinListeners, [pin](const HeldPin& held) { return !held || held.Get() == pin; });
         if (m_ItemPinListeners->empty()) m_ItemPinListeners.reset();
     }
+    ContentChanged();
     SyncOccupancy();
     FlowerEntry entry;
     if (refill && itemStackListener_ != nullptr && itemStackListener_->TryGetItem(entry)) {
@@ -273,6 +286,8 @@ void GridItem::ReleasePin(Interfaces::IItemPinHandler* pin, bool refill) {
 }
 
 void GridItem::ForceCollect() {
+    // The flower's lock goes behind the kept model's back.
+    ContentChanged();
     m_State = GridItemState::AVAILABLE;
     SyncOccupancy();
     if (itemListener_ != nullptr)
@@ -287,11 +302,13 @@ void GridItem::Reset() {
     // Back to "no pins" rather than an empty list: a reused cell must be fillable by a tube in
     // the first pass like a fresh one.
     m_ItemPinListeners.reset();
+    ContentChanged();
     SyncOccupancy();
 }
 
 void GridItem::HandleRewound(Recorded tracked) {
     if (itemListener_ != nullptr) ReleaseFlower();
+    ContentChanged();
     m_State = tracked.state;
     SyncOccupancy();
     m_Collider->SetEnabled(tracked.colliderEnabled);

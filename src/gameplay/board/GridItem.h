@@ -114,6 +114,8 @@ private:
     // Tells the grid's board model whether the cell is taken now; every change of state, flower or
     // pins ends with it.
     void SyncOccupancy();
+    // Tells the grid its flower, tube or pins changed, so a kept board model is read again.
+    void ContentChanged();
     // Whether a path of free cells leads to the exit row: the grid's model while the grid holds
     // the cell, else a search of the grid the change was raised with.
     bool HasWayOut(const GridMap& gridMap) const;

@@ -83,7 +83,11 @@ void Item::BreakLock(engine::Transform* effectParent) {
     BoardRuntime::Current().SpawnFx(FxNames::BlockedExplosion, transform()->Position(), effectParent, true, true);
 }
 
-void Item::PosePetals(bool on) { m_PetalsAnimator->Play(on ? PetalOn : PetalOff, 0, 0.0f); }
+// A pose already shown is not started again: every board change asks each flower for its pose.
+void Item::PosePetals(bool on) {
+    const int pose = on ? PetalOn : PetalOff;
+    if (!m_PetalsAnimator->IsPlaying(pose)) m_PetalsAnimator->Play(pose, 0, 0.0f);
+}
 
 void Item::ResetOutline() { m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f}); }
 

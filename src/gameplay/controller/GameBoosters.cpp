@@ -155,6 +155,8 @@ bool GameController::BoosterShuffle() {
                 tube->SetColors(GameUtility::ToListIDs(data.String), colors);
             }
         }
+    // The flowers and tubes took new values without their cells.
+    m_GridController->DropModel();
     return true;
 }
 

@@ -64,10 +64,6 @@ public:
     // One fill step: the position it filled or pushed a value through.
     static Position FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill);
-    // One fill step; `entriesLeave` says, and is left saying, whether every unfilled candidate is
-    // known to reach the exit row (false: search the grid).
-    static Position FillStep(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
-                             std::optional<Position>& tubePreviousFill, bool& entriesLeave);
     // Whether some other unfilled candidate can no longer reach the exit row.
     static bool IsAnyUnfilledInescapable(const Grid& data2D, const std::vector<Position>& listToRandom,
                                          Position current);
@@ -78,6 +74,14 @@ public:
     static Position Step(Position position, Direction direction, int reach = 1);
     // The cell a pin guards: `reach` cells against its direction (3 for a wall pin, 1 for a control pin).
     static Position PinTarget(Position pin, CellType type, Direction direction);
+
+private:
+    // What a whole fill keeps between its steps.
+    class FillMemory;
+    // One fill step; `entriesLeave` says, and is left saying, whether every unfilled candidate is
+    // known to reach the exit row (false: search the grid). Without `memory` every step searches.
+    static Position FillStep(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
+                             std::optional<Position>& tubePreviousFill, bool& entriesLeave, FillMemory* memory);
 };
 
 class PictureAsset {

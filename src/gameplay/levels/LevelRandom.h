@@ -39,13 +39,13 @@ public:
         return static_cast<float>(Range(lo, hi, seedRandomize)) / static_cast<float>(scale);
     }
 
-    // In place, from the end: j in [0, i] for i from the last index down to 1.
+    // In place, from the end: j in [0, i] for i from the last index down to 1, each drawn as
+    // Range(0, i + 1) draws it.
     template <class T>
     static void Shuffle(std::vector<T>& list) {
-        for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i) {
-            const int j = Range(0, i + 1);
-            std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
-        }
+        engine::RandomGenerator& shared = engine::Random::Shared();
+        T* const items = list.data();
+        for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i) std::swap(items[i], items[shared.Next(0, i + 1)]);
     }
 
     // One element at a reseeded index.

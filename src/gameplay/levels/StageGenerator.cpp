@@ -1,6 +1,7 @@
 // The stage generator: fills a stage in the reverse of a clearing order, so that taking the flowers
 // from the highest value id down always succeeds. Holes and pin cells count as free here.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -146,98 +147,253 @@ private:
     std::vector<char> open_, cuts_, entry_;
 };
 
-// Whether filling p would shut an unfilled entry in, judged near p while every unfilled entry is
-// known to reach the exit row: only cells whose way ran through p can lose it, and those lie with
-// p's open side neighbours. Neighbours joined around p (above the exit row counts as open) keep
-// theirs; any other is followed a short way, out to the exit row or round its whole closed pocket.
-// A search that runs long leaves the answer to the whole-grid search.
-class NearCut {
+}  // namespace
+
+// What a fill keeps between its steps while every unfilled entry is known to reach the exit row:
+// the filled cells as 8-connected sets (the sides and the bottom beyond the grid one more set;
+// above the exit row is open), and how often each cell is still listed. Filling p parts its open
+// side neighbours exactly when one filled set touches the ring of cells around p twice (a closed
+// wall through p), so most candidates are judged from the ring alone. Otherwise each part is
+// followed a short way, and a step that follows too many cells leaves the answer to the
+// whole-grid search.
+class StageData::FillMemory {
 public:
     enum class Answer { Keeps, Cuts, Unknown };
 
-    // A fill step's following stops at `kStepBudget` cells in all.
-    void NewStep() { budget_ = kStepBudget; }
+    void Reset(const StageData::Grid& grid, const std::vector<Position>& entries) {
+        rows_ = grid.Rows();
+        columns_ = grid.Columns();
+        const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
+        listed_.assign(count, 0);
+        // An outlet off the grid is left to the step, which refuses it.
+        for (const Position p : entries)
+            if (grid.Contains(p)) ++listed_[At(Index(p))];
+        seen_.assign(count, 0);
+        stamp_ = 0;
+        budget_ = std::max<size_t>(kMinimumBudget, count / 2);
+        Sets(grid);
+    }
+    // After a fill step: the cell filled (or pushed through) leaves the list once.
+    void Took(const StageData::Grid& grid, Position p) {
+        const int i = Index(p);
+        --listed_[At(i)];
+        const bool filled = grid.Cells()[At(i)]->Flag == FlagItem::FILLED;
+        if (filled && !filled_[At(i)]) Fill(i);
+        // A step that took what it could not accept may push through a filled outlet, opening it.
+        if (!filled && filled_[At(i)]) Sets(grid);
+    }
+    void NewStep() { left_ = budget_; }
 
-    Answer Judge(const StageData::Grid& grid, const std::vector<Position>& entries, Position p) {
+    Answer Judge(Position p) {
         static constexpr int kRow[8] = {1, 1, 0, -1, -1, -1, 0, 1};
         static constexpr int kColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-        bool open[8];
-        for (size_t k = 0; k < 8; ++k) open[k] = Open(grid, {p.row + kRow[k], p.column + kColumn[k]});
-        // Side neighbours in one run of open cells around p stay joined without it. One side
-        // neighbour of each run not reaching above the exit row is followed, when there are two runs.
-        Position starts[4];
-        size_t runs = 0, toFollow = 0;
-        for (size_t k = 0; k < 8; ++k) {
-            if (!open[k] || open[(k + 7) % 8]) continue;
-            bool out = false;
-            std::optional<Position> side;
-            for (size_t j = k; j < k + 8 && open[j % 8]; ++j) {
-                const Position q{p.row + kRow[j % 8], p.column + kColumn[j % 8]};
-                out = out || q.row >= grid.Rows();
-                if (j % 2 == 0 && !side) side = q;
+        // Bit k: ring cell k is filled or beyond the sides and the bottom.
+        const int wide = columns_ + 2;
+        const std::uint8_t* at = &shut_[At((p.row + 1) * wide + p.column + 1)];
+        const unsigned shut = at[wide] | at[wide + 1] << 1 | at[1] << 2 | at[1 - wide] << 3 | at[-wide] << 4 |
+                              at[-wide - 1] << 5 | at[-1] << 6 | at[wide - 1] << 7;
+        // The sets are looked up only round a cell whose open neighbours lie in two runs or more.
+        if (kSideRuns[shut] <= 1) return Answer::Keeps;
+        int set[8];  // the filled set of each ring cell, -1 when open
+        int firstShut = -1;
+        for (int k = 0; k < 8; ++k) {
+            set[k] = (shut >> k & 1u) != 0 ? SetOf(p.row + kRow[k], p.column + kColumn[k]) : -1;
+            if (set[k] >= 0 && firstShut < 0) firstShut = k;
+        }
+        // Runs of open ring cells holding a side neighbour, and the filled set between each run
+        // and the next; an open corner alone joins the filled cells beside it.
+        int runs = 0, between[4], group[4];
+        bool out[4];
+        Position seeds[4];
+        for (int j = 1; j <= 8;) {
+            const int k = (firstShut + j) % 8;
+            if (set[k] >= 0) {
+                if (runs > 0) between[runs - 1] = set[k];
+                ++j;
+                continue;
+            }
+            bool side = false, leaves = false;
+            Position seed{};
+            for (; j <= 8 && set[(firstShut + j) % 8] < 0; ++j) {
+                const int m = (firstShut + j) % 8;
+                const Position q{p.row + kRow[m], p.column + kColumn[m]};
+                leaves = leaves || q.row >= rows_ - 1;
+                if (m % 2 == 0 && !side) {
+                    side = true;
+                    seed = q;
+                }
             }
             if (!side) continue;
+            out[runs] = leaves;
+            seeds[runs] = seed;
+            group[runs] = runs;
             ++runs;
-            if (!out) starts[toFollow++] = *side;
         }
         if (runs <= 1) return Answer::Keeps;
-        Answer answer = Answer::Keeps;
-        for (size_t i = 0; i < toFollow; ++i) {
-            const Answer one = Follow(grid, entries, p, starts[i]);
-            if (one == Answer::Unknown) return one;
-            if (one == Answer::Cuts) answer = one;
-        }
-        return answer;
+        // The last run is followed by the filled cells first seen, which close the ring.
+        between[runs - 1] = set[firstShut];
+        // Runs a and b are apart exactly when one set lies between them on both ways round the
+        // ring (a closed wall through p with them on its two sides); sets never cross, so the
+        // runs fall into parts.
+        int parts = runs;
+        for (int a = 0; a < runs; ++a)
+            for (int b = a + 1; b < runs; ++b) {
+                if (group[a] == group[b]) continue;
+                bool apart = false;
+                for (int i = a; i < b && !apart; ++i)
+                    for (int j = 0; j < runs && !apart; ++j) apart = (j < a || j >= b) && between[j] == between[i];
+                if (apart) continue;
+                const int from = group[b];
+                for (int j = 0; j < runs; ++j)
+                    if (group[j] == from) group[j] = group[a];
+                --parts;
+            }
+        if (parts <= 1) return Answer::Keeps;
+        return Follow(Index(p), runs, group, out, seeds);
     }
 
 private:
-    static bool Open(const StageData::Grid& grid, Position q) {
-        return q.row >= grid.Rows() || (grid.Contains(q) && grid[q]->Flag != FlagItem::FILLED);
+    static constexpr size_t kMinimumBudget = 64;
+    // For each set of shut ring cells (bit k for ring cell k, sides at even k), how many runs of
+    // open ring cells hold a side neighbour.
+    static constexpr std::array<std::uint8_t, 256> kSideRuns = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (unsigned shut = 0; shut < 256; ++shut) {
+            if (shut == 0) {
+                table[shut] = 1;
+                continue;
+            }
+            unsigned first = 0;
+            while ((shut >> first & 1u) == 0) ++first;
+            std::uint8_t runs = 0;
+            bool side = false;
+            for (unsigned j = 1; j <= 8; ++j) {
+                const unsigned k = (first + j) % 8;
+                if ((shut >> k & 1u) != 0) {
+                    if (side) ++runs;
+                    side = false;
+                } else if (k % 2 == 0) {
+                    side = true;
+                }
+            }
+            table[shut] = runs;
+        }
+        return table;
+    }();
+
+    static size_t At(int index) { return static_cast<size_t>(index); }
+    int Index(Position p) const { return p.row * columns_ + p.column; }
+    int Find(int i) {
+        while (parent_[At(i)] != i) {
+            parent_[At(i)] = parent_[At(parent_[At(i)])];
+            i = parent_[At(i)];
+        }
+        return i;
     }
-    // From `from`, never through p: Keeps when it reaches the exit row, Cuts when its closed
-    // pocket holds an unfilled entry, Keeps when it holds none, Unknown when it runs long.
-    Answer Follow(const StageData::Grid& grid, const std::vector<Position>& entries, Position p, Position from) {
-        const int columns = grid.Columns();
-        const size_t count = static_cast<size_t>(grid.Rows()) * static_cast<size_t>(columns);
-        if (seen_.size() != count) seen_.assign(count, 0);
+    void Join(int a, int b) { parent_[At(Find(a))] = Find(b); }
+    int Frame() const { return rows_ * columns_; }
+    // The set of a filled cell, the frame's beyond the sides and the bottom, -1 when open.
+    int SetOf(int row, int column) {
+        if (row >= rows_) return -1;
+        if (row < 0 || column < 0 || column >= columns_) return Find(Frame());
+        const int i = row * columns_ + column;
+        return filled_[At(i)] ? Find(i) : -1;
+    }
+    void Sets(const StageData::Grid& grid) {
+        const size_t count = static_cast<size_t>(rows_) * static_cast<size_t>(columns_);
+        parent_.resize(count + 1);
+        for (size_t i = 0; i <= count; ++i) parent_[i] = static_cast<int>(i);
+        filled_.assign(count, 0);
+        // The grid with a border: shut beyond the sides and the bottom, open above the exit row.
+        const int wide = columns_ + 2;
+        shut_.assign(static_cast<size_t>(rows_ + 2) * static_cast<size_t>(wide), 1);
+        for (int c = 0; c < wide; ++c) shut_[At((rows_ + 1) * wide + c)] = 0;
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c) shut_[At((r + 1) * wide + c + 1)] = 0;
+        for (int i = 0; i < static_cast<int>(count); ++i)
+            if (grid.Cells()[At(i)]->Flag == FlagItem::FILLED) Fill(i);
+    }
+    void Fill(int i) {
+        filled_[At(i)] = 1;
+        const int row = i / columns_, column = i - row * columns_;
+        shut_[At((row + 1) * (columns_ + 2) + column + 1)] = 1;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int r = row + dr, c = column + dc;
+                if (r >= rows_) continue;
+                if (r < 0 || c < 0 || c >= columns_)
+                    Join(i, Frame());
+                else if (filled_[At(r * columns_ + c)])
+                    Join(i, r * columns_ + c);
+            }
+    }
+
+    // The parts are apart without p and one of them holds the way out, so an entry in two parts,
+    // or in one beside the part known to leave, is shut in. Each part is followed only until it
+    // shows an entry, reaches the exit row or is seen whole.
+    Answer Follow(int pIndex, int runs, const int* group, const bool* out, const Position* seeds) {
+        bool leaves[4] = {}, followed[4] = {};
+        for (int i = 0; i < runs; ++i) leaves[group[i]] = leaves[group[i]] || out[i];
+        int withEntry = 0;
+        bool rootKnown = false;
+        for (int i = 0; i < runs; ++i) {
+            const int g = group[i];
+            if (followed[g]) continue;
+            followed[g] = true;
+            const Reach reach = leaves[g] ? Reach::Leaves : Search(pIndex, Index(seeds[i]));
+            if (reach == Reach::Long) return Answer::Unknown;
+            if (reach == Reach::Leaves) rootKnown = true;
+            if (reach == Reach::Entry) ++withEntry;
+            if (withEntry >= 2 || (rootKnown && withEntry >= 1)) return Answer::Cuts;
+        }
+        // At most one part shows an entry, and then it is the one that leaves.
+        return Answer::Keeps;
+    }
+
+    enum class Reach { Entry, Leaves, Shut, Long };
+
+    // Depth first from `from` around p, upwards first.
+    Reach Search(int pIndex, int from) {
+        if (listed_[At(from)] > 0) return Reach::Entry;
         if (++stamp_ == 0) {
             std::fill(seen_.begin(), seen_.end(), 0);
             stamp_ = 1;
         }
-        auto index = [columns](Position q) { return static_cast<size_t>(q.row * columns + q.column); };
+        const int exitRow = (rows_ - 1) * columns_;
         stack_.clear();
-
-        seen_[index(p)] = stamp_;
-        seen_[index(from)] = stamp_;
+        seen_[At(from)] = stamp_;
         stack_.push_back(from);
         while (!stack_.empty()) {
-            const Position at = stack_.back();
+            if (left_ == 0) return Reach::Long;
+            --left_;
+            const int at = stack_.back();
             stack_.pop_back();
-            if (at.row == grid.Rows() - 1) return Answer::Keeps;
-            if (budget_-- == 0) return Answer::Unknown;
-            // Upwards last, so it is followed first.
-            static constexpr int kRow[4] = {-1, 0, 0, 1};
-            static constexpr int kColumn[4] = {0, -1, 1, 0};
-            for (size_t k = 0; k < 4; ++k) {
-                const Position next{at.row + kRow[k], at.column + kColumn[k]};
-                if (!grid.Contains(next) || seen_[index(next)] == stamp_ || grid[next]->Flag == FlagItem::FILLED)
-                    continue;
-                seen_[index(next)] = stamp_;
+            const int row = at / columns_, column = at - row * columns_;
+            const int around[4] = {row > 0 ? at - columns_ : -1, column > 0 ? at - 1 : -1,
+                                   column + 1 < columns_ ? at + 1 : -1, row + 1 < rows_ ? at + columns_ : -1};
+            for (const int next : around) {
+                if (next < 0 || next == pIndex || filled_[At(next)] || seen_[At(next)] == stamp_) continue;
+                if (next >= exitRow) return Reach::Leaves;
+                if (listed_[At(next)] > 0) return Reach::Entry;
+                seen_[At(next)] = stamp_;
                 stack_.push_back(next);
             }
         }
-        for (const Position entry : entries)
-            if (!(entry == p) && seen_[index(entry)] == stamp_ && grid[entry]->Flag != FlagItem::FILLED)
-                return Answer::Cuts;
-        return Answer::Keeps;
+        return Reach::Shut;
     }
 
-    static constexpr size_t kStepBudget = 64;
-    size_t budget_ = kStepBudget;
+    int rows_ = 0, columns_ = 0;
+    std::vector<int> parent_;
+    std::vector<char> filled_;
+    std::vector<std::uint8_t> shut_;
+    std::vector<int> listed_;
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
-    std::vector<Position> stack_;
+    size_t budget_ = kMinimumBudget, left_ = kMinimumBudget;
+    std::vector<int> stack_;
 };
+
+namespace {
 
 ExitReach& Scratch() {
     static thread_local ExitReach scratch;
@@ -315,32 +471,34 @@ void StageData::FillMap(Grid& data2D, const std::function<int()>& assignValue) {
         }
     }
     std::optional<Position> tubePreviousFill;
+    static thread_local FillMemory memory;
+    memory.Reset(data2D, candidates);
     bool entriesLeave = false;  // known from a search and kept by every fill since
     const size_t steps = candidates.size();
     for (size_t step = 0; step < steps; ++step) {
         LevelRandom::Shuffle(candidates);
         const int value = assignValue();
-        const Position filled = FillStep(candidates, data2D, value, tubePreviousFill, entriesLeave);
+        const Position filled = FillStep(candidates, data2D, value, tubePreviousFill, entriesLeave, &memory);
         candidates.erase(std::find(candidates.begin(), candidates.end(), filled));
+        memory.Took(data2D, filled);
     }
 }
 
 Position StageData::FillRandomItem(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
                                    std::optional<Position>& tubePreviousFill) {
     bool entriesLeave = false;
-    return FillStep(listToRandom, data2D, nextValue, tubePreviousFill, entriesLeave);
+    return FillStep(listToRandom, data2D, nextValue, tubePreviousFill, entriesLeave, nullptr);
 }
 
 Position StageData::FillStep(const std::vector<Position>& listToRandom, Grid& data2D, int nextValue,
-                             std::optional<Position>& tubePreviousFill, bool& entriesLeave) {
+                             std::optional<Position>& tubePreviousFill, bool& entriesLeave, FillMemory* memory) {
     if (listToRandom.empty()) throw std::out_of_range("No candidate left to fill");
     // The grid stays as it is while candidates are tried (a refused one goes back to empty), so
     // one search answers which of them can still leave and which would shut an entry in. While
-    // every unfilled entry is known to leave, a candidate whose neighbours stay joined without it
-    // is taken with no search at all; the search is made only when that cannot tell.
+    // every unfilled entry is known to leave, a candidate is judged near it from what the fill
+    // keeps; the search is made only when that cannot tell.
     static thread_local ExitCuts cuts;
     static thread_local ExitReach free;
-    static thread_local NearCut near;
     bool searched = false, oneSearch = true;
     auto search = [&] {
         searched = true;
@@ -348,15 +506,15 @@ Position StageData::FillStep(const std::vector<Position>& listToRandom, Grid& da
         if (!oneSearch) free.Fill(data2D, NotFilled);
         entriesLeave = oneSearch && !cuts.EntryOff();
     };
-    if (!entriesLeave) search();
-    near.NewStep();
+    if (!entriesLeave || memory == nullptr) search();
+    if (memory != nullptr) memory->NewStep();
     for (const Position candidate : listToRandom) {
         CellData& cell = *data2D[candidate];
         if (!searched) {
             if (cell.Flag == FlagItem::FILLED) continue;  // every unfilled entry still leaves
-            const auto answer = near.Judge(data2D, listToRandom, candidate);
-            if (answer == NearCut::Answer::Cuts) continue;
-            if (answer == NearCut::Answer::Unknown) search();
+            const auto answer = memory->Judge(candidate);
+            if (answer == FillMemory::Answer::Cuts) continue;
+            if (answer == FillMemory::Answer::Unknown) search();
         }
         if (searched) {
             if (!(oneSearch ? cuts.Reaches(candidate) : free.Reaches(candidate))) continue;

@@ -108,6 +108,8 @@ public:
         Play(StringToHash(stateName), layer, normalizedTime);
     }
     bool HasState(int layer, int stateNameHash) const;
+    // Whether the state is the one playing.
+    bool IsPlaying(int stateNameHash) const { return hasState_ && currentHash_ == stateNameHash; }
     // Advances by seconds (negative goes back), scaled by the animator's and the state's speed.
     void Update(float deltaSeconds);
     using Behaviour::Update;

@@ -10,6 +10,17 @@
 
 namespace engine {
 
+namespace {
+// While one sweep of every collider runs, the ray as taken down to each parent is kept: the many
+// boxes under one parent do not each redo the walk above it (the same arithmetic, the same bits).
+struct RayDown {
+    const Transform* level;
+    Vector3 point, along;
+};
+thread_local bool sweeping = false;
+thread_local std::vector<RayDown> keptDown;
+}  // namespace
+
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     const Transform* t = transform();
     if (t == nullptr) return std::nullopt;
@@ -26,11 +37,22 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
         return Vector3{safe(v.x, by.x), safe(v.y, by.y), safe(v.z, by.z)};
     };
-    for (size_t i = chain.size(); i-- > 0;) {
+    size_t from = chain.size();
+    if (sweeping)
+        for (size_t i = 1; i < chain.size() && from == chain.size(); ++i)
+            for (const RayDown& kept : keptDown)
+                if (kept.level == chain[i]) {
+                    point = kept.point;
+                    along = kept.along;
+                    from = i;
+                    break;
+                }
+    for (size_t i = from; i-- > 0;) {
         const Transform& level = *chain[i];
         const Quaternion back = Quaternion::Inverse(level.LocalRotation());
         point = divide(back * (point - level.LocalPosition()), level.LocalScale());
         along = divide(back * along, level.LocalScale());
+        if (sweeping && i > 0) keptDown.push_back({&level, point, along});
     }
     const Vector3 origin = point - center_;
     const Vector3 dir = along;
@@ -62,9 +84,18 @@ namespace {
 // Every hit along the ray, nearest first, equal distances in hierarchy order.
 std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
     std::vector<RaycastHit> hits;
-    for (const Collider* c : InstanceList<Collider>::All()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
+    {
+        struct Sweep {
+            Sweep() {
+                keptDown.clear();
+                sweeping = true;
+            }
+            ~Sweep() { sweeping = false; }
+        } sweep;
+        for (const Collider* c : InstanceList<Collider>::All()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
+        }
     }
     if (hits.empty()) return hits;
     // Only colliders in the loaded scenes count; the keys also break ties of distance.

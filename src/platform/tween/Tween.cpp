@@ -371,6 +371,13 @@ detail::SequenceCore& Sequence::Seq() const {
     return static_cast<detail::SequenceCore&>(*core_);
 }
 
+namespace {
+// A sequence is mostly built of several steps: room for eight at once, not one reallocation a step.
+void MakeRoom(std::vector<detail::SequenceCore::Item>& items) {
+    if (items.size() == items.capacity()) items.reserve(std::max<size_t>(8, items.capacity() * 2));
+}
+}  // namespace
+
 void Sequence::Adopt(const Tween& tween, float at) {
     auto& seq = Seq();
     if (seq.started) throw InvalidOperationException("A sequence cannot change once it has started");
@@ -386,6 +393,7 @@ void Sequence::Adopt(const Tween& tween, float at) {
     c.elapsedDelay = 0.0f;
     c.delayComplete = true;
     if (c.Infinite()) c.loops = 1;
+    MakeRoom(seq.items);
     seq.items.push_back({at, tween.core_, nullptr});
     seq.lastInsertTime = at;
     seq.duration = std::max(seq.duration, at + c.FullDuration());
@@ -432,6 +440,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
     auto& seq = Seq();
     if (seq.started) throw InvalidOperationException("A sequence cannot change once it has started");
     atSeconds = std::max(0.0f, atSeconds);
+    MakeRoom(seq.items);
     seq.items.push_back({atSeconds, nullptr, std::move(callback)});
     seq.duration = std::max(seq.duration, atSeconds);
     return *this;
@@ -497,10 +506,21 @@ float TweenRunner::CurrentDelta() { return Runner().delta; }
 float TweenRunner::CurrentUnscaledDelta() { return Runner().unscaledDelta; }
 bool TweenRunner::IsUpdating() { return Runner().updating; }
 
+namespace {
+// The active tweens on the key, copied: completion callbacks may start or kill other tweens, and
+// copying only these keeps a kill from costing a copy of every running tween.
+std::vector<std::shared_ptr<detail::TweenCore>> OnKey(const std::vector<std::shared_ptr<detail::TweenCore>>& active,
+                                                      const void* key) {
+    std::vector<std::shared_ptr<detail::TweenCore>> list;
+    for (const auto& core : active)
+        if (core->targetKey == key) list.push_back(core);
+    return list;
+}
+}  // namespace
+
 int TweenRunner::KillKey(const void* key, bool complete) {
     if (key == nullptr) return 0;
-    // Copy first: completion callbacks may start or kill other tweens.
-    auto list = Runner().active;
+    auto list = OnKey(Runner().active, key);
     int n = 0;
     for (auto& core : list) {
         if (core->killed || core->parent != nullptr || core->targetKey != key) continue;
@@ -513,7 +533,7 @@ int TweenRunner::KillKey(const void* key, bool complete) {
 
 int TweenRunner::CompleteKey(const void* key) {
     if (key == nullptr) return 0;
-    auto list = Runner().active;
+    auto list = OnKey(Runner().active, key);
     int n = 0;
     for (auto& core : list) {
         if (core->killed || core->parent != nullptr || core->targetKey != key || core->complete) continue;

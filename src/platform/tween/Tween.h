@@ -124,7 +124,7 @@ public:
     std::function<void(V& start, V& end)> prepare;
 
     void Startup() override {
-        start = from ? *from : (getter ? getter() : V{});
+        start = from ? *from : Read();
         end = relative ? start + endOrBy : endOrBy;
         if (prepare) prepare(start, end);
     }
@@ -132,10 +132,16 @@ public:
         float fraction = duration > 0.0f ? to / duration : 1.0f;
         V value = LerpValue(start, end, EasedFraction(fraction));
         if (loopType == LoopType::Incremental && cycle > 0) value = value + (end - start) * static_cast<float>(cycle);
-        if (setter) setter(value);
+        Write(value);
     }
-    void RenderStartSilently() override {
-        if (setter) setter(LerpValue(start, end, EasedFraction(0.0f)));
+    void RenderStartSilently() override { Write(LerpValue(start, end, EasedFraction(0.0f))); }
+
+protected:
+    // The value where it stands, and its change; a core that knows its target does both itself,
+    // without a std::function's allocation each.
+    virtual V Read() { return getter ? getter() : V{}; }
+    virtual void Write(V value) {
+        if (setter) setter(value);
     }
 };
 

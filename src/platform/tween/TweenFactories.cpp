@@ -24,6 +24,41 @@ Tween Make(T* target, std::function<V()> get, std::function<void(V)> set, V end,
     return t;
 }
 
+// A transform's value, read and written through plain functions with the handle kept in the core:
+// the tweens made by the dozen for every flight allocate only their core.
+template <class V>
+class TransformValueCore final : public detail::ValueCore<V> {
+public:
+    Ref<Transform> ref;
+    V (*get)(const Transform&) = nullptr;
+    void (*set)(Transform&, V) = nullptr;
+    V fallback{};
+
+protected:
+    V Read() override {
+        const Transform* t = ref.Get();
+        return t != nullptr ? get(*t) : fallback;
+    }
+    void Write(V value) override {
+        if (Transform* t = ref.Get()) set(*t, value);
+    }
+};
+
+template <class V>
+Tween MakeOn(Transform* target, V (*get)(const Transform&), void (*set)(Transform&, V), V fallback, V end,
+             float duration) {
+    auto core = std::make_shared<TransformValueCore<V>>();
+    core->ref = Checked(target);
+    core->get = get;
+    core->set = set;
+    core->fallback = fallback;
+    core->endOrBy = end;
+    core->duration = duration;
+    Tween t = Tweens::Register(core);
+    t.SetTarget(static_cast<const Object*>(target));
+    return t;
+}
+
 // Each axis takes the short way round.
 void ShortestAngles(Vector3& start, Vector3& end) {
     for (int i = 0; i < 3; ++i) end[i] = start[i] + Mathf::DeltaAngle(start[i], end[i]);
@@ -107,16 +142,14 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> callback) {
 
 #define ENGINE_AXIS_TWEEN(NAME, GET, SET, AXIS) \
     Tween Tweens::NAME(Transform* target, float to, float duration) { \
-        Ref<Transform> ref = Checked(target); \
-        return Make<float>( \
-            target, [ref] { return ref ? ref->GET().AXIS : 0.0f; }, \
-            [ref](float v) { \
-                if (!ref) return; \
-                Vector3 p = ref->GET(); \
+        return MakeOn<float>( \
+            target, [](const Transform& t) { return t.GET().AXIS; }, \
+            [](Transform& t, float v) { \
+                Vector3 p = t.GET(); \
                 p.AXIS = v; \
-                ref->SET(p); \
+                t.SET(p); \
             }, \
-            to, duration); \
+            0.0f, to, duration); \
     }
 
 ENGINE_AXIS_TWEEN(MoveX, Position, SetPosition, x)
@@ -128,33 +161,21 @@ ENGINE_AXIS_TWEEN(LocalMoveZ, LocalPosition, SetLocalPosition, z)
 #undef ENGINE_AXIS_TWEEN
 
 Tween Tweens::Move(Transform* target, Vector3 to, float duration) {
-    Ref<Transform> ref = Checked(target);
-    return Make<Vector3>(
-        target, [ref] { return ref ? ref->Position() : Vector3::zero(); },
-        [ref](Vector3 v) {
-            if (ref) ref->SetPosition(v);
-        },
-        to, duration);
+    return MakeOn<Vector3>(
+        target, [](const Transform& t) { return t.Position(); }, [](Transform& t, Vector3 v) { t.SetPosition(v); },
+        Vector3::zero(), to, duration);
 }
 
 Tween Tweens::LocalMove(Transform* target, Vector3 to, float duration) {
-    Ref<Transform> ref = Checked(target);
-    return Make<Vector3>(
-        target, [ref] { return ref ? ref->LocalPosition() : Vector3::zero(); },
-        [ref](Vector3 v) {
-            if (ref) ref->SetLocalPosition(v);
-        },
-        to, duration);
+    return MakeOn<Vector3>(
+        target, [](const Transform& t) { return t.LocalPosition(); },
+        [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }, Vector3::zero(), to, duration);
 }
 
 Tween Tweens::Scale(Transform* target, Vector3 to, float duration) {
-    Ref<Transform> ref = Checked(target);
-    return Make<Vector3>(
-        target, [ref] { return ref ? ref->LocalScale() : Vector3::one(); },
-        [ref](Vector3 v) {
-            if (ref) ref->SetLocalScale(v);
-        },
-        to, duration);
+    return MakeOn<Vector3>(
+        target, [](const Transform& t) { return t.LocalScale(); }, [](Transform& t, Vector3 v) { t.SetLocalScale(v); },
+        Vector3::one(), to, duration);
 }
 
 Tween Tweens::Scale(Transform* target, float to, float duration) {
@@ -162,13 +183,9 @@ Tween Tweens::Scale(Transform* target, float to, float duration) {
 }
 
 Tween Tweens::Rotate(Transform* target, Vector3 toEuler, float duration, RotateMode mode) {
-    Ref<Transform> ref = Checked(target);
-    Tween t = Make<Vector3>(
-        target, [ref] { return ref ? ref->EulerAngles() : Vector3::zero(); },
-        [ref](Vector3 v) {
-            if (ref) ref->SetEulerAngles(v);
-        },
-        toEuler, duration);
+    Tween t = MakeOn<Vector3>(
+        target, [](const Transform& x) { return x.EulerAngles(); },
+        [](Transform& x, Vector3 v) { x.SetEulerAngles(v); }, Vector3::zero(), toEuler, duration);
     auto* core = static_cast<detail::ValueCore<Vector3>*>(t.Core().get());
     if (mode == RotateMode::Fast)
         core->prepare = [c = core](Vector3& s, Vector3& e) {
@@ -178,13 +195,9 @@ Tween Tweens::Rotate(Transform* target, Vector3 toEuler, float duration, RotateM
 }
 
 Tween Tweens::LocalRotate(Transform* target, Vector3 toEuler, float duration, RotateMode mode) {
-    Ref<Transform> ref = Checked(target);
-    Tween t = Make<Vector3>(
-        target, [ref] { return ref ? ref->LocalEulerAngles() : Vector3::zero(); },
-        [ref](Vector3 v) {
-            if (ref) ref->SetLocalEulerAngles(v);
-        },
-        toEuler, duration);
+    Tween t = MakeOn<Vector3>(
+        target, [](const Transform& x) { return x.LocalEulerAngles(); },
+        [](Transform& x, Vector3 v) { x.SetLocalEulerAngles(v); }, Vector3::zero(), toEuler, duration);
     auto* core = static_cast<detail::ValueCore<Vector3>*>(t.Core().get());
     if (mode == RotateMode::Fast)
         core->prepare = [c = core](Vector3& s, Vector3& e) {

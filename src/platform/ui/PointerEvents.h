@@ -8,7 +8,11 @@
 //   PointerEvents::Tap({540, 960});   // down, up and click at one point
 //   PointerEvents::PointerDown(a); PointerEvents::PointerMove(b); PointerEvents::PointerUp(b);  // a drag
 //   PointerEvents::Scroll(at, {0, 1});   // one notch of the wheel
+#include <cstddef>
+#include <limits>
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/Object.h"
 #include "platform/core/Vector.h"
@@ -94,7 +98,7 @@ public:
         for (GameObject* g = object; g != nullptr; g = g->Parent()) {
             for (const auto& c : g->Components()) {
                 if (c->IsDestroyed()) continue;
-                T* handler = dynamic_cast<T*>(c.get());
+                T* handler = As<T>(c.get());
                 if (handler == nullptr) continue;
                 auto* behaviour = dynamic_cast<Behaviour*>(c.get());
                 if (behaviour != nullptr && !behaviour->IsActiveAndEnabled()) continue;
@@ -106,6 +110,25 @@ public:
 
     // Forgets pressed touches.
     static void Reset();
+
+private:
+    // dynamic_cast<T*>, with where T lies in each class of component remembered: every touch asks
+    // every component up the hierarchy for several handler kinds, and a cast that fails walks the
+    // whole class tree. T lies at one offset from the whole object in every object of one class.
+    template <class T>
+    static T* As(Component* c) {
+        constexpr std::ptrdiff_t none = std::numeric_limits<std::ptrdiff_t>::min();
+        static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+        auto* whole = static_cast<char*>(dynamic_cast<void*>(c));
+        auto found = offsets.find(&typeid(*c));
+        if (found == offsets.end()) {
+            T* cast = dynamic_cast<T*>(c);
+            const std::ptrdiff_t offset = cast == nullptr ? none : static_cast<char*>(static_cast<void*>(cast)) - whole;
+            found = offsets.emplace(&typeid(*c), offset).first;
+        }
+        if (found->second == none) return nullptr;
+        return static_cast<T*>(static_cast<void*>(whole + found->second));
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -57,6 +58,14 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     DrawChanges::Set(sizeDelta_[i], size - parentSize * (anchorMax_[i] - anchorMin_[i]), this);
 }
 
+namespace {
+// The class is final, so its type alone tells a rectangle apart, without a cast's walk of the
+// class tree at every level up.
+const RectTransform* AsRect(const Transform* t) {
+    return typeid(*t) == typeid(RectTransform) ? static_cast<const RectTransform*>(t) : nullptr;
+}
+}  // namespace
+
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
     // Each rectangle up the chain depends on its parent's: they are worked out once, from the top,
     // instead of again for every corner at every level. The arithmetic is LocalRect's and
@@ -68,8 +77,7 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
     };
     static thread_local std::vector<Level> levels;
     levels.clear();
-    for (const Transform* t = this; t != nullptr; t = t->Parent())
-        levels.push_back({t, dynamic_cast<const RectTransform*>(t), {}});
+    for (const Transform* t = this; t != nullptr; t = t->Parent()) levels.push_back({t, AsRect(t), {}});
     const size_t depth = levels.size();
     for (size_t i = depth - 1; i-- > 0;)
         if (levels[i + 1].rect != nullptr) levels[i].inParent = levels[i + 1].rect->RectIn(levels[i + 1].inParent);
@@ -85,8 +93,15 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
         } else {
             position = level.transform->LocalPosition();
         }
-        for (Vector3& point : points)
-            point = position + level.transform->LocalRotation() * Vector3::Scale(level.transform->LocalScale(), point);
+        const Quaternion rotation = level.transform->LocalRotation();
+        const Vector3 scale = level.transform->LocalScale();
+        // Most levels are neither turned nor scaled: the turn and scale would hand each point back
+        // as it was (but for a zero's sign), so only the position is added.
+        if (rotation == Quaternion::identity() && scale == Vector3::one()) {
+            for (Vector3& point : points) point = position + point;
+        } else {
+            for (Vector3& point : points) point = position + rotation * Vector3::Scale(scale, point);
+        }
     }
     for (size_t k = 0; k < 4; ++k) corners[k] = points[k];
 }

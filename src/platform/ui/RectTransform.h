@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 

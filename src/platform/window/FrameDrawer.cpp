@@ -58,6 +58,9 @@ constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 constexpr std::uint64_t KeepFrames = 120;
 // Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
 constexpr size_t SizesKept = 8;
+// Copies of at least this many pixels: kept only while drawn, their storage reused.
+constexpr size_t LargeCopy = 64 * 1024;
+constexpr size_t SparesKept = 4;
 constexpr size_t TurnsKept = 512;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
@@ -293,6 +296,7 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    size_t Count() const { return threads_.size(); }
     // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
     // jobs are done on the calling thread alone.
     void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
@@ -380,6 +384,10 @@ struct FrameDrawer::Impl {
         // the texels that changed, so a copy at one of those sizes redoes only what they reach.
         std::unordered_map<std::uint64_t, SharedBitmap> before;
         IRect changed;
+        // Parts of copies far larger than the frame: size, turning over, then the part.
+        std::map<std::array<int, 7>, SharedBitmap> cropped;
+        // The large copies in `sized`, each with the frame it was last drawn in.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> large;
         bool Valid() const { return bitmap && bitmap->Valid(); }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -387,8 +395,10 @@ struct FrameDrawer::Impl {
             height = h;
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
             sized.clear();
+            large.clear();
             turned.clear();
             before.clear();
+            cropped.clear();
         }
         // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
         // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
@@ -403,8 +413,10 @@ struct FrameDrawer::Impl {
             bitmap = std::move(fresh);
             before = std::move(sized);
             sized.clear();
+            large.clear();
             changed = r;
             turned.clear();
+            cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
         static IRect Differing(const Bitmap& a, const Bitmap& b) {
@@ -475,6 +487,58 @@ struct FrameDrawer::Impl {
         }
     };
 
+    // Storage of large copies let go, for the next ones: a popup growing in makes copies of a new
+    // size every frame, and fresh storage of a few MB costs more than sampling into it. Bitmaps
+    // may outlive the drawer, so they hold it too.
+    struct Spares {
+        std::mutex lock;
+        std::vector<std::vector<std::uint32_t>> kept;
+        std::uint64_t taken = 0;  // the frame storage was last asked for
+        void Give(std::vector<std::uint32_t> pixels) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (kept.size() >= SparesKept) {
+                auto smallest = std::min_element(
+                    kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+                if (smallest->capacity() >= pixels.capacity()) return;
+                kept.erase(smallest);
+            }
+            kept.push_back(std::move(pixels));
+        }
+        // Room for n pixels, left as it was: the copy writes every one. A fresh one has room to
+        // grow, as a growing copy comes back for a little more.
+        std::vector<std::uint32_t> Take(size_t n) {
+            const std::lock_guard<std::mutex> hold(lock);
+            auto best = kept.end();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->capacity() >= n && (best == kept.end() || it->capacity() < best->capacity())) best = it;
+            std::vector<std::uint32_t> pixels;
+            if (best != kept.end()) {
+                pixels = std::move(*best);
+                kept.erase(best);
+            } else {
+                pixels.reserve(n + n / 4);
+            }
+            pixels.resize(n);
+            return pixels;
+        }
+    };
+    std::shared_ptr<Spares> spares = std::make_shared<Spares>();
+    std::vector<std::uint32_t> Storage(size_t n) {
+        if (n < LargeCopy) return std::vector<std::uint32_t>(n);
+        spares->taken = frame;
+        return spares->Take(n);
+    }
+    SharedBitmap Made(std::vector<std::uint32_t> pixels, int w, int h) {
+        if (pixels.size() < LargeCopy)
+            return std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(pixels), w, h));
+        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h)),
+                            [keep = spares](const Bitmap* b) {
+                                auto* own = const_cast<Bitmap*>(b);  // made non-const just above
+                                keep->Give(own->TakePixels());
+                                delete own;
+                            });
+    }
+
     std::unordered_map<std::string, Cached> textures;
     std::unordered_map<int, Cached> painted;  // by the texture's instance id: never reused
     std::unordered_map<int, TTF_Font*> fonts;
@@ -492,6 +556,15 @@ struct FrameDrawer::Impl {
     raster::Target target;
     IRect clip;
     std::optional<IRect> hole;
+
+    // Turned copies asked for this frame and not made yet, blank in the cache until then.
+    struct PendingTurn {
+        std::shared_ptr<Bitmap> copy;
+        SharedBitmap art;
+        std::array<int, 6> id;
+    };
+    std::vector<PendingTurn> pendingTurns;
+
 
     // World maps of this walk's transforms, and of the last walk's: tables kept between frames,
     // open addressed, whose entries count only for the walk that made them, so a walk allocates
@@ -539,6 +612,17 @@ struct FrameDrawer::Impl {
     int keptCanvases = 0;       // by the last frame
     std::uint64_t listChanges = 0;
     std::string listOverlay;
+    // Per tile: the hashes of the copies last drawn into it in order, and the pixels of the tile
+    // as the first `keptOps` of them left it. While a tile's list keeps starting with those, a
+    // change above them (a popup growing over the board, a turning shine) starts from those
+    // pixels; the copies are drawn in the same order onto the same pixels, so the same bytes.
+    struct KeptTile {
+        std::vector<std::uint64_t> drawn;
+        std::vector<std::uint32_t> pixels;
+        size_t keptOps = 0;  // 0: none kept
+    };
+    std::vector<KeptTile> keptTiles;
+    int keptWidth = 0, keptHeight = 0;  // the frame size the kept pixels were drawn at
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
     std::vector<std::uint32_t> dirtyTiles;
@@ -559,7 +643,13 @@ struct FrameDrawer::Impl {
     Cached* Art(const std::string& name, Make make) {
         auto it = textures.find(name);
         if (it == textures.end()) {
-            art::Image image = make();
+            // Painting art is slow (every shape over every pixel): its rows are shared out among
+            // the workers, idle while the frame's list is made.
+            const art::Image image = art::InBands(
+                make, static_cast<int>(workers.Count()) + 1, [this](int n, const std::function<void(int)>& job) {
+                    workers.Run(
+                        static_cast<size_t>(n), [&job](size_t k) { job(static_cast<int>(k)); }, 2);
+                });
             Cached c;
             c.Set(image.rgba, image.width, image.height);
             it = textures.emplace(name, std::move(c)).first;
@@ -637,12 +727,15 @@ struct FrameDrawer::Impl {
     // Calls row(y) for every row of a copy w pixels wide and h high; a large copy's rows are
     // shared out in bands among the workers, idle while the frame's list is made. Each row is
     // worked out alone, so the pixels are the same either way.
+    static size_t Bands(int w, int h) {
+        const int rows = std::max(1, BandPixels / std::max(1, w));
+        return static_cast<size_t>((h + rows - 1) / rows);
+    }
     template <class Row>
     void EachBand(int w, int h, const Row& row) {
         const int rows = std::max(1, BandPixels / std::max(1, w));
-        const size_t bands = static_cast<size_t>((h + rows - 1) / rows);
         workers.Run(
-            bands,
+            Bands(w, h),
             [&](size_t band) {
                 const int y0 = static_cast<int>(band) * rows;
                 for (int y = y0; y < std::min(h, y0 + rows); ++y) row(y);
@@ -665,12 +758,13 @@ struct FrameDrawer::Impl {
         const int xa = std::clamp(x0, 0, b.Width() - 1), xb = std::clamp(x0 + 1, 0, b.Width() - 1);
         const std::uint32_t* top = b.Row(std::clamp(y0, 0, b.Height() - 1));
         const std::uint32_t* bottom = b.Row(std::clamp(y0 + 1, 0, b.Height() - 1));
-        const auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t t) {
-            const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
-            const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
-            return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
-        };
-        return mix(mix(top[xa], top[xb], tx), mix(bottom[xa], bottom[xb], tx), ty);
+        return Mix(Mix(top[xa], top[xb], tx), Mix(bottom[xa], bottom[xb], tx), ty);
+    }
+    // Each byte t / 256 of the way from p to q, rounded.
+    static std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+        const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
+        const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
+        return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
     }
 
     // Where output pixel i of n falls in a source of `size` texels. With a border (nine-slice),
@@ -687,6 +781,43 @@ struct FrameDrawer::Impl {
         return c * static_cast<float>(size) / static_cast<float>(n) - 0.5f;
     }
 
+    // Sample at every (fxs[x], fys[y]) in two passes: each source row the copy reads is mixed
+    // across once to its width, then each output row mixes its two such rows. Sample's own
+    // roundings in its own order, so the same bytes, with far less work when art is enlarged.
+    void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
+        const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
+        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
+        // The slot of each source row read, in the order first read.
+        std::vector<int> slot(static_cast<size_t>(b.Height()), -1), rows;
+        for (int fy : fys)
+            for (int r : {row(fy >> 8), row((fy >> 8) + 1)})
+                if (slot[static_cast<size_t>(r)] < 0) {
+                    slot[static_cast<size_t>(r)] = static_cast<int>(rows.size());
+                    rows.push_back(r);
+                }
+        std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+        std::vector<std::uint32_t> weight(static_cast<size_t>(w));
+        for (size_t x = 0; x < fxs.size(); ++x) {
+            left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
+            right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
+            weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
+        }
+        std::vector<std::uint32_t> across(rows.size() * static_cast<size_t>(w));
+        EachBand(w, static_cast<int>(rows.size()), [&](int k) {
+            const std::uint32_t* src = b.Row(rows[static_cast<size_t>(k)]);
+            std::uint32_t* dst = &across[static_cast<size_t>(k) * static_cast<size_t>(w)];
+            for (size_t x = 0; x < static_cast<size_t>(w); ++x) dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
+        });
+        EachBand(w, h, [&](int y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            const auto at = [&](int r) {
+                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+            };
+            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
+                            static_cast<std::uint32_t>(fy & 0xff));
+        });
+    }
+
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
     // pixels a side when sliced; made once from its pixels.
     SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
@@ -696,15 +827,32 @@ struct FrameDrawer::Impl {
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
                                  (upsideDown ? 2u : 0u);
-        if (auto it = c.sized.find(id); it != c.sized.end()) return it->second;
-        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few.
-        if (c.sized.size() >= SizesKept) c.sized.clear();
+        const bool large = static_cast<size_t>(w) * static_cast<size_t>(h) >= LargeCopy;
+        if (auto it = c.sized.find(id); it != c.sized.end()) {
+            for (auto& [copy, drawn] : c.large)
+                if (copy == id) drawn = frame;
+            return it->second;
+        }
+        // A sprite that grows or shrinks leaves a trail of sizes: keep only a few, and of large
+        // ones only those drawn this frame or the last, so their storage serves the next.
+        if (c.sized.size() >= SizesKept) {
+            c.sized.clear();
+            c.large.clear();
+        }
+        if (large) {
+            std::erase_if(c.large, [&c, this](const auto& entry) {
+                if (entry.second + 1 >= frame) return false;
+                c.sized.erase(entry.first);
+                return true;
+            });
+            c.large.emplace_back(id, frame);
+        }
         const float srcBorderX = borderFraction * static_cast<float>(c.width);
         const float srcBorderY = borderFraction * static_cast<float>(c.height);
         std::vector<int> fxs(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
-        std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         // A pixel reads the two texels from its position's down each way: made before the
         // texture changed, it is the same unless one of those texels changed.
         const auto reaches = [](int f, int size, int from, int count) {
@@ -716,13 +864,16 @@ struct FrameDrawer::Impl {
         std::vector<char> mendColumn(old != nullptr ? static_cast<size_t>(w) : 0);
         for (size_t x = 0; x < mendColumn.size(); ++x)
             mendColumn[x] = reaches(fxs[x], c.width, c.changed.x, c.changed.w) ? 1 : 0;
+        std::vector<int> fys(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+        if (old == nullptr) {
+            Resample(*c.bitmap, fxs, fys, out.data());
+            return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
+        }
         EachBand(w, h, [&](int y) {
-            const int fy = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+            const int fy = fys[static_cast<size_t>(y)];
             std::uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
-            if (old == nullptr) {
-                for (int x = 0; x < w; ++x) row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
-                return;
-            }
             std::memcpy(row, old->Row(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
             if (!reaches(fy, c.height, c.changed.y, c.changed.h)) return;
             for (int x = 0; x < w; ++x)
@@ -730,8 +881,28 @@ struct FrameDrawer::Impl {
                     row[x] = Sample(*c.bitmap, fxs[static_cast<size_t>(x)], fy);
         });
         if (old != nullptr) c.before.erase(id);
-        return c.sized.emplace(id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), w, h)))
-            .first->second;
+        return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
+    }
+
+    // The part `part` of the texture resampled to w x h pixels (turned over as asked): the same
+    // pixels as that part of the whole copy.
+    SharedBitmap Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
+        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return nullptr;
+        const std::array<int, 7> id{w, h, (across ? 1 : 0) | (upsideDown ? 2 : 0), part.x, part.y, part.w, part.h};
+        if (auto it = c.cropped.find(id); it != c.cropped.end()) return it->second;
+        if (c.cropped.size() >= SizesKept) c.cropped.clear();
+        std::vector<int> fxs(static_cast<size_t>(part.w)), fys(static_cast<size_t>(part.h));
+        for (int x = 0; x < part.w; ++x) {
+            const int at = part.x + x;
+            fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - at : at, w, c.width, 0, 0.0f));
+        }
+        for (int y = 0; y < part.h; ++y) {
+            const int at = part.y + y;
+            fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - at : at, h, c.height, 0, 0.0f));
+        }
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+        Resample(*c.bitmap, fxs, fys, out.data());
+        return c.cropped.emplace(id, Made(std::move(out), part.w, part.h)).first->second;
     }
 
     // ---- putting pixels, within the clip and round the hole ----
@@ -796,6 +967,41 @@ struct FrameDrawer::Impl {
                 static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - y};
     }
 
+    // Row y, w pixels, of a turned copy: each pixel sampled back into the art through the map
+    // `id` (its corner in the copy, its top and left edges, in quarter pixels).
+    static void TurnRow(const Bitmap& art, const std::array<int, 6>& id, int w, int y, std::uint32_t* row) {
+        const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
+        const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
+        const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
+        const float det = ax * by - ay * bx;
+        const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+        thread_local std::vector<float> us, vs;
+        us.resize(static_cast<size_t>(w));
+        vs.resize(static_cast<size_t>(w));
+        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, w, us.data(), vs.data());
+        for (int x = 0; x < w; ++x) {
+            const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
+            if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f)) continue;  // outside, or not a number
+            row[x] = Sample(art, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
+        }
+    }
+
+    // Makes the small turned copies this frame's walk asked for, each on one thread.
+    void MakeTurned() {
+        workers.Run(
+            pendingTurns.size(),
+            [this](size_t i) {
+                PendingTurn& p = pendingTurns[i];
+                const int w = p.copy->Width(), h = p.copy->Height();
+                std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+                for (int y = 0; y < h; ++y)
+                    TurnRow(*p.art, p.id, w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(w)]);
+                *p.copy = Bitmap::FromPremultiplied(std::move(out), w, h);
+            },
+            2);
+        pendingTurns.clear();
+    }
+
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
     // a copy the size of its bounding box with each pixel sampled back into the texture.
     // Its corner is moved onto a whole pixel first, so a turned sprite that only moves reuses
@@ -815,26 +1021,26 @@ struct FrameDrawer::Impl {
         auto it = c.turned.find(id);
         if (it == c.turned.end()) {
             if (c.turned.size() >= TurnsKept) c.turned.clear();
-            const float ox = static_cast<float>(id[0]) / 4.0f, oy = static_cast<float>(id[1]) / 4.0f;
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
-            const float det = ax * by - ay * bx;
-            if (std::abs(det) < 1e-3f) return true;  // edge on: nothing shows
-            std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
-            const float sw = static_cast<float>(c.width), sh = static_cast<float>(c.height);
-            EachBand(box.w, box.h, [&](int y) {
-                for (int x = 0; x < box.w; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
-                    const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
-                    if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) continue;
-                    out[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
-                        Sample(*c.bitmap, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
-                }
-            });
-            it = c.turned
-                     .emplace(id,
-                              std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
-                     .first;
+            if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
+            if (Bands(box.w, box.h) >= LeastBands) {
+                std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
+                EachBand(box.w, box.h, [&](int y) {
+                    TurnRow(*c.bitmap, id, box.w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(box.w)]);
+                });
+                it =
+                    c.turned
+                        .emplace(
+                            id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
+                        .first;
+            } else {
+                // Small copies are made after the walk, side by side on the workers; until then a
+                // blank of the size holds their place in the list.
+                auto blank = std::make_shared<Bitmap>(Bitmap::FromPremultiplied({}, box.w, box.h));
+                pendingTurns.push_back({blank, c.bitmap, id});
+                it = c.turned.emplace(id, std::move(blank)).first;
+            }
         }
         PutBitmap(it->second, box.x, box.y, colour);
         return true;
@@ -855,9 +1061,17 @@ struct FrameDrawer::Impl {
                 return;
             }
             const bool across = q.p[1].x < q.p[0].x, upsideDown = q.p[3].y < q.p[0].y;
-            const SharedBitmap b = !across && !upsideDown && dst.w == c->width && dst.h == c->height
-                                       ? c->bitmap
-                                       : Sized(*c, dst.w, dst.h, across, upsideDown);
+            // Art made far larger than the frame is made only where the frame shows it.
+            const bool own = !across && !upsideDown && dst.w == c->width && dst.h == c->height;
+            if (!own && static_cast<long long>(dst.w) * dst.h > 2LL * target.width * target.height) {
+                const IRect shown = dst.Intersect(target.Bounds());
+                const IRect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+                if (const SharedBitmap b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
+                    PutBitmap(b, shown.x, shown.y, colour, columns < 0 ? -1 : std::clamp(columns - part.x, 0, part.w));
+                    return;
+                }
+            }
+            const SharedBitmap b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
                 PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;
@@ -1610,29 +1824,48 @@ struct FrameDrawer::Impl {
         return true;
     }
 
-    // Draws one tile from its list of copies: from the last one that hides the whole tile, or
-    // from the background.
-    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list) const {
+    // Draws one tile from its list of copies: from the last one that hides the whole tile, from
+    // the tile's kept pixels when they hold more of the list, or from the background.
+    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch) const {
+        // How many of the list's first copies are those last drawn here.
+        size_t same = 0;
+        while (same < list.size() && same < keep.drawn.size() && opHashes[list[same]] == keep.drawn[same]) ++same;
+        if (keep.keptOps > same) keep.keptOps = 0;
         size_t first = 0;
         for (size_t k = list.size(); k-- > 0;)
             if (Covers(ops[list[k]], tile)) {
                 first = k + 1;
-                Execute(ops[list[k]], tile);
                 break;
             }
-        if (first == 0) {
+        const bool fromKept = !fromScratch && keep.keptOps > first;
+        if (fromKept) {
+            Rows(tile, keep.pixels, true);
+            first = keep.keptOps;
+        } else if (first > 0) {
+            Execute(ops[list[first - 1]], tile);
+        } else {
             const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
                                   static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
                                   0xff};
             raster::Fill(target, tile, tile, background);
         }
+        // The copies that stayed are kept as drawn, when something changed above them.
+        const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
         // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
         for (size_t k = first; k < list.size();) {
+            if (keepAt != 0 && k == keepAt) {
+                keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
+                Rows(tile, keep.pixels, false);
+                keep.keptOps = keepAt;
+            }
+            // A group of layers stops where the pixels are kept, which blending them one after
+            // another gives too.
+            const size_t end = k < keepAt ? keepAt : list.size();
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
-            while (n < kMost && k + n < list.size() && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
+            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
             if (n > 0) {
                 raster::BlendColours(target, tile, colours, n);
                 k += n;
@@ -1640,6 +1873,16 @@ struct FrameDrawer::Impl {
                 Execute(ops[list[k]], tile);
                 ++k;
             }
+        }
+        keep.drawn.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
+    }
+    // Copies the tile's pixels into `pixels` (TileSize a row), or back out of them.
+    void Rows(const IRect& tile, std::vector<std::uint32_t>& pixels, bool out) const {
+        for (int y = 0; y < tile.h; ++y) {
+            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(tile.y + y) * target.pitch + tile.x;
+            std::uint32_t* own = pixels.data() + static_cast<size_t>(y) * TileSize;
+            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(tile.w) * sizeof(std::uint32_t));
         }
     }
 
@@ -1668,6 +1911,11 @@ struct FrameDrawer::Impl {
         const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
                                 lastTarget.height == target.height && lastTarget.pitch == target.pitch &&
                                 tileHashes.size() == count;
+        if (keptWidth != target.width || keptHeight != target.height) {
+            keptTiles.assign(count, {});
+            keptWidth = target.width;
+            keptHeight = target.height;
+        }
         tileOps.resize(count);
         for (auto& list : tileOps) list.clear();
         for (size_t i = 0; i < ops.size(); ++i) {
@@ -1689,13 +1937,13 @@ struct FrameDrawer::Impl {
             newTileHashes[t] = h;
             if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
-        const auto draw = [this, columns](size_t k) {
+        const auto draw = [this, columns, fromScratch](size_t k) {
             const std::uint32_t t = dirtyTiles[k];
             const IRect tile =
                 IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
                     .Intersect(target.Bounds());
-            DrawTile(tile, tileOps[t]);
+            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch);
         };
         workers.Run(dirtyTiles.size(), draw);
         // The last frame's copies keep their art alive, so no new art can take an address a kept
@@ -1759,6 +2007,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft,
                    {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
     }
+    d.MakeTurned();
     d.Compose(fromScratch);
     const size_t art = d.textures.size();
     d.ForgetUnused(d.textures);
@@ -1767,6 +2016,11 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.meshArt.clear();
     }
     d.ForgetUnused(d.painted);
+    // Storage no large copy asked for in a while goes back.
+    if (d.frame - d.spares->taken > KeepFrames) {
+        const std::lock_guard<std::mutex> hold(d.spares->lock);
+        d.spares->kept.clear();
+    }
 }
 
 }  // namespace engine

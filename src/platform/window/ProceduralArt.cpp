@@ -12,6 +12,9 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 
+// The band of rows this thread paints, as band k of n (see InBands): the whole canvas unless told.
+thread_local int bandIndex = 0, bandCount = 1;
+
 // A float canvas over [-1, 1] x [-1, 1], y up, painted with shapes whose edges are smoothed
 // over about one pixel.
 class Canvas {
@@ -22,7 +25,8 @@ public:
     // Paints colour wherever the signed distance (in canvas units, below zero inside) says.
     void Fill(const std::function<float(float, float)>& distance, const Color& colour) {
         const float pixel = 2.0f / static_cast<float>(size_);
-        for (int row = 0; row < size_; ++row) {
+        const int from = size_ * bandIndex / bandCount, to = size_ * (bandIndex + 1) / bandCount;
+        for (int row = from; row < to; ++row) {
             const float y = 1.0f - (static_cast<float>(row) + 0.5f) * pixel;
             for (int col = 0; col < size_; ++col) {
                 const float x = -1.0f + (static_cast<float>(col) + 0.5f) * pixel;
@@ -34,12 +38,17 @@ public:
         }
     }
 
+    // Painted in bands, only this thread's band of rows is worked out; the rest stays clear.
     Image ToImage() const {
-        Image image{size_, size_, {}};
-        image.rgba.reserve(pixels_.size() * 4);
-        for (const Color& c : pixels_) {
-            const Color32 b(c);
-            image.rgba.insert(image.rgba.end(), {b.r, b.g, b.b, b.a});
+        Image image{size_, size_, std::vector<std::uint8_t>(pixels_.size() * 4, 0)};
+        const size_t from = static_cast<size_t>(size_ * bandIndex / bandCount) * static_cast<size_t>(size_);
+        const size_t to = static_cast<size_t>(size_ * (bandIndex + 1) / bandCount) * static_cast<size_t>(size_);
+        for (size_t i = from; i < to; ++i) {
+            const Color32 b(pixels_[i]);
+            image.rgba[i * 4] = b.r;
+            image.rgba[i * 4 + 1] = b.g;
+            image.rgba[i * 4 + 2] = b.b;
+            image.rgba[i * 4 + 3] = b.a;
         }
         return image;
     }
@@ -1103,6 +1112,31 @@ Image MeshImage(const std::string& path, const std::optional<Color>& tint) {
     Canvas c(96);
     if (art != nullptr) art->paint(c, tint ? Color{tint->r, tint->g, tint->b, 1.0f} : art->ownColour);
     return c.ToImage();
+}
+
+Image InBands(const std::function<Image()>& make, int bands,
+              const std::function<void(int, const std::function<void(int)>&)>& run) {
+    if (bands <= 1) return make();
+    std::vector<Image> parts(static_cast<size_t>(bands));
+    run(bands, [&](int k) {
+        bandIndex = k;
+        bandCount = bands;
+        parts[static_cast<size_t>(k)] = make();
+        bandIndex = 0;
+        bandCount = 1;
+    });
+    // Each part holds its own band of rows; the rest of it is blank.
+    Image whole = std::move(parts[0]);
+    const size_t rowBytes = static_cast<size_t>(whole.width) * 4;
+    for (int k = 1; k < bands; ++k) {
+        const Image& part = parts[static_cast<size_t>(k)];
+        const int from = whole.height * k / bands, to = whole.height * (k + 1) / bands;
+        if (part.width != whole.width || part.height != whole.height) continue;
+        std::copy(part.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from) * rowBytes),
+                  part.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(to) * rowBytes),
+                  whole.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from) * rowBytes));
+    }
+    return whole;
 }
 
 Image DotImage() {

@@ -2,6 +2,7 @@
 // The game ships no image files: every sprite and mesh is painted here in code, once per path
 // (and per tint for meshes), as a small RGBA image the drawing uploads and scales.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,11 @@ Image MeshImage(const std::string& path, const std::optional<Color>& tint);
 
 // A soft round dot: particles.
 Image DotImage();
+
+// Paints art made by `make` (one of the above) as `bands` bands of rows at once: run(n, job) calls
+// job(0) ... job(n - 1), each once, on any threads, and returns when all are done. Every pixel is
+// painted as in the whole picture, so the image is the same byte for byte.
+Image InBands(const std::function<Image()>& make, int bands,
+              const std::function<void(int, const std::function<void(int)>&)>& run);
 
 }  // namespace engine::art

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,6 +111,44 @@ void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
     for (; i < n; ++i) dst[i] = Over(s, dst[i]);
 }
 
+// The first pixel at or after x that is not clear.
+int SkipClear(const std::uint32_t* row, int x, int width) {
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, zero)) != 0xffff) break;
+    }
+#endif
+    while (x < width && row[x] >> 24 == 0) ++x;
+    return x;
+}
+
+// The end of the run starting at x: pixels as solid (or soft, neither clear nor solid) as the
+// first; uniform stays true while each is the first's colour.
+int ExtendRun(const std::uint32_t* row, int x, int width, bool solid, bool& uniform) {
+    const std::uint32_t first = row[x];
+    const auto same = [solid](std::uint32_t p) {
+        const std::uint32_t a = p >> 24;
+        return solid ? a == 0xff : a != 0 && a != 0xff;
+    };
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(first));
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i a = _mm_and_si128(p, alpha);
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha));
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+        if (solid ? full != 0xffff : (full | clear) != 0) break;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, colour)) != 0xffff) uniform = false;
+    }
+#endif
+    for (; x < width && same(row[x]); ++x)
+        if (row[x] != first) uniform = false;
+    return x;
+}
+
 }  // namespace
 
 IRect IRect::Intersect(const IRect& o) const {
@@ -168,15 +207,12 @@ void Bitmap::Index() {
         const std::uint32_t* row = Row(y);
         int x = 0;
         while (x < width_) {
-            const std::uint32_t a = row[x] >> 24;
-            if (a == 0) {
-                ++x;
-                continue;
-            }
-            const bool solid = a == 0xff;
+            x = SkipClear(row, x, width_);
+            if (x >= width_) break;
+            const bool solid = row[x] >> 24 == 0xff;
             const int start = x;
-            while (x < width_ && ((row[x] >> 24) == 0xff) == solid && (row[x] >> 24) != 0) ++x;
-            const bool uniform = std::all_of(row + start, row + x, [&](std::uint32_t p) { return p == row[start]; });
+            bool uniform = true;
+            x = ExtendRun(row, x, width_, solid, uniform);
             runs_.push_back({start, x, solid, uniform, row[start]});
         }
     }
@@ -298,6 +334,92 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
     }
 }
 
+void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, int n, std::uint32_t t) {
+    // Nothing of the second row: the first as it is (the rounding gives it back unchanged).
+    if (t == 0 || top == bottom) {
+        std::memcpy(out, top, static_cast<size_t>(std::max(0, n)) * sizeof(std::uint32_t));
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // Every sum fits 16 bits: at most 255 * 256 + 128.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i kt = _mm_set1_epi16(static_cast<short>(t)), ks = _mm_set1_epi16(static_cast<short>(256 - t));
+    const auto mix = [&](__m128i p, __m128i q) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, ks), _mm_mullo_epi16(q, kt)), half), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        const __m128i lo = mix(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= ((((top[i] >> shift) & 0xffu) * (256 - t) + ((bottom[i] >> shift) & 0xffu) * t + 128) >> 8) << shift;
+        out[i] = v;
+    }
+}
+
+void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float det, int y, int x, int n, float* u,
+            float* v) {
+    const float py = static_cast<float>(y) + 0.5f - oy;
+    int i = 0;
+#if defined(__SSE2__)
+    // The same operations in the same order as the plain loop: the same floats, bit for bit.
+    const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 half = _mm_set1_ps(0.5f), vox = _mm_set1_ps(ox), vpy = _mm_set1_ps(py);
+    const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vbx = _mm_set1_ps(bx), vby = _mm_set1_ps(by);
+    const __m128 vdet = _mm_set1_ps(det);
+    const __m128 pybx = _mm_mul_ps(vpy, vbx), axpy = _mm_mul_ps(vax, vpy);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x + i), step));
+        const __m128 px = _mm_sub_ps(_mm_add_ps(fx, half), vox);
+        _mm_storeu_ps(u + i, _mm_div_ps(_mm_sub_ps(_mm_mul_ps(px, vby), pybx), vdet));
+        _mm_storeu_ps(v + i, _mm_div_ps(_mm_sub_ps(axpy, _mm_mul_ps(vay, px)), vdet));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float px = static_cast<float>(x + i) + 0.5f - ox;
+        u[i] = (px * by - py * bx) / det;
+        v[i] = (ax * py - ay * px) / det;
+    }
+}
+
+void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, int left, int right, int& x0, int& x1) {
+    x0 = left;
+    x1 = right;
+    const double det = static_cast<double>(ax) * by - static_cast<double>(ay) * bx;
+    if (det == 0.0) return;
+    const double py = y + 0.5 - oy;
+    // u and v along the row are lines in px: each in [0, 1] over one interval of px.
+    double lo = -1e18, hi = 1e18;
+    const auto within = [&](double slope, double at0) {
+        if (slope == 0.0) {
+            if (at0 < -1e-3 || at0 > 1.0 + 1e-3) lo = 1e18;
+            return;
+        }
+        double a = -at0 / slope, b = (1.0 - at0) / slope;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
+    within(by / det, -py * bx / det);
+    within(-ay / det, ax * py / det);
+    if (lo > hi) {
+        x1 = x0;
+        return;
+    }
+    // px is the pixel's centre less ox.
+    const double first = std::floor(lo + ox - 0.5) - 2.0, last = std::ceil(hi + ox - 0.5) + 3.0;
+    if (!std::isfinite(first) || !std::isfinite(last)) return;  // not a number: every pixel is tested
+    x0 = static_cast<int>(std::clamp(first, static_cast<double>(left), static_cast<double>(right)));
+    x1 = static_cast<int>(std::clamp(last, static_cast<double>(x0), static_cast<double>(right)));
+}
+
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
                 float bx, float by, Tint tint) {
     if (!art.Valid() || tint.a == 0) return;
@@ -311,18 +433,74 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
     const IRect area = IRect{x0, y0, x1 - x0, y1 - y0}.Intersect(clip).Intersect(target.Bounds());
     if (area.Empty()) return;
     const Mul mul(tint);
+    const bool white = tint.IsWhite();
     const float w = static_cast<float>(art.Width()), h = static_cast<float>(art.Height());
+    std::vector<float> us(static_cast<size_t>(area.w)), vs(static_cast<size_t>(area.w));
     for (int y = area.y; y < area.y + area.h; ++y) {
         std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const float px = static_cast<float>(x) + 0.5f - ox, py = static_cast<float>(y) + 0.5f - oy;
-            const float u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
-            if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f) continue;
+        int from = 0, to = 0;
+        MapSpan(ox, oy, ax, ay, bx, by, y, area.x, area.x + area.w, from, to);
+        if (from >= to) continue;
+        MapRow(ox, oy, ax, ay, bx, by, det, y, from, to - from, us.data(), vs.data());
+        int x = from;
+#if defined(__SSE2__)
+        // Four pixels at once: a pixel outside the art or on a clear texel keeps what it shows.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), vw = _mm_set1_ps(w), vh = _mm_set1_ps(h);
+        const __m128i lastX = _mm_set1_epi32(art.Width() - 1), lastY = _mm_set1_epi32(art.Height() - 1);
+        const __m128i k = _mm_set_epi16(static_cast<short>(mul.a), static_cast<short>(mul.r), static_cast<short>(mul.g),
+                                        static_cast<short>(mul.b), static_cast<short>(mul.a), static_cast<short>(mul.r),
+                                        static_cast<short>(mul.g), static_cast<short>(mul.b));
+        const __m128i izero = _mm_setzero_si128();
+        const auto least = [](__m128i a, __m128i b) {
+            const __m128i less = _mm_cmplt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+        };
+        for (; x + 4 <= to; x += 4) {
+            const __m128 u = _mm_loadu_ps(&us[static_cast<size_t>(x - from)]);
+            const __m128 v = _mm_loadu_ps(&vs[static_cast<size_t>(x - from)]);
+            const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmplt_ps(u, one)),
+                                         _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, one)));
+            const int inside = _mm_movemask_ps(in);
+            if (inside == 0) continue;
+            const __m128i txs = least(lastX, _mm_cvttps_epi32(_mm_mul_ps(u, vw)));
+            const __m128i tys = least(lastY, _mm_cvttps_epi32(_mm_mul_ps(v, vh)));
+            __m128i src;
+            // Enlarged art: the four pixels often fall in one texel, read once.
+            const __m128i firstX = _mm_shuffle_epi32(txs, 0), firstY = _mm_shuffle_epi32(tys, 0);
+            if (inside == 0xf && _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(txs, firstX),
+                                                                 _mm_cmpeq_epi32(tys, firstY))) == 0xffff) {
+                src = _mm_set1_epi32(static_cast<int>(art.At(_mm_cvtsi128_si32(txs), _mm_cvtsi128_si32(tys))));
+            } else {
+                alignas(16) std::int32_t tx[4], ty[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(tx), txs);
+                _mm_store_si128(reinterpret_cast<__m128i*>(ty), tys);
+                const auto texel = [&](int j) {
+                    return static_cast<int>((inside >> j & 1) != 0 ? art.At(tx[j], ty[j]) : 0u);
+                };
+                src = _mm_set_epi32(texel(3), texel(2), texel(1), texel(0));
+            }
+            // Clear texels and pixels outside: their lanes keep the pixel as it was.
+            const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), izero);
+            if (_mm_movemask_epi8(keep) == 0xffff) continue;
+            __m128i slo = _mm_unpacklo_epi8(src, izero), shi = _mm_unpackhi_epi8(src, izero);
+            if (!white) {
+                slo = _mm_srli_epi16(_mm_mullo_epi16(slo, k), 8);
+                shi = _mm_srli_epi16(_mm_mullo_epi16(shi, k), 8);
+            }
+            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i out = Over4(slo, shi, d);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
+        }
+#endif
+        for (; x < to; ++x) {
+            const float u = us[static_cast<size_t>(x - from)], v = vs[static_cast<size_t>(x - from)];
+            if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) continue;  // outside, or not a number
             const int tx = std::min(art.Width() - 1, static_cast<int>(u * w));
             const int ty = std::min(art.Height() - 1, static_cast<int>(v * h));
             const std::uint32_t s = art.At(tx, ty);
             if ((s >> 24) == 0) continue;
-            dst[x] = Over(tint.IsWhite() ? s : mul.Apply(s), dst[x]);
+            dst[x] = Over(white ? s : mul.Apply(s), dst[x]);
         }
     }
 }

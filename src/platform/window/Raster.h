@@ -53,6 +53,13 @@ public:
     const std::uint32_t* Row(int y) const {
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
+    // Gives up the pixels' storage (for another copy to reuse), leaving no art.
+    std::vector<std::uint32_t> TakePixels() {
+        width_ = height_ = 0;
+        runs_.clear();
+        rowStart_.clear();
+        return std::move(pixels_);
+    }
 
 private:
     void Index();
@@ -83,6 +90,17 @@ bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area
 // Blends the colours (premultiplied), one over the other in order, over `area`, reading and
 // writing each pixel once: the same bytes as blending them one after another.
 void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count);
+// Each byte of out[i] t / 256 of the way from top[i] to bottom[i] (t in 0..256), rounded to nearest
+// with halves up: the second step of a bilinear sample, a row at a time.
+void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, int n, std::uint32_t t);
+// Where pixels [x, x + n) of row y fall in a parallelogram with corner o and sides a and b, as
+// fractions u (along a) and v (along b) of its sides, each worked out as (px * by - py * bx) / det
+// and (ax * py - ay * px) / det from the pixel's centre, four at a time.
+void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float det, int y, int x, int n, float* u,
+            float* v);
+// The columns [x0, x1) of row y, within [left, right), outside which the parallelogram has no
+// pixel centre for certain (a pixel or two to spare either way).
+void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, int left, int right, int& x0, int& x1);
 // Maps the art onto the parallelogram with corner o and sides a (its top edge) and b (its left
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,

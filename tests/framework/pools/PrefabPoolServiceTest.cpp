@@ -334,3 +334,36 @@ TEST_F(PrefabPoolServiceTest, RecyclingNothingIsLoggedAndChangesNothing) {
     EXPECT_TRUE(copy->ActiveSelf()) << "the copy handed out stays out";
     ASSERT_EQ(pool->Copies(cell).size(), 1u);
 }
+
+TEST_F(PrefabPoolServiceTest, ARecycleTakesBackOnlyWhatItsOwnListsHoldNow) {
+    // Cleared copies wait for the frame's end to die: until then neither pool takes them back.
+    GameObject* out = pool->Spawn(cell);
+    Ref<GameObject> outRef = out;
+    pool->ClearAll(true);
+    pool->Recycle(out);
+    global->Recycle(out);
+    EXPECT_TRUE(out->ActiveSelf()) << "not taken back";
+    EXPECT_TRUE(outRef);
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(outRef);
+
+    // A copy made ahead is not handed out yet, so not the pool's to take back.
+    pool->MakeAhead(cell, 1);
+    Ref<GameObject> waiting = pool->Container()->Children().front().get();
+    pool->Recycle(waiting.Get());
+    Object::ProcessPendingDestroys();
+    EXPECT_FALSE(waiting);
+
+    // Copies that died outside the pool, then fresh ones (which may take the dead ones' memory).
+    for (int round = 0; round < 3; ++round) {
+        GameObject* lost = pool->Spawn(cell);
+        Object::DestroyImmediate(lost);
+        GameObject* fresh = pool->Spawn(cell);
+        pool->Recycle(fresh);
+        EXPECT_TRUE(IsIdleUnderHolder(fresh)) << "round " << round;
+        Ref<GameObject> stranger = GameObject::Create("Stranger");
+        pool->Recycle(stranger.Get());
+        Object::ProcessPendingDestroys();
+        EXPECT_FALSE(stranger) << "round " << round;
+    }
+}

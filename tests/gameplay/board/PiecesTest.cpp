@@ -88,6 +88,25 @@ TEST_F(PiecesTest, AFlowerThatOpensLaterTurnsAQuarterTurnWithItsSpringBonesOn) {
     EXPECT_FALSE(flower->petals().front().skinnedRenderer->Enabled());
 }
 
+TEST_F(PiecesTest, ATapLeavesTheOtherOpenFlowersPosesWhereTheyAreAndStartsOnlyTheOneItOpens) {
+    Build(OneStage({"0 1", "# 2"}));
+    Item* open = FlowerOn(1, 1);
+    Item* below = FlowerOn(0, 1);
+    auto poseTime = [](const Item* flower) {
+        return flower->petalsAnimator()->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    };
+    Frames(FrameAt(0.1f));
+    const float before = poseTime(open);
+    ASSERT_GT(before, 0.0f);
+    Tap(1, 0);
+    EXPECT_EQ(Pose(open), PetalOn);
+    EXPECT_EQ(poseTime(open), before) << "not started again by a change that leaves it open";
+    EXPECT_EQ(Pose(below), PetalOff);
+    Tap(1, 1);
+    EXPECT_EQ(Pose(below), PetalOn);
+    EXPECT_EQ(poseTime(below), 0.0f) << "the flower the tap opens starts its pose";
+}
+
 TEST_F(PiecesTest, AFlowerComesOutOfItsTubeOnTheTimeline) {
     Build(OneStage({"T>4,0,4 .", "# #"}));
     Item* flower = FlowerOn(1, 1);

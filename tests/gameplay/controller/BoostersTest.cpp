@@ -199,3 +199,117 @@ TEST_F(BoostersTest, TheMagnetPassesOverACellThatLostItsFlowerMeanwhile) {
     EXPECT_EQ(controller->GetTotalFlowers(), 3) << "the other flower was pulled";
     EXPECT_EQ(Cell(0, 2)->itemListener(), nullptr);
 }
+
+namespace {
+
+// The grid keeps its board model across taps; whatever the player does, it must answer as a fresh
+// read of the board would.
+class KeptModelTest : public BoostersTest {
+protected:
+    using BoardModel = Main::Scripts::Gameplay::BoardModel;
+
+    void Settle() { Frames(FrameAt(board::GridItem::PendingDuration) + 1); }
+    void ExpectKeptAsRead(const std::string& when) {
+        auto* grid = controller->gridController();
+        const BoardModel read = grid->ReadModel();
+        const BoardModel kept = grid->KeptModel();
+        ASSERT_EQ(kept.Size(), read.Size()) << when;
+        EXPECT_EQ(kept.QueuedCount(), read.QueuedCount()) << when;
+        for (int i = 0; i < read.Size(); ++i) {
+            const std::string at = when + " at cell " + std::to_string(i);
+            ASSERT_EQ(kept.HasFlower(i), read.HasFlower(i)) << at;
+            EXPECT_EQ(kept.IsFree(i), read.IsFree(i)) << at;
+            EXPECT_EQ(kept.HasWayOut(i), read.HasWayOut(i)) << at;
+            if (!read.HasFlower(i)) continue;
+            EXPECT_EQ(kept.ValueAt(i), read.ValueAt(i)) << at;
+            EXPECT_EQ(kept.IsLocked(i), read.IsLocked(i)) << at;
+            // What the next tap there would play.
+            BoardModel fromKept = kept, fromRead = read;
+            const auto a = fromKept.Take(i), b = fromRead.Take(i);
+            EXPECT_EQ(a.refilled, b.refilled) << at;
+            EXPECT_EQ(a.unlocked, b.unlocked) << at;
+            EXPECT_EQ(a.releasedPins, b.releasedPins) << at;
+            EXPECT_EQ(a.refilledPins, b.refilledPins) << at;
+        }
+    }
+    // A flower that can leave, of the colour the tray holds most of, so the tray keeps merging.
+    board::GridItem* NextTake() {
+        const BoardModel read = controller->gridController()->ReadModel();
+        const auto tray = TrayColours();
+        board::GridItem* best = nullptr;
+        long bestCount = -1;
+        for (int i = 0; i < read.Size(); ++i) {
+            board::GridItem* cell = Cell(i / read.Columns(), i % read.Columns());
+            if (!read.CanLeave(i) || cell->state() != GridItemState::AVAILABLE) continue;
+            const long count = std::count(tray.begin(), tray.end(), ColourOn(i / read.Columns(), i % read.Columns()));
+            if (count > bestCount) {
+                best = cell;
+                bestCount = count;
+            }
+        }
+        return best;
+    }
+};
+
+}  // namespace
+
+TEST_F(KeptModelTest, AnswersAsAFreshReadAfterTakesUndoAndEveryBooster) {
+    // Tubes feeding open cells and pinned outlets, two pins on one cell, locks, walls.
+    levels[1] = BandedLevel({"0 1 2 0 1 C^ 2", "T>1,2,0,1 C< 0 L1 2 . 0", "L2 0 # 1 T^2,0 0 1", "1 2 0 L0 . 1 2"}, 3);
+    Load();
+    Settle();
+    ExpectKeptAsRead("as loaded");
+    int tapped = 0;
+    for (int step = 0; step < 24; ++step) {
+        std::string when = "step " + std::to_string(step);
+        if (step == 3 || step == 4) {
+            when += " (undo)";
+            EXPECT_TRUE(controller->BoosterUndo()) << when;
+            Settle();
+        } else if (step == 6) {
+            when += " (shuffle)";
+            ASSERT_TRUE(controller->BoosterShuffle());
+            Frames(FrameAt(2.0f));
+        } else if (step == 8) {
+            when += " (magnet)";
+            ASSERT_TRUE(controller->BoosterMagnet()) << when;
+            Frames(FrameAt(3.0f));
+        } else if (step == 10) {
+            when += " (more slots)";
+            EXPECT_TRUE(controller->BoosterMoreSlots());
+            Settle();
+        } else {
+            board::GridItem* cell = NextTake();
+            if (cell == nullptr) break;
+            ASSERT_NE(TapCell(cell), nullptr) << when;
+            ++tapped;
+            Settle();
+        }
+        ExpectKeptAsRead(when);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GE(tapped, 8) << "the board is played, not stuck";
+}
+
+TEST_F(KeptModelTest, IsReadAfreshForTheNextStage) {
+    // Two stages of one size, so only the new stage, not a new size, can tell the kept model is old.
+    levels[1] = BandedLevel({ParseStage({"0 0 0", ". # .", ". . ."}), ParseStage({". . .", "T>0,0 C< 0", "# # #"})},
+                            {16, 16}, 1);
+    Load();
+    Settle();
+    while (board::GridItem* cell = NextTake()) {
+        ASSERT_NE(TapCell(cell), nullptr);
+        Settle();
+        ExpectKeptAsRead("the first stage");
+    }
+    ASSERT_GE(FramesUntil([&] { return controller->StageIndex() == 1; }), 0);
+    Settle();
+    ExpectKeptAsRead("the second stage as it starts");
+    for (int taps = 0; taps < 3; ++taps) {
+        board::GridItem* cell = NextTake();
+        ASSERT_NE(cell, nullptr) << "the second stage is played through";
+        ASSERT_NE(TapCell(cell), nullptr);
+        Settle();
+        ExpectKeptAsRead("the second stage, tap " + std::to_string(taps));
+    }
+}

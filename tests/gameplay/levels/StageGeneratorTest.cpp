@@ -194,6 +194,18 @@ TEST(StageGenerator, ATubeFacingNoDirectionFailsTheGeneration) {
     EXPECT_THROW(stage.RegenerateFlags(), std::out_of_range);
 }
 
+TEST(StageGenerator, ATubeWhoseOutletIsOffTheBoardFailsTheGeneration) {
+    // Each side: the outlet lies one cell past the edge the tube faces.
+    for (const char* row : {"<o", "o>"}) {
+        StageData stage = Stage({"oo", row});
+        EXPECT_THROW(stage.RegenerateFlags(), std::out_of_range) << row;
+    }
+    StageData down = Stage({"oo", "ov"});
+    EXPECT_THROW(down.RegenerateFlags(), std::out_of_range);
+    StageData up = Stage({"^o", "oo"});
+    EXPECT_THROW(up.RegenerateFlags(), std::out_of_range);
+}
+
 TEST(StageGenerator, GeneratedStagesClearFromTheHighestValueDown) {
     const std::vector<std::vector<std::string>> layouts = {
         {"oooo", "o#o.", "ooo."},
@@ -216,20 +228,21 @@ TEST(StageGenerator, GeneratedStagesClearFromTheHighestValueDown) {
 
 namespace {
 
-// A stage of random flowers, walls, holes and tubes (every outlet on the board).
-StageData RandomStage(std::mt19937& random, int width, int height) {
+// A stage of random flowers, walls, holes and tubes (every outlet on the board); of every 20
+// cells about `walls` are walls and `holes` holes.
+StageData RandomStage(std::mt19937& random, int width, int height, unsigned walls = 5, unsigned holes = 1) {
     std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'o'));
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
             const auto roll = random() % 20;
             char& ch = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
-            if (roll < 5)
+            if (roll < walls)
                 ch = '#';
-            else if (roll < 6)
+            else if (roll < walls + holes)
                 ch = '.';
-            else if (roll < 7 && r > 0)
+            else if (roll < walls + holes + 1 && r > 0)
                 ch = '^';  // faces the row above, top first
-            else if (roll < 8 && c + 1 < width)
+            else if (roll < walls + holes + 2 && c + 1 < width)
                 ch = '>';
         }
     return Stage(rows, 1 + static_cast<int>(random() % 3));
@@ -273,28 +286,58 @@ void FillSearchingEveryStep(StageData& stage) {
     }
 }
 
+// The kept fill and the fill searching every step, from one seed: the same stage and the same
+// next draw.
+void ExpectKeptFillsAsSearched(const StageData& layout, std::uint32_t seed, const std::string& where) {
+    StageData kept = layout, searched = layout;
+    LevelRandom::SetSeed(seed);
+    kept.RegenerateFlags();
+    const int afterKept = LevelRandom::Range(0, 1 << 30);
+    LevelRandom::SetSeed(seed);
+    FillSearchingEveryStep(searched);
+    ASSERT_EQ(LevelRandom::Range(0, 1 << 30), afterKept) << where << ": the generator moved on apart";
+    for (size_t i = 0; i < kept.Data.size(); ++i) {
+        ASSERT_EQ(kept.Data[i].Value, searched.Data[i].Value) << where << " cell " << i;
+        ASSERT_EQ(kept.Data[i].String, searched.Data[i].String) << where << " cell " << i;
+        ASSERT_EQ(kept.Data[i].Flag, searched.Data[i].Flag) << where << " cell " << i;
+    }
+}
+
 }  // namespace
 
 TEST(StageGenerator, KeepingTheSearchBetweenStepsFillsAsASearchEveryStepWould) {
-    // Narrow walled ways make fills that would shut cells in, and stages with entries already shut in.
+    // Narrow walled ways make fills that would shut cells in, and stages with entries already shut
+    // in; many holes make pockets that hold no entry, and large stages long ways round a wall.
+    struct Mix {
+        int rounds, largest;
+        unsigned walls, holes;
+    };
+    const Mix mixes[] = {{300, 12, 5, 1}, {300, 12, 4, 6}, {150, 20, 6, 2}, {150, 20, 3, 8}, {150, 16, 2, 12}};
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
-        const int width = 2 + static_cast<int>(random() % 11), height = 2 + static_cast<int>(random() % 11);
-        const StageData layout = RandomStage(random, width, height);
-        const auto seed = static_cast<std::uint32_t>(random());
-        StageData kept = layout, searched = layout;
-        LevelRandom::SetSeed(seed);
-        kept.RegenerateFlags();
-        const int afterKept = LevelRandom::Range(0, 1 << 30);
-        LevelRandom::SetSeed(seed);
-        FillSearchingEveryStep(searched);
-        ASSERT_EQ(LevelRandom::Range(0, 1 << 30), afterKept) << "round " << round << ": the generator moved on apart";
-        for (size_t i = 0; i < kept.Data.size(); ++i) {
-            ASSERT_EQ(kept.Data[i].Value, searched.Data[i].Value) << "round " << round << " cell " << i;
-            ASSERT_EQ(kept.Data[i].String, searched.Data[i].String) << "round " << round << " cell " << i;
-            ASSERT_EQ(kept.Data[i].Flag, searched.Data[i].Flag) << "round " << round << " cell " << i;
+    for (const Mix& mix : mixes) {
+        for (int round = 0; round < mix.rounds; ++round) {
+            const auto side = static_cast<unsigned>(mix.largest - 1);
+            const int width = 2 + static_cast<int>(random() % side), height = 2 + static_cast<int>(random() % side);
+            const StageData layout = RandomStage(random, width, height, mix.walls, mix.holes);
+            const auto seed = static_cast<std::uint32_t>(random());
+            ExpectKeptFillsAsSearched(
+                layout, seed,
+                std::to_string(mix.walls) + "/" + std::to_string(mix.holes) + " round " + std::to_string(round));
         }
     }
+    // Pockets of holes behind one flower, too large to follow within a step, and a tube's outlet
+    // walled in with it; a flower between two walled-in holes, its cells above and below joined
+    // round the walls.
+    const std::vector<std::vector<std::string>> layouts = {
+        {"ooooooo", "oo#o#oo", "o#.o.#o", "oo#o#oo", "ooooooo"},
+        {"oooooooooo", "oooooooooo", "####o#####", "..........", "..........", "..........", "..........", "..........",
+         "..........", "..........", "..........", "..........", "..........", "o........o"},
+        {"oooooooo", "o##o##oo", "o#..#.#o", "o#..o.#o", "o#..^.#o", "o######o", "oooooooo", "oooooooo"},
+    };
+    for (size_t l = 0; l < layouts.size(); ++l)
+        for (std::uint32_t seed = 0; seed < 40; ++seed)
+            ExpectKeptFillsAsSearched(Stage(layouts[l], 2), seed,
+                                      "layout " + std::to_string(l) + " seed " + std::to_string(seed));
 }
 
 TEST(ClearingCheckTest, FindsAStageThatCannotBeCleared) {

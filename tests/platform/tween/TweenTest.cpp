@@ -126,6 +126,33 @@ TEST_F(TweenFixture, ADestroyedTargetTakesItsTweensSilently) {
     EXPECT_EQ(TweenRunner::ActiveCount(), 0);
 }
 
+TEST_F(TweenFixture, TransformTweensWorkTheirOwnTargetAndLetGoOfItWhenItIsRecycled) {
+    // A rectangle's local position is its own (the anchored one): the tween goes through it.
+    auto* rt = GameObject::Create("label")->AddComponent<RectTransform>();
+    rt->SetAnchoredPosition({4, 0});
+    Tweens::LocalMove(rt, {8, 2, 0}, 1.0f).SetEase(Ease::Linear);
+    Frame(0.5f);
+    EXPECT_EQ(rt->AnchoredPosition(), (Vector2{6, 1}));
+
+    Transform* tr = GameObject::Create("pot")->transform();
+    tr->SetPosition({1, 2, 3});
+    Tweens::MoveY(tr, 6.0f, 1.0f).SetEase(Ease::Linear);
+    Tweens::Scale(tr, {3, 3, 3}, 1.0f).SetEase(Ease::Linear).From(Vector3{1, 1, 1});
+    Frame(0.5f);
+    EXPECT_EQ(tr->Position(), (Vector3{1, 4, 3})) << "the other axes kept";
+    EXPECT_EQ(tr->LocalScale(), (Vector3{2, 2, 2}));
+
+    // A spawn's tweens leave the copy alone once a pool has taken it back.
+    Tween late = Tweens::Move(tr, {9, 9, 9}, 1.0f).SetDelay(0.25f);
+    Object::MarkRecycled(tr->gameObject());
+    tr->SetPosition({0, 0, 0});
+    Frame(0.5f);
+    Frame(0.5f);
+    EXPECT_EQ(tr->Position(), (Vector3{0, 0, 0}));
+    EXPECT_FALSE(late.IsActive());
+    EXPECT_THROW(Tweens::Move(nullptr, {}, 1.0f), ArgumentNullException);
+}
+
 TEST_F(TweenFixture, KillAndCompleteByTargetReachTopLevelTweensOnly) {
     Transform* tr = GameObject::Create("pot")->transform();
     Tween own = Tweens::LocalMove(tr, {1, 0, 0}, 1.0f);

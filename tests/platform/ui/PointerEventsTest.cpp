@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneManager.h"
@@ -132,6 +135,48 @@ TEST_F(PointerEventsTest, ACellUnderMovedTurnedAndScaledParentsIsTouchedWhereItL
     EXPECT_EQ(PointerEvents::Tap(ScreenOf({2.0f, 0.0f, -4.0f})), cell->gameObject());
 }
 
+// A sweep of every box shares the ray's walk down their common parents: each box is still hit
+// where it lies, to the bit as it alone would be, and a parent moved between two sweeps is seen.
+TEST_F(PointerEventsTest, BoxesSharingParentsAreEachTouchedWhereTheyLieAsTheParentsMove) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({1.0f, 0.5f, -1.0f});
+    holder->transform()->SetEulerAngles({0.0f, 30.0f, 0.0f});
+    holder->transform()->SetLocalScale({1.5f, 2.0f, 0.75f});
+    GameObject* rows[2] = {GameObject::Create("Row0"), GameObject::Create("Row1")};
+    std::vector<Touched*> cells;
+    for (int r = 0; r < 2; ++r) {
+        rows[r]->transform()->SetParent(holder->transform(), false);
+        rows[r]->transform()->SetLocalPosition({0.0f, 0.0f, 1.5f * static_cast<float>(r)});
+        for (int c = 0; c < 3; ++c) {
+            Touched* cell = Cell("Cell" + std::to_string(r) + std::to_string(c), {});
+            cell->transform()->SetParent(rows[r]->transform(), false);
+            cell->transform()->SetLocalPosition({1.2f * static_cast<float>(c) - 1.2f, 0.1f, 0.0f});
+            cells.push_back(cell);
+        }
+    }
+    Touched* apart = Cell("Apart", {-6.0f, 0.0f, 5.0f});
+    cells.push_back(apart);
+    for (Vector3 moveTo : {Vector3{1.0f, 0.5f, -1.0f}, Vector3{-2.5f, 0.0f, 2.0f}}) {
+        holder->transform()->SetPosition(moveTo);
+        for (Touched* cell : cells) {
+            const Ray ray = camera->ScreenPointToRay(ScreenOf(cell->transform()->Position()));
+            const auto hit = Physics::Raycast(ray, 100.0f);
+            ASSERT_TRUE(hit.has_value()) << cell->gameObject()->Name() << " with the holder at " << moveTo.x;
+            EXPECT_EQ(hit->collider->gameObject(), cell->gameObject()) << " with the holder at " << moveTo.x;
+            const auto alone = cell->GetComponent<BoxCollider>()->Raycast(ray, 100.0f);
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(hit->distance, alone->distance) << cell->gameObject()->Name();
+            EXPECT_EQ(hit->point, alone->point) << cell->gameObject()->Name();
+        }
+    }
+    // Where the first row's middle cell lay before the move, nothing is now.
+    holder->transform()->SetPosition({1.0f, 0.5f, -1.0f});
+    const Vector3 before = cells[1]->transform()->Position();
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), cells[1]->gameObject());
+    holder->transform()->SetPosition({-2.5f, 0.0f, 2.0f});
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), nullptr);
+}
+
 TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
     GameObject* flower = GameObject::Create("Flower");
     auto* handler = flower->AddComponent<Touched>();
@@ -144,6 +189,51 @@ TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
     handler->SetEnabled(false);
     PointerEvents::Tap(ScreenOf({1.0f, 0.0f, -3.0f}));
     EXPECT_EQ(handler->downs, 1) << "a disabled handler is passed over";
+}
+
+namespace {
+// Handlers that lie away from the start of their object, one behind a virtual base, beside a
+// class that handles nothing.
+struct Padding {
+    virtual ~Padding() = default;
+    char bytes[24] = {};
+};
+struct UpCounter : public virtual IPointerUpHandler {
+    void OnPointerUp(const PointerEventData&) override { ++ups; }
+    int ups = 0;
+};
+class FarTouched : public Behaviour, public Padding, public IPointerDownHandler, public UpCounter {
+public:
+    void OnPointerDown(const PointerEventData&) override { ++downs; }
+    int downs = 0;
+};
+class Inert : public Behaviour, public Padding {};
+}  // namespace
+
+TEST_F(PointerEventsTest, EachObjectOfAClassGetsItsOwnTouchWhereverItsHandlerLiesInIt) {
+    std::vector<FarTouched*> cells;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = GameObject::Create("Far" + std::to_string(i));
+        go->transform()->SetPosition({3.0f * static_cast<float>(i), 0.0f, 2.0f});
+        go->AddComponent<BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+        go->AddComponent<Inert>();
+        cells.push_back(go->AddComponent<FarTouched>());
+    }
+    GameObject* plain = GameObject::Create("Plain");
+    plain->transform()->SetPosition({-3.0f, 0.0f, 2.0f});
+    plain->AddComponent<BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+    plain->AddComponent<Inert>();
+    for (int round = 0; round < 2; ++round)
+        for (int i : {2, 0, 1, 0}) PointerEvents::Tap(ScreenOf({3.0f * static_cast<float>(i), 0.0f, 2.0f}));
+    EXPECT_EQ(PointerEvents::Tap(ScreenOf({-3.0f, 0.0f, 2.0f})), plain) << "taken, handled by nothing";
+    const int expected[] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cells[static_cast<size_t>(i)]->downs, expected[i]) << i;
+        EXPECT_EQ(cells[static_cast<size_t>(i)]->ups, expected[i]) << i;
+    }
+    EXPECT_EQ(PointerEvents::HandlerFor<IPointerDownHandler>(plain), nullptr);
+    EXPECT_EQ(PointerEvents::HandlerFor<IPointerUpHandler>(cells[1]->gameObject()),
+              static_cast<IPointerUpHandler*>(cells[1]));
 }
 
 TEST_F(PointerEventsTest, UiCoveringThePointTakesTheTouchFirst) {

@@ -77,7 +77,14 @@ TEST_F(UiTest, WorldCornersAreTheRectanglesCornersCarriedThroughEveryParent) {
     leaf->SetPivot({1, 0});
     leaf->SetAnchoredPosition({-2.5f, 4.75f});
     leaf->SetLocalEulerAngles({0, 0, 90.0f});
-    for (RectTransform* rt : {root, panel, under, leaf}) {
+    // Scaled only, and a plain child under it: neither level may be taken for an unturned, unscaled one.
+    RectTransform* stretched = Ui("stretched", under);
+    stretched->SetLocalScale({1.7f, 0.45f, 1.0f});
+    stretched->SetAnchoredPosition({5.5f, -7.25f});
+    RectTransform* inside = Ui("inside", stretched);
+    inside->SetSizeDelta({31.1f, 17.3f});
+    inside->SetAnchoredPosition({-1.5f, 2.5f});
+    for (RectTransform* rt : {root, panel, under, leaf, stretched, inside}) {
         Vector3 corners[4];
         rt->GetWorldCorners(corners);
         const Rect r = rt->LocalRect();
