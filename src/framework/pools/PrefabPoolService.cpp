@@ -15,7 +15,8 @@ using engine::Ref;
 using engine::Template;
 
 void PrefabPoolService::DropDead(GameObjectList& list) {
-    std::erase_if(list, [](const Ref<GameObject>& copy) { return !copy; });
+    if (std::erase_if(list, [](const Ref<GameObject>& copy) { return !copy; }) > 0)
+        std::erase_if(listed_, [](const auto& entry) { return !entry.second; });
 }
 
 GameObject* PrefabPoolService::Spawn(const Template* prefab, engine::Transform* parent) {

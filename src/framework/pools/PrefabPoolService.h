@@ -106,7 +106,9 @@ protected:
 
 private:
     static bool IsIdle(const engine::GameObject& copy) { return !copy.ActiveSelf() && !copy.ActiveInHierarchy(); }
-    static void DropDead(GameObjectList& list);
+    // Drops the list's dead copies, and the entries of any dead copy from the look-up, which
+    // would otherwise keep each one's lifeline for as long as the pool lives.
+    void DropDead(GameObjectList& list);
     bool Holds(const engine::GameObject* target);
     // Deactivates a held copy and lays it under the holder.
     void TakeBack(engine::GameObject* target);

@@ -437,7 +437,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::RemoveComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [component](const auto& c) { return c.get() == component; });
-    if (it != components_.end()) components_.erase(it);
+    if (it == components_.end()) return;
+    components_.erase(it);
     DrawChanges::Bump(this);
 }
 

@@ -605,6 +605,9 @@ struct FrameDrawer::Impl {
         std::vector<std::pair<Ref<Texture2D>, int>> textures;
         std::vector<Op> ops;
         std::uint64_t frame = 0;
+        // The art its copies came from, marked used whenever the copies are kept, so that art a
+        // still canvas shows is not let go and painted again at its next change.
+        std::vector<Cached*> art;
     };
     std::unordered_map<const Canvas*, Segment> segments;
     Segment* making = nullptr;  // the one DrawUI is making
@@ -654,7 +657,7 @@ struct FrameDrawer::Impl {
             c.Set(image.rgba, image.width, image.height);
             it = textures.emplace(name, std::move(c)).first;
         }
-        it->second.used = frame;
+        Touch(it->second);
         return it->second.Valid() ? &it->second : nullptr;
     }
 
@@ -666,7 +669,7 @@ struct FrameDrawer::Impl {
             known.art = Art("sprite:" + path, [&] { return art::SpriteImage(path); });
             return known.art;
         }
-        known.art->used = frame;
+        Touch(*known.art);
         return known.art;
     }
 
@@ -708,8 +711,14 @@ struct FrameDrawer::Impl {
             c.Repaint(rgba, texture.width(), texture.height());
             c.version = version;
         }
-        c.used = frame;
+        Touch(c);
         return c.Valid() ? &c : nullptr;
+    }
+
+    Cached& Touch(Cached& art) {
+        art.used = frame;
+        if (making != nullptr) making->art.push_back(&art);
+        return art;
     }
 
     template <class Map>
@@ -1247,7 +1256,7 @@ struct FrameDrawer::Impl {
                     if (tint) name += ":" + std::to_string(tintKey & 0xffffffu);
                     known.art = Art(name, [&] { return art::MeshImage(filter->Mesh(), tint); });
                 } else {
-                    known.art->used = frame;
+                    Touch(*known.art);
                 }
                 const std::uint8_t alpha = tint ? Byte(tint->a) : 0xff;
                 if (known.art != nullptr)
@@ -1518,6 +1527,7 @@ struct FrameDrawer::Impl {
                 keepCanvases && it != segments.end() && Fresh(it->second, root, seenBy)) {
                 ops.insert(ops.end(), it->second.ops.begin(), it->second.ops.end());
                 it->second.frame = frame;
+                for (Cached* art : it->second.art) art->used = frame;
                 ++keptCanvases;
                 continue;
             }
@@ -1529,6 +1539,7 @@ struct FrameDrawer::Impl {
             segment.trees.assign(1, Ref<GameObject>(TreeOf(object)));
             if (seenBy != nullptr) segment.trees.emplace_back(TreeOf(seenBy->gameObject()));
             segment.textures.clear();
+            segment.art.clear();
             segment.frame = frame;
             making = &segment;
             const size_t first = ops.size();
@@ -1657,7 +1668,7 @@ struct FrameDrawer::Impl {
                                  std::to_string((colour.r << 16) | (colour.g << 8) | colour.b) + ":" + text;
         auto it = textures.find(name);
         if (it != textures.end()) {
-            it->second.used = frame;
+            Touch(it->second);
             return &it->second;
         }
         TTF_Font* font = Font(px, false);
@@ -1682,8 +1693,7 @@ struct FrameDrawer::Impl {
         }
         SDL_FreeSurface(rim);
         SDL_FreeSurface(fill);
-        c.used = frame;
-        return &textures.emplace(name, std::move(c)).first->second;
+        return &Touch(textures.emplace(name, std::move(c)).first->second);
     }
 
     int TextWidth(const std::string& s, int px) {
@@ -2009,13 +2019,15 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     }
     d.MakeTurned();
     d.Compose(fromScratch);
-    const size_t art = d.textures.size();
+    // Art let go leaves no pointer to it behind: in the address tables or in a kept canvas.
+    const size_t art = d.textures.size() + d.painted.size();
     d.ForgetUnused(d.textures);
-    if (d.textures.size() != art) {
+    d.ForgetUnused(d.painted);
+    if (d.textures.size() + d.painted.size() != art) {
         d.spriteArt.clear();
         d.meshArt.clear();
+        d.segments.clear();
     }
-    d.ForgetUnused(d.painted);
     // Storage no large copy asked for in a while goes back.
     if (d.frame - d.spares->taken > KeepFrames) {
         const std::lock_guard<std::mutex> hold(d.spares->lock);

@@ -397,9 +397,13 @@ void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, 
     const double py = y + 0.5 - oy;
     // u and v along the row are lines in px: each in [0, 1] over one interval of px.
     double lo = -1e18, hi = 1e18;
+    const double pxLeft = left + 0.5 - ox, pxRight = right - 0.5 - ox;
     const auto within = [&](double slope, double at0) {
-        if (slope == 0.0) {
-            if (at0 < -1e-3 || at0 > 1.0 + 1e-3) lo = 1e18;
+        // Nearly level along the row, the float test's rounding can move where it crosses an edge
+        // by far more than the spare pixels: then the row is either out or left whole to that test.
+        if (std::abs(slope) * (pxRight - pxLeft) < 1e-2) {
+            const double a = at0 + slope * pxLeft, b = at0 + slope * pxRight;
+            if ((a < -1e-3 && b < -1e-3) || (a > 1.0 + 1e-3 && b > 1.0 + 1e-3)) lo = 1e18;
             return;
         }
         double a = -at0 / slope, b = (1.0 - at0) / slope;
@@ -435,7 +439,10 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
     const Mul mul(tint);
     const bool white = tint.IsWhite();
     const float w = static_cast<float>(art.Width()), h = static_cast<float>(art.Height());
-    std::vector<float> us(static_cast<size_t>(area.w)), vs(static_cast<size_t>(area.w));
+    // Kept per thread: a frame blits many mapped quads, on several workers.
+    static thread_local std::vector<float> us, vs;
+    us.resize(static_cast<size_t>(area.w));
+    vs.resize(static_cast<size_t>(area.w));
     for (int y = area.y; y < area.y + area.h; ++y) {
         std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
         int from = 0, to = 0;
