@@ -17,6 +17,9 @@ public:
     static std::uint64_t Count() { return count_.load(std::memory_order_relaxed); }
     // The count at the last change that touched every tree.
     static std::uint64_t Everything() { return everything_.load(std::memory_order_relaxed); }
+    // The count at the last change to a value the world's trees share (a material): a drawer keeps
+    // a tree's copies of the world only while this is older than them.
+    static std::uint64_t Shared() { return shared_.load(std::memory_order_relaxed); }
 
     // A change that only the walk of the world sees (a material, a texture's pixels, an order).
     static void Bump() { count_.store(Count() + 1, std::memory_order_relaxed); }
@@ -26,6 +29,10 @@ public:
     static void BumpEverything() {
         Bump();
         everything_.store(Count(), std::memory_order_relaxed);
+    }
+    static void BumpShared() {
+        Bump();
+        shared_.store(Count(), std::memory_order_relaxed);
     }
 
     // Writes a drawn field of the owner, bumping the count when the value changes.
@@ -42,6 +49,7 @@ private:
     // count that went back could match.
     static inline std::atomic<std::uint64_t> count_{0};
     static inline std::atomic<std::uint64_t> everything_{0};
+    static inline std::atomic<std::uint64_t> shared_{0};
 };
 
 }  // namespace engine

@@ -48,7 +48,7 @@ public:
     void Clear() {
         if (values_.empty()) return;
         values_.clear();
-        DrawChanges::Bump();
+        Changed();
     }
     bool SameValues(const MaterialProperties& other) const { return values_ == other.values_; }
 
@@ -65,12 +65,15 @@ private:
             if (key == id) {
                 if (held == value) return;
                 held = value;
-                DrawChanges::Bump();
+                Changed();
                 return;
             }
         values_.emplace_back(id, value);
-        DrawChanges::Bump();
+        Changed();
     }
+    // A material's values show in every renderer that has it, whatever tree; a block's only once
+    // a renderer takes it, which tells its own tree.
+    void Changed() const { shared_ ? DrawChanges::BumpShared() : DrawChanges::Bump(); }
     template <class T>
     std::optional<T> Get(int id) const {
         const Value* v = Find(id);
@@ -79,12 +82,15 @@ private:
         return std::nullopt;
     }
     std::vector<std::pair<int, Value>> values_;
+
+protected:
+    bool shared_ = false;
 };
 
 // A shared material: what every renderer using it shows unless its property block overrides it.
 class Material : public MaterialProperties {
 public:
-    explicit Material(std::string name = {}) : name_(std::move(name)) {}
+    explicit Material(std::string name = {}) : name_(std::move(name)) { shared_ = true; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     // "_Color", the material's main colour; white until set.

@@ -458,15 +458,34 @@ struct FrameDrawer::Impl {
             return h;
         }
     };
-    struct WorldItem {
+    // Where a world item falls in the frame: lower sorting orders first, then farther ones, then
+    // in the walk's order (behaviours are walked in their creation order, a map's tiles in turn).
+    // No two items share a key, so items sorted apart and merged fall as one sort puts them.
+    struct WorldKey {
         int order;
         float depth;
-        std::uint32_t sequence;
+        std::uint64_t creation;
+        std::uint32_t tile;
+        static bool Before(const WorldKey& a, const WorldKey& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;
+            if (a.creation != b.creation) return a.creation < b.creation;
+            return a.tile < b.tile;
+        }
+    };
+    struct WorldItem {
+        WorldKey key;
         Kind kind;
         Behaviour* behaviour;
         Vector3Int cell;
         const Component* part;  // a mesh's filter, a sprite's paintable texture
         const Tile* tile;
+        std::uint32_t tree;  // in frameTrees
+    };
+    // A kept world item: its key and its copies in its segment's ops.
+    struct KeptItem {
+        WorldKey key;
+        std::uint32_t first, count;
     };
     // What the walk of the world draws, as found among the behaviours.
     struct WorldPart {
@@ -608,11 +627,19 @@ struct FrameDrawer::Impl {
         // The art its copies came from, marked used whenever the copies are kept, so that art a
         // still canvas shows is not let go and painted again at its next change.
         std::vector<Cached*> art;
+        // A tree of the world (trees[0]) seen through `camera`: its items in order, and the
+        // camera's map of the world as it was then.
+        std::vector<KeptItem> items;
+        std::array<float, 14> view{};
     };
     std::unordered_map<const Canvas*, Segment> segments;
     Segment* making = nullptr;  // the one DrawUI is making
     bool keepCanvases = false;  // this frame
     int keptCanvases = 0;       // by the last frame
+    int keptTrees = 0;          // of the world, by the last frame
+    // The world's trees through each camera, kept like the root canvases while nothing in the
+    // tree changed, no shared material changed and the camera maps the world as it did.
+    std::map<std::pair<const Camera*, const GameObject*>, Segment> worldSegments;
     std::uint64_t listChanges = 0;
     std::string listOverlay;
     // Per tile: the hashes of the copies last drawn into it in order, and the pixels of the tile
@@ -1222,6 +1249,8 @@ struct FrameDrawer::Impl {
                     const Quad q = Project(view, *t, r.center(), r.size(), false);
                     // The canvas the picture is painted on shows before any paint.
                     DrawQuad(nullptr, q, {0xff, 0xff, 0xff, 0x50});
+                    if (making != nullptr)
+                        making->textures.emplace_back(paintable->Texture(), paintable->Texture()->ApplyCount());
                     if (Cached* c = PaintedTexture(*paintable->Texture())) DrawQuad(c, q, ToTint(sprite->GetColor()));
                     return;
                 }
@@ -1300,55 +1329,205 @@ struct FrameDrawer::Impl {
     }
 
     static void Sort(std::vector<WorldItem>& items) {
-        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-            if (a.order != b.order) return a.order < b.order;
-            if (a.depth != b.depth) return a.depth > b.depth;
-            return a.sequence < b.sequence;
-        });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const WorldItem& a, const WorldItem& b) { return WorldKey::Before(a.key, b.key); });
     }
 
-    void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t& sequence) {
+    void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t tree) {
+        std::uint32_t place = 0;
         for (const Vector3Int& p : map->TilePositions()) {
             const auto tile = map->GetTile(p);
             if (!tile || !tile->sprite) continue;
             // Tile maps lie under the sprites and meshes; the map holds the tile till the frame is drawn.
-            items.push_back(
-                {-1, view(map->GetCellCenterWorld(p)).z, sequence++, Kind::Tilemap, map, p, nullptr, tile.get()});
+            items.push_back({{-1, view(map->GetCellCenterWorld(p)).z, map->CreationOrder(), place++},
+                             Kind::Tilemap,
+                             map,
+                             p,
+                             nullptr,
+                             tile.get(),
+                             tree});
         }
     }
 
+    // What tells whether a camera shows the world as it did: its straight map, the frame's height
+    // and its size (a particle's or a text's pixels).
+    static std::array<float, 14> ViewKey(const View& view) {
+        std::array<float, 14> key{};
+        std::memcpy(key.data(), view.map.m, sizeof view.map.m);
+        key[12] = view.height;
+        key[13] = view.camera->OrthographicSize();
+        return key;
+    }
+
+    // Whether a world tree's kept items are what a walk of it through the view would give now.
+    static bool WorldFresh(const Segment& segment, const GameObject* root, const std::array<float, 14>& view) {
+        if (segment.trees.empty() || segment.trees[0].Get() != root || root->DrawStamp() > segment.madeAt ||
+            DrawChanges::Everything() > segment.madeAt || DrawChanges::Shared() > segment.madeAt ||
+            std::memcmp(segment.view.data(), view.data(), sizeof view) != 0)
+            return false;
+        for (const auto& [texture, applied] : segment.textures)
+            if (!texture || texture->IsDirty() || texture->ApplyCount() != applied) return false;
+        return true;
+    }
+
+    // This camera's trees of the world: each either kept (its items taken as they were) or walked,
+    // its segment made again from the items drawn.
+    struct FrameTree {
+        Segment* segment;
+        bool kept;
+    };
+    std::vector<FrameTree> frameTrees;
+    std::unordered_map<const GameObject*, std::uint32_t> treeIndex;
+    // Scratch of the walk: where each walked item's copies lie in ops, and the merged copies.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> itemOps;
+    std::vector<Op> mergedOps;
+
+    std::uint32_t TreeIndexOf(const GameObject* root, const Camera* camera, const std::array<float, 14>& view) {
+        const auto [it, added] = treeIndex.try_emplace(root, static_cast<std::uint32_t>(frameTrees.size()));
+        if (!added) return it->second;
+        Segment& segment = worldSegments[{camera, root}];
+        const bool kept = WorldFresh(segment, root, view);
+        if (kept) {
+            for (Cached* art : segment.art) art->used = frame;
+            ++keptTrees;
+        } else {
+            segment.trees.assign(1, Ref<GameObject>(const_cast<GameObject*>(root)));
+            segment.madeAt = DrawChanges::Count();
+            segment.camera = camera;
+            segment.view = view;
+            segment.items.clear();
+            segment.ops.clear();
+            segment.textures.clear();
+            segment.art.clear();
+        }
+        segment.frame = frame;
+        frameTrees.push_back({&segment, kept});
+        return it->second;
+    }
+
+    // The items of the world through the camera, but those of kept trees; false when an item's
+    // depth is not a number, which no merge can place as the sort does.
+    bool CollectWorld(const View& view, const Camera* camera, bool keep) {
+        std::vector<WorldItem>& items = worldItems;
+        items.clear();
+        frameTrees.clear();
+        treeIndex.clear();
+        const std::array<float, 14> key = keep ? ViewKey(view) : std::array<float, 14>{};
+        const GameObject* lastObject = nullptr;
+        std::uint32_t tree = 0;
+        for (const auto& [kind, b, part] : worldParts) {
+            if (keep) {
+                if (b->gameObject() != lastObject) {
+                    lastObject = b->gameObject();
+                    tree = TreeIndexOf(TreeOf(lastObject), camera, key);
+                }
+                if (frameTrees[tree].kept) continue;
+            }
+            if (kind == Kind::Tilemap) {
+                PushTiles(view, static_cast<Tilemap*>(b), items, tree);
+                continue;
+            }
+            const float depth = view(WorldOf(b->transform()).Apply({0.0f, 0.0f, 0.0f})).z;
+            const std::uint64_t creation = b->CreationOrder();
+            switch (kind) {
+                case Kind::Sprite: {
+                    auto* sprite = static_cast<SpriteRenderer*>(b);
+                    const Component* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
+                    if (!sprite->GetSprite() && paintable == nullptr) continue;
+                    items.push_back({{sprite->SortingOrder(), depth, creation, 0}, kind, b, {}, paintable, nullptr, tree});
+                    break;
+                }
+                case Kind::Particles:
+                    if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
+                    items.push_back({{0, depth, creation, 0}, kind, b, {}, nullptr, nullptr, tree});
+                    break;
+                case Kind::Text: items.push_back({{1, depth, creation, 0}, kind, b, {}, nullptr, nullptr, tree}); break;
+                default: items.push_back({{0, depth, creation, 0}, kind, b, {}, part, nullptr, tree}); break;
+            }
+        }
+        if (!keep) return true;
+        for (const WorldItem& item : items)
+            if (std::isnan(item.key.depth)) {
+                // Nothing of this walk is kept: the trees it made again hold no items yet.
+                for (const FrameTree& t : frameTrees)
+                    if (!t.kept) t.segment->trees.clear();
+                return false;
+            }
+        return true;
+    }
+
     void DrawWorld() {
+        keptTrees = 0;
         for (Camera* camera : frameCameras) {
             const View view = ViewOf(*camera);
+            // Kept only through a camera whose straight map tells all it shows.
+            bool keep = keepCanvases && view.affine;
+            if (!CollectWorld(view, camera, keep)) {
+                keep = false;
+                CollectWorld(view, camera, false);
+            }
             std::vector<WorldItem>& items = worldItems;
-            items.clear();
-            std::uint32_t sequence = 0;
-            for (const auto& [kind, b, part] : worldParts) {
-                if (kind == Kind::Tilemap) {
-                    PushTiles(view, static_cast<Tilemap*>(b), items, sequence);
-                    continue;
+            Sort(items);
+            const size_t base = ops.size();
+            bool merge = false;
+            for (const FrameTree& t : frameTrees) merge = merge || t.kept;
+            itemOps.clear();
+            for (const WorldItem& item : items) {
+                const size_t first = ops.size();
+                making = keep ? frameTrees[item.tree].segment : nullptr;
+                DrawItem(view, item);
+                making = nullptr;
+                const auto count = static_cast<std::uint32_t>(ops.size() - first);
+                if (keep) {
+                    Segment& segment = *frameTrees[item.tree].segment;
+                    segment.items.push_back({item.key, static_cast<std::uint32_t>(segment.ops.size()), count});
+                    segment.ops.insert(segment.ops.end(), ops.begin() + static_cast<std::ptrdiff_t>(first), ops.end());
                 }
-                const float depth = view(WorldOf(b->transform()).Apply({0.0f, 0.0f, 0.0f})).z;
-                switch (kind) {
-                    case Kind::Sprite: {
-                        auto* sprite = static_cast<SpriteRenderer*>(b);
-                        const Component* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
-                        if (!sprite->GetSprite() && paintable == nullptr) continue;
-                        items.push_back({sprite->SortingOrder(), depth, sequence++, kind, b, {}, paintable, nullptr});
-                        break;
-                    }
-                    case Kind::Particles:
-                        if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
-                        items.push_back({0, depth, sequence++, kind, b, {}, nullptr, nullptr});
-                        break;
-                    case Kind::Text: items.push_back({1, depth, sequence++, kind, b, {}, nullptr, nullptr}); break;
-                    default: items.push_back({0, depth, sequence++, kind, b, {}, part, nullptr}); break;
+                if (merge) itemOps.emplace_back(static_cast<std::uint32_t>(first), count);
+            }
+            if (merge) MergeKept(base);
+        }
+        std::erase_if(worldSegments, [this](const auto& entry) { return entry.second.frame != frame; });
+    }
+
+    // Puts the kept trees' copies among those just drawn (from `base` on), item by item in key
+    // order: the order one sort of every item gives.
+    void MergeKept(size_t base) {
+        const std::vector<WorldItem>& items = worldItems;
+        mergedOps.clear();
+        // Each kept tree's next item.
+        std::vector<std::pair<const Segment*, size_t>>& heads = mergeHeads;
+        heads.clear();
+        for (const FrameTree& t : frameTrees)
+            if (t.kept && !t.segment->items.empty()) heads.emplace_back(t.segment, 0);
+        size_t next = 0;
+        for (;;) {
+            const WorldKey* best = next < items.size() ? &items[next].key : nullptr;
+            size_t from = heads.size();  // the walked items'
+            for (size_t h = 0; h < heads.size(); ++h) {
+                const WorldKey& key = heads[h].first->items[heads[h].second].key;
+                if (best == nullptr || WorldKey::Before(key, *best)) {
+                    best = &key;
+                    from = h;
                 }
             }
-            Sort(items);
-            for (const WorldItem& item : items) DrawItem(view, item);
+            if (best == nullptr) break;
+            if (from == heads.size()) {
+                const auto [first, count] = itemOps[next++];
+                for (std::uint32_t k = 0; k < count; ++k) mergedOps.push_back(std::move(ops[base + first + k]));
+                continue;
+            }
+            auto& [segment, at] = heads[from];
+            const KeptItem& kept = segment->items[at];
+            mergedOps.insert(mergedOps.end(), segment->ops.begin() + kept.first,
+                             segment->ops.begin() + kept.first + kept.count);
+            if (++at == segment->items.size()) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(from));
         }
+        ops.resize(base);
+        ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
+        mergedOps.clear();
     }
+    std::vector<std::pair<const Segment*, size_t>> mergeHeads;
 
     // ---- canvases ----
 
@@ -1979,6 +2158,7 @@ bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 void FrameDrawer::SetKeepsList(bool keeps) { impl_->keepsList = keeps; }
 bool FrameDrawer::KeptList() const { return impl_->keptList; }
 int FrameDrawer::KeptCanvases() const { return impl_->keptCanvases; }
+int FrameDrawer::KeptTrees() const { return impl_->keptTrees; }
 
 void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
@@ -1988,6 +2168,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
         d.keptList = true;
         d.keptCanvases = 0;
+        d.keptTrees = 0;
         const raster::Target& last = d.lastTarget;
         if (last.pixels == target.pixels && last.pitch == target.pitch) return;
         d.target = target;
@@ -1998,7 +2179,10 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     d.keptList = false;
     d.keptCanvases = 0;
     // Copies made at another size are of no use.
-    if (target.width != d.width || target.height != d.height) d.segments.clear();
+    if (target.width != d.width || target.height != d.height) {
+        d.segments.clear();
+        d.worldSegments.clear();
+    }
     d.keepCanvases = d.keepsList && !fromScratch;
     d.listMade = true;
     d.listChanges = changes;
@@ -2027,6 +2211,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.spriteArt.clear();
         d.meshArt.clear();
         d.segments.clear();
+        d.worldSegments.clear();
     }
     // Storage no large copy asked for in a while goes back.
     if (d.frame - d.spares->taken > KeepFrames) {

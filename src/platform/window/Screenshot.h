@@ -46,6 +46,7 @@ public:
     void SetKeepsList(bool keeps);
     bool KeptList() const;
     int KeptCanvases() const;
+    int KeptTrees() const;
     bool IsLetterboxed() const { return letterbox_; }
 
 private:
