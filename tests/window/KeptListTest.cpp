@@ -10,6 +10,7 @@
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Transform.h"
+#include "platform/paint/Paint2D.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -311,6 +312,115 @@ TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
     label->SetText("99");
     EXPECT_EQ(draw.Compare(), "");
     EXPECT_EQ(draw.kept.KeptCanvases(), 0);
+}
+
+// The world's trees keep their copies while nothing in them changed; the items of the trees walked
+// again and of those kept fall in the order one sort of them all gives: here the sprites of two
+// trees, made in turn, overlap at one depth and sorting order, so only their creation order tells
+// which lies over which.
+TEST_F(KeptListSceneTest, TheWorldKeepsTheTreesThatDidNotChange) {
+    const auto sprites = [](GameObject* tree, const char* name, float x) {
+        auto* sprite = GameObject::Create(name)->AddComponent<engine::SpriteRenderer>();
+        sprite->SetSprite(engine::RenderAssets::LoadSprite(x < 0.0f ? "UI/Icon/Coin" : "UI/Icon/Gem"));
+        sprite->transform()->SetParent(tree->transform(), false);
+        sprite->transform()->SetLocalPosition({x, 0.0f, 0.0f});
+        return sprite;
+    };
+    GameObject* left = GameObject::Create("Left");
+    GameObject* right = GameObject::Create("Right");
+    left->transform()->SetPosition({0.0f, 0.8f, 0.0f});
+    right->transform()->SetPosition({0.0f, 0.8f, 0.0f});
+    engine::SpriteRenderer* a1 = sprites(left, "A1", -0.9f);
+    sprites(right, "B1", -0.6f);
+    engine::SpriteRenderer* a2 = sprites(left, "A2", -0.3f);
+    sprites(right, "B2", 0.0f);
+    sprites(left, "A3", 0.3f);
+    // A pot with a shared material, and a picture painted in code, each its own tree.
+    GameObject* pot = GameObject::Create("Pot");
+    pot->transform()->SetPosition({-0.2f, -0.4f, 0.0f});
+    pot->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    pot->AddComponent<engine::MeshFilter>()->SetMesh("Meshes/Pot");
+    auto material = std::make_shared<engine::Material>("Pots");
+    material->SetColor("_BaseColor", Color(0.2f, 0.3f, 0.9f, 1.0f));
+    pot->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    GameObject* easel = GameObject::Create("Easel");
+    easel->transform()->SetPosition({0.9f, 0.0f, 0.0f});
+    easel->AddComponent<engine::SpriteRenderer>();
+    auto* paintable = easel->AddComponent<engine::PaintableSpriteTexture>();
+    paintable->Setup(4, 4, engine::Rect(-0.4f, -0.4f, 0.8f, 0.8f));
+    paintable->Texture()->Clear(Color(0.9f, 0.8f, 0.1f, 1.0f));
+    paintable->Texture()->Apply();
+    GameObject* added = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        int kept;    // the fewest trees the keeping drawer must have taken as they were
+        bool shows;  // whether the frame changes
+    } changes[] = {
+        {"a tree moved while the others stay",
+         [&] {
+             left->transform()->SetPosition({0.1f, 0.8f, 0.0f});
+         },
+         3, true},
+        {"one item of a tree moved onto another tree's",
+         [&] {
+             a1->transform()->SetLocalPosition({-0.1f, 0.0f, 0.0f});
+         },
+         3, true},
+        {"a tree's sorting order raised", [&] { a2->SetSortingOrder(2); }, 3, true},
+        {"a tree's sorting order put back", [&] { a2->SetSortingOrder(0); }, 3, true},
+        {"a tree put first among the roots", [&] { right->transform()->SetAsFirstSibling(); }, 3, false},
+        {"a tree's items reordered", [&] { a1->transform()->SetAsLastSibling(); }, 3, false},
+        {"an item taken into another tree",
+         [&] {
+             a2->transform()->SetParent(right->transform(), true);
+         },
+         2, false},
+        {"an item moved in its new tree",
+         [&] {
+             a2->transform()->SetLocalPosition({0.1f, -0.2f, 0.0f});
+         },
+         3, true},
+        {"a tree added",
+         [&] {
+             added = GameObject::Create("Added");
+             added->transform()->SetPosition({0.2f, 0.6f, 0.0f});
+             sprites(added, "C1", 0.0f);
+         },
+         3, true},
+        {"a tree switched off", [&] { right->SetActive(false); }, 3, true},
+        {"a tree switched on", [&] { right->SetActive(true); }, 3, true},
+        {"a tree removed", [&] { engine::Object::DestroyImmediate(added); }, 3, true},
+        {"a shared material's colour", [&] { material->SetColor("_BaseColor", Color(0.9f, 0.2f, 0.2f, 1.0f)); }, 0,
+         true},
+        {"pixels painted in a tree",
+         [&] {
+             paintable->Texture()->SetPixel(1, 1, Color(0.0f, 0.0f, 1.0f, 1.0f));
+             paintable->Texture()->Apply();
+         },
+         3, true},
+        {"pixels painted in a tree, not applied",
+         [&] { paintable->Texture()->SetPixel(2, 2, Color(0.0f, 1.0f, 0.0f, 1.0f)); }, 3, true},
+        {"the camera moved",
+         [&] {
+             camera->transform()->SetPosition({0.1f, 0.0f, -10.0f});
+         },
+         0, true},
+    };
+    TwoDrawers draw(Side, Side);
+    ASSERT_EQ(draw.Compare(), "");
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        ASSERT_EQ(draw.Compare(), "");
+        const std::vector<std::uint8_t> before = draw.kept.Last().rgba;
+        row.make();
+        EXPECT_EQ(draw.Compare(), "");
+        EXPECT_FALSE(draw.kept.KeptList());
+        EXPECT_GE(draw.kept.KeptTrees(), row.kept);
+        EXPECT_EQ(draw.kept.Last().rgba != before, row.shows);
+        // And the frame after, every tree kept, is the same again.
+        EXPECT_EQ(draw.Compare(), "");
+    }
 }
 
 // The art a drawer found for a sprite or a mesh is kept by the address of what showed it, and its
