@@ -124,7 +124,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     std::vector<double> times;
     double copy = 0.0;
     int wins = 0, kept = 0;
-    double keptCanvases = 0.0, keptTrees = 0.0;
+    double keptCanvases = 0.0, keptObjects = 0.0;
     for (auto _ : state) {
         Game game(width, height, "play");
         startup::AutoplayOptions options;
@@ -136,7 +136,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
         double played = 0.0;
         kept = 0;
         keptCanvases = 0.0;
-        keptTrees = 0.0;
+        keptObjects = 0.0;
         for (int frame = 0; frame < 20000 && !bot.Done() && !bot.Failed(); ++frame) {
             engine::Engine::Step();
             bot.Tick();
@@ -147,7 +147,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
             if (frame >= 2) times.push_back(seconds);
             if (frame >= 2 && off.KeptList()) ++kept;
             if (frame >= 2) keptCanvases += off.KeptCanvases();
-            if (frame >= 2) keptTrees += off.KeptTrees();
+            if (frame >= 2) keptObjects += off.KeptObjects();
             played += seconds;
         }
         wins = bot.Wins();
@@ -175,8 +175,8 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     state.counters["kept_lists"] = kept;  // frames in which nothing drawn changed
     // Root canvases a frame took as they were, on average.
     state.counters["kept_canvases"] = keptCanvases / static_cast<double>(times.size());
-    // Trees of the world a frame took as they were, on average.
-    state.counters["kept_trees"] = keptTrees / static_cast<double>(times.size());
+    // Objects of the world a frame drew as they were, on average.
+    state.counters["kept_objects"] = keptObjects / static_cast<double>(times.size());
 }
 
 }  // namespace

@@ -314,11 +314,11 @@ TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
     EXPECT_EQ(draw.kept.KeptCanvases(), 0);
 }
 
-// The world's trees keep their copies while nothing in them changed; the items of the trees walked
-// again and of those kept fall in the order one sort of them all gives: here the sprites of two
-// trees, made in turn, overlap at one depth and sorting order, so only their creation order tells
-// which lies over which.
-TEST_F(KeptListSceneTest, TheWorldKeepsTheTreesThatDidNotChange) {
+// The world's objects keep their copies while neither they nor their parents changed; the items of
+// the objects walked again and of those kept fall in the order one sort of them all gives: here the
+// sprites of two trees, made in turn, overlap at one depth and sorting order, so only their
+// creation order tells which lies over which.
+TEST_F(KeptListSceneTest, TheWorldKeepsTheObjectsThatDidNotChange) {
     const auto sprites = [](GameObject* tree, const char* name, float x) {
         auto* sprite = GameObject::Create(name)->AddComponent<engine::SpriteRenderer>();
         sprite->SetSprite(engine::RenderAssets::LoadSprite(x < 0.0f ? "UI/Icon/Coin" : "UI/Icon/Gem"));
@@ -354,43 +354,39 @@ TEST_F(KeptListSceneTest, TheWorldKeepsTheTreesThatDidNotChange) {
     const struct {
         const char* change;
         std::function<void()> make;
-        int kept;    // the fewest trees the keeping drawer must have taken as they were
+        int kept;    // the fewest objects the keeping drawer must have drawn as they were
         bool shows;  // whether the frame changes
     } changes[] = {
         {"a tree moved while the others stay",
          [&] {
              left->transform()->SetPosition({0.1f, 0.8f, 0.0f});
          },
-         3, true},
+         7, true},
         {"one item of a tree moved onto another tree's",
          [&] {
              a1->transform()->SetLocalPosition({-0.1f, 0.0f, 0.0f});
          },
-         3, true},
-        {"a tree's sorting order raised", [&] { a2->SetSortingOrder(2); }, 3, true},
-        {"a tree's sorting order put back", [&] { a2->SetSortingOrder(0); }, 3, true},
-        {"a tree put first among the roots", [&] { right->transform()->SetAsFirstSibling(); }, 3, false},
-        {"a tree's items reordered", [&] { a1->transform()->SetAsLastSibling(); }, 3, false},
-        {"an item taken into another tree",
-         [&] {
-             a2->transform()->SetParent(right->transform(), true);
-         },
-         2, false},
+         9, true},
+        {"a tree's sorting order raised", [&] { a2->SetSortingOrder(2); }, 9, true},
+        {"a tree's sorting order put back", [&] { a2->SetSortingOrder(0); }, 9, true},
+        {"a tree put first among the roots", [&] { right->transform()->SetAsFirstSibling(); }, 8, false},
+        {"a tree's items reordered", [&] { a1->transform()->SetAsLastSibling(); }, 9, false},
+        {"an item taken into another tree", [&] { a2->transform()->SetParent(right->transform(), true); }, 9, false},
         {"an item moved in its new tree",
          [&] {
              a2->transform()->SetLocalPosition({0.1f, -0.2f, 0.0f});
          },
-         3, true},
+         9, true},
         {"a tree added",
          [&] {
              added = GameObject::Create("Added");
              added->transform()->SetPosition({0.2f, 0.6f, 0.0f});
              sprites(added, "C1", 0.0f);
          },
-         3, true},
-        {"a tree switched off", [&] { right->SetActive(false); }, 3, true},
-        {"a tree switched on", [&] { right->SetActive(true); }, 3, true},
-        {"a tree removed", [&] { engine::Object::DestroyImmediate(added); }, 3, true},
+         10, true},
+        {"a tree switched off", [&] { right->SetActive(false); }, 8, true},
+        {"a tree switched on", [&] { right->SetActive(true); }, 8, true},
+        {"a tree removed", [&] { engine::Object::DestroyImmediate(added); }, 10, true},
         {"a shared material's colour", [&] { material->SetColor("_BaseColor", Color(0.9f, 0.2f, 0.2f, 1.0f)); }, 0,
          true},
         {"pixels painted in a tree",
@@ -398,9 +394,9 @@ TEST_F(KeptListSceneTest, TheWorldKeepsTheTreesThatDidNotChange) {
              paintable->Texture()->SetPixel(1, 1, Color(0.0f, 0.0f, 1.0f, 1.0f));
              paintable->Texture()->Apply();
          },
-         3, true},
+         9, true},
         {"pixels painted in a tree, not applied",
-         [&] { paintable->Texture()->SetPixel(2, 2, Color(0.0f, 1.0f, 0.0f, 1.0f)); }, 3, true},
+         [&] { paintable->Texture()->SetPixel(2, 2, Color(0.0f, 1.0f, 0.0f, 1.0f)); }, 9, true},
         {"the camera moved",
          [&] {
              camera->transform()->SetPosition({0.1f, 0.0f, -10.0f});
@@ -416,7 +412,7 @@ TEST_F(KeptListSceneTest, TheWorldKeepsTheTreesThatDidNotChange) {
         row.make();
         EXPECT_EQ(draw.Compare(), "");
         EXPECT_FALSE(draw.kept.KeptList());
-        EXPECT_GE(draw.kept.KeptTrees(), row.kept);
+        EXPECT_GE(draw.kept.KeptObjects(), row.kept);
         EXPECT_EQ(draw.kept.Last().rgba != before, row.shows);
         // And the frame after, every tree kept, is the same again.
         EXPECT_EQ(draw.Compare(), "");

@@ -3,7 +3,8 @@
 // the value differs), so a drawer that finds the count where it left it keeps its last list of
 // copies instead of walking the scenes again. A change inside one scene object's tree also stamps
 // the tree's root with the count, so a drawer keeps the copies of the trees whose stamps are older
-// than its list; a change no tree owns (the screen's size) stamps every tree at once.
+// than its list, and the object itself, so the world keeps the copies of the objects that and
+// whose parents did not change; a change no tree owns (the screen's size) stamps every tree at once.
 #include <atomic>
 #include <cstdint>
 

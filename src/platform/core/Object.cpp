@@ -177,6 +177,7 @@ void DrawChanges::Bump(const GameObject* object) {
     Bump();
     // An object not yet in a tree is not drawn: its tree hears of it when it joins.
     if (object == nullptr) return;
+    object->ownDrawStamp_ = Count();
     const GameObject* root = object;
     while (root->parent_ != nullptr) root = root->parent_;
     root->drawStamp_ = Count();

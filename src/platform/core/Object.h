@@ -293,6 +293,8 @@ public:
 
     // For a root: the count of drawn changes at the last change in its tree (DrawChanges).
     std::uint64_t DrawStamp() const { return drawStamp_; }
+    // The count at the last drawn change to the object itself (its components, its place).
+    std::uint64_t OwnDrawStamp() const { return ownDrawStamp_; }
 
     // The object's own transform: the first component, made with the object.
     Transform* transform() const { return transform_; }
@@ -354,6 +356,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     mutable std::uint64_t drawStamp_ = 0;
+    mutable std::uint64_t ownDrawStamp_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

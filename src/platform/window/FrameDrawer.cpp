@@ -480,12 +480,35 @@ struct FrameDrawer::Impl {
         Vector3Int cell;
         const Component* part;  // a mesh's filter, a sprite's paintable texture
         const Tile* tile;
-        std::uint32_t tree;  // in frameTrees
+        std::uint32_t object;  // in walkObjects
     };
-    // A kept world item: its key and its copies in its segment's ops.
-    struct KeptItem {
+    // A world item as the last walk through a camera drew it: its key, its object (in the walk's
+    // objects) and where its copies and the art they came from lie.
+    struct WorldEntry {
         WorldKey key;
+        std::uint32_t object;
         std::uint32_t first, count;
+        std::uint32_t artFirst, artCount;
+    };
+    // An object whose parts the world draws: they are drawn as they were while neither it nor a
+    // parent changed since.
+    struct WorldObject {
+        Ref<GameObject> object;
+        std::uint64_t madeAt;
+        std::vector<std::pair<Ref<Texture2D>, int>> textures;  // painted ones shown, as applied then
+        bool kept;                                             // this walk
+    };
+    // The world through one camera as the last walk left it: its copies are the frame's copies from
+    // `base` on (lastOps, once composed).
+    struct CameraWorld {
+        bool valid = false;
+        std::array<float, 14> view{};
+        size_t base = 0, count = 0;
+        std::vector<WorldObject> objects;
+        std::unordered_map<const GameObject*, std::uint32_t> index;  // objects by address
+        std::vector<WorldEntry> entries;                             // in the order drawn
+        std::vector<Cached*> art;
+        std::uint64_t frame = 0;
     };
     // What the walk of the world draws, as found among the behaviours.
     struct WorldPart {
@@ -627,19 +650,15 @@ struct FrameDrawer::Impl {
         // The art its copies came from, marked used whenever the copies are kept, so that art a
         // still canvas shows is not let go and painted again at its next change.
         std::vector<Cached*> art;
-        // A tree of the world (trees[0]) seen through `camera`: its items in order, and the
-        // camera's map of the world as it was then.
-        std::vector<KeptItem> items;
-        std::array<float, 14> view{};
     };
     std::unordered_map<const Canvas*, Segment> segments;
     Segment* making = nullptr;  // the one DrawUI is making
     bool keepCanvases = false;  // this frame
     int keptCanvases = 0;       // by the last frame
-    int keptTrees = 0;          // of the world, by the last frame
-    // The world's trees through each camera, kept like the root canvases while nothing in the
-    // tree changed, no shared material changed and the camera maps the world as it did.
-    std::map<std::pair<const Camera*, const GameObject*>, Segment> worldSegments;
+    int keptObjects = 0;        // of the world, by the last frame
+    // The world through each camera: an object keeps its copies, like a root canvas, while neither
+    // it nor a parent changed, no shared material changed and the camera maps the world as it did.
+    std::map<const Camera*, CameraWorld> cameraWorlds;
     std::uint64_t listChanges = 0;
     std::string listOverlay;
     // Per tile: the hashes of the copies last drawn into it in order, and the pixels of the tile
@@ -1333,7 +1352,7 @@ struct FrameDrawer::Impl {
                          [](const WorldItem& a, const WorldItem& b) { return WorldKey::Before(a.key, b.key); });
     }
 
-    void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t tree) {
+    void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t object) {
         std::uint32_t place = 0;
         for (const Vector3Int& p : map->TilePositions()) {
             const auto tile = map->GetTile(p);
@@ -1345,7 +1364,7 @@ struct FrameDrawer::Impl {
                              p,
                              nullptr,
                              tile.get(),
-                             tree});
+                             object});
         }
     }
 
@@ -1359,72 +1378,83 @@ struct FrameDrawer::Impl {
         return key;
     }
 
-    // Whether a world tree's kept items are what a walk of it through the view would give now.
-    static bool WorldFresh(const Segment& segment, const GameObject* root, const std::array<float, 14>& view) {
-        if (segment.trees.empty() || segment.trees[0].Get() != root || root->DrawStamp() > segment.madeAt ||
-            DrawChanges::Everything() > segment.madeAt || DrawChanges::Shared() > segment.madeAt ||
-            std::memcmp(segment.view.data(), view.data(), sizeof view) != 0)
+    // Whether an object's copies from the last walk are what a walk of it would give now, its
+    // parents' newest own change given.
+    static bool ObjectFresh(const WorldObject& last, const GameObject* object, std::uint64_t newest) {
+        if (last.object.Get() != object || newest > last.madeAt || DrawChanges::Everything() > last.madeAt ||
+            DrawChanges::Shared() > last.madeAt)
             return false;
-        for (const auto& [texture, applied] : segment.textures)
+        for (const auto& [texture, applied] : last.textures)
             if (!texture || texture->IsDirty() || texture->ApplyCount() != applied) return false;
         return true;
     }
 
-    // This camera's trees of the world: each either kept (its items taken as they were) or walked,
-    // its segment made again from the items drawn.
-    struct FrameTree {
-        Segment* segment;
-        bool kept;
-    };
-    std::vector<FrameTree> frameTrees;
-    std::unordered_map<const GameObject*, std::uint32_t> treeIndex;
-    // Scratch of the walk: where each walked item's copies lie in ops, and the merged copies.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> itemOps;
+    // This walk's objects through the camera being drawn, and the last walk's kept ones by index.
+    std::vector<WorldObject> walkObjects;
+    std::unordered_map<const GameObject*, std::uint32_t> walkIndex;
+    std::vector<std::uint32_t> keptAs;  // per last object: its index in this walk, or none
+    // Scratch of the walk: each walked item's entry, and the merged ones with their art.
+    std::vector<WorldEntry> walkedEntries, mergedEntries;
+    std::vector<Cached*> walkedArt, mergedArt;
     std::vector<Op> mergedOps;
+    Segment touched;  // what one walked item touched
+    static constexpr std::uint32_t NoObject = ~0u;
+    // The newest own change of the last parent asked about and of all above it.
+    const GameObject* newestParent = nullptr;
+    std::uint64_t newestAbove = 0;
 
-    std::uint32_t TreeIndexOf(const GameObject* root, const Camera* camera, const std::array<float, 14>& view) {
-        const auto [it, added] = treeIndex.try_emplace(root, static_cast<std::uint32_t>(frameTrees.size()));
+    // The object's place in this walk: found the first time, and kept when neither it nor a parent
+    // changed.
+    std::uint32_t ObjectOf(const GameObject* object, CameraWorld& last, bool reuse) {
+        const auto [it, added] = walkIndex.try_emplace(object, static_cast<std::uint32_t>(walkObjects.size()));
         if (!added) return it->second;
-        Segment& segment = worldSegments[{camera, root}];
-        const bool kept = WorldFresh(segment, root, view);
-        if (kept) {
-            for (Cached* art : segment.art) art->used = frame;
-            ++keptTrees;
-        } else {
-            segment.trees.assign(1, Ref<GameObject>(const_cast<GameObject*>(root)));
-            segment.madeAt = DrawChanges::Count();
-            segment.camera = camera;
-            segment.view = view;
-            segment.items.clear();
-            segment.ops.clear();
-            segment.textures.clear();
-            segment.art.clear();
+        if (const auto was = reuse ? last.index.find(object) : last.index.end(); was != last.index.end()) {
+            const GameObject* parent = object->Parent();
+            if (parent != newestParent) {
+                newestParent = parent;
+                newestAbove = 0;
+                for (const GameObject* g = parent; g != nullptr; g = g->Parent())
+                    newestAbove = std::max(newestAbove, g->OwnDrawStamp());
+            }
+            WorldObject& old = last.objects[was->second];
+            if (ObjectFresh(old, object, std::max(newestAbove, object->OwnDrawStamp()))) {
+                keptAs[was->second] = it->second;
+                walkObjects.push_back(std::move(old));
+                walkObjects.back().kept = true;
+                return it->second;
+            }
         }
-        segment.frame = frame;
-        frameTrees.push_back({&segment, kept});
+        walkObjects.push_back({Ref<GameObject>(const_cast<GameObject*>(object)), DrawChanges::Count(), {}, false});
         return it->second;
     }
 
-    // The items of the world through the camera, but those of kept trees; false when an item's
-    // depth is not a number, which no merge can place as the sort does.
-    bool CollectWorld(const View& view, const Camera* camera, bool keep) {
+    // The items of the world through the camera, each with its object when `last` is kept, but
+    // those of objects kept from it; false when an item's depth is not a number, which no merge
+    // can place as the sort does.
+    bool CollectWorld(const View& view, CameraWorld* last, bool reuse) {
         std::vector<WorldItem>& items = worldItems;
         items.clear();
-        frameTrees.clear();
-        treeIndex.clear();
-        const std::array<float, 14> key = keep ? ViewKey(view) : std::array<float, 14>{};
+        walkObjects.clear();
+        walkIndex.clear();
+        keptAs.assign(last != nullptr && reuse ? last->objects.size() : 0, NoObject);
+        newestParent = nullptr;
+        newestAbove = 0;
         const GameObject* lastObject = nullptr;
-        std::uint32_t tree = 0;
+        std::uint32_t object = 0;
+        bool kept = false;
         for (const auto& [kind, b, part] : worldParts) {
-            if (keep) {
+            if (last != nullptr) {
                 if (b->gameObject() != lastObject) {
                     lastObject = b->gameObject();
-                    tree = TreeIndexOf(TreeOf(lastObject), camera, key);
+                    object = ObjectOf(lastObject, *last, reuse);
                 }
-                if (frameTrees[tree].kept) continue;
+                if (walkObjects[object].kept) {
+                    kept = true;
+                    continue;
+                }
             }
             if (kind == Kind::Tilemap) {
-                PushTiles(view, static_cast<Tilemap*>(b), items, tree);
+                PushTiles(view, static_cast<Tilemap*>(b), items, object);
                 continue;
             }
             const float depth = view(WorldOf(b->transform()).Apply({0.0f, 0.0f, 0.0f})).z;
@@ -1434,100 +1464,129 @@ struct FrameDrawer::Impl {
                     auto* sprite = static_cast<SpriteRenderer*>(b);
                     const Component* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
                     if (!sprite->GetSprite() && paintable == nullptr) continue;
-                    items.push_back({{sprite->SortingOrder(), depth, creation, 0}, kind, b, {}, paintable, nullptr, tree});
+                    items.push_back(
+                        {{sprite->SortingOrder(), depth, creation, 0}, kind, b, {}, paintable, nullptr, object});
                     break;
                 }
                 case Kind::Particles:
                     if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
-                    items.push_back({{0, depth, creation, 0}, kind, b, {}, nullptr, nullptr, tree});
+                    items.push_back({{0, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object});
                     break;
-                case Kind::Text: items.push_back({{1, depth, creation, 0}, kind, b, {}, nullptr, nullptr, tree}); break;
-                default: items.push_back({{0, depth, creation, 0}, kind, b, {}, part, nullptr, tree}); break;
+                case Kind::Text:
+                    items.push_back({{1, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object});
+                    break;
+                default: items.push_back({{0, depth, creation, 0}, kind, b, {}, part, nullptr, object}); break;
             }
         }
-        if (!keep) return true;
+        if (last == nullptr) return true;
         for (const WorldItem& item : items)
             if (std::isnan(item.key.depth)) {
-                // Nothing of this walk is kept: the trees it made again hold no items yet.
-                for (const FrameTree& t : frameTrees)
-                    if (!t.kept) t.segment->trees.clear();
+                // The kept objects go back: nothing of this walk is kept.
+                if (kept)
+                    for (size_t i = 0; i < keptAs.size(); ++i)
+                        if (keptAs[i] != NoObject) last->objects[i] = std::move(walkObjects[keptAs[i]]);
                 return false;
             }
         return true;
     }
 
     void DrawWorld() {
-        keptTrees = 0;
+        keptObjects = 0;
         for (Camera* camera : frameCameras) {
             const View view = ViewOf(*camera);
-            // Kept only through a camera whose straight map tells all it shows.
+            CameraWorld& world = cameraWorlds[camera];
+            world.frame = frame;
+            // Kept only through a camera whose straight map tells all it shows; taken while the
+            // last walk's copies are still the frame's.
+            const std::array<float, 14> key = view.affine ? ViewKey(view) : std::array<float, 14>{};
             bool keep = keepCanvases && view.affine;
-            if (!CollectWorld(view, camera, keep)) {
+            const bool reuse = keep && world.valid && world.base + world.count <= lastOps.size() &&
+                               std::memcmp(world.view.data(), key.data(), sizeof key) == 0;
+            if (!CollectWorld(view, keep ? &world : nullptr, reuse)) {
                 keep = false;
-                CollectWorld(view, camera, false);
+                CollectWorld(view, nullptr, false);
             }
+            for (const WorldObject& o : walkObjects) keptObjects += o.kept ? 1 : 0;
+            const bool merge =
+                reuse && std::any_of(walkObjects.begin(), walkObjects.end(), [](const auto& o) { return o.kept; });
             std::vector<WorldItem>& items = worldItems;
             Sort(items);
             const size_t base = ops.size();
-            bool merge = false;
-            for (const FrameTree& t : frameTrees) merge = merge || t.kept;
-            itemOps.clear();
+            walkedEntries.clear();
+            walkedArt.clear();
             for (const WorldItem& item : items) {
                 const size_t first = ops.size();
-                making = keep ? frameTrees[item.tree].segment : nullptr;
+                const size_t artFirst = walkedArt.size();
+                touched.art.clear();
+                touched.textures.clear();
+                making = keep ? &touched : nullptr;
                 DrawItem(view, item);
                 making = nullptr;
-                const auto count = static_cast<std::uint32_t>(ops.size() - first);
-                if (keep) {
-                    Segment& segment = *frameTrees[item.tree].segment;
-                    segment.items.push_back({item.key, static_cast<std::uint32_t>(segment.ops.size()), count});
-                    segment.ops.insert(segment.ops.end(), ops.begin() + static_cast<std::ptrdiff_t>(first), ops.end());
-                }
-                if (merge) itemOps.emplace_back(static_cast<std::uint32_t>(first), count);
+                if (!keep) continue;
+                walkedArt.insert(walkedArt.end(), touched.art.begin(), touched.art.end());
+                for (auto& texture : touched.textures) walkObjects[item.object].textures.push_back(std::move(texture));
+                walkedEntries.push_back({item.key, item.object, static_cast<std::uint32_t>(first - base),
+                                         static_cast<std::uint32_t>(ops.size() - first),
+                                         static_cast<std::uint32_t>(artFirst),
+                                         static_cast<std::uint32_t>(walkedArt.size() - artFirst)});
             }
-            if (merge) MergeKept(base);
-        }
-        std::erase_if(worldSegments, [this](const auto& entry) { return entry.second.frame != frame; });
-    }
-
-    // Puts the kept trees' copies among those just drawn (from `base` on), item by item in key
-    // order: the order one sort of every item gives.
-    void MergeKept(size_t base) {
-        const std::vector<WorldItem>& items = worldItems;
-        mergedOps.clear();
-        // Each kept tree's next item.
-        std::vector<std::pair<const Segment*, size_t>>& heads = mergeHeads;
-        heads.clear();
-        for (const FrameTree& t : frameTrees)
-            if (t.kept && !t.segment->items.empty()) heads.emplace_back(t.segment, 0);
-        size_t next = 0;
-        for (;;) {
-            const WorldKey* best = next < items.size() ? &items[next].key : nullptr;
-            size_t from = heads.size();  // the walked items'
-            for (size_t h = 0; h < heads.size(); ++h) {
-                const WorldKey& key = heads[h].first->items[heads[h].second].key;
-                if (best == nullptr || WorldKey::Before(key, *best)) {
-                    best = &key;
-                    from = h;
-                }
-            }
-            if (best == nullptr) break;
-            if (from == heads.size()) {
-                const auto [first, count] = itemOps[next++];
-                for (std::uint32_t k = 0; k < count; ++k) mergedOps.push_back(std::move(ops[base + first + k]));
+            if (merge) MergeKept(world, base);
+            world.valid = keep;
+            if (!keep) {
+                world.objects.clear();
+                world.index.clear();
+                world.entries.clear();
+                world.art.clear();
                 continue;
             }
-            auto& [segment, at] = heads[from];
-            const KeptItem& kept = segment->items[at];
-            mergedOps.insert(mergedOps.end(), segment->ops.begin() + kept.first,
-                             segment->ops.begin() + kept.first + kept.count);
-            if (++at == segment->items.size()) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(from));
+            if (!merge) {
+                mergedEntries.swap(walkedEntries);
+                mergedArt.swap(walkedArt);
+            }
+            world.view = key;
+            world.base = base;
+            world.count = ops.size() - base;
+            world.objects.swap(walkObjects);
+            world.index.swap(walkIndex);
+            world.entries.swap(mergedEntries);
+            world.art.swap(mergedArt);
         }
+        std::erase_if(cameraWorlds, [this](const auto& entry) { return entry.second.frame != frame; });
+    }
+
+    // Puts the kept objects' copies (the last frame's) among those just drawn (from `base` on),
+    // item by item in key order: the order one sort of every item gives. The last walk's kept
+    // entries are in that order among themselves already.
+    void MergeKept(CameraWorld& last, size_t base) {
+        mergedOps.clear();
+        mergedEntries.clear();
+        mergedArt.clear();
+        const auto entry = [&](const WorldEntry& e, std::uint32_t object, Cached* const* art) {
+            mergedEntries.push_back({e.key, object, static_cast<std::uint32_t>(mergedOps.size()), e.count,
+                                     static_cast<std::uint32_t>(mergedArt.size()), e.artCount});
+            mergedArt.insert(mergedArt.end(), art + e.artFirst, art + e.artFirst + e.artCount);
+        };
+        const auto walked = [&](const WorldEntry& e) {
+            entry(e, e.object, walkedArt.data());
+            const auto from = ops.begin() + static_cast<std::ptrdiff_t>(base + e.first);
+            mergedOps.insert(mergedOps.end(), std::make_move_iterator(from), std::make_move_iterator(from + e.count));
+        };
+        const Op* lastWorld = lastOps.data() + last.base;
+        size_t next = 0;
+        for (const WorldEntry& e : last.entries) {
+            const std::uint32_t object = keptAs[e.object];
+            if (object == NoObject) continue;
+            for (; next < walkedEntries.size() && WorldKey::Before(walkedEntries[next].key, e.key); ++next)
+                walked(walkedEntries[next]);
+            entry(e, object, last.art.data());
+            mergedOps.insert(mergedOps.end(), lastWorld + e.first, lastWorld + e.first + e.count);
+        }
+        for (; next < walkedEntries.size(); ++next) walked(walkedEntries[next]);
+        for (Cached* art : mergedArt) art->used = frame;
         ops.resize(base);
         ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
         mergedOps.clear();
     }
-    std::vector<std::pair<const Segment*, size_t>> mergeHeads;
 
     // ---- canvases ----
 
@@ -2158,7 +2217,7 @@ bool FrameDrawer::HasFont() const { return impl_->Font(20, false) != nullptr; }
 void FrameDrawer::SetKeepsList(bool keeps) { impl_->keepsList = keeps; }
 bool FrameDrawer::KeptList() const { return impl_->keptList; }
 int FrameDrawer::KeptCanvases() const { return impl_->keptCanvases; }
-int FrameDrawer::KeptTrees() const { return impl_->keptTrees; }
+int FrameDrawer::KeptObjects() const { return impl_->keptObjects; }
 
 void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
@@ -2168,7 +2227,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
         d.keptList = true;
         d.keptCanvases = 0;
-        d.keptTrees = 0;
+        d.keptObjects = 0;
         const raster::Target& last = d.lastTarget;
         if (last.pixels == target.pixels && last.pitch == target.pitch) return;
         d.target = target;
@@ -2181,7 +2240,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     // Copies made at another size are of no use.
     if (target.width != d.width || target.height != d.height) {
         d.segments.clear();
-        d.worldSegments.clear();
+        d.cameraWorlds.clear();
     }
     d.keepCanvases = d.keepsList && !fromScratch;
     d.listMade = true;
@@ -2211,7 +2270,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.spriteArt.clear();
         d.meshArt.clear();
         d.segments.clear();
-        d.worldSegments.clear();
+        d.cameraWorlds.clear();
     }
     // Storage no large copy asked for in a while goes back.
     if (d.frame - d.spares->taken > KeepFrames) {

@@ -39,8 +39,8 @@ public:
     // their copies (nothing in their trees changed).
     bool KeptList() const;
     int KeptCanvases() const;
-    // How many trees of the world the last frame took as they were, through all cameras.
-    int KeptTrees() const;
+    // How many objects of the world the last frame drew as they were, through all cameras.
+    int KeptObjects() const;
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
     static unsigned DefaultWorkers();

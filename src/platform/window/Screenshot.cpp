@@ -33,7 +33,7 @@ Offscreen::~Offscreen() = default;
 void Offscreen::SetKeepsList(bool keeps) { impl_->drawer.SetKeepsList(keeps); }
 bool Offscreen::KeptList() const { return impl_->drawer.KeptList(); }
 int Offscreen::KeptCanvases() const { return impl_->drawer.KeptCanvases(); }
-int Offscreen::KeptTrees() const { return impl_->drawer.KeptTrees(); }
+int Offscreen::KeptObjects() const { return impl_->drawer.KeptObjects(); }
 
 void Offscreen::Draw(bool fromScratch) {
     // The stage is drawn whole inside the frame; the bars around it stay black.

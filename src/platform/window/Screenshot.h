@@ -46,7 +46,7 @@ public:
     void SetKeepsList(bool keeps);
     bool KeptList() const;
     int KeptCanvases() const;
-    int KeptTrees() const;
+    int KeptObjects() const;
     bool IsLetterboxed() const { return letterbox_; }
 
 private:
