@@ -482,6 +482,42 @@ struct FrameDrawer::Impl {
         const Tile* tile;
         std::uint32_t object;  // in walkObjects
     };
+    // Objects by address to their places in a walk: open addressed and kept between walks, so a
+    // walk allocates nothing to find them.
+    struct ObjectTable {
+        std::vector<std::pair<const GameObject*, std::uint32_t>> slots;  // a power of two long, at most half full
+        size_t used = 0;
+        void Clear() {
+            std::fill(slots.begin(), slots.end(), std::pair<const GameObject*, std::uint32_t>{nullptr, 0});
+            used = 0;
+        }
+        // The object's slot, or the empty one where it goes.
+        std::pair<const GameObject*, std::uint32_t>& Slot(const GameObject* object) {
+            const std::uint64_t h =
+                static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) * 0x9e3779b97f4a7c15ull;
+            for (size_t i = static_cast<size_t>(h >> 32) & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1))
+                if (slots[i].first == nullptr || slots[i].first == object) return slots[i];
+        }
+        const std::uint32_t* Find(const GameObject* object) {
+            if (slots.empty()) return nullptr;
+            const auto& slot = Slot(object);
+            return slot.first == object ? &slot.second : nullptr;
+        }
+        // The object's place, or `place` given it: whether it was added.
+        std::pair<std::uint32_t, bool> Add(const GameObject* object, std::uint32_t place) {
+            if (2 * (used + 1) > slots.size()) {
+                std::vector<std::pair<const GameObject*, std::uint32_t>> old(std::max<size_t>(256, 2 * slots.size()));
+                old.swap(slots);
+                for (const auto& kept : old)
+                    if (kept.first != nullptr) Slot(kept.first) = kept;
+            }
+            auto& slot = Slot(object);
+            if (slot.first == object) return {slot.second, false};
+            slot = {object, place};
+            ++used;
+            return {place, true};
+        }
+    };
     // A world item as the last walk through a camera drew it: its key, its object (in the walk's
     // objects) and where its copies and the art they came from lie.
     struct WorldEntry {
@@ -505,8 +541,8 @@ struct FrameDrawer::Impl {
         std::array<float, 14> view{};
         size_t base = 0, count = 0;
         std::vector<WorldObject> objects;
-        std::unordered_map<const GameObject*, std::uint32_t> index;  // objects by address
-        std::vector<WorldEntry> entries;                             // in the order drawn
+        ObjectTable index;
+        std::vector<WorldEntry> entries;  // in the order drawn
         std::vector<Cached*> art;
         std::uint64_t frame = 0;
     };
@@ -1391,7 +1427,7 @@ struct FrameDrawer::Impl {
 
     // This walk's objects through the camera being drawn, and the last walk's kept ones by index.
     std::vector<WorldObject> walkObjects;
-    std::unordered_map<const GameObject*, std::uint32_t> walkIndex;
+    ObjectTable walkIndex;
     std::vector<std::uint32_t> keptAs;  // per last object: its index in this walk, or none
     // Scratch of the walk: each walked item's entry, and the merged ones with their art.
     std::vector<WorldEntry> walkedEntries, mergedEntries;
@@ -1406,9 +1442,9 @@ struct FrameDrawer::Impl {
     // The object's place in this walk: found the first time, and kept when neither it nor a parent
     // changed.
     std::uint32_t ObjectOf(const GameObject* object, CameraWorld& last, bool reuse) {
-        const auto [it, added] = walkIndex.try_emplace(object, static_cast<std::uint32_t>(walkObjects.size()));
-        if (!added) return it->second;
-        if (const auto was = reuse ? last.index.find(object) : last.index.end(); was != last.index.end()) {
+        const auto [place, added] = walkIndex.Add(object, static_cast<std::uint32_t>(walkObjects.size()));
+        if (!added) return place;
+        if (const std::uint32_t* was = reuse ? last.index.Find(object) : nullptr; was != nullptr) {
             const GameObject* parent = object->Parent();
             if (parent != newestParent) {
                 newestParent = parent;
@@ -1416,16 +1452,16 @@ struct FrameDrawer::Impl {
                 for (const GameObject* g = parent; g != nullptr; g = g->Parent())
                     newestAbove = std::max(newestAbove, g->OwnDrawStamp());
             }
-            WorldObject& old = last.objects[was->second];
+            WorldObject& old = last.objects[*was];
             if (ObjectFresh(old, object, std::max(newestAbove, object->OwnDrawStamp()))) {
-                keptAs[was->second] = it->second;
+                keptAs[*was] = place;
                 walkObjects.push_back(std::move(old));
                 walkObjects.back().kept = true;
-                return it->second;
+                return place;
             }
         }
         walkObjects.push_back({Ref<GameObject>(const_cast<GameObject*>(object)), DrawChanges::Count(), {}, false});
-        return it->second;
+        return place;
     }
 
     // The items of the world through the camera, each with its object when `last` is kept, but
@@ -1435,7 +1471,7 @@ struct FrameDrawer::Impl {
         std::vector<WorldItem>& items = worldItems;
         items.clear();
         walkObjects.clear();
-        walkIndex.clear();
+        walkIndex.Clear();
         keptAs.assign(last != nullptr && reuse ? last->objects.size() : 0, NoObject);
         newestParent = nullptr;
         newestAbove = 0;
@@ -1534,7 +1570,7 @@ struct FrameDrawer::Impl {
             world.valid = keep;
             if (!keep) {
                 world.objects.clear();
-                world.index.clear();
+                world.index.Clear();
                 world.entries.clear();
                 world.art.clear();
                 continue;
@@ -1547,7 +1583,7 @@ struct FrameDrawer::Impl {
             world.base = base;
             world.count = ops.size() - base;
             world.objects.swap(walkObjects);
-            world.index.swap(walkIndex);
+            std::swap(world.index, walkIndex);
             world.entries.swap(mergedEntries);
             world.art.swap(mergedArt);
         }
