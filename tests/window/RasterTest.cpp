@@ -98,4 +98,57 @@ TEST(RasterTest, EveryPixelOfARowBlendsTheSameAndCloseToTheExactMix) {
     }
 }
 
+// A mapped quad is blended a run of pixels in one texel at a time: every pixel as working each
+// one out alone gives it, for art enlarged and shrunk, turned every way, mirrored, tinted, over
+// whole frames and clipped to tiles, and along rows that barely slope.
+TEST(RasterTest, MappedArtShowsThePixelsEachPixelWorkedOutAloneShows) {
+    std::vector<std::uint8_t> rgba;
+    constexpr int side = 13;
+    for (int i = 0; i < side * side; ++i)
+        for (int v : {i * 37, i * 11 + 5, 255 - i, i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : 40 + i})
+            rgba.push_back(static_cast<std::uint8_t>(v & 0xff));
+    const Bitmap art = Bitmap::FromRgba(rgba.data(), side, side);
+    struct Case {
+        float size, turn, stretch;  // pixels a side, degrees, the left edge's length over the top's
+        float cx, cy;
+        Tint tint;
+    };
+    const Case cases[] = {
+        {300, 20, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},          // enlarged, larger than the frame
+        {90, -33, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},          // enlarged, all of it shown
+        {8, 71, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},            // shrunk
+        {150, 0.01f, 1, 97.3f, 88.6f, {0xe6, 0x26, 0x80, 0x99}},  // nearly upright, tinted
+        {150, 89.99f, 1, 100, 90, {0xff, 0xff, 0xff, 0x80}},
+        {120, 180, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},      // upside down
+        {140, 135, -0.6f, 110, 80, {0x20, 0xff, 0x40, 0xfe}},  // mirrored and squashed
+        {2600, 200.5f, 1, 100, 90, {0xff, 0xff, 0xff, 0x30}},  // a shine far larger than the frame
+        {60, 45, 1, -20, 170, {0xff, 0xff, 0xff, 0xff}},       // hanging off the frame's corner
+    };
+    constexpr int width = 200, height = 180;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + " turn " + std::to_string(c.turn));
+        const float a = c.turn * 3.14159265f / 180.0f;
+        const float ax = c.size * std::cos(a), ay = c.size * std::sin(a);
+        const float bx = -c.size * c.stretch * std::sin(a), by = c.size * c.stretch * std::cos(a);
+        const float ox = c.cx - (ax + bx) / 2.0f, oy = c.cy - (ay + by) / 2.0f;
+        for (const int tile : {0, 64, 7}) {
+            std::vector<std::uint32_t> alone(width * height), runs;
+            for (size_t i = 0; i < alone.size(); ++i)
+                alone[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u);
+            runs = alone;
+            const Target a1{alone.data(), width, height, width}, a2{runs.data(), width, height, width};
+            const int step = tile == 0 ? std::max(width, height) : tile;
+            for (int y = 0; y < height; y += step)
+                for (int x = 0; x < width; x += step) {
+                    const IRect clip{x, y, step, step};
+                    engine::raster::BlitMappedPixelByPixel(a1, clip, art, ox, oy, ax, ay, bx, by, c.tint);
+                    engine::raster::BlitMapped(a2, clip, art, ox, oy, ax, ay, bx, by, c.tint);
+                }
+            size_t differing = 0;
+            for (size_t i = 0; i < alone.size(); ++i) differing += alone[i] != runs[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u) << "tiles of " << tile;
+        }
+    }
+}
+
 }  // namespace

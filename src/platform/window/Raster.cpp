@@ -1,6 +1,7 @@
 #include "platform/window/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,32 @@ inline __m128i Over4(__m128i slo, __m128i shi, __m128i d) {
     const __m128i dhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia(shi)), 8);
     const __m128i out = _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi));
     return _mm_or_si128(out, _mm_set1_epi32(static_cast<int>(Opaque)));
+}
+#endif
+
+#if defined(__SSE2__)
+// One colour to lay over pixels held as 16-bit lanes: its bytes, and what its alpha leaves of
+// the pixel below. Each lane comes out as Over's channel, at most 255.
+struct Layer {
+    __m128i s, ia;
+    explicit Layer(std::uint32_t colour)
+        : s(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128())),
+          ia(_mm_set1_epi16(static_cast<short>(Weight(255 - (colour >> 24))))) {}
+    __m128i Over(__m128i d) const {
+        return _mm_min_epi16(_mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(d, ia), 8)), _mm_set1_epi16(255));
+    }
+};
+
+// Up to four pixels through a four-pixel step, by way of a scratch of four for the last few of
+// a row: the same arithmetic as the whole fours.
+template <class Step>
+inline void Tail(std::uint32_t* dst, const std::uint32_t* src, int n, const Step& step) {
+    alignas(16) std::uint32_t d[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) d[i] = dst[i];
+    if (src != nullptr)
+        for (int i = 0; i < n; ++i) s[i] = src[i];
+    step(reinterpret_cast<__m128i*>(d), reinterpret_cast<const __m128i*>(s));
+    for (int i = 0; i < n; ++i) dst[i] = d[i];
 }
 #endif
 
@@ -293,19 +320,26 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
     if (r.Empty() || count == 0) return;
 #if defined(__SSE2__)
     constexpr size_t kMost = 8;
-    __m128i wide[kMost];
-    const size_t vectored = std::min(count, kMost);
-    for (size_t k = 0; k < vectored; ++k)
-        wide[k] = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colours[k])), _mm_setzero_si128());
-#endif
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
-        int i = 0;
-#if defined(__SSE2__)
-        if (count <= kMost) {
+    if (count <= kMost) {
+        std::array<Layer, kMost> layers{Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0)};
+        for (size_t k = 0; k < count; ++k) layers[k] = Layer(colours[k]);
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(Opaque));
+        // The layers one after another with the pixels kept as 16-bit lanes between them: each
+        // lane as Over gives it (only the alpha lanes differ, and they come out opaque).
+        const auto blend = [&](__m128i v) {
+            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            for (size_t k = 0; k < count; ++k) {
+                lo = layers[k].Over(lo);
+                hi = layers[k].Over(hi);
+            }
+            return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+        };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
             // Four pixels of one colour under the layers come out as the last such four did.
             __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
             bool known = false;
+            int i = 0;
             for (; i + 4 <= r.w; i += 4) {
                 __m128i* at = reinterpret_cast<__m128i*>(d + i);
                 const __m128i v = _mm_loadu_si128(at);
@@ -313,8 +347,7 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
                     _mm_storeu_si128(at, lastOut);
                     continue;
                 }
-                __m128i out = v;
-                for (size_t k = 0; k < count; ++k) out = Over4(wide[k], wide[k], out);
+                const __m128i out = blend(v);
                 _mm_storeu_si128(at, out);
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_shuffle_epi32(v, 0))) == 0xffff) {
                     lastIn = v;
@@ -322,15 +355,17 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
                     known = true;
                 }
             }
+            if (i < r.w)
+                Tail(d + i, nullptr, r.w - i,
+                     [&](__m128i* at, const __m128i*) { _mm_storeu_si128(at, blend(_mm_loadu_si128(at))); });
         }
+        return;
+    }
 #endif
-        if (i == 0) {
-            // As many passes as colours, each as one Fill would make it.
-            for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
-            continue;
-        }
-        for (; i < r.w; ++i)
-            for (size_t k = 0; k < count; ++k) d[i] = Over(colours[k], d[i]);
+    // As many passes as colours, each as one Fill would make it.
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+        for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
     }
 }
 
@@ -424,17 +459,147 @@ void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, 
     x1 = static_cast<int>(std::clamp(last, static_cast<double>(x0), static_cast<double>(right)));
 }
 
-void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
-                float bx, float by, Tint tint) {
-    if (!art.Valid() || tint.a == 0) return;
-    const float det = ax * by - ay * bx;
-    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+namespace {
+
+// Where a pixel centre of one row falls in a mapped quad's art, worked out as MapRow works it
+// out: the texel's column and row, -1 before the art's first and its size past its last.
+struct RowMap {
+    float ox, ax, ay, bx, by, det, w, h;
+    int width, height;
+    float py = 0.0f, pybx = 0.0f, axpy = 0.0f;
+    // Along the row each fraction is a line in x: the pixel where it would reach a texel's edge
+    // is edge * perTexel + at0 (a guess, for each texel column and row).
+    double uPerTexel = 0.0, uAt0 = 0.0, vPerTexel = 0.0, vAt0 = 0.0;
+    bool uMoves = false, vMoves = false, uRises = false, vRises = false;
+    double overBy = 0.0, overAy = 0.0, half = 0.0;
+
+    RowMap(float ox_, float ax_, float ay_, float bx_, float by_, float det_, int width_, int height_)
+        : ox(ox_),
+          ax(ax_),
+          ay(ay_),
+          bx(bx_),
+          by(by_),
+          det(det_),
+          w(static_cast<float>(width_)),
+          h(static_cast<float>(height_)),
+          width(width_),
+          height(height_) {
+        // u = (px * by - pybx) / det and v = (axpy - ay * px) / det, with px = x + 0.5 - ox.
+        uMoves = by != 0.0f;
+        vMoves = ay != 0.0f;
+        uRises = (by > 0.0f) == (det > 0.0f);
+        vRises = (ay < 0.0f) == (det > 0.0f);
+        half = 0.5 - static_cast<double>(ox);
+        if (uMoves) {
+            overBy = 1.0 / by;
+            uPerTexel = static_cast<double>(det) * overBy / width;
+        }
+        if (vMoves) {
+            overAy = 1.0 / ay;
+            vPerTexel = -static_cast<double>(det) * overAy / height;
+        }
+    }
+
+    struct Cell {
+        int tx, ty;
+        bool operator==(const Cell&) const = default;
+    };
+    void Row(int y, float oy) {
+        py = static_cast<float>(y) + 0.5f - oy;
+        pybx = py * bx;
+        axpy = ax * py;
+        uAt0 = static_cast<double>(pybx) * overBy - half;
+        vAt0 = static_cast<double>(axpy) * overAy - half;
+    }
+    Cell At(int x) const {
+        const float px = static_cast<float>(x) + 0.5f - ox;
+        const float u = (px * by - pybx) / det, v = (axpy - ay * px) / det;
+        const auto cell = [](float f, float size, int count) {
+            if (f < 0.0f) return -1;
+            if (!(f < 1.0f)) return count;
+            return std::min(count - 1, static_cast<int>(f * size));
+        };
+        return {cell(u, w, width), cell(v, h, height)};
+    }
+    // The last pixel of the run of x, guessed from the lines: before the first texel edge either
+    // fraction reaches next.
+    int GuessEnd(int x, const Cell& c, int last) const {
+        double end = static_cast<double>(last) + 1.0;
+        const auto limit = [&](bool moves, bool rises, double perTexel, double at0, int cell, int count) {
+            if (!moves) return;
+            if (rises ? cell >= count : cell < 0) return;
+            const int edge = rises ? cell + 1 : cell;
+            end = std::min(end, static_cast<double>(edge) * perTexel + at0);
+        };
+        limit(uMoves, uRises, uPerTexel, uAt0, c.tx, width);
+        limit(vMoves, vRises, vPerTexel, vAt0, c.ty, height);
+        // The first pixel centre at or past the edge begins the next run.
+        if (!(end > static_cast<double>(x))) return x;
+        const int whole = static_cast<int>(end);
+        return (static_cast<double>(whole) < end ? whole + 1 : whole) - 1;
+    }
+    // The last pixel in [x, last] whose cell is c, the cell of x, and the cell after it. The
+    // cells along a row only ever step one way (each rounding keeps the order), so those of c
+    // are one run.
+    int RunEnd(int x, const Cell& c, int last, Cell& next) const {
+        int lo = x, hi = last + 1;  // lo is in the run, hi past it (or past the row)
+        bool nextKnown = false;
+        const auto past = [&](int at) {
+            const Cell found = At(at);
+            if (found == c) return false;
+            if (at == lo + 1) {
+                next = found;
+                nextKnown = true;
+            }
+            return true;
+        };
+        if (const int guess = std::min(GuessEnd(x, c, last), last); guess > lo) {
+            if (!past(guess))
+                lo = guess;
+            else
+                hi = guess;
+        }
+        if (lo + 1 < hi && past(lo + 1)) return lo;
+        // Gallop out from lo, then halve.
+        if (lo + 1 < hi) ++lo;
+        for (int step = 1; lo + step < hi; step *= 2) {
+            if (past(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+        while (lo + 1 < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (past(mid))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        if (!nextKnown && lo < last) next = At(lo + 1);
+        return lo;
+    }
+};
+
+// The pixels a parallelogram may touch, within clip.
+IRect MappedArea(const Target& target, const IRect& clip, float ox, float oy, float ax, float ay, float bx, float by) {
     const float xs[4] = {ox, ox + ax, ox + ax + bx, ox + bx}, ys[4] = {oy, oy + ay, oy + ay + by, oy + by};
     const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
     const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
     const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
     const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
     const IRect area = IRect{x0, y0, x1 - x0, y1 - y0}.Intersect(clip).Intersect(target.Bounds());
+    return area;
+}
+
+}  // namespace
+
+void BlitMappedPixelByPixel(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax,
+                            float ay, float bx, float by, Tint tint) {
+    if (!art.Valid() || tint.a == 0) return;
+    const float det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+    const IRect area = MappedArea(target, clip, ox, oy, ax, ay, bx, by);
     if (area.Empty()) return;
     const Mul mul(tint);
     const bool white = tint.IsWhite();
@@ -508,6 +673,46 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
             const std::uint32_t s = art.At(tx, ty);
             if ((s >> 24) == 0) continue;
             dst[x] = Over(white ? s : mul.Apply(s), dst[x]);
+        }
+    }
+}
+
+void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
+                float bx, float by, Tint tint) {
+    if (!art.Valid() || tint.a == 0) return;
+    const float det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+    for (float f : {ox, oy, ax, ay, bx, by, det})
+        if (!std::isfinite(f)) {
+            BlitMappedPixelByPixel(target, clip, art, ox, oy, ax, ay, bx, by, tint);
+            return;
+        }
+    const IRect area = MappedArea(target, clip, ox, oy, ax, ay, bx, by);
+    if (area.Empty()) return;
+    const Mul mul(tint);
+    const bool white = tint.IsWhite();
+    // Each row is cut into runs of pixels that fall in one texel, found by their ends; a run is
+    // blended as one colour, the same bytes as texel by texel.
+    RowMap map(ox, ax, ay, bx, by, det, art.Width(), art.Height());
+    const int last = area.x + area.w - 1;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        map.Row(y, oy);
+        RowMap::Cell next = map.At(area.x);
+        for (int x = area.x; x <= last;) {
+            const RowMap::Cell c = next;
+            const int end = map.RunEnd(x, c, last, next);
+            if (c.tx >= 0 && c.tx < art.Width() && c.ty >= 0 && c.ty < art.Height()) {
+                const std::uint32_t s = art.At(c.tx, c.ty);
+                if ((s >> 24) != 0) {
+                    const std::uint32_t colour = white ? s : mul.Apply(s);
+                    if ((colour >> 24) == 0xff)
+                        FillRow(dst + x, colour, end + 1 - x);
+                    else
+                        BlendRow(dst + x, colour, end + 1 - x);
+                }
+            }
+            x = end + 1;
         }
     }
 }

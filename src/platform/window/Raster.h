@@ -105,5 +105,8 @@ void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, 
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
                 float bx, float by, Tint tint);
+// The same, each pixel worked out alone (BlitMapped's way for maps that are not numbers).
+void BlitMappedPixelByPixel(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax,
+                            float ay, float bx, float by, Tint tint);
 
 }  // namespace engine::raster
