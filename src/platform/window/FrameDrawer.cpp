@@ -983,16 +983,15 @@ struct FrameDrawer::Impl {
         const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
         const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
         const float det = ax * by - ay * bx;
-        const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+        // Only the pixels the quad may hold are worked out: the rest of the row stays clear.
+        int from = 0, to = w;
+        raster::MapSpan(ox, oy, ax, ay, bx, by, y, 0, w, from, to);
+        if (from >= to) return;
         thread_local std::vector<float> us, vs;
-        us.resize(static_cast<size_t>(w));
-        vs.resize(static_cast<size_t>(w));
-        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, w, us.data(), vs.data());
-        for (int x = 0; x < w; ++x) {
-            const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
-            if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f)) continue;  // outside, or not a number
-            row[x] = Sample(art, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
-        }
+        us.resize(static_cast<size_t>(to - from));
+        vs.resize(static_cast<size_t>(to - from));
+        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, from, to - from, us.data(), vs.data());
+        raster::SampleAt(art, us.data(), vs.data(), to - from, row + from);
     }
 
     // Makes the small turned copies this frame's walk asked for, each on one thread.

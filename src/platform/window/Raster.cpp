@@ -399,6 +399,90 @@ void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* 
     }
 }
 
+namespace {
+
+// A position in 1/256 texels, rounded down.
+int Fixed(float v) {
+    const float f = v * 256.0f;
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) > f ? i - 1 : i;
+}
+
+// Each byte t / 256 of the way from p to q, rounded.
+std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+    const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
+    const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
+    return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
+}
+
+}  // namespace
+
+void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out) {
+    const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+    const int lastX = art.Width() - 1, lastY = art.Height() - 1;
+    // The four texels and two weights of sample i.
+    struct Texels {
+        std::uint32_t a, b, c, d, tx, ty;
+    };
+    const auto texels = [&](int fx, int fy) {
+        const int x0 = fx >> 8, y0 = fy >> 8;
+        const int xa = std::clamp(x0, 0, lastX), xb = std::clamp(x0 + 1, 0, lastX);
+        const std::uint32_t* top = art.Row(std::clamp(y0, 0, lastY));
+        const std::uint32_t* bottom = art.Row(std::clamp(y0 + 1, 0, lastY));
+        return Texels{top[xa],
+                      top[xb],
+                      bottom[xa],
+                      bottom[xb],
+                      static_cast<std::uint32_t>(fx & 0xff),
+                      static_cast<std::uint32_t>(fy & 0xff)};
+    };
+    const auto inside = [](float f) { return f >= 0.0f && f <= 1.0f; };  // not a number: outside
+    int i = 0;
+#if defined(__SSE2__)
+    // Four samples' mixes at once, in 16-bit lanes: every sum fits (at most 255 * 256 + 128).
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+    const auto mix = [&](__m128i p, __m128i q, __m128i tlo, __m128i thi) {
+        const auto lanes = [&](__m128i a, __m128i b, __m128i t) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, t)), _mm_mullo_epi16(b, t)), half),
+                8);
+        };
+        return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero), tlo),
+                                lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero), thi));
+    };
+    const auto weights = [](const std::uint32_t* t, int first) {
+        const auto w0 = static_cast<short>(t[first]), w1 = static_cast<short>(t[first + 1]);
+        return _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+    };
+    for (; i + 4 <= n; i += 4) {
+        alignas(16) std::uint32_t a[4], b[4], c[4], d[4], tx[4], ty[4];
+        int shown = 0;
+        for (int j = 0; j < 4; ++j) {
+            const float fu = u[i + j], fv = v[i + j];
+            Texels t{0, 0, 0, 0, 0, 0};
+            if (inside(fu) && inside(fv)) {
+                t = texels(Fixed(fu * sw - 0.5f), Fixed(fv * sh - 0.5f));
+                shown |= 1 << j;
+            }
+            a[j] = t.a, b[j] = t.b, c[j] = t.c, d[j] = t.d, tx[j] = t.tx, ty[j] = t.ty;
+        }
+        if (shown == 0) continue;
+        const auto load = [](const std::uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i txlo = weights(tx, 0), txhi = weights(tx, 2);
+        const __m128i top = mix(load(a), load(b), txlo, txhi), bottom = mix(load(c), load(d), txlo, txhi);
+        alignas(16) std::uint32_t result[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(result), mix(top, bottom, weights(ty, 0), weights(ty, 2)));
+        for (int j = 0; j < 4; ++j)
+            if ((shown >> j & 1) != 0) out[i + j] = result[j];
+    }
+#endif
+    for (; i < n; ++i) {
+        if (!inside(u[i]) || !inside(v[i])) continue;
+        const Texels t = texels(Fixed(u[i] * sw - 0.5f), Fixed(v[i] * sh - 0.5f));
+        out[i] = Mix(Mix(t.a, t.b, t.tx), Mix(t.c, t.d, t.tx), t.ty);
+    }
+}
+
 void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float det, int y, int x, int n, float* u,
             float* v) {
     const float py = static_cast<float>(y) + 0.5f - oy;

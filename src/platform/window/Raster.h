@@ -101,6 +101,10 @@ void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float de
 // The columns [x0, x1) of row y, within [left, right), outside which the parallelogram has no
 // pixel centre for certain (a pixel or two to spare either way).
 void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, int left, int right, int& x0, int& x1);
+// Bilinear samples of the art at the fractions (u[i], v[i]) of its sides, for each i in [0, n) that
+// lies in [0, 1] both ways (the others are left as they are): positions in 1/256 texels rounded
+// down, clamped to the edges, whole-number weights, each byte rounded to nearest.
+void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out);
 // Maps the art onto the parallelogram with corner o and sides a (its top edge) and b (its left
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
