@@ -450,30 +450,39 @@ void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uin
         return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero), tlo),
                                 lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero), thi));
     };
-    const auto weights = [](const std::uint32_t* t, int first) {
-        const auto w0 = static_cast<short>(t[first]), w1 = static_cast<short>(t[first + 1]);
-        return _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
-    };
     for (; i + 4 <= n; i += 4) {
-        alignas(16) std::uint32_t a[4], b[4], c[4], d[4], tx[4], ty[4];
+        Texels t[4];
         int shown = 0;
         for (int j = 0; j < 4; ++j) {
             const float fu = u[i + j], fv = v[i + j];
-            Texels t{0, 0, 0, 0, 0, 0};
+            t[j] = Texels{0, 0, 0, 0, 0, 0};
             if (inside(fu) && inside(fv)) {
-                t = texels(Fixed(fu * sw - 0.5f), Fixed(fv * sh - 0.5f));
+                t[j] = texels(Fixed(fu * sw - 0.5f), Fixed(fv * sh - 0.5f));
                 shown |= 1 << j;
             }
-            a[j] = t.a, b[j] = t.b, c[j] = t.c, d[j] = t.d, tx[j] = t.tx, ty[j] = t.ty;
         }
         if (shown == 0) continue;
-        const auto load = [](const std::uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
-        const __m128i txlo = weights(tx, 0), txhi = weights(tx, 2);
-        const __m128i top = mix(load(a), load(b), txlo, txhi), bottom = mix(load(c), load(d), txlo, txhi);
-        alignas(16) std::uint32_t result[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(result), mix(top, bottom, weights(ty, 0), weights(ty, 2)));
+        // Built from registers: a vector read back from four separate stores stalls.
+        const auto four = [&t](std::uint32_t Texels::*member) {
+            return _mm_set_epi32(static_cast<int>(t[3].*member), static_cast<int>(t[2].*member),
+                                 static_cast<int>(t[1].*member), static_cast<int>(t[0].*member));
+        };
+        const auto weights = [&t](std::uint32_t Texels::*member, int first) {
+            const auto w0 = static_cast<short>(t[first].*member), w1 = static_cast<short>(t[first + 1].*member);
+            return _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+        };
+        const __m128i txlo = weights(&Texels::tx, 0), txhi = weights(&Texels::tx, 2);
+        const __m128i top = mix(four(&Texels::a), four(&Texels::b), txlo, txhi);
+        const __m128i bottom = mix(four(&Texels::c), four(&Texels::d), txlo, txhi);
+        const __m128i result = mix(top, bottom, weights(&Texels::ty, 0), weights(&Texels::ty, 2));
+        if (shown == 0xf) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+            continue;
+        }
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), result);
         for (int j = 0; j < 4; ++j)
-            if ((shown >> j & 1) != 0) out[i + j] = result[j];
+            if ((shown >> j & 1) != 0) out[i + j] = lanes[j];
     }
 #endif
     for (; i < n; ++i) {
