@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +149,44 @@ TEST(RasterTest, MappedArtShowsThePixelsEachPixelWorkedOutAloneShows) {
             size_t differing = 0;
             for (size_t i = 0; i < alone.size(); ++i) differing += alone[i] != runs[i] ? 1 : 0;
             EXPECT_EQ(differing, 0u) << "tiles of " << tile;
+        }
+    }
+}
+
+// Art made on the workers finds its runs in bands of rows: the same runs as one pass finds, for
+// any number of bands, more bands than rows included.
+TEST(RasterTest, ArtIndexedInBandsOfRowsHasTheRunsOfArtIndexedWhole) {
+    struct Case {
+        int width, height, bands;
+    };
+    for (const Case& c : {Case{37, 53, 4}, Case{64, 64, 16}, Case{5, 3, 8}, Case{200, 1, 3}, Case{9, 40, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.bands));
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t alpha = (i / 3) % 4 == 0 ? 0 : (i / 5) % 3 == 0 ? 0xff : 0x80;
+            const std::uint32_t grey = (i / 7) % 2 == 0 ? alpha / 2 : alpha / 4;  // runs of one colour too
+            pixels[i] = alpha << 24 | grey << 16 | grey << 8 | grey;
+        }
+        const Bitmap whole = Bitmap::FromPremultiplied(pixels, c.width, c.height);
+        std::vector<int> called;
+        const Bitmap::Parts parts = [&called](int n, const std::function<void(int)>& part) {
+            for (int k = n; k-- > 0;) {  // out of order, as the workers may take them
+                called.push_back(k);
+                part(k);
+            }
+        };
+        const Bitmap banded = Bitmap::FromPremultiplied(pixels, c.width, c.height, parts, c.bands);
+        const int shared = std::min(c.bands, c.height);  // one band is found on the calling thread
+        EXPECT_EQ(called.size(), shared > 1 ? static_cast<size_t>(shared) : 0u);
+        for (int y = 0; y < c.height; ++y) {
+            ASSERT_EQ(banded.RowEnd(y) - banded.RowBegin(y), whole.RowEnd(y) - whole.RowBegin(y)) << "row " << y;
+            for (const Bitmap::Run *a = whole.RowBegin(y), *b = banded.RowBegin(y); a != whole.RowEnd(y); ++a, ++b) {
+                EXPECT_EQ(a->x0, b->x0);
+                EXPECT_EQ(a->x1, b->x1);
+                EXPECT_EQ(a->solid, b->solid);
+                EXPECT_EQ(a->uniform, b->uniform);
+                EXPECT_EQ(a->colour, b->colour);
+            }
         }
     }
 }

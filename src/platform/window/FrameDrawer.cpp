@@ -531,7 +531,13 @@ struct FrameDrawer::Impl {
     SharedBitmap Made(std::vector<std::uint32_t> pixels, int w, int h) {
         if (pixels.size() < LargeCopy)
             return std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(pixels), w, h));
-        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h)),
+        // Large copies find their runs in bands of rows on the workers too.
+        const int bands = static_cast<int>(std::min<size_t>(Bands(w, h), 4 * (workers.Count() + 1)));
+        const Bitmap::Parts parts = [this](int n, const std::function<void(int)>& part) {
+            workers.Run(
+                static_cast<size_t>(n), [&part](size_t k) { part(static_cast<int>(k)); }, 2);
+        };
+        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h, parts, bands)),
                             [keep = spares](const Bitmap* b) {
                                 auto* own = const_cast<Bitmap*>(b);  // made non-const just above
                                 keep->Give(own->TakePixels());
@@ -793,17 +799,11 @@ struct FrameDrawer::Impl {
     // Sample at every (fxs[x], fys[y]) in two passes: each source row the copy reads is mixed
     // across once to its width, then each output row mixes its two such rows. Sample's own
     // roundings in its own order, so the same bytes, with far less work when art is enlarged.
+    // A large copy is made in bands of rows on the workers, each band mixing across the source
+    // rows it reads (a row at a band's edge is mixed by both bands, alike).
     void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
         const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
         const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
-        // The slot of each source row read, in the order first read.
-        std::vector<int> slot(static_cast<size_t>(b.Height()), -1), rows;
-        for (int fy : fys)
-            for (int r : {row(fy >> 8), row((fy >> 8) + 1)})
-                if (slot[static_cast<size_t>(r)] < 0) {
-                    slot[static_cast<size_t>(r)] = static_cast<int>(rows.size());
-                    rows.push_back(r);
-                }
         std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
         std::vector<std::uint32_t> weight(static_cast<size_t>(w));
         for (size_t x = 0; x < fxs.size(); ++x) {
@@ -811,20 +811,40 @@ struct FrameDrawer::Impl {
             right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
             weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
         }
-        std::vector<std::uint32_t> across(rows.size() * static_cast<size_t>(w));
-        EachBand(w, static_cast<int>(rows.size()), [&](int k) {
-            const std::uint32_t* src = b.Row(rows[static_cast<size_t>(k)]);
-            std::uint32_t* dst = &across[static_cast<size_t>(k) * static_cast<size_t>(w)];
-            for (size_t x = 0; x < static_cast<size_t>(w); ++x) dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
-        });
-        EachBand(w, h, [&](int y) {
-            const int fy = fys[static_cast<size_t>(y)];
-            const auto at = [&](int r) {
-                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
-            };
-            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
-                            static_cast<std::uint32_t>(fy & 0xff));
-        });
+        const size_t bands =
+            Bands(w, h) < LeastBands ? 1 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
+        workers.Run(
+            bands,
+            [&](size_t k) {
+                const int y0 = static_cast<int>(static_cast<size_t>(h) * k / bands);
+                const int y1 = static_cast<int>(static_cast<size_t>(h) * (k + 1) / bands);
+                // The slot of each source row this band reads, in the order first read.
+                thread_local std::vector<int> slot;
+                thread_local std::vector<std::uint32_t> across;
+                slot.assign(static_cast<size_t>(b.Height()), -1);
+                size_t used = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const int fy = fys[static_cast<size_t>(y)];
+                    for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
+                        if (slot[static_cast<size_t>(r)] >= 0) continue;
+                        slot[static_cast<size_t>(r)] = static_cast<int>(used++);
+                        if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
+                        const std::uint32_t* src = b.Row(r);
+                        std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
+                        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+                            dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
+                    }
+                }
+                for (int y = y0; y < y1; ++y) {
+                    const int fy = fys[static_cast<size_t>(y)];
+                    const auto at = [&](int r) {
+                        return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+                    };
+                    raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8),
+                                    at((fy >> 8) + 1), w, static_cast<std::uint32_t>(fy & 0xff));
+                }
+            },
+            2);
     }
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`

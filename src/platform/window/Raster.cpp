@@ -226,11 +226,9 @@ bool Bitmap::IsSolid(int y, int x0, int x1) const {
     return false;
 }
 
-void Bitmap::Index() {
-    runs_.clear();
-    rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
-    for (int y = 0; y < height_; ++y) {
-        rowStart_[static_cast<size_t>(y)] = static_cast<std::uint32_t>(runs_.size());
+void Bitmap::IndexRows(int y0, int y1, std::vector<Run>& runs, std::uint32_t* starts) const {
+    for (int y = y0; y < y1; ++y) {
+        starts[y - y0] = static_cast<std::uint32_t>(runs.size());
         const std::uint32_t* row = Row(y);
         int x = 0;
         while (x < width_) {
@@ -240,10 +238,49 @@ void Bitmap::Index() {
             const int start = x;
             bool uniform = true;
             x = ExtendRun(row, x, width_, solid, uniform);
-            runs_.push_back({start, x, solid, uniform, row[start]});
+            runs.push_back({start, x, solid, uniform, row[start]});
         }
     }
+}
+
+void Bitmap::Index() {
+    runs_.clear();
+    rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
+    IndexRows(0, height_, runs_, rowStart_.data());
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
+}
+
+Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height, const Parts& parts,
+                                 int count) {
+    Bitmap b;
+    b.width_ = std::max(0, width);
+    b.height_ = std::max(0, height);
+    b.pixels_ = std::move(pixels);
+    b.pixels_.resize(static_cast<size_t>(b.width_) * static_cast<size_t>(b.height_));
+    count = std::clamp(count, 1, std::max(1, b.height_));
+    if (count == 1) {
+        b.Index();
+        return b;
+    }
+    // Each band of rows finds its runs on its own; then they are laid end to end, the same list
+    // as one pass finds.
+    std::vector<std::vector<Run>> bands(static_cast<size_t>(count));
+    b.rowStart_.assign(static_cast<size_t>(b.height_) + 1, 0);
+    const auto rows = [&b, count](int k) { return static_cast<int>(static_cast<long long>(b.height_) * k / count); };
+    parts(count, [&](int k) {
+        b.IndexRows(rows(k), rows(k + 1), bands[static_cast<size_t>(k)], &b.rowStart_[static_cast<size_t>(rows(k))]);
+    });
+    size_t total = 0;
+    for (const auto& band : bands) total += band.size();
+    b.runs_.reserve(total);
+    for (int k = 0; k < count; ++k) {
+        const auto offset = static_cast<std::uint32_t>(b.runs_.size());
+        for (int y = rows(k); y < rows(k + 1); ++y) b.rowStart_[static_cast<size_t>(y)] += offset;
+        const auto& band = bands[static_cast<size_t>(k)];
+        b.runs_.insert(b.runs_.end(), band.begin(), band.end());
+    }
+    b.rowStart_[static_cast<size_t>(b.height_)] = static_cast<std::uint32_t>(b.runs_.size());
+    return b;
 }
 
 void Clear(const Target& target, std::uint32_t argb) {

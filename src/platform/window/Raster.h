@@ -5,6 +5,7 @@
 // is what keeps a full phone-sized frame cheap without a graphics card.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine::raster {
@@ -32,6 +33,12 @@ public:
     static Bitmap FromArgb(const std::uint32_t* argb, int width, int height, int pitch);
     // From premultiplied ARGB words, width x height of them.
     static Bitmap FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height);
+    // Calls part(0) ... part(count - 1), each once (on other threads, say), and returns when all
+    // are done.
+    using Parts = std::function<void(int count, const std::function<void(int)>& part)>;
+    // The same, its rows' runs found in `count` bands of rows shared out by `parts`.
+    static Bitmap FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height, const Parts& parts,
+                                    int count);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -63,6 +70,8 @@ public:
 
 private:
     void Index();
+    // The runs of rows [y0, y1) onto `runs`, and where each row's begin (starts[y - y0]).
+    void IndexRows(int y0, int y1, std::vector<Run>& runs, std::uint32_t* starts) const;
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::vector<Run> runs_;
