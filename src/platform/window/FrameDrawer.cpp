@@ -1866,9 +1866,10 @@ struct FrameDrawer::Impl {
                 first = k + 1;
                 break;
             }
-        const bool fromKept = !fromScratch && keep.keptOps > first;
-        if (fromKept) {
-            Rows(tile, keep.pixels, true);
+        // Kept pixels under a group of see-through layers go straight into the blend: read once,
+        // not copied out first.
+        bool restore = !fromScratch && keep.keptOps > first;
+        if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
             Execute(ops[list[first - 1]], tile);
@@ -1882,8 +1883,13 @@ struct FrameDrawer::Impl {
         const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
         // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
+        const auto restored = [&] {
+            if (restore) Rows(tile, keep.pixels, true);
+            restore = false;
+        };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
+                restored();
                 keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
                 Rows(tile, keep.pixels, false);
                 keep.keptOps = keepAt;
@@ -1896,13 +1902,16 @@ struct FrameDrawer::Impl {
             size_t n = 0;
             while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
             if (n > 0) {
-                raster::BlendColours(target, tile, colours, n);
+                raster::BlendColours(target, tile, colours, n, restore ? keep.pixels.data() : nullptr, TileSize);
+                restore = false;
                 k += n;
             } else {
+                restored();
                 Execute(ops[list[k]], tile);
                 ++k;
             }
         }
+        restored();
         keep.drawn.resize(list.size());
         for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
     }

@@ -352,9 +352,15 @@ bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area
     return true;
 }
 
-void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count) {
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count,
+                  const std::uint32_t* from, int fromPitch) {
     const IRect r = area.Intersect(target.Bounds());
     if (r.Empty() || count == 0) return;
+    // Row y of the pixels the layers go over: the target's own, or those given.
+    const auto below = [&](int y) {
+        return from == nullptr ? target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x
+                               : from + static_cast<ptrdiff_t>(y - area.y) * fromPitch + (r.x - area.x);
+    };
 #if defined(__SSE2__)
     constexpr size_t kMost = 8;
     if (count <= kMost) {
@@ -373,13 +379,14 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
         };
         for (int y = r.y; y < r.y + r.h; ++y) {
             std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+            const std::uint32_t* source = below(y);
             // Four pixels of one colour under the layers come out as the last such four did.
             __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
             bool known = false;
             int i = 0;
             for (; i + 4 <= r.w; i += 4) {
                 __m128i* at = reinterpret_cast<__m128i*>(d + i);
-                const __m128i v = _mm_loadu_si128(at);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
                 if (known && _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) == 0xffff) {
                     _mm_storeu_si128(at, lastOut);
                     continue;
@@ -393,8 +400,8 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
                 }
             }
             if (i < r.w)
-                Tail(d + i, nullptr, r.w - i,
-                     [&](__m128i* at, const __m128i*) { _mm_storeu_si128(at, blend(_mm_loadu_si128(at))); });
+                Tail(d + i, source + i, r.w - i,
+                     [&](__m128i* at, const __m128i* under) { _mm_storeu_si128(at, blend(_mm_loadu_si128(under))); });
         }
         return;
     }
@@ -402,6 +409,7 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
     // As many passes as colours, each as one Fill would make it.
     for (int y = r.y; y < r.y + r.h; ++y) {
         std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+        if (from != nullptr) std::memcpy(d, below(y), static_cast<size_t>(r.w) * sizeof(std::uint32_t));
         for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
     }
 }

@@ -97,8 +97,10 @@ std::uint32_t FillColour(Tint colour);
 // whole; `colour` is then that colour, premultiplied.
 bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area, Tint tint, std::uint32_t& colour);
 // Blends the colours (premultiplied), one over the other in order, over `area`, reading and
-// writing each pixel once: the same bytes as blending them one after another.
-void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count);
+// writing each pixel once: the same bytes as blending them one after another. With `from`, over
+// those pixels instead (area's top-left first, fromPitch words a row), as if copied in first.
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count,
+                  const std::uint32_t* from = nullptr, int fromPitch = 0);
 // Each byte of out[i] t / 256 of the way from top[i] to bottom[i] (t in 0..256), rounded to nearest
 // with halves up: the second step of a bilinear sample, a row at a time.
 void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, int n, std::uint32_t t);
