@@ -153,6 +153,40 @@ TEST(RasterTest, MappedArtShowsThePixelsEachPixelWorkedOutAloneShows) {
     }
 }
 
+// A tile of wide art skips to the runs that reach it: art blitted tile by tile shows what it shows
+// blitted whole, wherever the tiles cut its runs, and IsSolid answers alike from any column.
+TEST(RasterTest, WideArtBlittedTileByTileShowsWhatItShowsBlittedWhole) {
+    constexpr int width = 300, height = 20;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int m = (x + 3 * y) % 11;  // solid, soft and clear runs, many to a row
+            for (int v : {x % 256, y * 9, 90, m < 6 ? 255 : m < 8 ? 128 : m == 8 ? 30 : 0})
+                rgba.push_back(static_cast<std::uint8_t>(v));
+        }
+    const Bitmap art = Bitmap::FromRgba(rgba.data(), width, height);
+    for (const Tint tint : {Tint{0xff, 0xff, 0xff, 0xff}, Tint{0x80, 0xff, 0x40, 0xc0}}) {
+        for (const int tile : {7, 64}) {
+            SCOPED_TRACE("tiles of " + std::to_string(tile) + " tint " + std::to_string(tint.a));
+            std::vector<std::uint32_t> whole(static_cast<size_t>(width + 10) * height, 0xff204060u), tiled = whole;
+            const Target a{whole.data(), width + 10, height, width + 10},
+                b{tiled.data(), width + 10, height, width + 10};
+            engine::raster::Blit(a, a.Bounds(), art, 5, 0, tint);
+            for (int x = 0; x < width + 10; x += tile)
+                for (int y = 0; y < height; y += tile)
+                    engine::raster::Blit(b, IRect{x, y, tile, tile}, art, 5, 0, tint);
+            EXPECT_TRUE(whole == tiled);
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x0 = 0; x0 < width; x0 += 5)
+            for (const int x1 : {x0 + 1, x0 + 3, std::min(width, x0 + 40)}) {
+                bool solid = true;
+                for (int x = x0; x < x1; ++x) solid = solid && (art.At(x, y) >> 24) == 0xff;
+                EXPECT_EQ(art.IsSolid(y, x0, x1), solid) << y << ": " << x0 << ".." << x1;
+            }
+}
+
 // Art made on the workers finds its runs in bands of rows: the same runs as one pass finds, for
 // any number of bands, more bands than rows included.
 TEST(RasterTest, ArtIndexedInBandsOfRowsHasTheRunsOfArtIndexedWhole) {

@@ -221,7 +221,7 @@ Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, i
 }
 
 bool Bitmap::IsSolid(int y, int x0, int x1) const {
-    for (const Run* run = RowBegin(y); run != RowEnd(y); ++run)
+    for (const Run* run = RowFrom(y, x0); run != RowEnd(y); ++run)
         if (run->x1 > x0) return run->solid && run->x0 <= x0 && run->x1 >= x1;
     return false;
 }
@@ -316,7 +316,7 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
         const int sy = dy - y;
         const std::uint32_t* src = art.Row(sy);
         std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(dy) * target.pitch + x;
-        for (const Bitmap::Run* run = art.RowBegin(sy); run != art.RowEnd(sy); ++run) {
+        for (const Bitmap::Run* run = art.RowFrom(sy, sx0); run != art.RowEnd(sy) && run->x0 < sx1; ++run) {
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
             if (a >= b) continue;
             if (run->uniform) {
@@ -342,8 +342,7 @@ bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area
     if (sx0 < 0 || sx1 > columns || area.y < y || area.y + area.h > y + art.Height()) return false;
     std::uint32_t found = 0;
     for (int sy = area.y - y; sy < area.y + area.h - y; ++sy) {
-        const Bitmap::Run* run = art.RowBegin(sy);
-        while (run != art.RowEnd(sy) && run->x1 <= sx0) ++run;
+        const Bitmap::Run* run = art.RowFrom(sy, sx0);
         if (run == art.RowEnd(sy) || run->x0 > sx0 || run->x1 < sx1 || !run->uniform) return false;
         if (sy != area.y - y && run->colour != found) return false;
         found = run->colour;

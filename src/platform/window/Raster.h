@@ -55,6 +55,22 @@ public:
     };
     const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
     const Run* RowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
+    // The first run of row y that ends after column x: a narrow part of wide art skips the
+    // runs before it without walking them.
+    const Run* RowFrom(int y, int x) const {
+        const Run *first = RowBegin(y), *last = RowEnd(y);
+        if (last - first > 8) {  // many runs are halved, a few walked
+            while (last - first > 1) {
+                const Run* mid = first + (last - first) / 2;
+                if (mid[-1].x1 <= x)
+                    first = mid;
+                else
+                    last = mid;
+            }
+        }
+        while (first != RowEnd(y) && first->x1 <= x) ++first;
+        return first;
+    }
     // Whether row y is opaque over the columns [x0, x1).
     bool IsSolid(int y, int x0, int x1) const;
     const std::uint32_t* Row(int y) const {
