@@ -494,31 +494,52 @@ void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uin
         return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero), tlo),
                                 lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero), thi));
     };
+    const __m128 k256 = _mm_set1_ps(256.0f), halfTexel = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128 scaleX = _mm_set1_ps(sw), scaleY = _mm_set1_ps(sh);
+    const __m128i byte = _mm_set1_epi32(0xff), step = _mm_set1_epi32(1);
+    // Fixed and std::clamp four at a time: the same whole numbers.
+    const auto fixed = [&](__m128 f) {
+        f = _mm_mul_ps(_mm_sub_ps(f, halfTexel), k256);
+        const __m128i t = _mm_cvttps_epi32(f);
+        return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), f)));
+    };
+    const auto clamp = [&](__m128i x, __m128i last) {
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, zero));
+        const __m128i over = _mm_cmpgt_epi32(x, last);
+        return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, x));
+    };
+    // Each sample's weight in the four lanes of its pixel, for the pixels of a half.
+    const auto spread = [](__m128i t, bool high) {
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(t, t), _mm_packs_epi32(t, t));
+        return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    };
+    const __m128i lastXs = _mm_set1_epi32(lastX), lastYs = _mm_set1_epi32(lastY);
     for (; i + 4 <= n; i += 4) {
-        Texels t[4];
-        int shown = 0;
-        for (int j = 0; j < 4; ++j) {
-            const float fu = u[i + j], fv = v[i + j];
-            t[j] = Texels{0, 0, 0, 0, 0, 0};
-            if (inside(fu) && inside(fv)) {
-                t[j] = texels(Fixed(fu * sw - 0.5f), Fixed(fv * sh - 0.5f));
-                shown |= 1 << j;
-            }
-        }
+        const __m128 fu = _mm_loadu_ps(u + i), fv = _mm_loadu_ps(v + i);
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fu, _mm_setzero_ps()), _mm_cmple_ps(fu, one)),
+                                     _mm_and_ps(_mm_cmpge_ps(fv, _mm_setzero_ps()), _mm_cmple_ps(fv, one)));
+        const int shown = _mm_movemask_ps(in);
         if (shown == 0) continue;
-        // Built from registers: a vector read back from four separate stores stalls.
-        const auto four = [&t](std::uint32_t Texels::*member) {
-            return _mm_set_epi32(static_cast<int>(t[3].*member), static_cast<int>(t[2].*member),
-                                 static_cast<int>(t[1].*member), static_cast<int>(t[0].*member));
+        // Samples outside read the first texel, and are not kept.
+        const __m128i fx = _mm_and_si128(fixed(_mm_mul_ps(fu, scaleX)), _mm_castps_si128(in));
+        const __m128i fy = _mm_and_si128(fixed(_mm_mul_ps(fv, scaleY)), _mm_castps_si128(in));
+        const __m128i x0 = _mm_srai_epi32(fx, 8), y0 = _mm_srai_epi32(fy, 8);
+        alignas(16) std::int32_t xa[4], xb[4], ya[4], yb[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xa), clamp(x0, lastXs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(xb), clamp(_mm_add_epi32(x0, step), lastXs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ya), clamp(y0, lastYs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(yb), clamp(_mm_add_epi32(y0, step), lastYs));
+        const auto texel = [&](const std::int32_t* ys, const std::int32_t* xs, int j) {
+            return static_cast<int>(art.Row(ys[j])[xs[j]]);
         };
-        const auto weights = [&t](std::uint32_t Texels::*member, int first) {
-            const auto w0 = static_cast<short>(t[first].*member), w1 = static_cast<short>(t[first + 1].*member);
-            return _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+        const auto four = [&](const std::int32_t* ys, const std::int32_t* xs) {
+            return _mm_set_epi32(texel(ys, xs, 3), texel(ys, xs, 2), texel(ys, xs, 1), texel(ys, xs, 0));
         };
-        const __m128i txlo = weights(&Texels::tx, 0), txhi = weights(&Texels::tx, 2);
-        const __m128i top = mix(four(&Texels::a), four(&Texels::b), txlo, txhi);
-        const __m128i bottom = mix(four(&Texels::c), four(&Texels::d), txlo, txhi);
-        const __m128i result = mix(top, bottom, weights(&Texels::ty, 0), weights(&Texels::ty, 2));
+        const __m128i tx = _mm_and_si128(fx, byte), ty = _mm_and_si128(fy, byte);
+        const __m128i txlo = spread(tx, false), txhi = spread(tx, true);
+        const __m128i top = mix(four(ya, xa), four(ya, xb), txlo, txhi);
+        const __m128i bottom = mix(four(yb, xa), four(yb, xb), txlo, txhi);
+        const __m128i result = mix(top, bottom, spread(ty, false), spread(ty, true));
         if (shown == 0xf) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
             continue;
