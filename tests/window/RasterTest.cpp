@@ -187,6 +187,68 @@ TEST(RasterTest, WideArtBlittedTileByTileShowsWhatItShowsBlittedWhole) {
             }
 }
 
+// The blend one pixel at a time: premultiplied art times the tint's weights, over an opaque pixel.
+std::uint32_t OnePixel(std::uint32_t art, Tint tint, std::uint32_t below) {
+    const auto weight = [](std::uint32_t v) { return v + (v >> 7); };
+    const std::uint32_t k[4] = {weight((tint.b * tint.a + 127u) / 255u), weight((tint.g * tint.a + 127u) / 255u),
+                                weight((tint.r * tint.a + 127u) / 255u), weight(tint.a)};
+    std::uint32_t s = 0;
+    for (int c = 0; c < 4; ++c) s |= (((art >> (8 * c)) & 0xff) * k[c] >> 8) << (8 * c);
+    const std::uint32_t ia = weight(255 - (s >> 24));
+    std::uint32_t out = 0xff000000u;
+    for (int c = 0; c < 3; ++c)
+        out |= std::min<std::uint32_t>(255, ((s >> (8 * c)) & 0xff) + (((below >> (8 * c)) & 0xff) * ia >> 8))
+               << (8 * c);
+    return out;
+}
+
+// Soft edges are runs of a few pixels, blended four lanes at a time however short: each pixel of
+// runs of one to nine soft pixels, of one colour or not, between solid and clear ones, tinted or
+// not, as blending it alone gives it, and nothing beyond the art touched.
+TEST(RasterTest, ShortSoftRunsBlendEachPixelAsItBlendsAlone) {
+    for (const int length : {1, 2, 3, 4, 5, 6, 7, 9}) {
+        for (const bool oneColour : {true, false}) {
+            // clear, solid, the soft run, solid, clear, the soft run again, clear
+            std::vector<std::uint8_t> rgba;
+            const auto pixel = [&](int r, int g, int b, int a) {
+                for (int v : {r, g, b, a}) rgba.push_back(static_cast<std::uint8_t>(v));
+            };
+            const auto soft = [&](int i) {
+                if (oneColour) return pixel(200, 120, 40, 90);
+                pixel(30 * i % 256, 255 - 20 * i, 7 * i, 1 + 37 * i % 254);
+            };
+            pixel(0, 0, 0, 0);
+            pixel(10, 20, 30, 255);
+            for (int i = 0; i < length; ++i) soft(i);
+            pixel(250, 20, 30, 255);
+            pixel(9, 9, 9, 0);
+            for (int i = 0; i < length; ++i) soft(i + 3);
+            pixel(0, 0, 0, 0);
+            const int width = static_cast<int>(rgba.size() / 4);
+            const Bitmap art = Bitmap::FromRgba(rgba.data(), width, 1);
+            for (const Tint tint : {Tint{0xff, 0xff, 0xff, 0xff}, Tint{0x80, 0xff, 0x40, 0xc0}, Tint{0, 0, 0, 0x33}}) {
+                SCOPED_TRACE(std::to_string(length) + (oneColour ? " of one colour" : " of many") + " tint " +
+                             std::to_string(tint.a));
+                // Below: a different opaque colour at every pixel, with a margin either side.
+                const int span = width + 6;
+                std::vector<std::uint32_t> pixels(static_cast<size_t>(span));
+                for (int x = 0; x < span; ++x)
+                    pixels[static_cast<size_t>(x)] = 0xff000000u | static_cast<std::uint32_t>(x * 0x0b1d37 + 0x405060);
+                const std::vector<std::uint32_t> before = pixels;
+                const Target target{pixels.data(), span, 1, span};
+                engine::raster::Blit(target, target.Bounds(), art, 3, 0, tint);
+                for (int x = 0; x < span; ++x) {
+                    const std::uint32_t below = before[static_cast<size_t>(x)];
+                    const bool inside = x >= 3 && x < 3 + width;
+                    const std::uint32_t p = inside ? art.At(x - 3, 0) : 0;
+                    const std::uint32_t want = !inside || p >> 24 == 0 ? below : OnePixel(p, tint, below);
+                    EXPECT_EQ(Hex(pixels[static_cast<size_t>(x)]), Hex(want)) << "pixel " << x;
+                }
+            }
+        }
+    }
+}
+
 // Art made on the workers finds its runs in bands of rows: the same runs as one pass finds, for
 // any number of bands, more bands than rows included.
 TEST(RasterTest, ArtIndexedInBandsOfRowsHasTheRunsOfArtIndexedWhole) {

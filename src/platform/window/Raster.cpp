@@ -80,6 +80,23 @@ struct Layer {
     }
 };
 
+// The first n (1..3) pixels of a row as the low lanes of a register, the others zero, and back:
+// the last few pixels of a run go through the same four-pixel arithmetic as the whole fours.
+inline __m128i LoadFew(const std::uint32_t* p, int n) {
+    if (n == 1) return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+
+inline void StoreFew(std::uint32_t* p, __m128i v, int n) {
+    if (n == 1) {
+        p[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) p[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
 // Up to four pixels through a four-pixel step, by way of a scratch of four for the last few of
 // a row: the same arithmetic as the whole fours.
 template <class Step>
@@ -95,24 +112,28 @@ inline void Tail(std::uint32_t* dst, const std::uint32_t* src, int n, const Step
 
 // dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is.
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white) {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i k = _mm_set_epi16(static_cast<short>(mul.a), static_cast<short>(mul.r), static_cast<short>(mul.g),
                                     static_cast<short>(mul.b), static_cast<short>(mul.a), static_cast<short>(mul.r),
                                     static_cast<short>(mul.g), static_cast<short>(mul.b));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const auto blend = [&](__m128i s, __m128i d) {
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         if (!white) {
             slo = _mm_srli_epi16(_mm_mullo_epi16(slo, k), 8);
             shi = _mm_srli_epi16(_mm_mullo_epi16(shi, k), 8);
         }
+        return Over4(slo, shi, d);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(d, Over4(slo, shi, _mm_loadu_si128(d)));
+        _mm_storeu_si128(d, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), _mm_loadu_si128(d)));
     }
+    if (i < n) StoreFew(dst + i, blend(LoadFew(src + i, n - i), LoadFew(dst + i, n - i)), n - i);
+#else
+    for (int i = 0; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 #endif
-    for (; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 }
 
 void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
@@ -126,16 +147,17 @@ void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
 
 // dst[i] = Over(s, dst[i]) for one colour.
 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), _mm_setzero_si128());
+    int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
         _mm_storeu_si128(d, Over4(c, c, _mm_loadu_si128(d)));
     }
+    if (i < n) StoreFew(dst + i, Over4(c, c, LoadFew(dst + i, n - i)), n - i);
+#else
+    for (int i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
 #endif
-    for (; i < n; ++i) dst[i] = Over(s, dst[i]);
 }
 
 // The first pixel at or after x that is not clear.
