@@ -435,6 +435,11 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
         {"a large sliced frame growing in", "UI/Popup/Frame", kSliced, 250, 270, 1, 1, 13, 0, 1, 0xa568325f501f7567ull},
         {"a large piece shrinking, see-through", "UI/Button_Green", kSimple, 390, 380, 1, 1, -9, 0, 0.7f,
          0x2b5c3752cb99958cull},
+        {"a small star turning the other way, mirrored", "UI/Star", kSimple, 47, 47, -1, 1, 1, -13.25f, 1,
+         0x9094516008e5efcaull},
+        {"a small button turning, squashed and see-through", "UI/Button_Green", kSimple, 70, 31, 1, -0.7f, -2, 61.5f,
+         0.6f, 0x6cc4448ad3229725ull},
+        {"a star turning past a quarter turn", "UI/Star", kSimple, 120, 120, 1, 1, 3, 89.9f, 1, 0x1fcb80fe3cb86909ull},
     };
     constexpr int kSteps = 6;
     for (const Case& c : cases) {

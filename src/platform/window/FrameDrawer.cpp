@@ -609,7 +609,13 @@ struct FrameDrawer::Impl {
     SharedBitmap Made(std::vector<std::uint32_t> pixels, int w, int h) {
         if (pixels.size() < LargeCopy)
             return std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(pixels), w, h));
-        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h)),
+        // Large copies find their runs in bands of rows on the workers too.
+        const int bands = static_cast<int>(std::min<size_t>(Bands(w, h), 4 * (workers.Count() + 1)));
+        const Bitmap::Parts parts = [this](int n, const std::function<void(int)>& part) {
+            workers.Run(
+                static_cast<size_t>(n), [&part](size_t k) { part(static_cast<int>(k)); }, 2);
+        };
+        return SharedBitmap(new Bitmap(Bitmap::FromPremultiplied(std::move(pixels), w, h, parts, bands)),
                             [keep = spares](const Bitmap* b) {
                                 auto* own = const_cast<Bitmap*>(b);  // made non-const just above
                                 keep->Give(own->TakePixels());
@@ -875,17 +881,11 @@ struct FrameDrawer::Impl {
     // Sample at every (fxs[x], fys[y]) in two passes: each source row the copy reads is mixed
     // across once to its width, then each output row mixes its two such rows. Sample's own
     // roundings in its own order, so the same bytes, with far less work when art is enlarged.
+    // A large copy is made in bands of rows on the workers, each band mixing across the source
+    // rows it reads (a row at a band's edge is mixed by both bands, alike).
     void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
         const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
         const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
-        // The slot of each source row read, in the order first read.
-        std::vector<int> slot(static_cast<size_t>(b.Height()), -1), rows;
-        for (int fy : fys)
-            for (int r : {row(fy >> 8), row((fy >> 8) + 1)})
-                if (slot[static_cast<size_t>(r)] < 0) {
-                    slot[static_cast<size_t>(r)] = static_cast<int>(rows.size());
-                    rows.push_back(r);
-                }
         std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
         std::vector<std::uint32_t> weight(static_cast<size_t>(w));
         for (size_t x = 0; x < fxs.size(); ++x) {
@@ -893,20 +893,40 @@ struct FrameDrawer::Impl {
             right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
             weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
         }
-        std::vector<std::uint32_t> across(rows.size() * static_cast<size_t>(w));
-        EachBand(w, static_cast<int>(rows.size()), [&](int k) {
-            const std::uint32_t* src = b.Row(rows[static_cast<size_t>(k)]);
-            std::uint32_t* dst = &across[static_cast<size_t>(k) * static_cast<size_t>(w)];
-            for (size_t x = 0; x < static_cast<size_t>(w); ++x) dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
-        });
-        EachBand(w, h, [&](int y) {
-            const int fy = fys[static_cast<size_t>(y)];
-            const auto at = [&](int r) {
-                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
-            };
-            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
-                            static_cast<std::uint32_t>(fy & 0xff));
-        });
+        const size_t bands =
+            Bands(w, h) < LeastBands ? 1 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
+        workers.Run(
+            bands,
+            [&](size_t k) {
+                const int y0 = static_cast<int>(static_cast<size_t>(h) * k / bands);
+                const int y1 = static_cast<int>(static_cast<size_t>(h) * (k + 1) / bands);
+                // The slot of each source row this band reads, in the order first read.
+                thread_local std::vector<int> slot;
+                thread_local std::vector<std::uint32_t> across;
+                slot.assign(static_cast<size_t>(b.Height()), -1);
+                size_t used = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const int fy = fys[static_cast<size_t>(y)];
+                    for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
+                        if (slot[static_cast<size_t>(r)] >= 0) continue;
+                        slot[static_cast<size_t>(r)] = static_cast<int>(used++);
+                        if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
+                        const std::uint32_t* src = b.Row(r);
+                        std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
+                        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+                            dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
+                    }
+                }
+                for (int y = y0; y < y1; ++y) {
+                    const int fy = fys[static_cast<size_t>(y)];
+                    const auto at = [&](int r) {
+                        return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+                    };
+                    raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8),
+                                    at((fy >> 8) + 1), w, static_cast<std::uint32_t>(fy & 0xff));
+                }
+            },
+            2);
     }
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
@@ -1065,16 +1085,15 @@ struct FrameDrawer::Impl {
         const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
         const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
         const float det = ax * by - ay * bx;
-        const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+        // Only the pixels the quad may hold are worked out: the rest of the row stays clear.
+        int from = 0, to = w;
+        raster::MapSpan(ox, oy, ax, ay, bx, by, y, 0, w, from, to);
+        if (from >= to) return;
         thread_local std::vector<float> us, vs;
-        us.resize(static_cast<size_t>(w));
-        vs.resize(static_cast<size_t>(w));
-        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, 0, w, us.data(), vs.data());
-        for (int x = 0; x < w; ++x) {
-            const float u = us[static_cast<size_t>(x)], v = vs[static_cast<size_t>(x)];
-            if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f)) continue;  // outside, or not a number
-            row[x] = Sample(art, Fixed(u * sw - 0.5f), Fixed(v * sh - 0.5f));
-        }
+        us.resize(static_cast<size_t>(to - from));
+        vs.resize(static_cast<size_t>(to - from));
+        raster::MapRow(ox, oy, ax, ay, bx, by, det, y, from, to - from, us.data(), vs.data());
+        raster::SampleAt(art, us.data(), vs.data(), to - from, row + from);
     }
 
     // Makes the small turned copies this frame's walk asked for, each on one thread.
@@ -2121,9 +2140,10 @@ struct FrameDrawer::Impl {
                 first = k + 1;
                 break;
             }
-        const bool fromKept = !fromScratch && keep.keptOps > first;
-        if (fromKept) {
-            Rows(tile, keep.pixels, true);
+        // Kept pixels under a group of see-through layers go straight into the blend: read once,
+        // not copied out first.
+        bool restore = !fromScratch && keep.keptOps > first;
+        if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
             Execute(ops[list[first - 1]], tile);
@@ -2137,8 +2157,13 @@ struct FrameDrawer::Impl {
         const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
         // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
+        const auto restored = [&] {
+            if (restore) Rows(tile, keep.pixels, true);
+            restore = false;
+        };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
+                restored();
                 keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
                 Rows(tile, keep.pixels, false);
                 keep.keptOps = keepAt;
@@ -2151,13 +2176,16 @@ struct FrameDrawer::Impl {
             size_t n = 0;
             while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
             if (n > 0) {
-                raster::BlendColours(target, tile, colours, n);
+                raster::BlendColours(target, tile, colours, n, restore ? keep.pixels.data() : nullptr, TileSize);
+                restore = false;
                 k += n;
             } else {
+                restored();
                 Execute(ops[list[k]], tile);
                 ++k;
             }
         }
+        restored();
         keep.drawn.resize(list.size());
         for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
     }

@@ -1,6 +1,7 @@
 #include "platform/window/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,26 +67,73 @@ inline __m128i Over4(__m128i slo, __m128i shi, __m128i d) {
 }
 #endif
 
+#if defined(__SSE2__)
+// One colour to lay over pixels held as 16-bit lanes: its bytes, and what its alpha leaves of
+// the pixel below. Each lane comes out as Over's channel, at most 255.
+struct Layer {
+    __m128i s, ia;
+    explicit Layer(std::uint32_t colour)
+        : s(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128())),
+          ia(_mm_set1_epi16(static_cast<short>(Weight(255 - (colour >> 24))))) {}
+    __m128i Over(__m128i d) const {
+        return _mm_min_epi16(_mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(d, ia), 8)), _mm_set1_epi16(255));
+    }
+};
+
+// The first n (1..3) pixels of a row as the low lanes of a register, the others zero, and back:
+// the last few pixels of a run go through the same four-pixel arithmetic as the whole fours.
+inline __m128i LoadFew(const std::uint32_t* p, int n) {
+    if (n == 1) return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+
+inline void StoreFew(std::uint32_t* p, __m128i v, int n) {
+    if (n == 1) {
+        p[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) p[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
+// Up to four pixels through a four-pixel step, by way of a scratch of four for the last few of
+// a row: the same arithmetic as the whole fours.
+template <class Step>
+inline void Tail(std::uint32_t* dst, const std::uint32_t* src, int n, const Step& step) {
+    alignas(16) std::uint32_t d[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) d[i] = dst[i];
+    if (src != nullptr)
+        for (int i = 0; i < n; ++i) s[i] = src[i];
+    step(reinterpret_cast<__m128i*>(d), reinterpret_cast<const __m128i*>(s));
+    for (int i = 0; i < n; ++i) dst[i] = d[i];
+}
+#endif
+
 // dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is.
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white) {
-    int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i k = _mm_set_epi16(static_cast<short>(mul.a), static_cast<short>(mul.r), static_cast<short>(mul.g),
                                     static_cast<short>(mul.b), static_cast<short>(mul.a), static_cast<short>(mul.r),
                                     static_cast<short>(mul.g), static_cast<short>(mul.b));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const auto blend = [&](__m128i s, __m128i d) {
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         if (!white) {
             slo = _mm_srli_epi16(_mm_mullo_epi16(slo, k), 8);
             shi = _mm_srli_epi16(_mm_mullo_epi16(shi, k), 8);
         }
+        return Over4(slo, shi, d);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(d, Over4(slo, shi, _mm_loadu_si128(d)));
+        _mm_storeu_si128(d, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), _mm_loadu_si128(d)));
     }
+    if (i < n) StoreFew(dst + i, blend(LoadFew(src + i, n - i), LoadFew(dst + i, n - i)), n - i);
+#else
+    for (int i = 0; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 #endif
-    for (; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 }
 
 void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
@@ -99,16 +147,17 @@ void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
 
 // dst[i] = Over(s, dst[i]) for one colour.
 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), _mm_setzero_si128());
+    int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
         _mm_storeu_si128(d, Over4(c, c, _mm_loadu_si128(d)));
     }
+    if (i < n) StoreFew(dst + i, Over4(c, c, LoadFew(dst + i, n - i)), n - i);
+#else
+    for (int i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
 #endif
-    for (; i < n; ++i) dst[i] = Over(s, dst[i]);
 }
 
 // The first pixel at or after x that is not clear.
@@ -194,16 +243,14 @@ Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, i
 }
 
 bool Bitmap::IsSolid(int y, int x0, int x1) const {
-    for (const Run* run = RowBegin(y); run != RowEnd(y); ++run)
+    for (const Run* run = RowFrom(y, x0); run != RowEnd(y); ++run)
         if (run->x1 > x0) return run->solid && run->x0 <= x0 && run->x1 >= x1;
     return false;
 }
 
-void Bitmap::Index() {
-    runs_.clear();
-    rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
-    for (int y = 0; y < height_; ++y) {
-        rowStart_[static_cast<size_t>(y)] = static_cast<std::uint32_t>(runs_.size());
+void Bitmap::IndexRows(int y0, int y1, std::vector<Run>& runs, std::uint32_t* starts) const {
+    for (int y = y0; y < y1; ++y) {
+        starts[y - y0] = static_cast<std::uint32_t>(runs.size());
         const std::uint32_t* row = Row(y);
         int x = 0;
         while (x < width_) {
@@ -213,10 +260,49 @@ void Bitmap::Index() {
             const int start = x;
             bool uniform = true;
             x = ExtendRun(row, x, width_, solid, uniform);
-            runs_.push_back({start, x, solid, uniform, row[start]});
+            runs.push_back({start, x, solid, uniform, row[start]});
         }
     }
+}
+
+void Bitmap::Index() {
+    runs_.clear();
+    rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
+    IndexRows(0, height_, runs_, rowStart_.data());
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
+}
+
+Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height, const Parts& parts,
+                                 int count) {
+    Bitmap b;
+    b.width_ = std::max(0, width);
+    b.height_ = std::max(0, height);
+    b.pixels_ = std::move(pixels);
+    b.pixels_.resize(static_cast<size_t>(b.width_) * static_cast<size_t>(b.height_));
+    count = std::clamp(count, 1, std::max(1, b.height_));
+    if (count == 1) {
+        b.Index();
+        return b;
+    }
+    // Each band of rows finds its runs on its own; then they are laid end to end, the same list
+    // as one pass finds.
+    std::vector<std::vector<Run>> bands(static_cast<size_t>(count));
+    b.rowStart_.assign(static_cast<size_t>(b.height_) + 1, 0);
+    const auto rows = [&b, count](int k) { return static_cast<int>(static_cast<long long>(b.height_) * k / count); };
+    parts(count, [&](int k) {
+        b.IndexRows(rows(k), rows(k + 1), bands[static_cast<size_t>(k)], &b.rowStart_[static_cast<size_t>(rows(k))]);
+    });
+    size_t total = 0;
+    for (const auto& band : bands) total += band.size();
+    b.runs_.reserve(total);
+    for (int k = 0; k < count; ++k) {
+        const auto offset = static_cast<std::uint32_t>(b.runs_.size());
+        for (int y = rows(k); y < rows(k + 1); ++y) b.rowStart_[static_cast<size_t>(y)] += offset;
+        const auto& band = bands[static_cast<size_t>(k)];
+        b.runs_.insert(b.runs_.end(), band.begin(), band.end());
+    }
+    b.rowStart_[static_cast<size_t>(b.height_)] = static_cast<std::uint32_t>(b.runs_.size());
+    return b;
 }
 
 void Clear(const Target& target, std::uint32_t argb) {
@@ -252,7 +338,7 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
         const int sy = dy - y;
         const std::uint32_t* src = art.Row(sy);
         std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(dy) * target.pitch + x;
-        for (const Bitmap::Run* run = art.RowBegin(sy); run != art.RowEnd(sy); ++run) {
+        for (const Bitmap::Run* run = art.RowFrom(sy, sx0); run != art.RowEnd(sy) && run->x0 < sx1; ++run) {
             const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
             if (a >= b) continue;
             if (run->uniform) {
@@ -278,8 +364,7 @@ bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area
     if (sx0 < 0 || sx1 > columns || area.y < y || area.y + area.h > y + art.Height()) return false;
     std::uint32_t found = 0;
     for (int sy = area.y - y; sy < area.y + area.h - y; ++sy) {
-        const Bitmap::Run* run = art.RowBegin(sy);
-        while (run != art.RowEnd(sy) && run->x1 <= sx0) ++run;
+        const Bitmap::Run* run = art.RowFrom(sy, sx0);
         if (run == art.RowEnd(sy) || run->x0 > sx0 || run->x1 < sx1 || !run->uniform) return false;
         if (sy != area.y - y && run->colour != found) return false;
         found = run->colour;
@@ -288,33 +373,46 @@ bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area
     return true;
 }
 
-void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count) {
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count,
+                  const std::uint32_t* from, int fromPitch) {
     const IRect r = area.Intersect(target.Bounds());
     if (r.Empty() || count == 0) return;
+    // Row y of the pixels the layers go over: the target's own, or those given.
+    const auto below = [&](int y) {
+        return from == nullptr ? target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x
+                               : from + static_cast<ptrdiff_t>(y - area.y) * fromPitch + (r.x - area.x);
+    };
 #if defined(__SSE2__)
     constexpr size_t kMost = 8;
-    __m128i wide[kMost];
-    const size_t vectored = std::min(count, kMost);
-    for (size_t k = 0; k < vectored; ++k)
-        wide[k] = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colours[k])), _mm_setzero_si128());
-#endif
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
-        int i = 0;
-#if defined(__SSE2__)
-        if (count <= kMost) {
+    if (count <= kMost) {
+        std::array<Layer, kMost> layers{Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0)};
+        for (size_t k = 0; k < count; ++k) layers[k] = Layer(colours[k]);
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(Opaque));
+        // The layers one after another with the pixels kept as 16-bit lanes between them: each
+        // lane as Over gives it (only the alpha lanes differ, and they come out opaque).
+        const auto blend = [&](__m128i v) {
+            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            for (size_t k = 0; k < count; ++k) {
+                lo = layers[k].Over(lo);
+                hi = layers[k].Over(hi);
+            }
+            return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+        };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+            const std::uint32_t* source = below(y);
             // Four pixels of one colour under the layers come out as the last such four did.
             __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
             bool known = false;
+            int i = 0;
             for (; i + 4 <= r.w; i += 4) {
                 __m128i* at = reinterpret_cast<__m128i*>(d + i);
-                const __m128i v = _mm_loadu_si128(at);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
                 if (known && _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) == 0xffff) {
                     _mm_storeu_si128(at, lastOut);
                     continue;
                 }
-                __m128i out = v;
-                for (size_t k = 0; k < count; ++k) out = Over4(wide[k], wide[k], out);
+                const __m128i out = blend(v);
                 _mm_storeu_si128(at, out);
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_shuffle_epi32(v, 0))) == 0xffff) {
                     lastIn = v;
@@ -322,15 +420,18 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
                     known = true;
                 }
             }
+            if (i < r.w)
+                Tail(d + i, source + i, r.w - i,
+                     [&](__m128i* at, const __m128i* under) { _mm_storeu_si128(at, blend(_mm_loadu_si128(under))); });
         }
+        return;
+    }
 #endif
-        if (i == 0) {
-            // As many passes as colours, each as one Fill would make it.
-            for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
-            continue;
-        }
-        for (; i < r.w; ++i)
-            for (size_t k = 0; k < count; ++k) d[i] = Over(colours[k], d[i]);
+    // As many passes as colours, each as one Fill would make it.
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
+        if (from != nullptr) std::memcpy(d, below(y), static_cast<size_t>(r.w) * sizeof(std::uint32_t));
+        for (size_t k = 0; k < count; ++k) BlendRow(d, colours[k], r.w);
     }
 }
 
@@ -361,6 +462,120 @@ void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* 
         for (int shift = 0; shift < 32; shift += 8)
             v |= ((((top[i] >> shift) & 0xffu) * (256 - t) + ((bottom[i] >> shift) & 0xffu) * t + 128) >> 8) << shift;
         out[i] = v;
+    }
+}
+
+namespace {
+
+// A position in 1/256 texels, rounded down.
+int Fixed(float v) {
+    const float f = v * 256.0f;
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) > f ? i - 1 : i;
+}
+
+// Each byte t / 256 of the way from p to q, rounded.
+std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+    const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - t) + (q & 0x00ff00ffu) * t + 0x00800080u) >> 8;
+    const std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * (256 - t) + ((q >> 8) & 0x00ff00ffu) * t + 0x00800080u;
+    return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
+}
+
+}  // namespace
+
+void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out) {
+    const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
+    const int lastX = art.Width() - 1, lastY = art.Height() - 1;
+    // The four texels and two weights of sample i.
+    struct Texels {
+        std::uint32_t a, b, c, d, tx, ty;
+    };
+    const auto texels = [&](int fx, int fy) {
+        const int x0 = fx >> 8, y0 = fy >> 8;
+        const int xa = std::clamp(x0, 0, lastX), xb = std::clamp(x0 + 1, 0, lastX);
+        const std::uint32_t* top = art.Row(std::clamp(y0, 0, lastY));
+        const std::uint32_t* bottom = art.Row(std::clamp(y0 + 1, 0, lastY));
+        return Texels{top[xa],
+                      top[xb],
+                      bottom[xa],
+                      bottom[xb],
+                      static_cast<std::uint32_t>(fx & 0xff),
+                      static_cast<std::uint32_t>(fy & 0xff)};
+    };
+    const auto inside = [](float f) { return f >= 0.0f && f <= 1.0f; };  // not a number: outside
+    int i = 0;
+#if defined(__SSE2__)
+    // Four samples' mixes at once, in 16-bit lanes: every sum fits (at most 255 * 256 + 128).
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), full = _mm_set1_epi16(256);
+    const auto mix = [&](__m128i p, __m128i q, __m128i tlo, __m128i thi) {
+        const auto lanes = [&](__m128i a, __m128i b, __m128i t) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, t)), _mm_mullo_epi16(b, t)), half),
+                8);
+        };
+        return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero), tlo),
+                                lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero), thi));
+    };
+    const __m128 k256 = _mm_set1_ps(256.0f), halfTexel = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+    const __m128 scaleX = _mm_set1_ps(sw), scaleY = _mm_set1_ps(sh);
+    const __m128i byte = _mm_set1_epi32(0xff), step = _mm_set1_epi32(1);
+    // Fixed and std::clamp four at a time: the same whole numbers.
+    const auto fixed = [&](__m128 f) {
+        f = _mm_mul_ps(_mm_sub_ps(f, halfTexel), k256);
+        const __m128i t = _mm_cvttps_epi32(f);
+        return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), f)));
+    };
+    const auto clamp = [&](__m128i x, __m128i last) {
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, zero));
+        const __m128i over = _mm_cmpgt_epi32(x, last);
+        return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, x));
+    };
+    // Each sample's weight in the four lanes of its pixel, for the pixels of a half.
+    const auto spread = [](__m128i t, bool high) {
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(t, t), _mm_packs_epi32(t, t));
+        return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+    };
+    const __m128i lastXs = _mm_set1_epi32(lastX), lastYs = _mm_set1_epi32(lastY);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 fu = _mm_loadu_ps(u + i), fv = _mm_loadu_ps(v + i);
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fu, _mm_setzero_ps()), _mm_cmple_ps(fu, one)),
+                                     _mm_and_ps(_mm_cmpge_ps(fv, _mm_setzero_ps()), _mm_cmple_ps(fv, one)));
+        const int shown = _mm_movemask_ps(in);
+        if (shown == 0) continue;
+        // Samples outside read the first texel, and are not kept.
+        const __m128i fx = _mm_and_si128(fixed(_mm_mul_ps(fu, scaleX)), _mm_castps_si128(in));
+        const __m128i fy = _mm_and_si128(fixed(_mm_mul_ps(fv, scaleY)), _mm_castps_si128(in));
+        const __m128i x0 = _mm_srai_epi32(fx, 8), y0 = _mm_srai_epi32(fy, 8);
+        alignas(16) std::int32_t xa[4], xb[4], ya[4], yb[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xa), clamp(x0, lastXs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(xb), clamp(_mm_add_epi32(x0, step), lastXs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ya), clamp(y0, lastYs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(yb), clamp(_mm_add_epi32(y0, step), lastYs));
+        const auto texel = [&](const std::int32_t* ys, const std::int32_t* xs, int j) {
+            return static_cast<int>(art.Row(ys[j])[xs[j]]);
+        };
+        const auto four = [&](const std::int32_t* ys, const std::int32_t* xs) {
+            return _mm_set_epi32(texel(ys, xs, 3), texel(ys, xs, 2), texel(ys, xs, 1), texel(ys, xs, 0));
+        };
+        const __m128i tx = _mm_and_si128(fx, byte), ty = _mm_and_si128(fy, byte);
+        const __m128i txlo = spread(tx, false), txhi = spread(tx, true);
+        const __m128i top = mix(four(ya, xa), four(ya, xb), txlo, txhi);
+        const __m128i bottom = mix(four(yb, xa), four(yb, xb), txlo, txhi);
+        const __m128i result = mix(top, bottom, spread(ty, false), spread(ty, true));
+        if (shown == 0xf) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+            continue;
+        }
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), result);
+        for (int j = 0; j < 4; ++j)
+            if ((shown >> j & 1) != 0) out[i + j] = lanes[j];
+    }
+#endif
+    for (; i < n; ++i) {
+        if (!inside(u[i]) || !inside(v[i])) continue;
+        const Texels t = texels(Fixed(u[i] * sw - 0.5f), Fixed(v[i] * sh - 0.5f));
+        out[i] = Mix(Mix(t.a, t.b, t.tx), Mix(t.c, t.d, t.tx), t.ty);
     }
 }
 
@@ -424,17 +639,147 @@ void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, 
     x1 = static_cast<int>(std::clamp(last, static_cast<double>(x0), static_cast<double>(right)));
 }
 
-void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
-                float bx, float by, Tint tint) {
-    if (!art.Valid() || tint.a == 0) return;
-    const float det = ax * by - ay * bx;
-    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+namespace {
+
+// Where a pixel centre of one row falls in a mapped quad's art, worked out as MapRow works it
+// out: the texel's column and row, -1 before the art's first and its size past its last.
+struct RowMap {
+    float ox, ax, ay, bx, by, det, w, h;
+    int width, height;
+    float py = 0.0f, pybx = 0.0f, axpy = 0.0f;
+    // Along the row each fraction is a line in x: the pixel where it would reach a texel's edge
+    // is edge * perTexel + at0 (a guess, for each texel column and row).
+    double uPerTexel = 0.0, uAt0 = 0.0, vPerTexel = 0.0, vAt0 = 0.0;
+    bool uMoves = false, vMoves = false, uRises = false, vRises = false;
+    double overBy = 0.0, overAy = 0.0, half = 0.0;
+
+    RowMap(float ox_, float ax_, float ay_, float bx_, float by_, float det_, int width_, int height_)
+        : ox(ox_),
+          ax(ax_),
+          ay(ay_),
+          bx(bx_),
+          by(by_),
+          det(det_),
+          w(static_cast<float>(width_)),
+          h(static_cast<float>(height_)),
+          width(width_),
+          height(height_) {
+        // u = (px * by - pybx) / det and v = (axpy - ay * px) / det, with px = x + 0.5 - ox.
+        uMoves = by != 0.0f;
+        vMoves = ay != 0.0f;
+        uRises = (by > 0.0f) == (det > 0.0f);
+        vRises = (ay < 0.0f) == (det > 0.0f);
+        half = 0.5 - static_cast<double>(ox);
+        if (uMoves) {
+            overBy = 1.0 / by;
+            uPerTexel = static_cast<double>(det) * overBy / width;
+        }
+        if (vMoves) {
+            overAy = 1.0 / ay;
+            vPerTexel = -static_cast<double>(det) * overAy / height;
+        }
+    }
+
+    struct Cell {
+        int tx, ty;
+        bool operator==(const Cell&) const = default;
+    };
+    void Row(int y, float oy) {
+        py = static_cast<float>(y) + 0.5f - oy;
+        pybx = py * bx;
+        axpy = ax * py;
+        uAt0 = static_cast<double>(pybx) * overBy - half;
+        vAt0 = static_cast<double>(axpy) * overAy - half;
+    }
+    Cell At(int x) const {
+        const float px = static_cast<float>(x) + 0.5f - ox;
+        const float u = (px * by - pybx) / det, v = (axpy - ay * px) / det;
+        const auto cell = [](float f, float size, int count) {
+            if (f < 0.0f) return -1;
+            if (!(f < 1.0f)) return count;
+            return std::min(count - 1, static_cast<int>(f * size));
+        };
+        return {cell(u, w, width), cell(v, h, height)};
+    }
+    // The last pixel of the run of x, guessed from the lines: before the first texel edge either
+    // fraction reaches next.
+    int GuessEnd(int x, const Cell& c, int last) const {
+        double end = static_cast<double>(last) + 1.0;
+        const auto limit = [&](bool moves, bool rises, double perTexel, double at0, int cell, int count) {
+            if (!moves) return;
+            if (rises ? cell >= count : cell < 0) return;
+            const int edge = rises ? cell + 1 : cell;
+            end = std::min(end, static_cast<double>(edge) * perTexel + at0);
+        };
+        limit(uMoves, uRises, uPerTexel, uAt0, c.tx, width);
+        limit(vMoves, vRises, vPerTexel, vAt0, c.ty, height);
+        // The first pixel centre at or past the edge begins the next run.
+        if (!(end > static_cast<double>(x))) return x;
+        const int whole = static_cast<int>(end);
+        return (static_cast<double>(whole) < end ? whole + 1 : whole) - 1;
+    }
+    // The last pixel in [x, last] whose cell is c, the cell of x, and the cell after it. The
+    // cells along a row only ever step one way (each rounding keeps the order), so those of c
+    // are one run.
+    int RunEnd(int x, const Cell& c, int last, Cell& next) const {
+        int lo = x, hi = last + 1;  // lo is in the run, hi past it (or past the row)
+        bool nextKnown = false;
+        const auto past = [&](int at) {
+            const Cell found = At(at);
+            if (found == c) return false;
+            if (at == lo + 1) {
+                next = found;
+                nextKnown = true;
+            }
+            return true;
+        };
+        if (const int guess = std::min(GuessEnd(x, c, last), last); guess > lo) {
+            if (!past(guess))
+                lo = guess;
+            else
+                hi = guess;
+        }
+        if (lo + 1 < hi && past(lo + 1)) return lo;
+        // Gallop out from lo, then halve.
+        if (lo + 1 < hi) ++lo;
+        for (int step = 1; lo + step < hi; step *= 2) {
+            if (past(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+        while (lo + 1 < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (past(mid))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        if (!nextKnown && lo < last) next = At(lo + 1);
+        return lo;
+    }
+};
+
+// The pixels a parallelogram may touch, within clip.
+IRect MappedArea(const Target& target, const IRect& clip, float ox, float oy, float ax, float ay, float bx, float by) {
     const float xs[4] = {ox, ox + ax, ox + ax + bx, ox + bx}, ys[4] = {oy, oy + ay, oy + ay + by, oy + by};
     const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
     const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
     const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
     const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
     const IRect area = IRect{x0, y0, x1 - x0, y1 - y0}.Intersect(clip).Intersect(target.Bounds());
+    return area;
+}
+
+}  // namespace
+
+void BlitMappedPixelByPixel(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax,
+                            float ay, float bx, float by, Tint tint) {
+    if (!art.Valid() || tint.a == 0) return;
+    const float det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+    const IRect area = MappedArea(target, clip, ox, oy, ax, ay, bx, by);
     if (area.Empty()) return;
     const Mul mul(tint);
     const bool white = tint.IsWhite();
@@ -508,6 +853,46 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
             const std::uint32_t s = art.At(tx, ty);
             if ((s >> 24) == 0) continue;
             dst[x] = Over(white ? s : mul.Apply(s), dst[x]);
+        }
+    }
+}
+
+void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
+                float bx, float by, Tint tint) {
+    if (!art.Valid() || tint.a == 0) return;
+    const float det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-3f) return;  // edge on: nothing shows
+    for (float f : {ox, oy, ax, ay, bx, by, det})
+        if (!std::isfinite(f)) {
+            BlitMappedPixelByPixel(target, clip, art, ox, oy, ax, ay, bx, by, tint);
+            return;
+        }
+    const IRect area = MappedArea(target, clip, ox, oy, ax, ay, bx, by);
+    if (area.Empty()) return;
+    const Mul mul(tint);
+    const bool white = tint.IsWhite();
+    // Each row is cut into runs of pixels that fall in one texel, found by their ends; a run is
+    // blended as one colour, the same bytes as texel by texel.
+    RowMap map(ox, ax, ay, bx, by, det, art.Width(), art.Height());
+    const int last = area.x + area.w - 1;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        map.Row(y, oy);
+        RowMap::Cell next = map.At(area.x);
+        for (int x = area.x; x <= last;) {
+            const RowMap::Cell c = next;
+            const int end = map.RunEnd(x, c, last, next);
+            if (c.tx >= 0 && c.tx < art.Width() && c.ty >= 0 && c.ty < art.Height()) {
+                const std::uint32_t s = art.At(c.tx, c.ty);
+                if ((s >> 24) != 0) {
+                    const std::uint32_t colour = white ? s : mul.Apply(s);
+                    if ((colour >> 24) == 0xff)
+                        FillRow(dst + x, colour, end + 1 - x);
+                    else
+                        BlendRow(dst + x, colour, end + 1 - x);
+                }
+            }
+            x = end + 1;
         }
     }
 }

@@ -5,6 +5,7 @@
 // is what keeps a full phone-sized frame cheap without a graphics card.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine::raster {
@@ -32,6 +33,12 @@ public:
     static Bitmap FromArgb(const std::uint32_t* argb, int width, int height, int pitch);
     // From premultiplied ARGB words, width x height of them.
     static Bitmap FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height);
+    // Calls part(0) ... part(count - 1), each once (on other threads, say), and returns when all
+    // are done.
+    using Parts = std::function<void(int count, const std::function<void(int)>& part)>;
+    // The same, its rows' runs found in `count` bands of rows shared out by `parts`.
+    static Bitmap FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height, const Parts& parts,
+                                    int count);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -48,6 +55,22 @@ public:
     };
     const Run* RowBegin(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y)]; }
     const Run* RowEnd(int y) const { return runs_.data() + rowStart_[static_cast<size_t>(y) + 1]; }
+    // The first run of row y that ends after column x: a narrow part of wide art skips the
+    // runs before it without walking them.
+    const Run* RowFrom(int y, int x) const {
+        const Run *first = RowBegin(y), *last = RowEnd(y);
+        if (last - first > 8) {  // many runs are halved, a few walked
+            while (last - first > 1) {
+                const Run* mid = first + (last - first) / 2;
+                if (mid[-1].x1 <= x)
+                    first = mid;
+                else
+                    last = mid;
+            }
+        }
+        while (first != RowEnd(y) && first->x1 <= x) ++first;
+        return first;
+    }
     // Whether row y is opaque over the columns [x0, x1).
     bool IsSolid(int y, int x0, int x1) const;
     const std::uint32_t* Row(int y) const {
@@ -63,6 +86,8 @@ public:
 
 private:
     void Index();
+    // The runs of rows [y0, y1) onto `runs`, and where each row's begin (starts[y - y0]).
+    void IndexRows(int y0, int y1, std::vector<Run>& runs, std::uint32_t* starts) const;
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::vector<Run> runs_;
@@ -88,8 +113,10 @@ std::uint32_t FillColour(Tint colour);
 // whole; `colour` is then that colour, premultiplied.
 bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area, Tint tint, std::uint32_t& colour);
 // Blends the colours (premultiplied), one over the other in order, over `area`, reading and
-// writing each pixel once: the same bytes as blending them one after another.
-void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count);
+// writing each pixel once: the same bytes as blending them one after another. With `from`, over
+// those pixels instead (area's top-left first, fromPitch words a row), as if copied in first.
+void BlendColours(const Target& target, const IRect& area, const std::uint32_t* colours, size_t count,
+                  const std::uint32_t* from = nullptr, int fromPitch = 0);
 // Each byte of out[i] t / 256 of the way from top[i] to bottom[i] (t in 0..256), rounded to nearest
 // with halves up: the second step of a bilinear sample, a row at a time.
 void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, int n, std::uint32_t t);
@@ -101,9 +128,16 @@ void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float de
 // The columns [x0, x1) of row y, within [left, right), outside which the parallelogram has no
 // pixel centre for certain (a pixel or two to spare either way).
 void MapSpan(float ox, float oy, float ax, float ay, float bx, float by, int y, int left, int right, int& x0, int& x1);
+// Bilinear samples of the art at the fractions (u[i], v[i]) of its sides, for each i in [0, n) that
+// lies in [0, 1] both ways (the others are left as they are): positions in 1/256 texels rounded
+// down, clamped to the edges, whole-number weights, each byte rounded to nearest.
+void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out);
 // Maps the art onto the parallelogram with corner o and sides a (its top edge) and b (its left
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
                 float bx, float by, Tint tint);
+// The same, each pixel worked out alone (BlitMapped's way for maps that are not numbers).
+void BlitMappedPixelByPixel(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax,
+                            float ay, float bx, float by, Tint tint);
 
 }  // namespace engine::raster
