@@ -64,6 +64,9 @@ Item* Item::SetColor(int id, const engine::Color& color) {
 
 Item* Item::SetCoordinate(Utilities::Position coordinate) {
     m_OriginalAngle = {0.0f, RestingYaw(coordinate.row, coordinate.column), 0.0f};
+    m_RestTurn = engine::Quaternion::Euler(m_OriginalAngle);
+    m_ClosedTurn = engine::Quaternion::Euler({0.0f, m_OriginalAngle.y - 90.0f, 0.0f});
+    m_OutlineTurn = engine::Quaternion::Euler({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
     return this;
 }
 
@@ -89,9 +92,19 @@ void Item::PosePetals(bool on) {
     if (!m_PetalsAnimator->IsPlaying(pose)) m_PetalsAnimator->Play(pose, 0, 0.0f);
 }
 
-void Item::ResetOutline() { m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f}); }
+void Item::ResetOutline() {
+    engine::Transform* outline = m_Outline->transform();
+    if (outline->LocalRotation() == m_OutlineTurn) return;
+    outline->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
+}
 
-void Item::SetContainerYaw(float yaw) { m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f}); }
+void Item::SetContainerYaw(float yaw) {
+    const engine::Quaternion* known = yaw == m_OriginalAngle.y           ? &m_RestTurn
+                                      : yaw == m_OriginalAngle.y - 90.0f ? &m_ClosedTurn
+                                                                         : nullptr;
+    if (known != nullptr && m_PetalContainer->LocalRotation() == *known) return;
+    m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+}
 
 void Item::TurnContainer(float fromYaw, float toYaw) {
     TurnOnSpringBones();
