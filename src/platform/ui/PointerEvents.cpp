@@ -74,8 +74,12 @@ bool Filtered(const GameObject* object, Vector2 screen) {
 
 // Whether a rect mask above the object cuts the point away: what a scroll view's viewport hides
 // takes no touch.
-bool Masked(const Canvas& root, const GameObject* object, Vector2 screen) {
+// `maskObjects`: the objects holding a mask, sorted; no other object can cut the point away.
+bool Masked(const Canvas& root, const GameObject* object, Vector2 screen,
+            const std::vector<const GameObject*>& maskObjects) {
+    if (maskObjects.empty()) return false;
     for (const GameObject* g = object->Parent(); g != nullptr; g = g->Parent()) {
+        if (!std::binary_search(maskObjects.begin(), maskObjects.end(), g)) continue;
         const auto* mask = g->GetComponent<RectMask2D>();
         if (mask == nullptr || !mask->IsActiveAndEnabled()) continue;
         if (!Covers(root, dynamic_cast<const RectTransform*>(g->transform()), screen)) return true;
@@ -138,6 +142,10 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     for (const Canvas* c : InstanceList<Canvas>::All())
         if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
     std::sort(canvasObjects.begin(), canvasObjects.end());
+    std::vector<const GameObject*> maskObjects;
+    for (const RectMask2D* m : InstanceList<RectMask2D>::All())
+        if (m->gameObject() != nullptr) maskObjects.push_back(m->gameObject());
+    std::sort(maskObjects.begin(), maskObjects.end());
     auto rootRank = [&](const GameObject* top) {
         for (size_t r = 0; r < roots.size(); ++r)
             if (roots[r].canvas->gameObject() == top) return static_cast<int>(r);
@@ -159,7 +167,7 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         if (rank < 0) continue;
         const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
         if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
-        if (Masked(root, g->gameObject(), screen)) continue;
+        if (Masked(root, g->gameObject(), screen, maskObjects)) continue;
         under.push_back({g, rank, order.KeyOf(*g)});
     }
     // Canvases by sort order, within one the element drawn last first.
