@@ -650,7 +650,8 @@ int TweenRunner::KillKey(const void* key, bool complete) {
         Tween(core).Kill(complete);
         ++n;
     }
-    if (!Runner().updating) Compact();
+    // Nothing killed leaves nothing to sweep: most kills by key find no tween.
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 
@@ -664,7 +665,7 @@ int TweenRunner::CompleteKey(const void* key) {
         Tween(core).Complete();
         ++n;
     }
-    if (!Runner().updating) Compact();
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 
@@ -690,7 +691,8 @@ int TweenRunner::KillAll(bool complete) {
         Tween(core).Kill(complete);
         ++n;
     }
-    if (!Runner().updating) Compact();
+    // Nothing killed leaves nothing to sweep: most kills by key find no tween.
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 
