@@ -275,23 +275,24 @@ void Item::OnShuffled(int colorId, const engine::Color& color, float eachItemDel
     m_SequenceShuffled.SetTarget(this);
 }
 
+// Each handle is looked at once: every board change asks every flower for its meshes.
 void Item::TurnOnSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(true);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(true);
     TurnSkinnedMeshOnOff(true, m_IsAvailable);
 }
 
 void Item::TurnOffSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(false);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(false);
     TurnSkinnedMeshOnOff(false, m_IsAvailable);
 }
 
 void Item::TurnSkinnedMeshOnOff(bool on, bool canFlorel) {
     for (auto& petal : m_Petals) {
-        if (petal.skinnedRenderer) petal.skinnedRenderer->SetEnabled(on);
-        if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetEnabled(canFlorel && !on);
-        if (petal.closeMeshRenderer) petal.closeMeshRenderer->SetEnabled(!canFlorel && !on);
+        if (auto* soft = petal.skinnedRenderer.Get()) soft->SetEnabled(on);
+        if (auto* open = petal.florelMeshRenderer.Get()) open->SetEnabled(canFlorel && !on);
+        if (auto* closed = petal.closeMeshRenderer.Get()) closed->SetEnabled(!canFlorel && !on);
     }
 }
 

@@ -88,12 +88,12 @@ ItemCollected* ItemCollected::SetColor(int colorID, const engine::Color& color) 
 
 void ItemCollected::TurnOnSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(true);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(true);
 }
 
 void ItemCollected::TurnOffSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(false);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(false);
 }
 
 void ItemCollected::BeginCollecting(Item* item) {
