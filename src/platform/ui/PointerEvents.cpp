@@ -168,22 +168,21 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
         if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
         if (Masked(root, g->gameObject(), screen, maskObjects)) continue;
+        // Whether it takes the touch at all is asked before its place in the order: most that a
+        // board touch finds under it let it through, and then none needs a key.
+        if (!BlocksRaycasts(g->gameObject()) || Filtered(g->gameObject(), screen)) continue;
         under.push_back({g, rank, order.KeyOf(*g)});
     }
+    if (under.empty()) return std::nullopt;
     // Canvases by sort order, within one the element drawn last first.
-    std::sort(under.begin(), under.end(), [](const Candidate& a, const Candidate& b) {
+    const auto top = std::min_element(under.begin(), under.end(), [](const Candidate& a, const Candidate& b) {
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.key > b.key;
     });
-    for (const Candidate& c : under) {
-        if (!BlocksRaycasts(c.graphic->gameObject())) continue;
-        if (Filtered(c.graphic->gameObject(), screen)) continue;
-        PointerHit hit;
-        hit.object = c.graphic->gameObject();
-        hit.isUI = true;
-        return hit;
-    }
-    return std::nullopt;
+    PointerHit hit;
+    hit.object = top->graphic->gameObject();
+    hit.isUI = true;
+    return hit;
 }
 
 bool PointerEvents::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen) {

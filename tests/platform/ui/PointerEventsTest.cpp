@@ -357,3 +357,48 @@ TEST_F(PointerEventsTest, TiesGoByHierarchyOrderWhateverOrderThingsWereMadeIn) {
     SceneManager::DontDestroyOnLoad(canvasB);
     EXPECT_EQ(PointerEvents::Raycast(ui)->object, a->gameObject());
 }
+
+// Whether an element takes the touch is asked before where it stands: the topmost of those that
+// take it wins, whichever below or above it let the touch through.
+TEST_F(PointerEventsTest, TheTopmostElementThatTakesTheTouchWinsOverThoseThatLetItThrough) {
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    const Vector2 point = ScreenOf({0.0f, 0.0f, 0.0f});
+    const Rect over{point.x - 30.0f, point.y - 30.0f, 60.0f, 60.0f};
+    Image* layers[] = {Overlay(over, 0), Overlay(over, 3), Overlay(over, 7)};  // bottom to top
+    CanvasGroup* groups[3];
+    for (int k = 0; k < 3; ++k) groups[k] = layers[k]->transform()->Parent()->gameObject()->AddComponent<CanvasGroup>();
+    // The middle layer's second image, drawn after its first: on top within its canvas.
+    GameObject* second = GameObject::Create("Second");
+    auto* rt = second->AddComponent<RectTransform>();
+    rt->SetParent(layers[1]->transform()->Parent(), false);
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({0.0f, 0.0f});
+    rt->SetPivot({0.0f, 0.0f});
+    rt->SetAnchoredPosition(over.position());
+    rt->SetSizeDelta(over.size());
+    Image* secondImage = second->AddComponent<Image>();
+    auto* secondGroup = second->AddComponent<CanvasGroup>();
+
+    struct Case {
+        bool through[3];
+        bool secondThrough;
+        GameObject* takes;
+    };
+    const Case cases[] = {
+        {{false, false, false}, false, layers[2]->gameObject()},
+        {{false, false, true}, false, secondImage->gameObject()},
+        {{false, false, true}, true, layers[1]->gameObject()},
+        {{false, true, true}, false, secondImage->gameObject()},  // its own group passes over its canvas's
+        {{false, true, true}, true, layers[0]->gameObject()},
+        {{true, false, true}, false, secondImage->gameObject()},
+        {{true, true, true}, true, cell->gameObject()},
+        {{true, true, false}, false, layers[2]->gameObject()},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) groups[k]->SetBlocksRaycasts(!c.through[k]);
+        secondGroup->SetBlocksRaycasts(!c.secondThrough);
+        secondGroup->SetIgnoreParentGroups(true);
+        EXPECT_EQ(PointerEvents::Tap(point), c.takes)
+            << c.through[0] << c.through[1] << c.through[2] << " second " << c.secondThrough;
+    }
+}
