@@ -33,6 +33,7 @@ void Item::SetParts(const Parts& parts) {
     m_TextValue = engine::RequireWired(this, parts.textValue, "value label");
     m_Outline = engine::RequireWired(this, parts.outline, "outline");
     m_Petals = PreloadPetals();
+    m_MeshesShown = -1;
 }
 
 float Item::RestingYaw(int row, int column) { return (row % 2 == 0) == (column % 2 == 0) ? 90.0f : 120.0f; }
@@ -275,7 +276,6 @@ void Item::OnShuffled(int colorId, const engine::Color& color, float eachItemDel
     m_SequenceShuffled.SetTarget(this);
 }
 
-// Each handle is looked at once: every board change asks every flower for its meshes.
 void Item::TurnOnSpringBones() {
     for (auto& petal : m_Petals)
         if (auto* bones = petal.springBones.Get()) bones->SetEnabled(true);
@@ -288,7 +288,12 @@ void Item::TurnOffSpringBones() {
     TurnSkinnedMeshOnOff(false, m_IsAvailable);
 }
 
+// Nothing else switches the petals' meshes: a set already shown is not walked again (every
+// board change asks every open flower for its meshes).
 void Item::TurnSkinnedMeshOnOff(bool on, bool canFlorel) {
+    const int shown = (on ? 2 : 0) | (canFlorel ? 1 : 0);
+    if (shown == m_MeshesShown) return;
+    m_MeshesShown = shown;
     for (auto& petal : m_Petals) {
         if (auto* soft = petal.skinnedRenderer.Get()) soft->SetEnabled(on);
         if (auto* open = petal.florelMeshRenderer.Get()) open->SetEnabled(canFlorel && !on);

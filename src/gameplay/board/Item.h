@@ -108,6 +108,8 @@ private:
     engine::Quaternion m_RestTurn = engine::Quaternion::Euler(0.0f, 0.0f, 0.0f);
     engine::Quaternion m_ClosedTurn = engine::Quaternion::Euler(0.0f, -90.0f, 0.0f);
     engine::Quaternion m_OutlineTurn = engine::Quaternion::Euler(75.0f, 0.0f, 30.0f);
+    // The meshes last switched on (TurnSkinnedMeshOnOff's two flags; -1 before the first).
+    int m_MeshesShown = -1;
     int value_ = -1;
 };
 

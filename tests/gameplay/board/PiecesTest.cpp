@@ -274,7 +274,7 @@ TEST_F(PiecesTest, EachColourCountsSixSubGroupsPerValueItTook) {
     EXPECT_EQ(FlowerOn(0, 4)->colorID(), map.Find(1)->colorId);
 }
 
-TEST_F(PiecesTest, EveryBoardChangeTurnsEachFlowerBackToThePoseOfItsOwnPlace) {
+TEST_F(PiecesTest, EveryBoardChangeGivesEachFlowerThePoseAndMeshesOfItsOwnPlace) {
     // The second stage puts the pool's copies back at places of the other parity.
     const auto level = MakeLevel({ParseStage({"0 1 2", "3 # 4"}), ParseStage({"# 0 1 2", "# 3 # 4"})}, {16, 16},
                                  {Const::BASE_COLORS[3]}, [](int, int) { return 0; });
@@ -305,6 +305,16 @@ TEST_F(PiecesTest, EveryBoardChangeTurnsEachFlowerBackToThePoseOfItsOwnPlace) {
             } else {
                 EXPECT_EQ(flower->petalContainer()->LocalRotation(),
                           engine::Quaternion::Euler(0.0f, yaw - 90.0f, 0.0f));
+            }
+        }
+        // Settled, a copy the pool handed out again shows the meshes of its new place.
+        Frames(FrameAt(1.0f));
+        for (Item* flower : flowers) {
+            if (!flower->gameObject()->ActiveSelf()) continue;
+            for (const auto& petal : flower->petals()) {
+                EXPECT_FALSE(petal.skinnedRenderer->Enabled());
+                EXPECT_EQ(petal.florelMeshRenderer->Enabled(), flower->IsAvailable());
+                EXPECT_EQ(petal.closeMeshRenderer->Enabled(), !flower->IsAvailable());
             }
         }
     }
