@@ -1,8 +1,10 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/StaticResets.h"
@@ -560,10 +562,33 @@ Sequence& Sequence::InsertScale(float atSeconds, Transform* target, Vector3 to, 
     return AddStep(atSeconds, std::move(step));
 }
 
+namespace {
+// The angles of a rotation, remembered for the last few rotations asked: a flight turns parts
+// that a pool put back at the same few rotations, and reading the angles takes arc functions.
+Vector3 AnglesOf(const Quaternion& q) {
+    struct Known {
+        Quaternion rotation;
+        Vector3 angles;
+    };
+    static thread_local std::array<Known, 8> known{};
+    static thread_local size_t filled = 0, next = 0;
+    auto same = [&q](const Quaternion& k) {
+        return std::memcmp(&k, &q, sizeof(Quaternion)) == 0;  // to the bit: -0 is not 0 here
+    };
+    for (size_t i = 0; i < filled; ++i)
+        if (same(known[i].rotation)) return known[i].angles;
+    const Vector3 angles = q.eulerAngles();
+    known[next] = {q, angles};
+    next = (next + 1) % known.size();
+    filled = std::min(filled + 1, known.size());
+    return angles;
+}
+}  // namespace
+
 Sequence& Sequence::InsertTurnY(float atSeconds, Transform* target, float fromYaw, float toYaw, float duration,
                                 Ease ease) {
     detail::TransformStep step = StepOn(detail::TransformStep::Kind::TurnY, target, duration, ease);
-    step.base = target->LocalEulerAngles();
+    step.base = AnglesOf(target->LocalRotation());
     step.start.x = fromYaw;
     step.end.x = toYaw;
     return AddStep(atSeconds, std::move(step));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <coroutine>
 #include <string>
 #include <vector>
@@ -525,4 +526,31 @@ TEST_F(TweenFixture, ASequencesOwnStepsPlayAsATweenEachWouldToTheLastBit) {
     EXPECT_THROW(s.InsertScale(0.0f, GameObject::Create("late")->transform(), {}, 1.0f, Ease::Linear),
                  InvalidOperationException)
         << "a started sequence takes no more steps";
+}
+
+// A turn's starting angles are those of its target's own rotation, however many rotations alike
+// or not were turned before it.
+TEST_F(TweenFixture, ATurnStepStartsFromItsOwnTargetsAnglesAfterManyOthers) {
+    std::vector<Vector3> angles;
+    for (int k = 0; k < 12; ++k) angles.push_back({0.0f, 60.0f * static_cast<float>(k % 6), 0.0f});
+    angles.push_back({0.0f, std::nextafter(60.0f, 61.0f), 0.0f});
+    angles.push_back({-0.0f, 120.0f, -0.0f});
+    angles.push_back({10.0f, 20.0f, 30.0f});
+    angles.push_back({30.0f, 0.0f, 0.0f});
+    angles.push_back({0.0f, 0.0f, 30.0f});
+    for (int k = 0; k < 10; ++k) angles.push_back({static_cast<float>(k), 33.0f, 0.0f});
+    angles.push_back({0.0f, 60.0f, 0.0f});
+    for (const Vector3& a : angles) {
+        Transform* stepped = GameObject::Create("stepped")->transform();
+        Transform* tweened = GameObject::Create("tweened")->transform();
+        stepped->SetLocalEulerAngles(a);
+        tweened->SetLocalEulerAngles(a);
+        Sequence::Create().InsertTurnY(0.0f, stepped, 5.0f, 5.0f, 1.0f, Ease::Linear);
+        const Vector3 base = tweened->LocalEulerAngles();
+        Tweens::Float(5.0f, 5.0f, 1.0f, [tweened, base](float yaw) {
+            tweened->SetLocalEulerAngles({base.x, base.y + yaw, base.z});
+        }).SetEase(Ease::Linear);
+        Frame(0.1f);
+        EXPECT_EQ(stepped->LocalRotation(), tweened->LocalRotation()) << a.x << " " << a.y << " " << a.z;
+    }
 }
