@@ -122,26 +122,41 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     // The instance lists stand in for a walk over the scenes; what they find is put in the order
     // that walk would meet it.
     const HierarchyOrder order;
+    // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
+    std::vector<const GameObject*> canvasObjects;
+    for (const Canvas* c : InstanceList<Canvas>::All())
+        if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
+    std::sort(canvasObjects.begin(), canvasObjects.end());
+    // Canvas::IsRootCanvas's answer (no canvas above), from the list.
+    auto isRoot = [&](const Canvas& c) {
+        for (const GameObject* p = c.gameObject()->Parent(); p != nullptr; p = p->Parent())
+            if (std::binary_search(canvasObjects.begin(), canvasObjects.end(), p)) return false;
+        return true;
+    };
+
     struct Root {
         Canvas* canvas;
         std::vector<int> key;
     };
     std::vector<Root> roots;
     for (Canvas* c : InstanceList<Canvas>::All()) {
-        if (!c->IsActiveAndEnabled() || !order.InLoadedScene(*c->gameObject()) || !c->IsRootCanvas()) continue;
+        if (!c->IsActiveAndEnabled() || !order.InLoadedScene(*c->gameObject()) || !isRoot(*c)) continue;
         const auto* raycaster = c->GetComponent<GraphicRaycaster>();
-        if (raycaster == nullptr || raycaster->Enabled()) roots.push_back({c, order.KeyOf(*c)});
+        if (raycaster == nullptr || raycaster->Enabled()) roots.push_back({c, {}});
     }
     if (roots.empty()) return std::nullopt;
-    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.key < b.key; });
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->SortingOrder() > b.canvas->SortingOrder(); });
-
-    // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
-    std::vector<const GameObject*> canvasObjects;
-    for (const Canvas* c : InstanceList<Canvas>::All())
-        if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
-    std::sort(canvasObjects.begin(), canvasObjects.end());
+    // Sort order first, the hierarchy among equals: only roots sharing a sort order need a key.
+    for (size_t i = 0; i < roots.size(); ++i)
+        for (size_t j = i + 1; j < roots.size(); ++j) {
+            if (roots[i].canvas->SortingOrder() != roots[j].canvas->SortingOrder()) continue;
+            if (roots[i].key.empty()) roots[i].key = order.KeyOf(*roots[i].canvas);
+            if (roots[j].key.empty()) roots[j].key = order.KeyOf(*roots[j].canvas);
+        }
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
+            return a.canvas->SortingOrder() > b.canvas->SortingOrder();
+        return a.key < b.key;
+    });
     std::vector<const GameObject*> maskObjects;
     for (const RectMask2D* m : InstanceList<RectMask2D>::All())
         if (m->gameObject() != nullptr) maskObjects.push_back(m->gameObject());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -400,5 +402,80 @@ TEST_F(PointerEventsTest, TheTopmostElementThatTakesTheTouchWinsOverThoseThatLet
         secondGroup->SetIgnoreParentGroups(true);
         EXPECT_EQ(PointerEvents::Tap(point), c.takes)
             << c.through[0] << c.through[1] << c.through[2] << " second " << c.secondThrough;
+    }
+}
+
+// Only objects holding a canvas group are asked whether a group stops the touch: a group added,
+// disabled, destroyed or put on a second object between touches counts from the next touch on.
+TEST_F(PointerEventsTest, ACanvasGroupCountsFromTheTouchAfterItIsAddedOrChangedUntilItGoes) {
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    const Vector2 point = ScreenOf({0.0f, 0.0f, 0.0f});
+    Image* panel = Overlay({point.x - 20.0f, point.y - 20.0f, 40.0f, 40.0f});
+    GameObject* canvasObject = panel->transform()->Parent()->gameObject();
+    // The image one level further down, so a group can stand on its parent or its grandparent.
+    GameObject* holder = GameObject::Create("Holder");
+    auto* holderRect = holder->AddComponent<RectTransform>();
+    holderRect->SetParent(canvasObject->transform(), false);
+    holderRect->SetAnchorMin({0.0f, 0.0f});
+    holderRect->SetAnchorMax({0.0f, 0.0f});
+    holderRect->SetPivot({0.0f, 0.0f});
+    panel->transform()->SetParent(holder->transform(), false);
+    ASSERT_EQ(PointerEvents::Tap(point), panel->gameObject());
+
+    CanvasGroup* onHolder = nullptr;
+    CanvasGroup* onCanvas = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        GameObject* takes;
+    };
+    const Step steps[] = {
+        {"a letting-through group on the grandparent",
+         [&] { (onCanvas = canvasObject->AddComponent<CanvasGroup>())->SetBlocksRaycasts(false); }, cell->gameObject()},
+        {"a blocking group between that ignores its parents",
+         [&] {
+             onHolder = holder->AddComponent<CanvasGroup>();
+             onHolder->SetIgnoreParentGroups(true);
+         },
+         panel->gameObject()},
+        {"that group disabled", [&] { onHolder->SetEnabled(false); }, cell->gameObject()},
+        {"that group enabled again", [&] { onHolder->SetEnabled(true); }, panel->gameObject()},
+        {"that group destroyed", [&] { Object::DestroyImmediate(onHolder); }, cell->gameObject()},
+        {"a letting-through group on the image itself",
+         [&] {
+             Object::DestroyImmediate(onCanvas);
+             panel->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+         },
+         cell->gameObject()},
+        {"the image's group destroyed", [&] { Object::DestroyImmediate(panel->GetComponent<CanvasGroup>()); },
+         panel->gameObject()},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(PointerEvents::Tap(point), step.takes) << step.name;
+    }
+}
+
+// The top canvas is the highest sort order, the first in the hierarchy among equals, whatever
+// order the canvases were made (and so listed) in.
+TEST_F(PointerEventsTest, TheTopCanvasIsTheSameWhateverOrderTheCanvasesWereMadeIn) {
+    struct Case {
+        int orders[3];  // sort orders of the canvases first, second and third in the hierarchy
+        int top;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0}, {{0, 1, 1}, 1}, {{0, 0, 4}, 2}, {{2, 1, 2}, 0}, {{-1, -3, -1}, 0}, {{-2, -1, 5}, 2},
+    };
+    int made[3] = {0, 1, 2};
+    for (const Case& c : cases) {
+        do {
+            Image* images[3] = {};
+            for (int k : made) images[k] = Overlay({0.0f, 0.0f, 100.0f, 100.0f}, c.orders[k]);
+            for (int k = 2; k >= 0; --k) images[k]->transform()->Parent()->gameObject()->SetSiblingIndex(0);
+            EXPECT_EQ(PointerEvents::Raycast({50.0f, 50.0f})->object, images[c.top]->gameObject())
+                << "orders " << c.orders[0] << "," << c.orders[1] << "," << c.orders[2] << " made " << made[0]
+                << made[1] << made[2];
+            for (Image* image : images) Object::DestroyImmediate(image->transform()->Parent()->gameObject());
+        } while (std::next_permutation(std::begin(made), std::end(made)));
     }
 }
