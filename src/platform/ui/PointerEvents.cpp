@@ -214,8 +214,12 @@ std::optional<PointerHit> PointerEvents::RaycastWorld(Vector2 screen) {
     std::vector<std::pair<std::vector<int>, PhysicsRaycaster*>> casters;
     for (PhysicsRaycaster* caster : InstanceList<PhysicsRaycaster>::All())
         if (caster->IsActiveAndEnabled() && order.InLoadedScene(*caster->gameObject()))
-            casters.emplace_back(order.KeyOf(*caster), caster);
-    std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            casters.emplace_back(std::vector<int>{}, caster);
+    // The hierarchy's order matters only between casters (a board has one camera).
+    if (casters.size() > 1) {
+        for (auto& [key, caster] : casters) key = order.KeyOf(*caster);
+        std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     std::optional<PointerHit> best;
     for (const auto& [key, caster] : casters) {
         Camera* camera = caster->GetComponent<Camera>();

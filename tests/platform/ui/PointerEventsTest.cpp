@@ -479,3 +479,40 @@ TEST_F(PointerEventsTest, TheTopCanvasIsTheSameWhateverOrderTheCanvasesWereMadeI
         } while (std::next_permutation(std::begin(made), std::end(made)));
     }
 }
+
+// Two board cameras each meeting a box at the same distance: the touch goes to the first camera
+// in the hierarchy's box, whichever camera was made first; a nearer box wins whatever the order.
+TEST_F(PointerEventsTest, TiesBetweenCamerasGoToTheFirstCameraInTheHierarchy) {
+    raycaster->SetEnabled(false);
+    struct Case {
+        bool secondMadeFirst;
+        bool secondFirstInHierarchy;
+        float secondHeight;  // of the box under the second camera; higher is nearer
+        int takes;           // 0: the first camera's box, 1: the second's
+    };
+    const Case cases[] = {
+        {false, false, 0.0f, 0}, {true, false, 0.0f, 0}, {false, true, 0.0f, 1},
+        {true, true, 0.0f, 1},   {false, false, 1.0f, 1}, {true, true, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* cameras[2] = {};
+        Touched* boxes[2] = {};
+        for (int made = 0; made < 2; ++made) {
+            const int k = c.secondMadeFirst ? 1 - made : made;
+            cameras[k] = GameObject::Create("Camera");
+            cameras[k]->transform()->SetPosition({10.0f * static_cast<float>(k), 20.0f, 0.0f});
+            cameras[k]->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+            cameras[k]->AddComponent<Camera>()->SetOrthographicSize(10.0f);
+            cameras[k]->AddComponent<PhysicsRaycaster>();
+            boxes[k] = Cell("Box", {10.0f * static_cast<float>(k), 0.0f, 0.0f}, k == 1 ? c.secondHeight : 0.0f);
+        }
+        cameras[c.secondFirstInHierarchy ? 1 : 0]->SetSiblingIndex(0);
+        const Vector3 centre = cameras[0]->GetComponent<Camera>()->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(PointerEvents::Raycast({centre.x, centre.y})->object, boxes[c.takes]->gameObject())
+            << c.secondMadeFirst << c.secondFirstInHierarchy << " " << c.secondHeight;
+        for (int k = 0; k < 2; ++k) {
+            Object::DestroyImmediate(cameras[k]);
+            Object::DestroyImmediate(boxes[k]->gameObject());
+        }
+    }
+}
