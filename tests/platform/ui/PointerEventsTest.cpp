@@ -491,7 +491,7 @@ TEST_F(PointerEventsTest, TiesBetweenCamerasGoToTheFirstCameraInTheHierarchy) {
         int takes;           // 0: the first camera's box, 1: the second's
     };
     const Case cases[] = {
-        {false, false, 0.0f, 0}, {true, false, 0.0f, 0}, {false, true, 0.0f, 1},
+        {false, false, 0.0f, 0}, {true, false, 0.0f, 0},  {false, true, 0.0f, 1},
         {true, true, 0.0f, 1},   {false, false, 1.0f, 1}, {true, true, -1.0f, 0},
     };
     for (const Case& c : cases) {
