@@ -62,7 +62,7 @@ engine::Tween AnimatorExtension::Manual(Animator* animator, int stateNameHash, f
     engine::TweenRunner::Kill(animator);
     ActivateObject(animator);
     SetState(animator, stateNameHash, reversed);
-    float length = animator->GetCurrentAnimatorStateInfo(0).length;
+    float length = animator->CurrentLength();
     if (duration <= 0.0f) duration = length;
     Ref<Animator> ref(animator);
     engine::Tween t = engine::Tweens::Float(0.0f, 1.0f, duration, nullptr);

@@ -33,6 +33,7 @@ void Item::SetParts(const Parts& parts) {
     m_TextValue = engine::RequireWired(this, parts.textValue, "value label");
     m_Outline = engine::RequireWired(this, parts.outline, "outline");
     m_Petals = PreloadPetals();
+    m_MeshesShown = -1;
 }
 
 float Item::RestingYaw(int row, int column) { return (row % 2 == 0) == (column % 2 == 0) ? 90.0f : 120.0f; }
@@ -64,6 +65,9 @@ Item* Item::SetColor(int id, const engine::Color& color) {
 
 Item* Item::SetCoordinate(Utilities::Position coordinate) {
     m_OriginalAngle = {0.0f, RestingYaw(coordinate.row, coordinate.column), 0.0f};
+    m_RestTurn = engine::Quaternion::Euler(m_OriginalAngle);
+    m_ClosedTurn = engine::Quaternion::Euler({0.0f, m_OriginalAngle.y - 90.0f, 0.0f});
+    m_OutlineTurn = engine::Quaternion::Euler({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
     return this;
 }
 
@@ -89,9 +93,19 @@ void Item::PosePetals(bool on) {
     if (!m_PetalsAnimator->IsPlaying(pose)) m_PetalsAnimator->Play(pose, 0, 0.0f);
 }
 
-void Item::ResetOutline() { m_Outline->transform()->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f}); }
+void Item::ResetOutline() {
+    engine::Transform* outline = m_Outline->transform();
+    if (outline->LocalRotation() == m_OutlineTurn) return;
+    outline->SetLocalEulerAngles({75.0f, 0.0f, m_OriginalAngle.y + 30.0f});
+}
 
-void Item::SetContainerYaw(float yaw) { m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f}); }
+void Item::SetContainerYaw(float yaw) {
+    const engine::Quaternion* known = yaw == m_OriginalAngle.y           ? &m_RestTurn
+                                      : yaw == m_OriginalAngle.y - 90.0f ? &m_ClosedTurn
+                                                                         : nullptr;
+    if (known != nullptr && m_PetalContainer->LocalRotation() == *known) return;
+    m_PetalContainer->SetLocalEulerAngles({0.0f, yaw, 0.0f});
+}
 
 void Item::TurnContainer(float fromYaw, float toYaw) {
     TurnOnSpringBones();
@@ -264,21 +278,26 @@ void Item::OnShuffled(int colorId, const engine::Color& color, float eachItemDel
 
 void Item::TurnOnSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(true);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(true);
     TurnSkinnedMeshOnOff(true, m_IsAvailable);
 }
 
 void Item::TurnOffSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(false);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(false);
     TurnSkinnedMeshOnOff(false, m_IsAvailable);
 }
 
+// Nothing else switches the petals' meshes: a set already shown is not walked again (every
+// board change asks every open flower for its meshes).
 void Item::TurnSkinnedMeshOnOff(bool on, bool canFlorel) {
+    const int shown = (on ? 2 : 0) | (canFlorel ? 1 : 0);
+    if (shown == m_MeshesShown) return;
+    m_MeshesShown = shown;
     for (auto& petal : m_Petals) {
-        if (petal.skinnedRenderer) petal.skinnedRenderer->SetEnabled(on);
-        if (petal.florelMeshRenderer) petal.florelMeshRenderer->SetEnabled(canFlorel && !on);
-        if (petal.closeMeshRenderer) petal.closeMeshRenderer->SetEnabled(!canFlorel && !on);
+        if (auto* soft = petal.skinnedRenderer.Get()) soft->SetEnabled(on);
+        if (auto* open = petal.florelMeshRenderer.Get()) open->SetEnabled(canFlorel && !on);
+        if (auto* closed = petal.closeMeshRenderer.Get()) closed->SetEnabled(!canFlorel && !on);
     }
 }
 

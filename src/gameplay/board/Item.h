@@ -74,7 +74,7 @@ public:
     engine::Animator* petalsAnimator() const { return m_PetalsAnimator; }
     const std::vector<Structures::PetalMain>& petals() const { return m_Petals; }
     // The resting orientation (0, yaw, 0).
-    engine::Quaternion orientation() const { return engine::Quaternion::Euler(m_OriginalAngle); }
+    engine::Quaternion orientation() const { return m_RestTurn; }
     float restingYaw() const { return m_OriginalAngle.y; }
     const engine::Sequence& appearSequence() const { return m_SequenceDelayAppear; }
     const engine::Tween& shakeTween() const { return m_ShakeTween; }
@@ -103,6 +103,13 @@ private:
     engine::Sequence m_SequenceDelayAppear;
     engine::Sequence m_SequenceShuffled;
     engine::Vector3 m_OriginalAngle;
+    // The container's open and closed turns and the outline's, as the angles give them: every
+    // board change asks each flower for its pose, and one already shown needs no sines.
+    engine::Quaternion m_RestTurn = engine::Quaternion::Euler(0.0f, 0.0f, 0.0f);
+    engine::Quaternion m_ClosedTurn = engine::Quaternion::Euler(0.0f, -90.0f, 0.0f);
+    engine::Quaternion m_OutlineTurn = engine::Quaternion::Euler(75.0f, 0.0f, 30.0f);
+    // The meshes last switched on (TurnSkinnedMeshOnOff's two flags; -1 before the first).
+    int m_MeshesShown = -1;
     int value_ = -1;
 };
 

@@ -32,14 +32,8 @@ const int BaseColorId = engine::Shader::PropertyToID(Definitions::ShaderID::Base
 constexpr float Twelfth = 1.0f / 12.0f;
 
 // A full turn about Y in 1 s from the petal's local angles, six linear steps of -60 degrees.
-engine::Tween Spin(engine::Transform* petal) {
-    engine::Ref<engine::Transform> ref(petal);
-    const engine::Vector3 start = petal->LocalEulerAngles();
-    return Tweens::Float(0.0f, -360.0f, 1.0f,
-                         [ref, start](float a) {
-                             if (ref) ref->SetLocalEulerAngles({start.x, start.y + a, start.z});
-                         })
-        .SetEase(Ease::Linear);
+void InsertSpin(Sequence& sequence, engine::Transform* petal) {
+    sequence.InsertTurnY(0.0f, petal, 0.0f, -360.0f, 1.0f, Ease::Linear);
 }
 }  // namespace
 
@@ -94,12 +88,12 @@ ItemCollected* ItemCollected::SetColor(int colorID, const engine::Color& color) 
 
 void ItemCollected::TurnOnSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(true);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(true);
 }
 
 void ItemCollected::TurnOffSpringBones() {
     for (auto& petal : m_Petals)
-        if (petal.springBones) petal.springBones->SetEnabled(false);
+        if (auto* bones = petal.springBones.Get()) bones->SetEnabled(false);
 }
 
 void ItemCollected::BeginCollecting(Item* item) {
@@ -121,11 +115,11 @@ void ItemCollected::StartCollectingFlight() {
     const engine::Vector3 target = m_Original ? m_Original->Position() : transform()->Position();
     engine::Ref<ItemCollected> self(this);
 
+    // The petals' moves, growths and turns are steps of the two sequences: no tween each.
     m_PositionSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k)
-        m_PositionSequencer.Insert(
-            static_cast<float>(k) * Twelfth,
-            Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f).SetEase(Ease::OutCubic));
+        m_PositionSequencer.InsertMove(static_cast<float>(k) * Twelfth,
+                                       m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f, Ease::OutCubic);
     m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
         if (self) self->HandleCompleted();
     });
@@ -135,9 +129,9 @@ void ItemCollected::StartCollectingFlight() {
     m_RotationAndScaleSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k) {
         engine::Transform* petal = m_Petals[static_cast<size_t>(k)].transform.Get();
-        m_RotationAndScaleSequencer.Insert(static_cast<float>(k) * Twelfth,
-                                           Tweens::Scale(petal, 1.2f, 0.5f).SetEase(Ease::OutCubic));
-        m_RotationAndScaleSequencer.Insert(0.0f, Spin(petal));
+        m_RotationAndScaleSequencer.InsertScale(static_cast<float>(k) * Twelfth, petal,
+                                                engine::Vector3{1.2f, 1.2f, 1.2f}, 0.5f, Ease::OutCubic);
+        InsertSpin(m_RotationAndScaleSequencer, petal);
         m_RotationAndScaleSequencer.InsertCallback(static_cast<float>(k) * Twelfth,
                                                    [] { BoardRuntime::Current().PlayPetalSwish(); });
     }
@@ -151,9 +145,8 @@ bool ItemCollected::UpdatePosition(engine::Vector3 newPosition) {
     engine::Ref<ItemCollected> self(this);
     m_PositionSequencer = Sequence::Create();
     for (int k = 0; k < PetalCount; ++k)
-        m_PositionSequencer.Insert(0.0f, Tweens::Move(m_Petals[static_cast<size_t>(k)].transform.Get(), newPosition,
-                                                      static_cast<float>(k + 1) * Twelfth)
-                                             .SetEase(Ease::OutCubic));
+        m_PositionSequencer.InsertMove(0.0f, m_Petals[static_cast<size_t>(k)].transform.Get(), newPosition,
+                                       static_cast<float>(k + 1) * Twelfth, Ease::OutCubic);
     m_PositionSequencer.AppendInterval(0.2f).AppendCallback([self] {
         if (self) self->HandleCompleted();
     });
@@ -190,11 +183,11 @@ void ItemCollected::PlayFillToPicture() {
     for (int k = 0; k < PetalCount; ++k) {
         auto& petal = m_Petals[static_cast<size_t>(k)];
         const float at = static_cast<float>(k) * Twelfth;
-        flight.Insert(at, Tweens::Move(petal.transform.Get(), petal.targetPosition, 0.5f).SetEase(Ease::Linear));
+        flight.InsertMove(at, petal.transform.Get(), petal.targetPosition, 0.5f, Ease::Linear);
         flight.InsertCallback(at + 0.5f, [self, k] {
             if (self) self->HandleEachPetalMoveDone(k);
         });
-        spin.Insert(0.0f, Spin(petal.transform.Get()));
+        InsertSpin(spin, petal.transform.Get());
         spin.InsertCallback(at, [] { BoardRuntime::Current().PlayPetalSwish(); });
     }
     flight.InsertCallback(0.5f, [self] {

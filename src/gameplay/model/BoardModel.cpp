@@ -92,48 +92,53 @@ bool BoardModel::IsFree(int cell) const {
 // A cell has a way out when it is on the exit row or next to a free cell that free cells join to
 // the exit row: one flood from the exit row answers every cell.
 template <class Passable>
-std::vector<char> BoardModel::WayOutThrough(Passable&& passable) const {
-    std::vector<char> reached(cells_.size(), 0), out(cells_.size(), 0);
-    if (rows_ == 0 || columns_ == 0) return out;
-    std::vector<int> queue;
-    queue.reserve(cells_.size());
+void BoardModel::WayOutThrough(Passable&& passable, std::vector<char>& out) const {
+    // The flood's own buffers are kept between floods: a tap asks again after every take.
+    out.assign(cells_.size(), 0);
+    reached_.assign(cells_.size(), 0);
+    queue_.clear();
+    if (rows_ == 0 || columns_ == 0) return;
+    queue_.reserve(cells_.size());
     const int exitRow = rows_ - 1;
     for (int c = 0; c < columns_; ++c) {
         const int i = Index(exitRow, c);
         out[static_cast<size_t>(i)] = 1;
         if (passable(i)) {
-            reached[static_cast<size_t>(i)] = 1;
-            queue.push_back(i);
+            reached_[static_cast<size_t>(i)] = 1;
+            queue_.push_back(i);
         }
     }
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const int at = queue[head];
+    for (size_t head = 0; head < queue_.size(); ++head) {
+        const int at = queue_[head];
         const int row = at / columns_, column = at % columns_;
         for (size_t k = 0; k < 4; ++k) {
             const int next = IndexIfInside(row + GameUtility::Offset::Row[k], column + GameUtility::Offset::Column[k]);
             if (next < 0) continue;
             out[static_cast<size_t>(next)] = 1;
-            if (reached[static_cast<size_t>(next)] || !passable(next)) continue;
-            reached[static_cast<size_t>(next)] = 1;
-            queue.push_back(next);
+            if (reached_[static_cast<size_t>(next)] || !passable(next)) continue;
+            reached_[static_cast<size_t>(next)] = 1;
+            queue_.push_back(next);
         }
     }
-    return out;
 }
 
 const std::vector<char>& BoardModel::WayOut() const {
     if (!wayOutKept_) {
-        wayOut_ = WayOutThrough([this](int i) { return IsFree(i); });
+        WayOutThrough([this](int i) { return IsFree(i); }, wayOut_);
         wayOutKept_ = true;
     }
     return wayOut_;
 }
 
 std::vector<char> BoardModel::WayOutPastFlowers() const {
-    return WayOutThrough([this](int i) {
-        const CellType type = At(i).type;
-        return type != CellType::Wall && type != CellType::Tube;
-    });
+    std::vector<char> out;
+    WayOutThrough(
+        [this](int i) {
+            const CellType type = At(i).type;
+            return type != CellType::Wall && type != CellType::Tube;
+        },
+        out);
+    return out;
 }
 
 bool BoardModel::HasWayOut(int cell) const {

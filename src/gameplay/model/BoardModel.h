@@ -108,7 +108,7 @@ private:
     }
     bool Refill(int cell);
     template <class Passable>
-    std::vector<char> WayOutThrough(Passable&& passable) const;
+    void WayOutThrough(Passable&& passable, std::vector<char>& out) const;
 
     int rows_ = 0;
     int columns_ = 0;
@@ -116,6 +116,8 @@ private:
     std::vector<Cell> cells_;
     mutable std::vector<char> wayOut_;
     mutable bool wayOutKept_ = false;
+    mutable std::vector<char> reached_;  // the flood's scratch, kept between floods
+    mutable std::vector<int> queue_;
 };
 
 // The tray of pots: `slots` places (NoLimit: as many as come); three pots of a colour merge and leave.

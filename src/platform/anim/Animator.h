@@ -116,6 +116,8 @@ public:
     void Update() override;
 
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // The current state's clip length in seconds (0 with no state): the info's length alone.
+    float CurrentLength() const;
     // The pose shown: time into the clip, in seconds.
     float PoseTime() const;
 
@@ -124,7 +126,6 @@ public:
 
 private:
     const AnimatorState* Current() const;
-    float CurrentLength() const;
 
     std::shared_ptr<RuntimeAnimatorController> controller_;
     int currentHash_ = 0;

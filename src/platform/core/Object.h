@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ClassCast.h"
+
 namespace engine {
 
 class Object;
@@ -317,7 +319,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ClassCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -349,7 +351,7 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ClassCast<T>(c.get())) out.push_back(t);
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 

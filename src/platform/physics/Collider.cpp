@@ -103,11 +103,21 @@ std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
     std::vector<std::pair<RaycastHit, std::vector<int>>> keyed;
     keyed.reserve(hits.size());
     for (const RaycastHit& hit : hits)
-        if (auto key = order.KeyOf(*hit.collider); !key.empty()) keyed.emplace_back(hit, std::move(key));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first.distance != b.first.distance) return a.first.distance < b.first.distance;
-        return a.second < b.second;
-    });
+        if (hit.collider->gameObject() != nullptr && order.InLoadedScene(*hit.collider->gameObject()))
+            keyed.emplace_back(hit, std::vector<int>{});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first.distance < b.first.distance; });
+    // Only hits at one distance need their keys (most touches meet one box): each such run is put
+    // in hierarchy order.
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        auto end = run + 1;
+        while (end != keyed.end() && end->first.distance == run->first.distance) ++end;
+        if (end - run > 1) {
+            for (auto k = run; k != end; ++k) k->second = order.KeyOf(*k->first.collider);
+            std::sort(run, end, [](const auto& a, const auto& b) { return a.second < b.second; });
+        }
+        run = end;
+    }
     hits.clear();
     for (auto& k : keyed) hits.push_back(k.first);
     return hits;

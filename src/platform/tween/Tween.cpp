@@ -1,11 +1,14 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/StaticResets.h"
+#include "platform/core/Transform.h"
 
 namespace engine {
 
@@ -64,9 +67,7 @@ void TweenCore::Kill() {
     killed = true;
     playing = false;
     cancelLink.Dispose();
-    if (auto* seq = dynamic_cast<SequenceCore*>(this))
-        for (auto& item : seq->items)
-            if (item.tween) item.tween->Kill();
+    KillHeld();
     Fire(onKill);
     ResumeWaiters();
 }
@@ -172,6 +173,69 @@ void TweenCore::Rewind() {
     RenderStartSilently();
 }
 
+// A step's Goto is a tween's of one loop with no callbacks: started on its first play, killed
+// instead when its target is gone, and complete once it was shown at its end.
+void TransformStep::Goto(float t) {
+    if (killed) return;
+    if (kind != Kind::TurnY && !target) {
+        killed = true;
+        return;
+    }
+    if (!started) {
+        started = true;
+        if (kind == Kind::Move) start = target->Position();
+        if (kind == Kind::Scale) start = target->LocalScale();
+    }
+    const float full = FullDuration();
+    if (t < 0.0f) t = 0.0f;
+    if (t > full) t = full;
+    if (complete && t >= position) return;
+    const float fraction = duration > 0.0f ? t / duration : 1.0f;
+    if (t < position) {
+        complete = false;
+        position = t;
+        Write(fraction);
+        return;
+    }
+    if (t >= full) {
+        // As a tween's last show: its end over its duration.
+        Write(duration > 0.0f ? duration / duration : 1.0f);
+        position = full;
+        complete = true;
+        return;
+    }
+    Write(fraction);
+    position = t;
+}
+
+void TransformStep::Rewind() {
+    if (!started || killed) return;
+    position = 0.0f;
+    complete = false;
+    Write(0.0f);
+}
+
+void TransformStep::Write(float fraction) {
+    Transform* t = target.Get();
+    if (t == nullptr) return;
+    const float eased = Evaluate(ease, fraction);
+    switch (kind) {
+        case Kind::Move: t->SetPosition(Vector3::LerpUnclamped(start, end, eased)); break;
+        case Kind::Scale: t->SetLocalScale(Vector3::LerpUnclamped(start, end, eased)); break;
+        case Kind::TurnY: {
+            const float yaw = LerpValue(start.x, end.x, eased);
+            t->SetLocalEulerAngles({base.x, base.y + yaw, base.z});
+            break;
+        }
+    }
+}
+
+void SequenceCore::KillHeld() {
+    for (auto& item : items)
+        if (item.tween) item.tween->Kill();
+    for (auto& step : steps) step.killed = true;
+}
+
 void SequenceCore::Render(float from, float to, int, bool fresh) {
     if (duration > 0.0f && (ease != Ease::Linear || customEase)) {
         from = duration * EasedFraction(from / duration);
@@ -180,6 +244,12 @@ void SequenceCore::Render(float from, float to, int, bool fresh) {
     if (to >= from) {
         for (size_t i = 0; i < items.size() && !killed; ++i) {
             Item& item = items[i];
+            if (item.step >= 0) {
+                TransformStep& s = steps[static_cast<size_t>(item.step)];
+                if (s.killed || s.complete || to < item.at) continue;
+                s.Goto(std::min(to - item.at, s.FullDuration()));
+                continue;
+            }
             if (!item.tween) {
                 if ((from < item.at || (fresh && item.at == from)) && item.at <= to) Fire(item.callback);
                 continue;
@@ -191,6 +261,13 @@ void SequenceCore::Render(float from, float to, int, bool fresh) {
     } else {
         for (size_t i = items.size(); i-- > 0 && !killed;) {
             Item& item = items[i];
+            if (item.step >= 0) {
+                TransformStep& s = steps[static_cast<size_t>(item.step)];
+                const float full = s.FullDuration();
+                if (s.killed || !s.started || from < item.at || to > item.at + full) continue;
+                s.Goto(std::clamp(to - item.at, 0.0f, full));
+                continue;
+            }
             if (!item.tween) {
                 if ((to <= item.at && item.at < from) || (fresh && item.at == from)) Fire(item.callback);
                 continue;
@@ -209,8 +286,10 @@ void SequenceCore::BeginCycle(int) {
 }
 
 void SequenceCore::RenderStartSilently() {
-    for (size_t i = items.size(); i-- > 0;)
+    for (size_t i = items.size(); i-- > 0;) {
+        if (items[i].step >= 0) steps[static_cast<size_t>(items[i].step)].Rewind();
         if (items[i].tween) items[i].tween->Rewind();
+    }
 }
 
 }  // namespace detail
@@ -446,6 +525,75 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
     return *this;
 }
 
+Sequence& Sequence::AddStep(float atSeconds, detail::TransformStep step) {
+    auto& seq = Seq();
+    if (seq.started) throw InvalidOperationException("A sequence cannot change once it has started");
+    const float at = std::max(0.0f, atSeconds);
+    MakeRoom(seq.items);
+    seq.items.push_back({at, nullptr, nullptr, static_cast<int>(seq.steps.size())});
+    seq.lastInsertTime = at;
+    seq.duration = std::max(seq.duration, at + step.FullDuration());
+    if (seq.steps.size() == seq.steps.capacity()) seq.steps.reserve(std::max<size_t>(8, seq.steps.capacity() * 2));
+    seq.steps.push_back(std::move(step));
+    return *this;
+}
+
+namespace {
+detail::TransformStep StepOn(detail::TransformStep::Kind kind, Transform* target, float duration, Ease ease) {
+    if (target == nullptr) throw ArgumentNullException("target");
+    detail::TransformStep step;
+    step.kind = kind;
+    step.ease = ease;
+    step.duration = duration;
+    step.target = Ref<Transform>(target);
+    return step;
+}
+}  // namespace
+
+Sequence& Sequence::InsertMove(float atSeconds, Transform* target, Vector3 to, float duration, Ease ease) {
+    detail::TransformStep step = StepOn(detail::TransformStep::Kind::Move, target, duration, ease);
+    step.end = to;
+    return AddStep(atSeconds, std::move(step));
+}
+
+Sequence& Sequence::InsertScale(float atSeconds, Transform* target, Vector3 to, float duration, Ease ease) {
+    detail::TransformStep step = StepOn(detail::TransformStep::Kind::Scale, target, duration, ease);
+    step.end = to;
+    return AddStep(atSeconds, std::move(step));
+}
+
+namespace {
+// The angles of a rotation, remembered for the last few rotations asked: a flight turns parts
+// that a pool put back at the same few rotations, and reading the angles takes arc functions.
+Vector3 AnglesOf(const Quaternion& q) {
+    struct Known {
+        Quaternion rotation;
+        Vector3 angles;
+    };
+    static thread_local std::array<Known, 8> known{};
+    static thread_local size_t filled = 0, next = 0;
+    auto same = [&q](const Quaternion& k) {
+        return std::memcmp(&k, &q, sizeof(Quaternion)) == 0;  // to the bit: -0 is not 0 here
+    };
+    for (size_t i = 0; i < filled; ++i)
+        if (same(known[i].rotation)) return known[i].angles;
+    const Vector3 angles = q.eulerAngles();
+    known[next] = {q, angles};
+    next = (next + 1) % known.size();
+    filled = std::min(filled + 1, known.size());
+    return angles;
+}
+}  // namespace
+
+Sequence& Sequence::InsertTurnY(float atSeconds, Transform* target, float fromYaw, float toYaw, float duration,
+                                Ease ease) {
+    detail::TransformStep step = StepOn(detail::TransformStep::Kind::TurnY, target, duration, ease);
+    step.base = AnglesOf(target->LocalRotation());
+    step.start.x = fromYaw;
+    step.end.x = toYaw;
+    return AddStep(atSeconds, std::move(step));
+}
+
 // ---- TweenAwaiter ----
 
 TweenAwaiter::~TweenAwaiter() {
@@ -527,7 +675,8 @@ int TweenRunner::KillKey(const void* key, bool complete) {
         Tween(core).Kill(complete);
         ++n;
     }
-    if (!Runner().updating) Compact();
+    // Nothing killed leaves nothing to sweep: most kills by key find no tween.
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 
@@ -541,7 +690,7 @@ int TweenRunner::CompleteKey(const void* key) {
         Tween(core).Complete();
         ++n;
     }
-    if (!Runner().updating) Compact();
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 
@@ -567,7 +716,8 @@ int TweenRunner::KillAll(bool complete) {
         Tween(core).Kill(complete);
         ++n;
     }
-    if (!Runner().updating) Compact();
+    // Nothing killed leaves nothing to sweep: most kills by key find no tween.
+    if (n > 0 && !Runner().updating) Compact();
     return n;
 }
 

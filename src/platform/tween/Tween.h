@@ -8,6 +8,7 @@
 // with a target dies silently with its target's object. Handles are small shared values: a handle
 // of a finished tween stays valid and simply reports IsActive() false.
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,8 @@ public:
     void Rewind();
     // Stops for good; OnKill runs, waiters resume.
     void Kill();
+    // Kills what the core holds (a sequence's tweens), before its own OnKill runs.
+    virtual void KillHeld() {}
     void Fire(const std::function<void()>& callback);
     void ResumeWaiters();
 
@@ -145,19 +148,45 @@ protected:
     }
 };
 
+// A transform's move, scale or turn that a sequence plays itself: it goes through the states a
+// tween of its own would (started, complete, killed with a dead target) with the same arithmetic,
+// without a core, a handle and a place in the runner's list each.
+struct TransformStep {
+    enum class Kind : std::uint8_t { Move, Scale, TurnY };
+    Kind kind = Kind::Move;
+    Ease ease = DefaultEase;
+    bool started = false;
+    bool complete = false;
+    bool killed = false;
+    float duration = 0.0f;
+    float position = 0.0f;
+    Ref<Transform> target;
+    // Move and Scale: the value read at the start and the end. TurnY: the local angles read when
+    // the step was made, and in start.x / end.x the yaw added at the start and at the end.
+    Vector3 base, start, end;
+
+    float FullDuration() const { return duration <= 0.0f ? 0.0f : duration; }
+    void Goto(float t);
+    void Rewind();
+    void Write(float fraction);
+};
+
 class SequenceCore : public TweenCore {
 public:
     struct Item {
         float at = 0.0f;
-        std::shared_ptr<TweenCore> tween;  // null for a callback
+        std::shared_ptr<TweenCore> tween;  // null for a callback or a step
         std::function<void()> callback;
+        int step = -1;  // index into steps
     };
     std::vector<Item> items;
+    std::vector<TransformStep> steps;
     float lastInsertTime = 0.0f;
 
     void Render(float from, float to, int cycle, bool fresh) override;
     void BeginCycle(int cycle) override;
     void RenderStartSilently() override;
+    void KillHeld() override;
 };
 
 }  // namespace detail
@@ -251,6 +280,13 @@ public:
     Sequence& PrependInterval(float seconds);
     Sequence& AppendCallback(std::function<void()> callback);
     Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
+    // Steps the sequence plays itself, each as Insert(atSeconds, Tweens::Move / Tweens::Scale
+    // (target, to, duration).SetEase(ease)) would; a flight of many parts makes no tween each.
+    Sequence& InsertMove(float atSeconds, Transform* target, Vector3 to, float duration, Ease ease);
+    Sequence& InsertScale(float atSeconds, Transform* target, Vector3 to, float duration, Ease ease);
+    // As Insert(atSeconds, Tweens::Float(fromYaw, toYaw, duration, f).SetEase(ease)) with f setting
+    // the target's local angles, read now, turned by the value about Y (while the target lives).
+    Sequence& InsertTurnY(float atSeconds, Transform* target, float fromYaw, float toYaw, float duration, Ease ease);
 
     Sequence& SetEase(Ease ease) {
         Tween::SetEase(ease);
@@ -313,6 +349,7 @@ private:
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
     detail::SequenceCore& Seq() const;
     void Adopt(const Tween& tween, float at);
+    Sequence& AddStep(float atSeconds, detail::TransformStep step);
 };
 
 // Awaitable form of a tween, usable from any C++20 coroutine. Destroying a suspended coroutine

@@ -74,8 +74,12 @@ bool Filtered(const GameObject* object, Vector2 screen) {
 
 // Whether a rect mask above the object cuts the point away: what a scroll view's viewport hides
 // takes no touch.
-bool Masked(const Canvas& root, const GameObject* object, Vector2 screen) {
+// `maskObjects`: the objects holding a mask, sorted; no other object can cut the point away.
+bool Masked(const Canvas& root, const GameObject* object, Vector2 screen,
+            const std::vector<const GameObject*>& maskObjects) {
+    if (maskObjects.empty()) return false;
     for (const GameObject* g = object->Parent(); g != nullptr; g = g->Parent()) {
+        if (!std::binary_search(maskObjects.begin(), maskObjects.end(), g)) continue;
         const auto* mask = g->GetComponent<RectMask2D>();
         if (mask == nullptr || !mask->IsActiveAndEnabled()) continue;
         if (!Covers(root, dynamic_cast<const RectTransform*>(g->transform()), screen)) return true;
@@ -118,26 +122,45 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     // The instance lists stand in for a walk over the scenes; what they find is put in the order
     // that walk would meet it.
     const HierarchyOrder order;
+    // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
+    std::vector<const GameObject*> canvasObjects;
+    for (const Canvas* c : InstanceList<Canvas>::All())
+        if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
+    std::sort(canvasObjects.begin(), canvasObjects.end());
+    // Canvas::IsRootCanvas's answer (no canvas above), from the list.
+    auto isRoot = [&](const Canvas& c) {
+        for (const GameObject* p = c.gameObject()->Parent(); p != nullptr; p = p->Parent())
+            if (std::binary_search(canvasObjects.begin(), canvasObjects.end(), p)) return false;
+        return true;
+    };
+
     struct Root {
         Canvas* canvas;
         std::vector<int> key;
     };
     std::vector<Root> roots;
     for (Canvas* c : InstanceList<Canvas>::All()) {
-        if (!c->IsActiveAndEnabled() || !order.InLoadedScene(*c->gameObject()) || !c->IsRootCanvas()) continue;
+        if (!c->IsActiveAndEnabled() || !order.InLoadedScene(*c->gameObject()) || !isRoot(*c)) continue;
         const auto* raycaster = c->GetComponent<GraphicRaycaster>();
-        if (raycaster == nullptr || raycaster->Enabled()) roots.push_back({c, order.KeyOf(*c)});
+        if (raycaster == nullptr || raycaster->Enabled()) roots.push_back({c, {}});
     }
     if (roots.empty()) return std::nullopt;
-    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.key < b.key; });
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->SortingOrder() > b.canvas->SortingOrder(); });
-
-    // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
-    std::vector<const GameObject*> canvasObjects;
-    for (const Canvas* c : InstanceList<Canvas>::All())
-        if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
-    std::sort(canvasObjects.begin(), canvasObjects.end());
+    // Sort order first, the hierarchy among equals: only roots sharing a sort order need a key.
+    for (size_t i = 0; i < roots.size(); ++i)
+        for (size_t j = i + 1; j < roots.size(); ++j) {
+            if (roots[i].canvas->SortingOrder() != roots[j].canvas->SortingOrder()) continue;
+            if (roots[i].key.empty()) roots[i].key = order.KeyOf(*roots[i].canvas);
+            if (roots[j].key.empty()) roots[j].key = order.KeyOf(*roots[j].canvas);
+        }
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
+            return a.canvas->SortingOrder() > b.canvas->SortingOrder();
+        return a.key < b.key;
+    });
+    std::vector<const GameObject*> maskObjects;
+    for (const RectMask2D* m : InstanceList<RectMask2D>::All())
+        if (m->gameObject() != nullptr) maskObjects.push_back(m->gameObject());
+    std::sort(maskObjects.begin(), maskObjects.end());
     auto rootRank = [&](const GameObject* top) {
         for (size_t r = 0; r < roots.size(); ++r)
             if (roots[r].canvas->gameObject() == top) return static_cast<int>(r);
@@ -159,23 +182,22 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         if (rank < 0) continue;
         const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
         if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
-        if (Masked(root, g->gameObject(), screen)) continue;
+        if (Masked(root, g->gameObject(), screen, maskObjects)) continue;
+        // Whether it takes the touch at all is asked before its place in the order: most that a
+        // board touch finds under it let it through, and then none needs a key.
+        if (!BlocksRaycasts(g->gameObject()) || Filtered(g->gameObject(), screen)) continue;
         under.push_back({g, rank, order.KeyOf(*g)});
     }
+    if (under.empty()) return std::nullopt;
     // Canvases by sort order, within one the element drawn last first.
-    std::sort(under.begin(), under.end(), [](const Candidate& a, const Candidate& b) {
+    const auto top = std::min_element(under.begin(), under.end(), [](const Candidate& a, const Candidate& b) {
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.key > b.key;
     });
-    for (const Candidate& c : under) {
-        if (!BlocksRaycasts(c.graphic->gameObject())) continue;
-        if (Filtered(c.graphic->gameObject(), screen)) continue;
-        PointerHit hit;
-        hit.object = c.graphic->gameObject();
-        hit.isUI = true;
-        return hit;
-    }
-    return std::nullopt;
+    PointerHit hit;
+    hit.object = top->graphic->gameObject();
+    hit.isUI = true;
+    return hit;
 }
 
 bool PointerEvents::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen) {
@@ -192,8 +214,12 @@ std::optional<PointerHit> PointerEvents::RaycastWorld(Vector2 screen) {
     std::vector<std::pair<std::vector<int>, PhysicsRaycaster*>> casters;
     for (PhysicsRaycaster* caster : InstanceList<PhysicsRaycaster>::All())
         if (caster->IsActiveAndEnabled() && order.InLoadedScene(*caster->gameObject()))
-            casters.emplace_back(order.KeyOf(*caster), caster);
-    std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            casters.emplace_back(std::vector<int>{}, caster);
+    // The hierarchy's order matters only between casters (a board has one camera).
+    if (casters.size() > 1) {
+        for (auto& [key, caster] : casters) key = order.KeyOf(*caster);
+        std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     std::optional<PointerHit> best;
     for (const auto& [key, caster] : casters) {
         Camera* camera = caster->GetComponent<Camera>();

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/core/ClassCast.h"
 #include "platform/core/Object.h"
 #include "platform/core/Vector.h"
 #include "platform/ui/Button.h"
@@ -112,22 +113,10 @@ public:
     static void Reset();
 
 private:
-    // dynamic_cast<T*>, with where T lies in each class of component remembered: every touch asks
-    // every component up the hierarchy for several handler kinds, and a cast that fails walks the
-    // whole class tree. T lies at one offset from the whole object in every object of one class.
+    // Every touch asks every component up the hierarchy for several handler kinds.
     template <class T>
     static T* As(Component* c) {
-        constexpr std::ptrdiff_t none = std::numeric_limits<std::ptrdiff_t>::min();
-        static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
-        auto* whole = static_cast<char*>(dynamic_cast<void*>(c));
-        auto found = offsets.find(&typeid(*c));
-        if (found == offsets.end()) {
-            T* cast = dynamic_cast<T*>(c);
-            const std::ptrdiff_t offset = cast == nullptr ? none : static_cast<char*>(static_cast<void*>(cast)) - whole;
-            found = offsets.emplace(&typeid(*c), offset).first;
-        }
-        if (found->second == none) return nullptr;
-        return static_cast<T*>(static_cast<void*>(whole + found->second));
+        return ClassCast<T>(c);
     }
 };
 

@@ -273,3 +273,49 @@ TEST_F(PiecesTest, EachColourCountsSixSubGroupsPerValueItTook) {
     EXPECT_EQ(controller->items->GetColorByValue(0, 1).colorId, map.Find(1)->colorId);
     EXPECT_EQ(FlowerOn(0, 4)->colorID(), map.Find(1)->colorId);
 }
+
+TEST_F(PiecesTest, EveryBoardChangeGivesEachFlowerThePoseAndMeshesOfItsOwnPlace) {
+    // The second stage puts the pool's copies back at places of the other parity.
+    const auto level = MakeLevel({ParseStage({"0 1 2", "3 # 4"}), ParseStage({"# 0 1 2", "# 3 # 4"})}, {16, 16},
+                                 {Const::BASE_COLORS[3]}, [](int, int) { return 0; });
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        Build(level, stage);
+        const int left = stage;  // the stage's first column with flowers
+        std::vector<Item*> flowers;
+        for (int row = 0; row < 2; ++row)
+            for (int column = left; column < left + 3; ++column)
+                if (Item* flower = FlowerOn(row, column)) flowers.push_back(flower);
+        ASSERT_EQ(flowers.size(), 5u);
+        Frames(FrameAt(1.0f));
+        // Turned by someone else, then a change elsewhere on the board asks each for its pose.
+        for (Item* flower : flowers) {
+            flower->petalContainer()->SetLocalEulerAngles({0.0f, 7.0f, 0.0f});
+            flower->outline()->transform()->SetLocalEulerAngles({1.0f, 2.0f, 3.0f});
+        }
+        Tap(1, left + 1);
+        for (Item* flower : flowers) {
+            if (!flower->gameObject()->ActiveSelf()) continue;  // the one taken
+            const float yaw = flower->restingYaw();
+            EXPECT_EQ(flower->orientation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+            if (flower->IsAvailable()) {
+                EXPECT_EQ(flower->petalContainer()->LocalRotation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+                EXPECT_EQ(flower->outline()->transform()->LocalRotation(),
+                          engine::Quaternion::Euler(75.0f, 0.0f, yaw + 30.0f));
+            } else {
+                EXPECT_EQ(flower->petalContainer()->LocalRotation(),
+                          engine::Quaternion::Euler(0.0f, yaw - 90.0f, 0.0f));
+            }
+        }
+        // Settled, a copy the pool handed out again shows the meshes of its new place.
+        Frames(FrameAt(1.0f));
+        for (Item* flower : flowers) {
+            if (!flower->gameObject()->ActiveSelf()) continue;
+            for (const auto& petal : flower->petals()) {
+                EXPECT_FALSE(petal.skinnedRenderer->Enabled());
+                EXPECT_EQ(petal.florelMeshRenderer->Enabled(), flower->IsAvailable());
+                EXPECT_EQ(petal.closeMeshRenderer->Enabled(), !flower->IsAvailable());
+            }
+        }
+    }
+}

@@ -313,3 +313,44 @@ TEST_F(KeptModelTest, IsReadAfreshForTheNextStage) {
         ExpectKeptAsRead("the second stage, tap " + std::to_string(taps));
     }
 }
+
+// The pot's petals fly as steps of its sequences; an undo at any moment of the flight stops them
+// for good, and the copy the pool hands out next flies from rest.
+TEST_F(BoostersTest, AnUndoInMidFlightStopsThePetalsAndTheNextPotFliesFromRest) {
+    LoadRow({0, 1, 2, 0, 1, 2, 0, 1, 2}, 3);
+    // The tray keeps a colour's pots together: the newest is the one that was not there before.
+    auto tapForPot = [&](int column) -> board::ItemCollected* {
+        std::vector<board::ItemCollected*> before;
+        for (const auto& pot : controller->ItemsCollected()) before.push_back(pot.Get());
+        Tap(0, column);
+        for (const auto& pot : controller->ItemsCollected())
+            if (std::find(before.begin(), before.end(), pot.Get()) == before.end()) return pot.Get();
+        return nullptr;
+    };
+    int column = 0;
+    for (const float undoAt : {0.0f, 0.3f, 1.0f, 1.5f}) {
+        SCOPED_TRACE(undoAt);
+        const size_t before = controller->ItemsCollected().size();
+        board::ItemCollected* pot = tapForPot(column++);
+        ASSERT_NE(pot, nullptr);
+        Seconds(undoAt);
+        ASSERT_TRUE(controller->BoosterUndo());
+        EXPECT_FALSE(pot->gameObject()->ActiveSelf()) << "back in the pool";
+        EXPECT_EQ(controller->ItemsCollected().size(), before);
+        std::vector<engine::Vector3> still;
+        for (const auto& petal : pot->petals()) still.push_back(petal.transform->LocalPosition());
+        Seconds(1.5f);
+        for (size_t k = 0; k < still.size(); ++k)
+            EXPECT_EQ(pot->petals()[k].transform->LocalPosition(), still[k]) << "petal " << k << " moved after";
+
+        board::ItemCollected* next = tapForPot(column++);
+        ASSERT_NE(next, nullptr);
+        Seconds(2.0f);
+        const engine::Vector3 inner = next->original()->Position();
+        for (const auto& petal : next->petals()) {
+            EXPECT_EQ(petal.transform->Parent(), next->original()) << "landed";
+            EXPECT_NEAR((petal.transform->Position() - inner).magnitude(), 0.0f, 1e-3f);
+            EXPECT_NEAR(petal.transform->LocalScale().x, 1.2f, 1e-4f);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,44 @@ TEST(BoardModel, WayOutAgreesWithASearchFromEachCell) {
                           GameUtility::IsEscapable(
                               free, {r, c}, [](char f) { return f != 0; }, false))
                     << "round " << round << " at " << r << "," << c;
+    }
+}
+
+// Floods on one board share their buffers: each must read only the board as it is now, whatever
+// flood came before it (the one past flowers reaches further than the next free-cell flood may).
+TEST(BoardModel, EachFloodOnOneBoardReadsOnlyTheBoardAsItIsNow) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 100; ++round) {
+        const int rows = 2 + static_cast<int>(random() % 5), columns = 1 + static_cast<int>(random() % 5);
+        BoardModel board(rows, columns);
+        Grid2D<char> free(rows, columns, 1);
+        std::vector<int> flowers;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const unsigned kind = random() % 3;
+                if (kind == 1) {
+                    board.SetFlower(board.Index(r, c), 0, false);
+                    flowers.push_back(board.Index(r, c));
+                }
+                if (kind == 2) board.SetType(board.Index(r, c), CellType::Wall);
+                free(r, c) = kind == 0 ? 1 : 0;
+            }
+        std::shuffle(flowers.begin(), flowers.end(), random);
+        for (size_t taken = 0;; ++taken) {
+            const auto past = board.WayOutPastFlowers();
+            const auto& wayOut = board.WayOut();
+            ASSERT_EQ(wayOut.size(), past.size());
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    ASSERT_EQ(wayOut[static_cast<size_t>(board.Index(r, c))] != 0,
+                              GameUtility::IsEscapable(
+                                  free, {r, c}, [](char f) { return f != 0; }, false))
+                        << "round " << round << " after " << taken << " takes at " << r << "," << c;
+            if (taken == flowers.size()) break;
+            const int cell = flowers[taken];
+            board.Take(cell);
+            free(cell / columns, cell % columns) = 1;
+        }
     }
 }
 

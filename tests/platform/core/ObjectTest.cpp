@@ -99,6 +99,67 @@ struct Counter {
 };
 }  // namespace
 
+namespace {
+// Kinds a component may be asked for, lying at different places in the classes below.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 0;
+};
+struct Shared {
+    virtual ~Shared() = default;
+    int shared = 0;
+};
+struct LeftSide : virtual Shared {
+    int left = 1;
+};
+struct RightSide : virtual Shared {
+    int right = 2;
+};
+struct Plain : Behaviour {};
+struct TaggedFirst : Tagged, Behaviour {};
+struct TaggedLast : Behaviour, Tagged {
+    int more = 3;
+};
+struct BothSides : Behaviour, LeftSide, RightSide {};
+struct TagA : Tagged {};
+struct TagB : Tagged {
+    int b = 4;
+};
+// Two Tagged bases: asked for a Tagged, it has none to give.
+struct AmbiguousTag : Behaviour, TagA, TagB {};
+}  // namespace
+
+// A look-up by kind remembers where the kind lies in each class: every object of every class must
+// still get the component a plain cast would, first found first, whatever class was asked first.
+TEST_F(ObjectTest, ALookUpByKindFindsWhatACastWouldInEveryClassAndOrder) {
+    GameObject* go = GameObject::Create("kinds");
+    std::vector<Component*> made = {go->AddComponent<Plain>(), go->AddComponent<TaggedLast>(),
+                                    go->AddComponent<BothSides>(), go->AddComponent<AmbiguousTag>(),
+                                    go->AddComponent<TaggedFirst>()};
+    GameObject* other = GameObject::Create("other");
+    other->AddComponent<BothSides>();
+    other->AddComponent<TaggedFirst>();
+    for (int round = 0; round < 2; ++round) {  // the second round reads what the first remembered
+        EXPECT_EQ(go->GetComponent<Tagged>(), dynamic_cast<Tagged*>(made[1]));
+        EXPECT_EQ(go->GetComponent<Shared>(), dynamic_cast<Shared*>(made[2]));
+        EXPECT_EQ(go->GetComponent<RightSide>(), dynamic_cast<RightSide*>(made[2]));
+        EXPECT_EQ(go->GetComponent<TagB>(), dynamic_cast<TagB*>(made[3]));
+        EXPECT_EQ(go->GetComponent<TagB>()->b, 4);
+        EXPECT_EQ(go->GetComponent<TaggedFirst>(), made[4]);
+        EXPECT_EQ(other->GetComponent<Tagged>(), dynamic_cast<Tagged*>(other->GetComponent<TaggedFirst>()));
+        EXPECT_EQ(other->GetComponent<Shared>()->shared, 0);
+        const auto tagged = go->GetComponentsInChildren<Tagged>();
+        ASSERT_EQ(tagged.size(), 2u);
+        EXPECT_EQ(tagged[1], dynamic_cast<Tagged*>(made[4]));
+        Object::DestroyImmediate(made[1]);
+        made[1] = go->AddComponent<TaggedLast>();
+        // The new copy went last: the first Tagged is now TaggedFirst's.
+        EXPECT_EQ(go->GetComponent<Tagged>(), dynamic_cast<Tagged*>(made[4]));
+        Object::DestroyImmediate(made[4]);
+        made[4] = go->AddComponent<TaggedFirst>();
+    }
+}
+
 TEST(DelegateTest, EqualityIsSameTargetAndSameFunction) {
     Counter a, b;
     auto da = Delegate<void(int)>::Bind<&Counter::Hit>(&a);

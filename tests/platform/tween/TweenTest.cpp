@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <coroutine>
 #include <string>
 #include <vector>
@@ -397,4 +398,159 @@ TEST_F(TweenFixture, ACancelledTokenKillsItsTweensAndSequencesAtOnceWithoutCompl
     CancellationTokenSource ended;
     ended.Cancel();
     EXPECT_FALSE(ValueTo(3.0f, 1.0f).SetCancellation(ended.Token()).IsActive()) << "an ended attempt starts nothing";
+}
+
+namespace {
+// Two like trees of parts, one flown by a sequence's own steps and one by a tween each, as a
+// pot's petals fly: moves and growths one after another, a turn of each from the start.
+struct Flight {
+    Transform* holder = nullptr;
+    std::vector<Transform*> parts;
+    std::vector<std::string> log;
+    Sequence sequence;
+};
+
+enum class Upset { None, Kill, Complete, Destroy, Recycle, GoBack, Nudge };
+
+void Rig(Flight& f, const char* name) {
+    f.holder = GameObject::Create(name)->transform();
+    f.holder->SetPosition({1.0f, 2.0f, 3.0f});
+    f.holder->SetRotation(Quaternion::Euler(10.0f, 20.0f, 30.0f));
+    f.holder->SetLocalScale({1.0f, 2.0f, 1.0f});
+    for (int k = 0; k < 4; ++k) {
+        Transform* part = GameObject::Create("part")->transform();
+        part->SetParent(f.holder, false);
+        part->SetLocalPosition({static_cast<float>(k), 0.5f * static_cast<float>(k), -0.25f});
+        part->SetLocalEulerAngles({0.0f, 60.0f * static_cast<float>(k), 0.0f});
+        f.parts.push_back(part);
+    }
+}
+
+void Fly(Flight& f, bool steps, int loops, LoopType loopType) {
+    constexpr float twelfth = 1.0f / 12.0f;
+    f.sequence = Sequence::Create();
+    Sequence& s = f.sequence;
+    for (int k = 0; k < 4; ++k) {
+        Transform* part = f.parts[static_cast<size_t>(k)];
+        const float at = static_cast<float>(k) * twelfth;
+        // The last part's move takes no time: it lands the moment it starts.
+        const float moveFor = k == 3 ? 0.0f : 0.5f;
+        const Vector3 to{5.0f, 1.0f, -2.0f};
+        if (steps) {
+            s.InsertMove(at, part, to, moveFor, Ease::OutCubic);
+            s.InsertScale(at, part, {1.2f, 1.2f, 1.2f}, 0.5f, Ease::OutBack);
+            s.InsertTurnY(0.0f, part, 0.0f, -360.0f, 1.0f, Ease::Linear);
+        } else {
+            s.Insert(at, Tweens::Move(part, to, moveFor).SetEase(Ease::OutCubic));
+            s.Insert(at, Tweens::Scale(part, 1.2f, 0.5f).SetEase(Ease::OutBack));
+            Ref<Transform> ref(part);
+            const Vector3 base = part->LocalEulerAngles();
+            s.Insert(0.0f, Tweens::Float(0.0f, -360.0f, 1.0f, [ref, base](float a) {
+                               if (ref) ref->SetLocalEulerAngles({base.x, base.y + a, base.z});
+                           }).SetEase(Ease::Linear));
+        }
+        s.InsertCallback(at, [&f, k] { f.log.push_back("leave " + std::to_string(k)); });
+    }
+    s.AppendInterval(0.2f).AppendCallback([&f] { f.log.push_back("landed"); });
+    s.OnComplete([&f] { f.log.push_back("complete"); }).OnKill([&f] { f.log.push_back("kill"); });
+    if (loops != 1) s.SetLoops(loops, loopType);
+}
+}  // namespace
+
+TEST_F(TweenFixture, ASequencesOwnStepsPlayAsATweenEachWouldToTheLastBit) {
+    struct Case {
+        const char* name;
+        Upset upset;
+        int atFrame;
+        int loops = 1;
+        LoopType loopType = LoopType::Restart;
+    } cases[] = {
+        {"played through", Upset::None, 0},
+        {"killed mid-flight", Upset::Kill, 20},
+        {"killed before any step started", Upset::Kill, 0},
+        {"completed mid-flight", Upset::Complete, 9},
+        {"a part destroyed mid-flight", Upset::Destroy, 12},
+        {"a part taken back by its pool before it left", Upset::Recycle, 2},
+        {"sent back in time", Upset::GoBack, 40},
+        {"a waiting part moved by someone else", Upset::Nudge, 3},
+        {"restarting loops", Upset::None, 0, 2, LoopType::Restart},
+        {"back and forth", Upset::None, 0, 3, LoopType::Yoyo},
+        {"completed while looping", Upset::Complete, 80, 2, LoopType::Restart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Flight stepped, tweened;
+        Rig(stepped, "stepped");
+        Rig(tweened, "tweened");
+        Fly(stepped, true, c.loops, c.loopType);
+        Fly(tweened, false, c.loops, c.loopType);
+        std::vector<bool> gone(4, false);
+        for (int frame = 0; frame < 260; ++frame) {
+            if (frame == c.atFrame) {
+                for (Flight* f : {&stepped, &tweened}) {
+                    switch (c.upset) {
+                        case Upset::None: break;
+                        case Upset::Kill: f->sequence.Kill(); break;
+                        case Upset::Complete: f->sequence.Complete(); break;
+                        case Upset::Destroy: Object::DestroyImmediate(f->parts[1]->gameObject()); break;
+                        case Upset::Recycle: Object::MarkRecycled(f->parts[3]->gameObject()); break;
+                        case Upset::GoBack: f->sequence.Goto(0.3f); break;
+                        case Upset::Nudge: f->parts[3]->SetPosition({-4.0f, 0.0f, 7.0f}); break;
+                    }
+                }
+                if (c.upset == Upset::Destroy) gone[1] = true;
+            }
+            Frame(1.0f / 60.0f);
+            for (size_t k = 0; k < 4; ++k) {
+                if (gone[k]) continue;
+                const Transform& a = *stepped.parts[k];
+                const Transform& b = *tweened.parts[k];
+                ASSERT_EQ(a.LocalPosition(), b.LocalPosition()) << "part " << k << " frame " << frame;
+                ASSERT_EQ(a.LocalRotation(), b.LocalRotation()) << "part " << k << " frame " << frame;
+                ASSERT_EQ(a.LocalScale(), b.LocalScale()) << "part " << k << " frame " << frame;
+            }
+            ASSERT_EQ(stepped.log, tweened.log) << "frame " << frame;
+            ASSERT_EQ(stepped.sequence.IsActive(), tweened.sequence.IsActive()) << "frame " << frame;
+            ASSERT_EQ(stepped.sequence.IsComplete(), tweened.sequence.IsComplete()) << "frame " << frame;
+        }
+        EXPECT_FALSE(stepped.log.empty());
+        EXPECT_EQ(TweenRunner::ActiveCount(), 0);
+        Object::DestroyImmediate(stepped.holder->gameObject());
+        Object::DestroyImmediate(tweened.holder->gameObject());
+        TweenRunner::Reset();
+    }
+    Sequence s = Sequence::Create();
+    EXPECT_THROW(s.InsertMove(0.0f, nullptr, {}, 1.0f, Ease::Linear), ArgumentNullException);
+    EXPECT_THROW(s.InsertTurnY(0.0f, nullptr, 0.0f, 1.0f, 1.0f, Ease::Linear), ArgumentNullException);
+    Frame(0.1f);
+    EXPECT_THROW(s.InsertScale(0.0f, GameObject::Create("late")->transform(), {}, 1.0f, Ease::Linear),
+                 InvalidOperationException)
+        << "a started sequence takes no more steps";
+}
+
+// A turn's starting angles are those of its target's own rotation, however many rotations alike
+// or not were turned before it.
+TEST_F(TweenFixture, ATurnStepStartsFromItsOwnTargetsAnglesAfterManyOthers) {
+    std::vector<Vector3> angles;
+    for (int k = 0; k < 12; ++k) angles.push_back({0.0f, 60.0f * static_cast<float>(k % 6), 0.0f});
+    angles.push_back({0.0f, std::nextafter(60.0f, 61.0f), 0.0f});
+    angles.push_back({-0.0f, 120.0f, -0.0f});
+    angles.push_back({10.0f, 20.0f, 30.0f});
+    angles.push_back({30.0f, 0.0f, 0.0f});
+    angles.push_back({0.0f, 0.0f, 30.0f});
+    for (int k = 0; k < 10; ++k) angles.push_back({static_cast<float>(k), 33.0f, 0.0f});
+    angles.push_back({0.0f, 60.0f, 0.0f});
+    for (const Vector3& a : angles) {
+        Transform* stepped = GameObject::Create("stepped")->transform();
+        Transform* tweened = GameObject::Create("tweened")->transform();
+        stepped->SetLocalEulerAngles(a);
+        tweened->SetLocalEulerAngles(a);
+        Sequence::Create().InsertTurnY(0.0f, stepped, 5.0f, 5.0f, 1.0f, Ease::Linear);
+        const Vector3 base = tweened->LocalEulerAngles();
+        Tweens::Float(5.0f, 5.0f, 1.0f, [tweened, base](float yaw) {
+            tweened->SetLocalEulerAngles({base.x, base.y + yaw, base.z});
+        }).SetEase(Ease::Linear);
+        Frame(0.1f);
+        EXPECT_EQ(stepped->LocalRotation(), tweened->LocalRotation()) << a.x << " " << a.y << " " << a.z;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -356,4 +358,161 @@ TEST_F(PointerEventsTest, TiesGoByHierarchyOrderWhateverOrderThingsWereMadeIn) {
     // The kept objects come after the loaded scenes.
     SceneManager::DontDestroyOnLoad(canvasB);
     EXPECT_EQ(PointerEvents::Raycast(ui)->object, a->gameObject());
+}
+
+// Whether an element takes the touch is asked before where it stands: the topmost of those that
+// take it wins, whichever below or above it let the touch through.
+TEST_F(PointerEventsTest, TheTopmostElementThatTakesTheTouchWinsOverThoseThatLetItThrough) {
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    const Vector2 point = ScreenOf({0.0f, 0.0f, 0.0f});
+    const Rect over{point.x - 30.0f, point.y - 30.0f, 60.0f, 60.0f};
+    Image* layers[] = {Overlay(over, 0), Overlay(over, 3), Overlay(over, 7)};  // bottom to top
+    CanvasGroup* groups[3];
+    for (int k = 0; k < 3; ++k) groups[k] = layers[k]->transform()->Parent()->gameObject()->AddComponent<CanvasGroup>();
+    // The middle layer's second image, drawn after its first: on top within its canvas.
+    GameObject* second = GameObject::Create("Second");
+    auto* rt = second->AddComponent<RectTransform>();
+    rt->SetParent(layers[1]->transform()->Parent(), false);
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({0.0f, 0.0f});
+    rt->SetPivot({0.0f, 0.0f});
+    rt->SetAnchoredPosition(over.position());
+    rt->SetSizeDelta(over.size());
+    Image* secondImage = second->AddComponent<Image>();
+    auto* secondGroup = second->AddComponent<CanvasGroup>();
+
+    struct Case {
+        bool through[3];
+        bool secondThrough;
+        GameObject* takes;
+    };
+    const Case cases[] = {
+        {{false, false, false}, false, layers[2]->gameObject()},
+        {{false, false, true}, false, secondImage->gameObject()},
+        {{false, false, true}, true, layers[1]->gameObject()},
+        {{false, true, true}, false, secondImage->gameObject()},  // its own group passes over its canvas's
+        {{false, true, true}, true, layers[0]->gameObject()},
+        {{true, false, true}, false, secondImage->gameObject()},
+        {{true, true, true}, true, cell->gameObject()},
+        {{true, true, false}, false, layers[2]->gameObject()},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) groups[k]->SetBlocksRaycasts(!c.through[k]);
+        secondGroup->SetBlocksRaycasts(!c.secondThrough);
+        secondGroup->SetIgnoreParentGroups(true);
+        EXPECT_EQ(PointerEvents::Tap(point), c.takes)
+            << c.through[0] << c.through[1] << c.through[2] << " second " << c.secondThrough;
+    }
+}
+
+// Only objects holding a canvas group are asked whether a group stops the touch: a group added,
+// disabled, destroyed or put on a second object between touches counts from the next touch on.
+TEST_F(PointerEventsTest, ACanvasGroupCountsFromTheTouchAfterItIsAddedOrChangedUntilItGoes) {
+    Touched* cell = Cell("Cell", {0.0f, 0.0f, 0.0f});
+    const Vector2 point = ScreenOf({0.0f, 0.0f, 0.0f});
+    Image* panel = Overlay({point.x - 20.0f, point.y - 20.0f, 40.0f, 40.0f});
+    GameObject* canvasObject = panel->transform()->Parent()->gameObject();
+    // The image one level further down, so a group can stand on its parent or its grandparent.
+    GameObject* holder = GameObject::Create("Holder");
+    auto* holderRect = holder->AddComponent<RectTransform>();
+    holderRect->SetParent(canvasObject->transform(), false);
+    holderRect->SetAnchorMin({0.0f, 0.0f});
+    holderRect->SetAnchorMax({0.0f, 0.0f});
+    holderRect->SetPivot({0.0f, 0.0f});
+    panel->transform()->SetParent(holder->transform(), false);
+    ASSERT_EQ(PointerEvents::Tap(point), panel->gameObject());
+
+    CanvasGroup* onHolder = nullptr;
+    CanvasGroup* onCanvas = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        GameObject* takes;
+    };
+    const Step steps[] = {
+        {"a letting-through group on the grandparent",
+         [&] { (onCanvas = canvasObject->AddComponent<CanvasGroup>())->SetBlocksRaycasts(false); }, cell->gameObject()},
+        {"a blocking group between that ignores its parents",
+         [&] {
+             onHolder = holder->AddComponent<CanvasGroup>();
+             onHolder->SetIgnoreParentGroups(true);
+         },
+         panel->gameObject()},
+        {"that group disabled", [&] { onHolder->SetEnabled(false); }, cell->gameObject()},
+        {"that group enabled again", [&] { onHolder->SetEnabled(true); }, panel->gameObject()},
+        {"that group destroyed", [&] { Object::DestroyImmediate(onHolder); }, cell->gameObject()},
+        {"a letting-through group on the image itself",
+         [&] {
+             Object::DestroyImmediate(onCanvas);
+             panel->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+         },
+         cell->gameObject()},
+        {"the image's group destroyed", [&] { Object::DestroyImmediate(panel->GetComponent<CanvasGroup>()); },
+         panel->gameObject()},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(PointerEvents::Tap(point), step.takes) << step.name;
+    }
+}
+
+// The top canvas is the highest sort order, the first in the hierarchy among equals, whatever
+// order the canvases were made (and so listed) in.
+TEST_F(PointerEventsTest, TheTopCanvasIsTheSameWhateverOrderTheCanvasesWereMadeIn) {
+    struct Case {
+        int orders[3];  // sort orders of the canvases first, second and third in the hierarchy
+        int top;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0}, {{0, 1, 1}, 1}, {{0, 0, 4}, 2}, {{2, 1, 2}, 0}, {{-1, -3, -1}, 0}, {{-2, -1, 5}, 2},
+    };
+    int made[3] = {0, 1, 2};
+    for (const Case& c : cases) {
+        do {
+            Image* images[3] = {};
+            for (int k : made) images[k] = Overlay({0.0f, 0.0f, 100.0f, 100.0f}, c.orders[k]);
+            for (int k = 2; k >= 0; --k) images[k]->transform()->Parent()->gameObject()->SetSiblingIndex(0);
+            EXPECT_EQ(PointerEvents::Raycast({50.0f, 50.0f})->object, images[c.top]->gameObject())
+                << "orders " << c.orders[0] << "," << c.orders[1] << "," << c.orders[2] << " made " << made[0]
+                << made[1] << made[2];
+            for (Image* image : images) Object::DestroyImmediate(image->transform()->Parent()->gameObject());
+        } while (std::next_permutation(std::begin(made), std::end(made)));
+    }
+}
+
+// Two board cameras each meeting a box at the same distance: the touch goes to the first camera
+// in the hierarchy's box, whichever camera was made first; a nearer box wins whatever the order.
+TEST_F(PointerEventsTest, TiesBetweenCamerasGoToTheFirstCameraInTheHierarchy) {
+    raycaster->SetEnabled(false);
+    struct Case {
+        bool secondMadeFirst;
+        bool secondFirstInHierarchy;
+        float secondHeight;  // of the box under the second camera; higher is nearer
+        int takes;           // 0: the first camera's box, 1: the second's
+    };
+    const Case cases[] = {
+        {false, false, 0.0f, 0}, {true, false, 0.0f, 0},  {false, true, 0.0f, 1},
+        {true, true, 0.0f, 1},   {false, false, 1.0f, 1}, {true, true, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* cameras[2] = {};
+        Touched* boxes[2] = {};
+        for (int made = 0; made < 2; ++made) {
+            const int k = c.secondMadeFirst ? 1 - made : made;
+            cameras[k] = GameObject::Create("Camera");
+            cameras[k]->transform()->SetPosition({10.0f * static_cast<float>(k), 20.0f, 0.0f});
+            cameras[k]->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+            cameras[k]->AddComponent<Camera>()->SetOrthographicSize(10.0f);
+            cameras[k]->AddComponent<PhysicsRaycaster>();
+            boxes[k] = Cell("Box", {10.0f * static_cast<float>(k), 0.0f, 0.0f}, k == 1 ? c.secondHeight : 0.0f);
+        }
+        cameras[c.secondFirstInHierarchy ? 1 : 0]->SetSiblingIndex(0);
+        const Vector3 centre = cameras[0]->GetComponent<Camera>()->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(PointerEvents::Raycast({centre.x, centre.y})->object, boxes[c.takes]->gameObject())
+            << c.secondMadeFirst << c.secondFirstInHierarchy << " " << c.secondHeight;
+        for (int k = 0; k < 2; ++k) {
+            Object::DestroyImmediate(cameras[k]);
+            Object::DestroyImmediate(boxes[k]->gameObject());
+        }
+    }
 }

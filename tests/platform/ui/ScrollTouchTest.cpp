@@ -3,6 +3,8 @@
 // and the wheel moves it within its ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -146,4 +148,26 @@ TEST_F(ScrollTouchTest, TheWheelMovesTheContentByStepsAndStopsAtTheEnds) {
     }
     PointerEvents::Scroll({200, 950}, {0, 1});  // over the header: no scroll view there
     EXPECT_NEAR(ContentY(), 1100.0f, 1e-3f);
+}
+
+TEST_F(ScrollTouchTest, OnlyAMaskThatIsThereAndOnCutsTheHiddenContentsTouchesAway) {
+    content->SetAnchoredPosition({0, 250});  // the card reaches over the header
+    GameObject* view = content->Parent()->gameObject();
+    GameObject* card = content->GetChild(0)->gameObject();
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject* takes;
+    } steps[] = {
+        {"the viewport's mask", [] {}, header},
+        {"the mask switched off", [&] { view->GetComponent<RectMask2D>()->SetEnabled(false); }, card},
+        {"switched on again", [&] { view->GetComponent<RectMask2D>()->SetEnabled(true); }, header},
+        {"the mask destroyed", [&] { Object::DestroyImmediate(view->GetComponent<RectMask2D>()); }, card},
+        {"another one added", [&] { view->AddComponent<RectMask2D>(); }, header},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(PointerEvents::Tap({200, 950}), step.takes);
+    }
 }

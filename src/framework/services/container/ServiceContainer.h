@@ -161,6 +161,9 @@ public:
     // of type ... has been registered"); a scene component whose object is gone a NullReferenceException.
     static T& Get(const std::string& id = DEFAULT_ID) {
         Instance& inst = GetInstance();
+        // A loaded service is found in the store alone (every entry there is a loaded one): one
+        // look-up instead of two on the calls made by the dozen each frame.
+        if (T* loaded = inst.container.Find<T>(id)) return *loaded;
         if (LoadedType(inst, typeid(T), id) != nullptr) return *inst.container.Get<T>(id);
         detail::IdMap* waiting = inst.servicesRegistered.Find(typeid(T));
         detail::ServiceEntry* entry = waiting ? waiting->Find(id) : nullptr;
