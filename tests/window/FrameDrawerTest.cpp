@@ -29,6 +29,7 @@
 #include "startup/Bootstrap.h"
 #include "startup/GameContent.h"
 #include "support/EngineWorld.h"
+#include "support/GameWorld.h"
 #include "support/ServiceWorld.h"
 #include "support/TempDir.h"
 #include "ui/panels/GamePanels.h"
@@ -40,24 +41,11 @@ namespace {
 using Main::Scripts::Gameplay::Item;
 
 // The whole game, started in the Game scene as the launcher starts it.
-class FrameDrawerTest : public testing_support::HeadlessFixture<testing_support::ServiceTest> {
+class FrameDrawerTest : public testing_support::GameWorld {
 protected:
     void SetUp() override {
-        HeadlessFixture::SetUp();
-        engine::DataFolder::SetPath(dir.Path());
-        engine::sdk::RemoteConfig::Reset();
-        engine::sdk::Analytics::Reset();
-        startup::RegisterGameContent();
-        Bootstrap::InitTaskLoop();
-        Bootstrap::Init();
-        engine::SceneManager::LoadScene("Game");
-        Bootstrap::AfterSceneLoaded();
-    }
-    void TearDown() override {
-        engine::Screenshot::Release();
-        engine::Screen::Reset();
-        HeadlessFixture::TearDown();
-        engine::DataFolder::SetPath(std::nullopt);
+        GameWorld::SetUp();
+        StartGame("Game");
     }
 
     static engine::Vector2 OnScreen(engine::Vector3 world) {
@@ -69,8 +57,6 @@ protected:
     static std::string Text(engine::Color32 c) {
         return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
     }
-
-    testing_support::TempDir dir;
 };
 
 TEST_F(FrameDrawerTest, EveryFlowerOnTheFirstBoardShowsInItsColourAtItsCell) {

@@ -35,6 +35,7 @@
 #include "startup/GameContent.h"
 #include "startup/ScriptDriver.h"
 #include "support/EngineWorld.h"
+#include "support/GameWorld.h"
 #include "support/ServiceWorld.h"
 #include "support/TempDir.h"
 #include "support/UiRects.h"
@@ -517,26 +518,13 @@ TEST_F(KeptListSceneTest, AKeptListDrawnIntoOtherPixelsDrawsThemAll) {
 }
 
 // The whole game, started as the launcher starts it.
-class KeptListGameTest : public testing_support::HeadlessFixture<testing_support::ServiceTest> {
+class KeptListGameTest : public testing_support::GameWorld {
 protected:
     static constexpr int Width = 270, Height = 480;
 
     void Start(const std::string& scene) {
-        engine::DataFolder::SetPath(dir.Path());
-        engine::sdk::RemoteConfig::Reset();
-        engine::sdk::Analytics::Reset();
         engine::Screen::SetSize(Width, Height);
-        startup::RegisterGameContent();
-        Bootstrap::InitTaskLoop();
-        Bootstrap::Init();
-        engine::SceneManager::LoadScene(scene);
-        Bootstrap::AfterSceneLoaded();
-    }
-    void TearDown() override {
-        engine::Screenshot::Release();
-        engine::Screen::Reset();
-        HeadlessFixture::TearDown();
-        engine::DataFolder::SetPath(std::nullopt);
+        StartGame(scene);
     }
     // Plays frames until done() or maxFrames, drawing each both ways.
     void PlayBothWays(const std::function<bool()>& frame, int maxFrames) {
@@ -548,7 +536,6 @@ protected:
         }
     }
 
-    testing_support::TempDir dir;
     TwoDrawers draw{Width, Height};
 };
 
