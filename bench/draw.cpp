@@ -4,6 +4,8 @@
 //   from scratch, at the phone's 1080 x 1920 and at a window's 540 x 960;
 // - every frame of a seeded autoplay of that level, drawn as a running window draws it (mean,
 //   p99 and worst).
+// With PETALPAINT_BENCH_SLOWEST=N set, the N slowest frames of each autoplay are listed on
+// stderr with where their time went, to find what a slow frame is doing.
 //
 // Target: a frame at most 4 frame copies, so a window keeps 60 Hz with room to spare.
 #include <benchmark/benchmark.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -122,6 +126,13 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
 void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::vector<double> times;
+    struct Slow {
+        double ms;
+        int frame;
+        engine::FrameDrawer::Cost cost;
+        int keptCanvases, keptObjects;
+    };
+    std::vector<Slow> frames;
     double copy = 0.0;
     int wins = 0, kept = 0;
     double keptCanvases = 0.0, keptObjects = 0.0;
@@ -145,6 +156,8 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
             const double seconds = Seconds(start);
             // The first frames make every piece of art once, as a level's start does.
             if (frame >= 2) times.push_back(seconds);
+            if (frame >= 2)
+                frames.push_back({seconds * 1e3, frame, off.LastCost(), off.KeptCanvases(), off.KeptObjects()});
             if (frame >= 2 && off.KeptList()) ++kept;
             if (frame >= 2) keptCanvases += off.KeptCanvases();
             if (frame >= 2) keptObjects += off.KeptObjects();
@@ -156,6 +169,19 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     if (times.empty()) {
         state.SkipWithError("no frames drawn");
         return;
+    }
+    if (const char* slowest = std::getenv("PETALPAINT_BENCH_SLOWEST")) {
+        const size_t n = std::min(frames.size(), static_cast<size_t>(std::strtoul(slowest, nullptr, 10)));
+        std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n), frames.end(),
+                          [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+        std::fprintf(stderr, "slowest frames at %dx%d (ms): frame total list turned tiles copies tiles_drawn "
+                     "kept_canvases kept_objects\n", width, height);
+        for (size_t i = 0; i < n; ++i) {
+            const Slow& f = frames[i];
+            std::fprintf(stderr, "%d %.3f %.3f %.3f %.3f %zu %zu %d %d\n", f.frame, f.ms, f.cost.listMs,
+                         f.cost.turnedMs, f.cost.tilesMs, f.cost.copies, f.cost.tilesDrawn, f.keptCanvases,
+                         f.keptObjects);
+        }
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -698,6 +699,7 @@ struct FrameDrawer::Impl {
     bool keepCanvases = false;  // this frame
     int keptCanvases = 0;       // by the last frame
     int keptObjects = 0;        // of the world, by the last frame
+    FrameDrawer::Cost cost;
     // The world through each camera: an object keeps its copies, like a root canvas, while neither
     // it nor a parent changed, no shared material changed and the camera maps the world as it did.
     std::map<const Camera*, CameraWorld> cameraWorlds;
@@ -2282,9 +2284,16 @@ void FrameDrawer::SetKeepsList(bool keeps) { impl_->keepsList = keeps; }
 bool FrameDrawer::KeptList() const { return impl_->keptList; }
 int FrameDrawer::KeptCanvases() const { return impl_->keptCanvases; }
 int FrameDrawer::KeptObjects() const { return impl_->keptObjects; }
+const FrameDrawer::Cost& FrameDrawer::LastCost() const { return impl_->cost; }
 
 void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay, bool fromScratch) {
     Impl& d = *impl_;
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    const Clock::time_point start = Clock::now();
+    d.cost = {};
     const std::uint64_t changes = DrawChanges::Count();
     if (!fromScratch && d.keepsList && d.listMade && changes == d.listChanges && target.width == d.width &&
         target.height == d.height && overlay == d.listOverlay) {
@@ -2297,6 +2306,9 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.target = target;
         d.ops = d.lastOps;
         d.Compose(false);
+        d.cost.tilesMs = since(start);
+        d.cost.copies = d.lastOps.size();
+        d.cost.tilesDrawn = d.dirtyTiles.size();
         return;
     }
     d.keptList = false;
@@ -2324,8 +2336,15 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         d.DrawText(overlay, Color::white(), false, TextAnchor::UpperLeft,
                    {8.0f, 8.0f, static_cast<float>(target.width), px * 2.0f}, px, 1.0f);
     }
+    d.cost.listMs = since(start);
+    const Clock::time_point turning = Clock::now();
     d.MakeTurned();
+    d.cost.turnedMs = since(turning);
+    const Clock::time_point composing = Clock::now();
     d.Compose(fromScratch);
+    d.cost.tilesMs = since(composing);
+    d.cost.copies = d.lastOps.size();
+    d.cost.tilesDrawn = d.dirtyTiles.size();
     // Art let go leaves no pointer to it behind: in the address tables or in a kept canvas.
     const size_t art = d.textures.size() + d.painted.size();
     d.ForgetUnused(d.textures);

@@ -9,6 +9,7 @@
 //
 //   FrameDrawer drawer;
 //   drawer.Draw(target);                // then show or read the pixels; keep them for the next
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,13 @@ public:
     int KeptCanvases() const;
     // How many objects of the world the last frame drew as they were, through all cameras.
     int KeptObjects() const;
+    // Where the last frame's time went, for the benchmarks: making its list of copies (walking
+    // the scenes, texts and art made to size), the turned copies, and drawing the tiles.
+    struct Cost {
+        double listMs = 0.0, turnedMs = 0.0, tilesMs = 0.0;
+        size_t copies = 0, tilesDrawn = 0;
+    };
+    const Cost& LastCost() const;
     // Whether texts can be drawn: the font was found.
     bool HasFont() const;
     static unsigned DefaultWorkers();

@@ -34,6 +34,7 @@ void Offscreen::SetKeepsList(bool keeps) { impl_->drawer.SetKeepsList(keeps); }
 bool Offscreen::KeptList() const { return impl_->drawer.KeptList(); }
 int Offscreen::KeptCanvases() const { return impl_->drawer.KeptCanvases(); }
 int Offscreen::KeptObjects() const { return impl_->drawer.KeptObjects(); }
+const FrameDrawer::Cost& Offscreen::LastCost() const { return impl_->drawer.LastCost(); }
 
 void Offscreen::Draw(bool fromScratch) {
     // The stage is drawn whole inside the frame; the bars around it stay black.

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/window/FrameDrawer.h"
 
 namespace engine {
-
-class FrameDrawer;
 
 // RGBA bytes, the top row first.
 struct FrameImage {
@@ -47,6 +46,7 @@ public:
     bool KeptList() const;
     int KeptCanvases() const;
     int KeptObjects() const;
+    const FrameDrawer::Cost& LastCost() const;
     bool IsLetterboxed() const { return letterbox_; }
 
 private:
