@@ -174,8 +174,10 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
         const size_t n = std::min(frames.size(), static_cast<size_t>(std::strtoul(slowest, nullptr, 10)));
         std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n), frames.end(),
                           [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
-        std::fprintf(stderr, "slowest frames at %dx%d (ms): frame total list turned tiles copies tiles_drawn "
-                     "kept_canvases kept_objects\n", width, height);
+        std::fprintf(stderr,
+                     "slowest frames at %dx%d (ms): frame total list turned tiles copies tiles_drawn "
+                     "kept_canvases kept_objects\n",
+                     width, height);
         for (size_t i = 0; i < n; ++i) {
             const Slow& f = frames[i];
             std::fprintf(stderr, "%d %.3f %.3f %.3f %.3f %zu %zu %d %d\n", f.frame, f.ms, f.cost.listMs,
