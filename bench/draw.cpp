@@ -5,7 +5,8 @@
 // - every frame of a seeded autoplay of that level, drawn as a running window draws it (mean,
 //   p99 and worst).
 // With PETALPAINT_BENCH_SLOWEST=N set, the N slowest frames of each autoplay are listed on
-// stderr with where their time went, to find what a slow frame is doing.
+// stderr with where their time went, to find what a slow frame is doing. With
+// PETALPAINT_BENCH_NARROW=1 the pixel kernels keep to 16-byte lanes where the machine has wider.
 //
 // Target: a frame at most 4 frame copies, so a window keeps 60 Hz with room to spare.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Screen.h"
+#include "platform/window/Raster.h"
 #include "platform/window/Screenshot.h"
 #include "startup/Autoplay.h"
 #include "startup/Bootstrap.h"
@@ -59,6 +61,13 @@ double FrameCopySeconds(int width, int height) {
     }
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
     return times[times.size() / 2];
+}
+
+// The kernels' lanes as asked, shown beside the figures (wide_lanes 1: 32-byte).
+void ChooseLanes(benchmark::State& state) {
+    const char* narrow = std::getenv("PETALPAINT_BENCH_NARROW");
+    engine::raster::UseWideLanes(narrow == nullptr || std::strcmp(narrow, "1") != 0);
+    state.counters["wide_lanes"] = engine::raster::WideLanes() ? 1 : 0;
 }
 
 struct Game {
@@ -104,8 +113,9 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
     engine::Offscreen off(width, height);
     off.Draw();  // art and texts made once, as a running window has them
     const bool fromScratch = state.range(2) != 0;
+    ChooseLanes(state);
     const double copy = FrameCopySeconds(width, height);
-    double total = 0.0;
+    double total = 0.0, tiles = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -113,9 +123,11 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         total += seconds;
+        tiles += off.LastCost().tilesMs;
         ++frames;
     }
     const double mean = total / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["tiles_ms"] = tiles / static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["copy_ms"] = copy * 1e3;
     state.counters["x_copy"] = mean / copy;
     state.counters["level"] = DataShortcut::Level().Current() + 1;
@@ -136,6 +148,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     double copy = 0.0;
     int wins = 0, kept = 0;
     double keptCanvases = 0.0, keptObjects = 0.0;
+    ChooseLanes(state);
     for (auto _ : state) {
         Game game(width, height, "play");
         startup::AutoplayOptions options;

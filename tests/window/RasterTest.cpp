@@ -226,7 +226,8 @@ TEST(RasterTest, ShortSoftRunsBlendEachPixelAsItBlendsAlone) {
             pixel(0, 0, 0, 0);
             const int width = static_cast<int>(rgba.size() / 4);
             const Bitmap art = Bitmap::FromRgba(rgba.data(), width, 1);
-            for (const Tint tint : {Tint{0xff, 0xff, 0xff, 0xff}, Tint{0x80, 0xff, 0x40, 0xc0}, Tint{0, 0, 0, 0x33}}) {
+            for (const Tint tint : {Tint{0xff, 0xff, 0xff, 0xff}, Tint{0x80, 0xff, 0x40, 0xc0}, Tint{0, 0, 0, 0x33},
+                                    Tint{0x80, 0x40, 0xff, 0xff}}) {
                 SCOPED_TRACE(std::to_string(length) + (oneColour ? " of one colour" : " of many") + " tint " +
                              std::to_string(tint.a));
                 // Below: a different opaque colour at every pixel, with a margin either side.

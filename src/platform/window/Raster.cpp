@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -10,11 +12,37 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/window/RasterWide.h"
+
 namespace engine::raster {
 
 namespace {
 
 constexpr std::uint32_t Opaque = 0xff000000u;
+
+bool MachineHasWideLanes() {
+#if defined(PETALPAINT_WIDE_LANES)
+    static const bool has = wide::Supported();
+    return has;
+#else
+    return false;
+#endif
+}
+
+// Whether the kernels take the wide lanes: -1 until first asked, then the machine's answer
+// unless tests or the benchmark set it (between frames). Read on every kernel call on every
+// drawing thread, so a relaxed load.
+std::atomic<int> wideLanes{-1};
+
+bool Wide() {
+    int on = wideLanes.load(std::memory_order_relaxed);
+    if (on < 0) {
+        int unset = -1;
+        wideLanes.compare_exchange_strong(unset, MachineHasWideLanes() ? 1 : 0);
+        on = wideLanes.load();
+    }
+    return on == 1;
+}
 
 std::uint32_t Premultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
@@ -34,6 +62,11 @@ struct Mul {
           g(static_cast<std::uint16_t>(Weight((t.g * t.a + 127u) / 255u))),
           r(static_cast<std::uint16_t>(Weight((t.r * t.a + 127u) / 255u))),
           a(static_cast<std::uint16_t>(Weight(t.a))) {}
+    // The four as 16-bit lanes, b lowest.
+    std::uint64_t Lanes() const {
+        return static_cast<std::uint64_t>(b) | static_cast<std::uint64_t>(g) << 16 |
+               static_cast<std::uint64_t>(r) << 32 | static_cast<std::uint64_t>(a) << 48;
+    }
     std::uint32_t Apply(std::uint32_t p) const {
         return (Times(p >> 24, a) << 24) | (Times((p >> 16) & 0xff, r) << 16) | (Times((p >> 8) & 0xff, g) << 8) |
                Times(p & 0xff, b);
@@ -110,33 +143,60 @@ inline void Tail(std::uint32_t* dst, const std::uint32_t* src, int n, const Step
 }
 #endif
 
-// dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is.
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white) {
 #if defined(__SSE2__)
+// Four pixels of art, times the tint's multipliers k when Tinted, over d (not read unless Below).
+template <bool Tinted, bool Below>
+void BlendArt(std::uint32_t* dst, const std::uint32_t* src, int n, __m128i k) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i k = _mm_set_epi16(static_cast<short>(mul.a), static_cast<short>(mul.r), static_cast<short>(mul.g),
-                                    static_cast<short>(mul.b), static_cast<short>(mul.a), static_cast<short>(mul.r),
-                                    static_cast<short>(mul.g), static_cast<short>(mul.b));
     const auto blend = [&](__m128i s, __m128i d) {
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        if (!white) {
+        if constexpr (Tinted) {
             slo = _mm_srli_epi16(_mm_mullo_epi16(slo, k), 8);
             shi = _mm_srli_epi16(_mm_mullo_epi16(shi, k), 8);
         }
-        return Over4(slo, shi, d);
+        if constexpr (Below) return Over4(slo, shi, d);
+        return _mm_or_si128(_mm_packus_epi16(slo, shi), _mm_set1_epi32(static_cast<int>(Opaque)));
     };
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(d, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), _mm_loadu_si128(d)));
+        _mm_storeu_si128(
+            d, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), Below ? _mm_loadu_si128(d) : zero));
     }
-    if (i < n) StoreFew(dst + i, blend(LoadFew(src + i, n - i), LoadFew(dst + i, n - i)), n - i);
+    if (i < n) StoreFew(dst + i, blend(LoadFew(src + i, n - i), Below ? LoadFew(dst + i, n - i) : zero), n - i);
+}
+#endif
+
+// dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is. Opaque: the
+// run's art and the tint are both opaque, so every pixel comes out opaque and dst is not read.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white, bool opaque) {
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        wide::BlendRow(dst, src, n, mul.Lanes(), white, opaque);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi64x(static_cast<long long>(mul.Lanes()));
+    if (white)
+        BlendArt<false, true>(dst, src, n, k);
+    else if (opaque)
+        BlendArt<true, false>(dst, src, n, k);
+    else
+        BlendArt<true, true>(dst, src, n, k);
 #else
+    static_cast<void>(opaque);
     for (int i = 0; i < n; ++i) dst[i] = Over(white ? src[i] : mul.Apply(src[i]), dst[i]);
 #endif
 }
 
 void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        wide::FillRow(dst, s, n);
+        return;
+    }
+#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(static_cast<int>(s));
@@ -147,6 +207,12 @@ void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
 
 // dst[i] = Over(s, dst[i]) for one colour.
 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        wide::BlendRow(dst, s, n);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), _mm_setzero_si128());
     int i = 0;
@@ -350,12 +416,20 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
             } else if (white && run->solid)
                 std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
             else
-                BlendRow(dst + a, src + a, b - a, mul, white);
+                BlendRow(dst + a, src + a, b - a, mul, white, run->solid && tint.a == 0xff);
         }
     }
 }
 
 std::uint32_t FillColour(Tint colour) { return Premultiply(colour.a, colour.r, colour.g, colour.b); }
+
+bool UseWideLanes(bool on) {
+    const bool was = Wide();
+    wideLanes.store(on && MachineHasWideLanes() ? 1 : 0);
+    return was;
+}
+
+bool WideLanes() { return Wide(); }
 
 bool UniformOver(const Bitmap& art, int x, int y, int columns, const IRect& area, Tint tint, std::uint32_t& colour) {
     if (!art.Valid() || tint.a == 0 || area.Empty()) return false;
@@ -384,6 +458,14 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
     };
 #if defined(__SSE2__)
     constexpr size_t kMost = 8;
+#if defined(PETALPAINT_WIDE_LANES)
+    if (count <= kMost && Wide()) {
+        const std::ptrdiff_t belowPitch = from == nullptr ? target.pitch : fromPitch;
+        wide::BlendColours(target.pixels + static_cast<ptrdiff_t>(r.y) * target.pitch + r.x, target.pitch, below(r.y),
+                           belowPitch, r.w, r.h, colours, count);
+        return;
+    }
+#endif
     if (count <= kMost) {
         std::array<Layer, kMost> layers{Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0), Layer(0)};
         for (size_t k = 0; k < count; ++k) layers[k] = Layer(colours[k]);
@@ -441,6 +523,12 @@ void MixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* 
         std::memcpy(out, top, static_cast<size_t>(std::max(0, n)) * sizeof(std::uint32_t));
         return;
     }
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        wide::MixRows(out, top, bottom, n, t);
+        return;
+    }
+#endif
     int i = 0;
 #if defined(__SSE2__)
     // Every sum fits 16 bits: at most 255 * 256 + 128.
@@ -484,6 +572,13 @@ std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t t) {
 }  // namespace
 
 void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out) {
+#if defined(PETALPAINT_WIDE_LANES)
+    // The wide lanes find texels by their index in the art's pixels.
+    if (Wide() && static_cast<long long>(art.Width()) * art.Height() <= INT_MAX) {
+        wide::SampleAt(art, u, v, n, out);
+        return;
+    }
+#endif
     const float sw = static_cast<float>(art.Width()), sh = static_cast<float>(art.Height());
     const int lastX = art.Width() - 1, lastY = art.Height() - 1;
     // The four texels and two weights of sample i.
@@ -581,6 +676,12 @@ void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uin
 
 void MapRow(float ox, float oy, float ax, float ay, float bx, float by, float det, int y, int x, int n, float* u,
             float* v) {
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        wide::MapRow(ox, oy, ax, ay, bx, by, det, y, x, n, u, v);
+        return;
+    }
+#endif
     const float py = static_cast<float>(y) + 0.5f - oy;
     int i = 0;
 #if defined(__SSE2__)

@@ -102,6 +102,13 @@ struct Target {
     IRect Bounds() const { return {0, 0, width, height}; }
 };
 
+// Whether the kernels below work in 32-byte lanes (AVX2) rather than 16-byte ones (SSE2); the
+// bytes are the same either way. They do where the machine has them, unless turned off (by tests
+// and the benchmark, between frames); on is refused where the machine lacks them. Returns what
+// it was.
+bool UseWideLanes(bool on);
+bool WideLanes();
+
 void Clear(const Target& target, std::uint32_t argb);
 // Fills r (within clip) with the colour, blended by its alpha.
 void Fill(const Target& target, const IRect& clip, const IRect& r, Tint colour);
