@@ -483,6 +483,10 @@ void BlendColours(const Target& target, const IRect& area, const std::uint32_t* 
         for (int y = r.y; y < r.y + r.h; ++y) {
             std::uint32_t* d = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + r.x;
             const std::uint32_t* source = below(y);
+            if (y + RowsAhead < r.y + r.h) {
+                FetchAhead(below(y + RowsAhead), r.w);
+                FetchAhead(d + RowsAhead * target.pitch, r.w);
+            }
             // Four pixels of one colour under the layers come out as the last such four did.
             __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
             bool known = false;

@@ -196,6 +196,10 @@ PETALPAINT_AVX2 void BlendColours(std::uint32_t* d, std::ptrdiff_t pitch, const 
         // Eight pixels of one colour under the layers come out as the last such eight did.
         __m256i lastIn = zero, lastOut = zero;
         bool known = false;
+        if (y + RowsAhead < h) {
+            FetchAhead(from + RowsAhead * fromPitch, w);
+            FetchAhead(d + RowsAhead * pitch, w);
+        }
         int i = 0;
         for (; i + 8 <= w; i += 8) {
             const __m256i v = Load(from + i);

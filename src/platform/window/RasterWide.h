@@ -12,6 +12,20 @@
 #define PETALPAINT_WIDE_LANES 1
 #endif
 
+namespace engine::raster {
+
+// Rows ahead that a blend of layers over a tile asks for: each row lies in another page of the
+// frame, which the hardware does not fetch ahead on its own.
+constexpr int RowsAhead = 2;
+
+// Asks for the pixels [p, p + n) (n > 0) to be fetched, ahead of a later row's work.
+inline void FetchAhead(const std::uint32_t* p, int n) {
+    for (int i = 0; i < n; i += 16) __builtin_prefetch(p + i);
+    __builtin_prefetch(p + n - 1);
+}
+
+}  // namespace engine::raster
+
 namespace engine::raster::wide {
 
 #if defined(PETALPAINT_WIDE_LANES)
