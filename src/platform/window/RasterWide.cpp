@@ -30,13 +30,45 @@ PETALPAINT_AVX2 inline void Store(std::uint32_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// The lanes of `mask` only; the pixels past them are neither read nor written.
-PETALPAINT_AVX2 inline __m256i LoadFew(const std::uint32_t* p, __m256i mask) {
-    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask);
+// The lanes of `mask` only; the others are left as they are.
+PETALPAINT_AVX2 inline void StoreLanes(std::uint32_t* p, __m256i mask, __m256i v) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
 }
 
-PETALPAINT_AVX2 inline void StoreFew(std::uint32_t* p, __m256i mask, __m256i v) {
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
+// The first n (0..3) pixels at p as the low lanes of a register, the others zero, and back.
+PETALPAINT_AVX2 inline __m128i LoadFew4(const std::uint32_t* p, int n) {
+    if (n == 0) return _mm_setzero_si128();
+    if (n == 1) return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(p[2])));
+}
+
+PETALPAINT_AVX2 inline void StoreFew4(std::uint32_t* p, __m128i v, int n) {
+    if (n == 0) return;
+    if (n == 1) {
+        p[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) p[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
+// The first n (1..7) pixels of a run as the low lanes of a register, the others zero, and back:
+// only the run's own pixels are read and written, each exactly (a masked store would hold up the
+// next run's reads of the row until written out, as its whole width counts).
+PETALPAINT_AVX2 inline __m256i LoadFew(const std::uint32_t* p, int n) {
+    if (n < 4) return _mm256_set_m128i(_mm_setzero_si128(), LoadFew4(p, n));
+    return _mm256_set_m128i(LoadFew4(p + 4, n - 4), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+PETALPAINT_AVX2 inline void StoreFew(std::uint32_t* p, __m256i v, int n) {
+    const __m128i low = _mm256_castsi256_si128(v);
+    if (n < 4) {
+        StoreFew4(p, low, n);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), low);
+    StoreFew4(p + 4, _mm256_extracti128_si256(v, 1), n - 4);
 }
 
 // What each pixel's alpha leaves of the pixel below, in its four 16-bit lanes.
@@ -76,9 +108,8 @@ PETALPAINT_AVX2 void BlendArt(std::uint32_t* dst, const std::uint32_t* src, int 
     for (; i + 8 <= n; i += 8)
         Store(dst + i, BlendEight<Tinted, Below>(Load(src + i), Below ? Load(dst + i) : zero, k));
     if (i < n) {
-        const __m256i mask = FirstLanes(n - i);
-        const __m256i d = Below ? LoadFew(dst + i, mask) : zero;
-        StoreFew(dst + i, mask, BlendEight<Tinted, Below>(LoadFew(src + i, mask), d, k));
+        const __m256i d = Below ? LoadFew(dst + i, n - i) : zero;
+        StoreFew(dst + i, BlendEight<Tinted, Below>(LoadFew(src + i, n - i), d, k), n - i);
     }
 }
 
@@ -149,17 +180,14 @@ PETALPAINT_AVX2 void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
     const __m256i c = _mm256_set1_epi32(static_cast<int>(s));
     int i = 0;
     for (; i + 8 <= n; i += 8) Store(dst + i, c);
-    if (i < n) StoreFew(dst + i, FirstLanes(n - i), c);
+    if (i < n) StoreFew(dst + i, c, n - i);
 }
 
 PETALPAINT_AVX2 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(s)), _mm256_setzero_si256());
     int i = 0;
     for (; i + 8 <= n; i += 8) Store(dst + i, Over8(c, c, Load(dst + i)));
-    if (i < n) {
-        const __m256i mask = FirstLanes(n - i);
-        StoreFew(dst + i, mask, Over8(c, c, LoadFew(dst + i, mask)));
-    }
+    if (i < n) StoreFew(dst + i, Over8(c, c, LoadFew(dst + i, n - i)), n - i);
 }
 
 PETALPAINT_AVX2 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint64_t mul, bool white,
@@ -215,10 +243,7 @@ PETALPAINT_AVX2 void BlendColours(std::uint32_t* d, std::ptrdiff_t pitch, const 
                 known = true;
             }
         }
-        if (i < w) {
-            const __m256i mask = FirstLanes(w - i);
-            StoreFew(d + i, mask, blend(LoadFew(from + i, mask)));
-        }
+        if (i < w) StoreFew(d + i, blend(LoadFew(from + i, w - i)), w - i);
     }
 }
 
@@ -232,10 +257,7 @@ PETALPAINT_AVX2 void MixRows(std::uint32_t* out, const std::uint32_t* top, const
     };
     int i = 0;
     for (; i + 8 <= n; i += 8) Store(out + i, mix(Load(top + i), Load(bottom + i)));
-    if (i < n) {
-        const __m256i mask = FirstLanes(n - i);
-        StoreFew(out + i, mask, mix(LoadFew(top + i, mask), LoadFew(bottom + i, mask)));
-    }
+    if (i < n) StoreFew(out + i, mix(LoadFew(top + i, n - i), LoadFew(bottom + i, n - i)), n - i);
 }
 
 PETALPAINT_AVX2 void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uint32_t* out) {
@@ -266,14 +288,18 @@ PETALPAINT_AVX2 void SampleAt(const Bitmap& art, const float* u, const float* v,
         if (lanes == 0xff)
             Store(out, result);
         else
-            StoreFew(out, shown, result);
+            StoreLanes(out, shown, result);
     };
     const __m256i all = _mm256_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= n; i += 8, u += 8, v += 8, out += 8) eight(_mm256_loadu_ps(u), _mm256_loadu_ps(v), all);
     if (i < n) {
-        const __m256i mask = FirstLanes(n - i);
-        eight(_mm256_maskload_ps(u, mask), _mm256_maskload_ps(v, mask), mask);
+        alignas(32) float us[8] = {}, vs[8] = {};
+        for (int j = 0; j < n - i; ++j) {
+            us[j] = u[j];
+            vs[j] = v[j];
+        }
+        eight(_mm256_load_ps(us), _mm256_load_ps(vs), FirstLanes(n - i));
     }
 }
 
@@ -295,9 +321,13 @@ PETALPAINT_AVX2 void MapRow(float ox, float oy, float ax, float ay, float bx, fl
             _mm256_storeu_ps(u + i, us);
             _mm256_storeu_ps(v + i, vs);
         } else {
-            const __m256i mask = FirstLanes(n - i);
-            _mm256_maskstore_ps(u + i, mask, us);
-            _mm256_maskstore_ps(v + i, mask, vs);
+            alignas(32) float lastU[8], lastV[8];
+            _mm256_store_ps(lastU, us);
+            _mm256_store_ps(lastV, vs);
+            for (int j = 0; j < n - i; ++j) {
+                u[i + j] = lastU[j];
+                v[i + j] = lastV[j];
+            }
         }
     }
 }
