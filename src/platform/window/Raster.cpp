@@ -167,15 +167,12 @@ void BlendArt(std::uint32_t* dst, const std::uint32_t* src, int n, __m128i k) {
 }
 #endif
 
+// The row kernels in 16-byte lanes.
+namespace narrow {
+
 // dst[i] = Over(src[i] times the tint, dst[i]); a white tint leaves the art as it is. Opaque: the
 // run's art and the tint are both opaque, so every pixel comes out opaque and dst is not read.
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white, bool opaque) {
-#if defined(PETALPAINT_WIDE_LANES)
-    if (Wide()) {
-        wide::BlendRow(dst, src, n, mul.Lanes(), white, opaque);
-        return;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i k = _mm_set1_epi64x(static_cast<long long>(mul.Lanes()));
     if (white)
@@ -191,12 +188,6 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mu
 }
 
 void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
-#if defined(PETALPAINT_WIDE_LANES)
-    if (Wide()) {
-        wide::FillRow(dst, s, n);
-        return;
-    }
-#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(static_cast<int>(s));
@@ -207,12 +198,6 @@ void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
 
 // dst[i] = Over(s, dst[i]) for one colour.
 void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
-#if defined(PETALPAINT_WIDE_LANES)
-    if (Wide()) {
-        wide::BlendRow(dst, s, n);
-        return;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), _mm_setzero_si128());
     int i = 0;
@@ -224,6 +209,48 @@ void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
 #else
     for (int i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
 #endif
+}
+
+}  // namespace narrow
+
+// The row kernels a loop over many runs calls, the lanes chosen once for the whole loop: not again
+// at each run, and no constants of the other lanes' kept across the calls.
+struct NarrowRows {
+    static void Fill(std::uint32_t* dst, std::uint32_t s, int n) { narrow::FillRow(dst, s, n); }
+    static void Blend(std::uint32_t* dst, std::uint32_t s, int n) { narrow::BlendRow(dst, s, n); }
+    static void Blend(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white, bool opaque) {
+        narrow::BlendRow(dst, src, n, mul, white, opaque);
+    }
+};
+
+#if defined(PETALPAINT_WIDE_LANES)
+struct WideRows {
+    static void Fill(std::uint32_t* dst, std::uint32_t s, int n) { wide::FillRow(dst, s, n); }
+    static void Blend(std::uint32_t* dst, std::uint32_t s, int n) { wide::BlendRow(dst, s, n); }
+    static void Blend(std::uint32_t* dst, const std::uint32_t* src, int n, const Mul& mul, bool white, bool opaque) {
+        wide::BlendRow(dst, src, n, mul.Lanes(), white, opaque);
+    }
+};
+#endif
+
+// Calls loop(rows) with the row kernels of the lanes in use.
+template <class Loop>
+void WithRows(const Loop& loop) {
+#if defined(PETALPAINT_WIDE_LANES)
+    if (Wide()) {
+        loop(WideRows{});
+        return;
+    }
+#endif
+    loop(NarrowRows{});
+}
+
+void FillRow(std::uint32_t* dst, std::uint32_t s, int n) {
+    WithRows([&](auto rows) { rows.Fill(dst, s, n); });
+}
+
+void BlendRow(std::uint32_t* dst, std::uint32_t s, int n) {
+    WithRows([&](auto rows) { rows.Blend(dst, s, n); });
 }
 
 // The first pixel at or after x that is not clear.
@@ -400,25 +427,27 @@ void Blit(const Target& target, const IRect& clip, const Bitmap& art, int x, int
     const bool white = tint.IsWhite();
     const Mul mul(tint);
     const int sx0 = area.x - x, sx1 = area.x + area.w - x;
-    for (int dy = area.y; dy < area.y + area.h; ++dy) {
-        const int sy = dy - y;
-        const std::uint32_t* src = art.Row(sy);
-        std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(dy) * target.pitch + x;
-        for (const Bitmap::Run* run = art.RowFrom(sy, sx0); run != art.RowEnd(sy) && run->x0 < sx1; ++run) {
-            const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
-            if (a >= b) continue;
-            if (run->uniform) {
-                const std::uint32_t colour = white ? run->colour : mul.Apply(run->colour);
-                if ((colour >> 24) == 0xff)
-                    FillRow(dst + a, colour, b - a);
+    WithRows([&](auto rows) {
+        for (int dy = area.y; dy < area.y + area.h; ++dy) {
+            const int sy = dy - y;
+            const std::uint32_t* src = art.Row(sy);
+            std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(dy) * target.pitch + x;
+            for (const Bitmap::Run* run = art.RowFrom(sy, sx0); run != art.RowEnd(sy) && run->x0 < sx1; ++run) {
+                const int a = std::max(run->x0, sx0), b = std::min(run->x1, sx1);
+                if (a >= b) continue;
+                if (run->uniform) {
+                    const std::uint32_t colour = white ? run->colour : mul.Apply(run->colour);
+                    if ((colour >> 24) == 0xff)
+                        rows.Fill(dst + a, colour, b - a);
+                    else
+                        rows.Blend(dst + a, colour, b - a);
+                } else if (white && run->solid)
+                    std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
                 else
-                    BlendRow(dst + a, colour, b - a);
-            } else if (white && run->solid)
-                std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * sizeof(std::uint32_t));
-            else
-                BlendRow(dst + a, src + a, b - a, mul, white, run->solid && tint.a == 0xff);
+                    rows.Blend(dst + a, src + a, b - a, mul, white, run->solid && tint.a == 0xff);
+            }
         }
-    }
+    });
 }
 
 std::uint32_t FillColour(Tint colour) { return Premultiply(colour.a, colour.r, colour.g, colour.b); }
@@ -980,26 +1009,28 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
     // blended as one colour, the same bytes as texel by texel.
     RowMap map(ox, ax, ay, bx, by, det, art.Width(), art.Height());
     const int last = area.x + area.w - 1;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-        map.Row(y, oy);
-        RowMap::Cell next = map.At(area.x);
-        for (int x = area.x; x <= last;) {
-            const RowMap::Cell c = next;
-            const int end = map.RunEnd(x, c, last, next);
-            if (c.tx >= 0 && c.tx < art.Width() && c.ty >= 0 && c.ty < art.Height()) {
-                const std::uint32_t s = art.At(c.tx, c.ty);
-                if ((s >> 24) != 0) {
-                    const std::uint32_t colour = white ? s : mul.Apply(s);
-                    if ((colour >> 24) == 0xff)
-                        FillRow(dst + x, colour, end + 1 - x);
-                    else
-                        BlendRow(dst + x, colour, end + 1 - x);
+    WithRows([&](auto rows) {
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            std::uint32_t* dst = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+            map.Row(y, oy);
+            RowMap::Cell next = map.At(area.x);
+            for (int x = area.x; x <= last;) {
+                const RowMap::Cell c = next;
+                const int end = map.RunEnd(x, c, last, next);
+                if (c.tx >= 0 && c.tx < art.Width() && c.ty >= 0 && c.ty < art.Height()) {
+                    const std::uint32_t s = art.At(c.tx, c.ty);
+                    if ((s >> 24) != 0) {
+                        const std::uint32_t colour = white ? s : mul.Apply(s);
+                        if ((colour >> 24) == 0xff)
+                            rows.Fill(dst + x, colour, end + 1 - x);
+                        else
+                            rows.Blend(dst + x, colour, end + 1 - x);
+                    }
                 }
+                x = end + 1;
             }
-            x = end + 1;
         }
-    }
+    });
 }
 
 }  // namespace engine::raster
