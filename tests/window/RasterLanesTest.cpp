@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/window/Raster.h"
+#include "startup/Autoplay.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -233,6 +235,41 @@ TEST(RasterLanesTest, SamplesComeOutTheSameInBothLanes) {
                 ASSERT_EQ(FirstDifference(narrowMapped, wideMapped), -1);
             }
     }
+}
+
+// The drawer itself, its tiles shared among the workers: a played level (flowers flying as turned
+// copies, pots filling, the picture painting, the win popup's shades) drawn by one drawer in the
+// wide lanes and by another in the narrow ones, frame by frame, shows the same bytes.
+class RasterLanesGameTest : public testing_support::GameWorld {
+protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        StartGame("Game");
+    }
+    void TearDown() override {
+        raster::UseWideLanes(true);  // the machine's own choice again
+        GameWorld::TearDown();
+    }
+};
+
+TEST_F(RasterLanesGameTest, APlayedLevelDrawsTheSameFramesInBothLanes) {
+    if (!HasWideLanes()) GTEST_SKIP() << "this machine has only the narrow lanes";
+    constexpr int width = 360, height = 640;
+    engine::Screen::SetSize(width, height);
+    startup::AutoplayOptions play;
+    play.levels = 1;
+    startup::AutoplayBot bot(play);
+    engine::Offscreen wide(width, height), narrow(width, height);
+    for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
+        StepFrame();
+        bot.Tick();
+        raster::UseWideLanes(true);
+        const std::vector<std::uint8_t> seen = wide.Capture().rgba;
+        raster::UseWideLanes(false);
+        const std::vector<std::uint8_t>& expected = narrow.Capture().rgba;
+        ASSERT_EQ(FirstDifference(seen, expected), -1) << "frame " << frame;
+    }
+    EXPECT_TRUE(bot.Done());
 }
 
 }  // namespace
