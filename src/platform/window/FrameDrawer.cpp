@@ -711,6 +711,7 @@ struct FrameDrawer::Impl {
     // pixels; the copies are drawn in the same order onto the same pixels, so the same bytes.
     struct KeptTile {
         std::vector<std::uint64_t> drawn;
+        std::vector<IRect> bounds;  // of each copy drawn
         std::vector<std::uint32_t> pixels;
         size_t keptOps = 0;  // 0: none kept
     };
@@ -2112,33 +2113,74 @@ struct FrameDrawer::Impl {
         }
     }
 
-    // Whether the op alone hides every pixel of the tile (so what lies under it need not be drawn).
-    static bool Covers(const Op& op, const IRect& tile) {
+    // Whether the op alone hides every pixel of `area` (so what lies under it need not be drawn).
+    static bool Covers(const Op& op, const IRect& area) {
         if (op.tint.a != 0xff) return false;
-        const IRect shown = op.clip.Intersect(tile);
-        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+        const IRect shown = op.clip.Intersect(area);
+        if (shown.x != area.x || shown.y != area.y || shown.w != area.w || shown.h != area.h) return false;
         if (op.type == Op::Fill) {
-            const IRect r = op.rect.Intersect(tile);
-            return r.x == tile.x && r.y == tile.y && r.w == tile.w && r.h == tile.h;
+            const IRect r = op.rect.Intersect(area);
+            return r.x == area.x && r.y == area.y && r.w == area.w && r.h == area.h;
         }
         if (op.type != Op::Copy) return false;
-        const int x0 = tile.x - op.x, x1 = tile.x + tile.w - op.x;
-        if (x0 < 0 || x1 > op.columns || tile.y < op.y || tile.y + tile.h > op.y + op.art->Height()) return false;
-        for (int y = tile.y; y < tile.y + tile.h; ++y)
+        const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
+        if (x0 < 0 || x1 > op.columns || area.y < op.y || area.y + area.h > op.y + op.art->Height()) return false;
+        for (int y = area.y; y < area.y + area.h; ++y)
             if (!op.art->IsSolid(y - op.y, x0, x1)) return false;
         return true;
     }
 
+    // The pixels of the tile the list's change can touch: those of the copies between the part
+    // that starts both lists and the part that ends both, as last drawn and as now. Every other
+    // pixel has the same copies over it in the same order, so it stays as it is.
+    IRect Changed(const IRect& tile, const std::vector<std::uint32_t>& list, const KeptTile& keep, size_t same) const {
+        size_t tail = 0;
+        while (same + tail < list.size() && same + tail < keep.drawn.size() &&
+               opHashes[list[list.size() - 1 - tail]] == keep.drawn[keep.drawn.size() - 1 - tail])
+            ++tail;
+        int x0 = tile.x + tile.w, y0 = tile.y + tile.h, x1 = tile.x, y1 = tile.y;
+        const auto add = [&](const IRect& b) {
+            const IRect r = b.Intersect(tile);
+            if (r.Empty()) return;
+            x0 = std::min(x0, r.x);
+            y0 = std::min(y0, r.y);
+            x1 = std::max(x1, r.x + r.w);
+            y1 = std::max(y1, r.y + r.h);
+        };
+        for (size_t k = same; k + tail < list.size(); ++k) add(ops[list[k]].bounds);
+        for (size_t k = same; k + tail < keep.drawn.size(); ++k) add(keep.bounds[k]);
+        return x0 < x1 && y0 < y1 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{};
+    }
+
     // Draws one tile from its list of copies: from the last one that hides the whole tile, from
-    // the tile's kept pixels when they hold more of the list, or from the background.
-    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch) const {
+    // the tile's kept pixels when they hold more of the list, or from the background. When the
+    // tile's pixels are as its last list left them, only the part the change touches is drawn
+    // again, unless that is most of the tile.
+    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch,
+                  bool pixelsKept) const {
         // How many of the list's first copies are those last drawn here.
         size_t same = 0;
         while (same < list.size() && same < keep.drawn.size() && opHashes[list[same]] == keep.drawn[same]) ++same;
         if (keep.keptOps > same) keep.keptOps = 0;
+        IRect area = tile;
+        if (pixelsKept && !fromScratch) {
+            const IRect changed = Changed(tile, list, keep, same);
+            if (2 * changed.w * changed.h <= tile.w * tile.h) area = changed;
+        }
+        if (!area.Empty()) DrawArea(tile, area, list, keep, same, fromScratch);
+        keep.drawn.resize(list.size());
+        keep.bounds.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            keep.drawn[k] = opHashes[list[k]];
+            keep.bounds[k] = ops[list[k]].bounds;
+        }
+    }
+    // Draws `area` of the tile (the whole tile, or the part of it that changed).
+    void DrawArea(const IRect& tile, const IRect& area, const std::vector<std::uint32_t>& list, KeptTile& keep,
+                  size_t same, bool fromScratch) const {
         size_t first = 0;
         for (size_t k = list.size(); k-- > 0;)
-            if (Covers(ops[list[k]], tile)) {
+            if (Covers(ops[list[k]], area)) {
                 first = k + 1;
                 break;
             }
@@ -2148,26 +2190,28 @@ struct FrameDrawer::Impl {
         if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
-            Execute(ops[list[first - 1]], tile);
+            Execute(ops[list[first - 1]], area);
         } else {
             const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
                                   static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
                                   0xff};
-            raster::Fill(target, tile, tile, background);
+            raster::Fill(target, area, area, background);
         }
-        // The copies that stayed are kept as drawn, when something changed above them.
-        const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
-        // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
+        // The copies that stayed are kept as drawn, when something changed above them; only a
+        // whole tile's pixels are kept.
+        const bool whole = area.w == tile.w && area.h == tile.h;
+        const size_t keepAt = whole && same > first && same < list.size() && same != keep.keptOps ? same : 0;
+        // See-through layers of one colour each over the whole area (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
         const auto restored = [&] {
-            if (restore) Rows(tile, keep.pixels, true);
+            if (restore) Rows(tile, area, keep.pixels, true);
             restore = false;
         };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
                 restored();
                 keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
-                Rows(tile, keep.pixels, false);
+                Rows(tile, area, keep.pixels, false);
                 keep.keptOps = keepAt;
             }
             // A group of layers stops where the pixels are kept, which blending them one after
@@ -2176,40 +2220,43 @@ struct FrameDrawer::Impl {
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
-            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
+            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], area, colours[n])) ++n;
             if (n > 0) {
-                raster::BlendColours(target, tile, colours, n, restore ? keep.pixels.data() : nullptr, TileSize);
+                const std::uint32_t* from =
+                    restore
+                        ? keep.pixels.data() + static_cast<ptrdiff_t>(area.y - tile.y) * TileSize + (area.x - tile.x)
+                        : nullptr;
+                raster::BlendColours(target, area, colours, n, from, TileSize);
                 restore = false;
                 k += n;
             } else {
                 restored();
-                Execute(ops[list[k]], tile);
+                Execute(ops[list[k]], area);
                 ++k;
             }
         }
         restored();
-        keep.drawn.resize(list.size());
-        for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
     }
-    // Copies the tile's pixels into `pixels` (TileSize a row), or back out of them.
-    void Rows(const IRect& tile, std::vector<std::uint32_t>& pixels, bool out) const {
-        for (int y = 0; y < tile.h; ++y) {
-            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(tile.y + y) * target.pitch + tile.x;
-            std::uint32_t* own = pixels.data() + static_cast<size_t>(y) * TileSize;
-            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(tile.w) * sizeof(std::uint32_t));
+    // Copies `area` of the tile's pixels into `pixels` (the tile's, TileSize a row), or back out of them.
+    void Rows(const IRect& tile, const IRect& area, std::vector<std::uint32_t>& pixels, bool out) const {
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + area.x;
+            std::uint32_t* own =
+                pixels.data() + static_cast<ptrdiff_t>(y - tile.y) * TileSize + static_cast<ptrdiff_t>(area.x - tile.x);
+            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(area.w) * sizeof(std::uint32_t));
         }
     }
 
-    // Whether the op lays one see-through colour over every pixel of the tile, and which.
-    static bool UniformOver(const Op& op, const IRect& tile, std::uint32_t& colour) {
-        const IRect shown = op.clip.Intersect(tile);
-        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+    // Whether the op lays one see-through colour over every pixel of `area`, and which.
+    static bool UniformOver(const Op& op, const IRect& area, std::uint32_t& colour) {
+        const IRect shown = op.clip.Intersect(area);
+        if (shown.x != area.x || shown.y != area.y || shown.w != area.w || shown.h != area.h) return false;
         if (op.type == Op::Fill) {
-            const IRect r = op.rect.Intersect(tile);
-            if (r.x != tile.x || r.y != tile.y || r.w != tile.w || r.h != tile.h) return false;
+            const IRect r = op.rect.Intersect(area);
+            if (r.x != area.x || r.y != area.y || r.w != area.w || r.h != area.h) return false;
             colour = raster::FillColour(op.tint);
         } else if (op.type != Op::Copy ||
-                   !raster::UniformOver(*op.art, op.x, op.y, op.columns, tile, op.tint, colour)) {
+                   !raster::UniformOver(*op.art, op.x, op.y, op.columns, area, op.tint, colour)) {
             return false;
         }
         const std::uint32_t alpha = colour >> 24;
@@ -2251,13 +2298,13 @@ struct FrameDrawer::Impl {
             newTileHashes[t] = h;
             if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
-        const auto draw = [this, columns, fromScratch](size_t k) {
+        const auto draw = [this, columns, fromScratch, samePixels](size_t k) {
             const std::uint32_t t = dirtyTiles[k];
             const IRect tile =
                 IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
                     .Intersect(target.Bounds());
-            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch);
+            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch, samePixels);
         };
         workers.Run(dirtyTiles.size(), draw);
         // The last frame's copies keep their art alive, so no new art can take an address a kept
