@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
@@ -280,7 +284,9 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
 
 // A few threads that share out the tiles of a frame, the drawing thread among them. The drawing
 // thread never waits for a worker that has not started: on a busy machine it draws the tiles
-// itself, and waits only for tiles a worker has taken.
+// itself, and waits only for tiles a worker has taken. A worker that finished a round, or that
+// was roused as a frame began, spins a little while before it sleeps, so the next round of the
+// same frame starts in microseconds rather than after a thread's wake-up.
 class Workers {
 public:
     explicit Workers(unsigned count) {
@@ -290,6 +296,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            stop_.store(true);
         }
         wake_.notify_all();
         for (auto& t : threads_) t.join();
@@ -298,6 +305,20 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     size_t Count() const { return threads_.size(); }
+    // Wakes the workers to spin while the frame's list is made, its rounds coming next.
+    void Rouse() {
+        if (threads_.empty()) return;
+        awakeUntil_.store(Now() + RousedNs);
+        bool sleepers = false;
+        {
+            std::lock_guard lock(mutex_);
+            ++rousing_;
+            sleepers = sleeping_ > 0;
+        }
+        if (sleepers) wake_.notify_all();
+    }
+    // The frame is drawn: the workers sleep once they have spun a little after their last round.
+    void Rest() { awakeUntil_.store(0); }
     // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
     // jobs are done on the calling thread alone.
     void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
@@ -306,21 +327,46 @@ public:
             return;
         }
         std::uint64_t round = 0;
+        bool sleepers = false;
         {
             std::lock_guard lock(mutex_);
-            round = ++round_;
+            round = round_.load() + 1;
             job_ = &job;
             size_ = n;
-            done_ = 0;
+            done_.store(0);
             next_.store(round << 32);
+            round_.store(round);
+            sleepers = sleeping_ > 0;
         }
-        wake_.notify_all();
+        if (sleepers) wake_.notify_all();
         Take(round, job, n);
+        // The tiles the workers took are about done: wait for them spinning, then asleep.
+        const std::int64_t until = Now() + WaitingNs;
+        for (unsigned i = 1; done_.load() != n; ++i) {
+            Pause();
+            if (i % 64 == 0 && Now() > until) break;
+        }
+        if (done_.load() == n) return;
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return done_ == n; });
+        finished_.wait(lock, [&] { return done_.load() == n; });
     }
 
 private:
+    static constexpr std::int64_t SpinningNs = 100'000;  // after a round
+    static constexpr std::int64_t RousedNs = 2'000'000;  // after a frame began
+    static constexpr std::int64_t WaitingNs = 2'000'000;
+    static std::int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static void Pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
     // Takes tiles of the round while there are any; the round in the counter's top half keeps a
     // late worker from taking a tile of the next round.
     void Take(std::uint64_t round, const std::function<void(size_t)>& job, size_t n) {
@@ -334,39 +380,54 @@ private:
             ++mine;
         }
         if (mine == 0) return;
-        bool last = false;
-        {
+        if (done_.fetch_add(mine) + mine == n) {
+            // Under the lock, so a drawing thread about to sleep on it sees the count first.
             std::lock_guard lock(mutex_);
-            done_ += mine;
-            last = done_ == n;
+            finished_.notify_all();
         }
-        if (last) finished_.notify_all();
     }
     void Serve() {
-        std::uint64_t seen = 0;
+        std::uint64_t seen = 0, roused = 0;
+        std::int64_t until = Now() + SpinningNs;
         for (;;) {
+            for (unsigned i = 1; round_.load() == seen && !stop_.load(); ++i) {
+                Pause();
+                if (i % 64 == 0 && Now() > std::max(until, awakeUntil_.load())) break;
+            }
             const std::function<void(size_t)>* job = nullptr;
             size_t n = 0;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+                if (!stopping_ && round_.load() == seen && rousing_ == roused) {
+                    ++sleeping_;
+                    wake_.wait(lock, [&] { return stopping_ || round_.load() != seen || rousing_ != roused; });
+                    --sleeping_;
+                }
                 if (stopping_) return;
-                seen = round_;
+                roused = rousing_;
+                if (round_.load() == seen) continue;  // roused: spin for the round to come
+                seen = round_.load();
                 job = job_;
                 n = size_;
             }
             Take(seen, *job, n);
+            until = Now() + SpinningNs;
         }
     }
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
+    // Under the lock: the round's job, how many threads sleep, how many times they were roused.
     const std::function<void(size_t)>* job_ = nullptr;
-    size_t size_ = 0, done_ = 0;
-    std::atomic<std::uint64_t> next_{0};
-    std::uint64_t round_ = 0;
+    size_t size_ = 0;
+    int sleeping_ = 0;
+    std::uint64_t rousing_ = 0;
     bool stopping_ = false;
+    std::atomic<std::uint64_t> next_{0}, round_{0};
+    std::atomic<size_t> done_{0};
+    std::atomic<std::int64_t> awakeUntil_{0};
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace
@@ -2298,6 +2359,9 @@ struct FrameDrawer::Impl {
             newTileHashes[t] = h;
             if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
         }
+        // The longest lists first, so that no thread is left with a costly tile as the others finish.
+        std::stable_sort(dirtyTiles.begin(), dirtyTiles.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return tileOps[a].size() > tileOps[b].size(); });
         const auto draw = [this, columns, fromScratch, samePixels](size_t k) {
             const std::uint32_t t = dirtyTiles[k];
             const IRect tile =
@@ -2360,6 +2424,11 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     }
     d.keptList = false;
     d.keptCanvases = 0;
+    d.workers.Rouse();
+    struct Resting {
+        Workers& workers;
+        ~Resting() { workers.Rest(); }
+    } resting{d.workers};
     // Copies made at another size are of no use.
     if (target.width != d.width || target.height != d.height) {
         d.segments.clear();
