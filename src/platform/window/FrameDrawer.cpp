@@ -780,7 +780,7 @@ struct FrameDrawer::Impl {
     int keptWidth = 0, keptHeight = 0;  // the frame size the kept pixels were drawn at
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
-    std::vector<std::uint32_t> dirtyTiles;
+    std::vector<std::uint64_t> dirtyTiles;  // the tile in the low half, under its list's length
     Workers workers;
 
     // The font library counts its users: every drawer takes its own share and gives it back, so
@@ -2357,13 +2357,14 @@ struct FrameDrawer::Impl {
             std::uint64_t h = 1469598103934665603ull ^ tileOps[t].size();
             for (std::uint32_t i : tileOps[t]) h = (h ^ opHashes[i]) * 1099511628211ull + (h >> 29);
             newTileHashes[t] = h;
-            if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
+            // The longest lists first, so that no thread is left with a costly tile as the others finish.
+            if (fromScratch || !samePixels || h != tileHashes[t])
+                dirtyTiles.push_back(static_cast<std::uint64_t>(~static_cast<std::uint32_t>(tileOps[t].size())) << 32 |
+                                     t);
         }
-        // The longest lists first, so that no thread is left with a costly tile as the others finish.
-        std::stable_sort(dirtyTiles.begin(), dirtyTiles.end(),
-                         [this](std::uint32_t a, std::uint32_t b) { return tileOps[a].size() > tileOps[b].size(); });
+        std::sort(dirtyTiles.begin(), dirtyTiles.end());
         const auto draw = [this, columns, fromScratch, samePixels](size_t k) {
-            const std::uint32_t t = dirtyTiles[k];
+            const auto t = static_cast<std::uint32_t>(dirtyTiles[k]);
             const IRect tile =
                 IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
