@@ -72,9 +72,10 @@ constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
 // Pixels a side of the tiles a frame is drawn in: small enough that a moving flower redraws little.
 constexpr int TileSize = 64;
-// Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread.
+// Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread
+// (few: the workers spin while a frame is drawn, so handing them tiles costs microseconds).
 constexpr unsigned MostWorkers = 3;
-constexpr size_t TilesPerWorker = 8;
+constexpr size_t TilesPerWorker = 2;
 // Pixels of a band of rows of a copy made to size, and the fewest bands shared among the workers.
 constexpr int BandPixels = 1024;
 constexpr size_t LeastBands = 8;
