@@ -2341,7 +2341,10 @@ struct FrameDrawer::Impl {
         }
         tileOps.resize(count);
         for (auto& list : tileOps) list.clear();
+        // One pass over the copies: each one's hash, and the tiles its bounds touch.
+        opHashes.resize(ops.size());
         for (size_t i = 0; i < ops.size(); ++i) {
+            opHashes[i] = ops[i].Hash();
             const IRect& b = ops[i].bounds;
             const int c0 = b.x / TileSize, c1 = (b.x + b.w - 1) / TileSize;
             const int r0 = b.y / TileSize, r1 = (b.y + b.h - 1) / TileSize;
@@ -2350,8 +2353,6 @@ struct FrameDrawer::Impl {
                     tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
                         static_cast<std::uint32_t>(i));
         }
-        opHashes.resize(ops.size());
-        for (size_t i = 0; i < ops.size(); ++i) opHashes[i] = ops[i].Hash();
         newTileHashes.resize(count);
         dirtyTiles.clear();
         for (size_t t = 0; t < count; ++t) {
