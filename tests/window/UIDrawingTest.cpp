@@ -524,6 +524,77 @@ TEST_F(UIDrawingTest, ChangesAboveStillArtShowWhatAFreshDrawerShows) {
     }
 }
 
+// A tile whose pixels are as its last list left them draws again only where its list changed:
+// small changes at odd pixels, soft edges, turned art, pieces hidden or reordered, several changes
+// apart in one tile, each under a dimming and over kept art, must show what a fresh drawer shows.
+TEST_F(UIDrawingTest, SmallChangesInsideATileShowWhatAFreshDrawerShows) {
+    RectTransform* board = Ui("Board", root, 10, 10, 380, 380);
+    Fill(board, {0.3f, 0.5f, 0.8f, 1});
+    RectTransform* panel = Ui("Panel", board, 30, 40, 250, 200);
+    engine::Image* panelImage = Fill(panel, {1, 1, 1, 1});
+    panelImage->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+    panelImage->SetImageType(engine::Image::Type::Sliced);
+    std::vector<RectTransform*> pieces;
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* piece =
+            Ui("Piece", board, 61.0f + 37.0f * static_cast<float>(i), 75.0f + 9.0f * static_cast<float>(i), 27, 29);
+        piece->SetPivot({0.5f, 0.5f});
+        Fill(piece, {1, 1, 1, 0.55f + 0.1f * static_cast<float>(i)})
+            ->SetSprite(engine::RenderAssets::LoadSprite("UI/Star"));
+        pieces.push_back(piece);
+    }
+    RectTransform* bar = Ui("Bar", board, 100, 300, 530, 13);
+    bar->SetPivot({0.5f, 0.5f});
+    Fill(bar, {0.9f, 0.3f, 0.2f, 0.8f});
+    bar->gameObject()->SetActive(false);
+    Fill(Ui("Dim", root, 0, 0, Side, Side), {0, 0, 0, 0.35f});
+
+    struct Case {
+        const char* what;
+        void (*step)(int, const std::vector<RectTransform*>& pieces, RectTransform* bar);
+    };
+    const Case cases[] = {
+        {"a soft piece moving a few pixels at a time, within its tile and across tiles",
+         [](int s, const std::vector<RectTransform*>& p, RectTransform*) {
+             p[1]->SetAnchoredPosition({98.0f + 3.4f * static_cast<float>(s), 84.0f - 2.7f * static_cast<float>(s)});
+         }},
+        {"two pieces apart in one tile moving, one turned",
+         [](int s, const std::vector<RectTransform*>& p, RectTransform*) {
+             p[0]->SetAnchoredPosition({61.0f + 1.3f * static_cast<float>(s), 75});
+             p[2]->SetAnchoredPosition({135, 93.0f + 1.1f * static_cast<float>(s)});
+             p[2]->transform()->SetLocalEulerAngles({0.0f, 0.0f, 11.0f * static_cast<float>(s)});
+         }},
+        {"a piece hidden and shown in turn over the others",
+         [](int s, const std::vector<RectTransform*>& p, RectTransform*) {
+             p[3]->gameObject()->SetActive(s % 3 != 1);
+         }},
+        {"overlapping pieces changing places in the drawing order",
+         [](int s, const std::vector<RectTransform*>& p, RectTransform*) {
+             p[1]->SetAnchoredPosition({72, 80});
+             p[s % 4]->transform()->SetAsLastSibling();
+         }},
+        {"a piece fading while another moves",
+         [](int s, const std::vector<RectTransform*>& p, RectTransform*) {
+             p[0]->GetComponent<engine::Image>()->SetColor({1, 1, 1, 0.9f - 0.1f * static_cast<float>(s)});
+             p[3]->SetAnchoredPosition({172.0f - 2.0f * static_cast<float>(s), 102});
+         }},
+        {"a long bar, mapped pixel by pixel, sliding and turning a little",
+         [](int s, const std::vector<RectTransform*>&, RectTransform* b) {
+             b->gameObject()->SetActive(true);
+             b->SetAnchoredPosition({190.0f + 0.37f * static_cast<float>(s), 300.0f - 0.6f * static_cast<float>(s)});
+             b->transform()->SetLocalEulerAngles({0.0f, 0.0f, 7.0f + 0.2f * static_cast<float>(s)});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Offscreen kept(Side, Side);
+        for (int step = 0; step < 8; ++step) {
+            c.step(step, pieces, bar);
+            EXPECT_TRUE(kept.Capture().rgba == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+        }
+    }
+}
+
 // A window made wider keeps its drawer: a tile at the edge that was narrower holds no pixels of
 // its new columns, even where its first copies stayed (clipped by a mask, not by the frame).
 TEST_F(UIDrawingTest, AFrameMadeWiderShowsWhatAFreshDrawerShowsAtThatSize) {

@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
@@ -68,9 +72,10 @@ constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
 // Pixels a side of the tiles a frame is drawn in: small enough that a moving flower redraws little.
 constexpr int TileSize = 64;
-// Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread.
+// Workers besides the drawing thread; fewer tiles than this per worker are drawn on one thread
+// (few: the workers spin while a frame is drawn, so handing them tiles costs microseconds).
 constexpr unsigned MostWorkers = 3;
-constexpr size_t TilesPerWorker = 8;
+constexpr size_t TilesPerWorker = 2;
 // Pixels of a band of rows of a copy made to size, and the fewest bands shared among the workers.
 constexpr int BandPixels = 1024;
 constexpr size_t LeastBands = 8;
@@ -280,7 +285,9 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
 
 // A few threads that share out the tiles of a frame, the drawing thread among them. The drawing
 // thread never waits for a worker that has not started: on a busy machine it draws the tiles
-// itself, and waits only for tiles a worker has taken.
+// itself, and waits only for tiles a worker has taken. A worker that finished a round, or that
+// was roused as a frame began, spins a little while before it sleeps, so the next round of the
+// same frame starts in microseconds rather than after a thread's wake-up.
 class Workers {
 public:
     explicit Workers(unsigned count) {
@@ -290,6 +297,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            stop_.store(true);
         }
         wake_.notify_all();
         for (auto& t : threads_) t.join();
@@ -298,6 +306,20 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     size_t Count() const { return threads_.size(); }
+    // Wakes the workers to spin while the frame's list is made, its rounds coming next.
+    void Rouse() {
+        if (threads_.empty()) return;
+        awakeUntil_.store(Now() + RousedNs);
+        bool sleepers = false;
+        {
+            std::lock_guard lock(mutex_);
+            ++rousing_;
+            sleepers = sleeping_ > 0;
+        }
+        if (sleepers) wake_.notify_all();
+    }
+    // The frame is drawn: the workers sleep once they have spun a little after their last round.
+    void Rest() { awakeUntil_.store(0); }
     // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
     // jobs are done on the calling thread alone.
     void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
@@ -306,21 +328,46 @@ public:
             return;
         }
         std::uint64_t round = 0;
+        bool sleepers = false;
         {
             std::lock_guard lock(mutex_);
-            round = ++round_;
+            round = round_.load() + 1;
             job_ = &job;
             size_ = n;
-            done_ = 0;
+            done_.store(0);
             next_.store(round << 32);
+            round_.store(round);
+            sleepers = sleeping_ > 0;
         }
-        wake_.notify_all();
+        if (sleepers) wake_.notify_all();
         Take(round, job, n);
+        // The tiles the workers took are about done: wait for them spinning, then asleep.
+        const std::int64_t until = Now() + WaitingNs;
+        for (unsigned i = 1; done_.load() != n; ++i) {
+            Pause();
+            if (i % 64 == 0 && Now() > until) break;
+        }
+        if (done_.load() == n) return;
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return done_ == n; });
+        finished_.wait(lock, [&] { return done_.load() == n; });
     }
 
 private:
+    static constexpr std::int64_t SpinningNs = 100'000;  // after a round
+    static constexpr std::int64_t RousedNs = 2'000'000;  // after a frame began
+    static constexpr std::int64_t WaitingNs = 2'000'000;
+    static std::int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static void Pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
     // Takes tiles of the round while there are any; the round in the counter's top half keeps a
     // late worker from taking a tile of the next round.
     void Take(std::uint64_t round, const std::function<void(size_t)>& job, size_t n) {
@@ -334,39 +381,54 @@ private:
             ++mine;
         }
         if (mine == 0) return;
-        bool last = false;
-        {
+        if (done_.fetch_add(mine) + mine == n) {
+            // Under the lock, so a drawing thread about to sleep on it sees the count first.
             std::lock_guard lock(mutex_);
-            done_ += mine;
-            last = done_ == n;
+            finished_.notify_all();
         }
-        if (last) finished_.notify_all();
     }
     void Serve() {
-        std::uint64_t seen = 0;
+        std::uint64_t seen = 0, roused = 0;
+        std::int64_t until = Now() + SpinningNs;
         for (;;) {
+            for (unsigned i = 1; round_.load() == seen && !stop_.load(); ++i) {
+                Pause();
+                if (i % 64 == 0 && Now() > std::max(until, awakeUntil_.load())) break;
+            }
             const std::function<void(size_t)>* job = nullptr;
             size_t n = 0;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+                if (!stopping_ && round_.load() == seen && rousing_ == roused) {
+                    ++sleeping_;
+                    wake_.wait(lock, [&] { return stopping_ || round_.load() != seen || rousing_ != roused; });
+                    --sleeping_;
+                }
                 if (stopping_) return;
-                seen = round_;
+                roused = rousing_;
+                if (round_.load() == seen) continue;  // roused: spin for the round to come
+                seen = round_.load();
                 job = job_;
                 n = size_;
             }
             Take(seen, *job, n);
+            until = Now() + SpinningNs;
         }
     }
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
+    // Under the lock: the round's job, how many threads sleep, how many times they were roused.
     const std::function<void(size_t)>* job_ = nullptr;
-    size_t size_ = 0, done_ = 0;
-    std::atomic<std::uint64_t> next_{0};
-    std::uint64_t round_ = 0;
+    size_t size_ = 0;
+    int sleeping_ = 0;
+    std::uint64_t rousing_ = 0;
     bool stopping_ = false;
+    std::atomic<std::uint64_t> next_{0}, round_{0};
+    std::atomic<size_t> done_{0};
+    std::atomic<std::int64_t> awakeUntil_{0};
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace
@@ -711,6 +773,7 @@ struct FrameDrawer::Impl {
     // pixels; the copies are drawn in the same order onto the same pixels, so the same bytes.
     struct KeptTile {
         std::vector<std::uint64_t> drawn;
+        std::vector<IRect> bounds;  // of each copy drawn
         std::vector<std::uint32_t> pixels;
         size_t keptOps = 0;  // 0: none kept
     };
@@ -718,7 +781,7 @@ struct FrameDrawer::Impl {
     int keptWidth = 0, keptHeight = 0;  // the frame size the kept pixels were drawn at
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
-    std::vector<std::uint32_t> dirtyTiles;
+    std::vector<std::uint64_t> dirtyTiles;  // the tile in the low half, under its list's length
     Workers workers;
 
     // The font library counts its users: every drawer takes its own share and gives it back, so
@@ -2112,33 +2175,74 @@ struct FrameDrawer::Impl {
         }
     }
 
-    // Whether the op alone hides every pixel of the tile (so what lies under it need not be drawn).
-    static bool Covers(const Op& op, const IRect& tile) {
+    // Whether the op alone hides every pixel of `area` (so what lies under it need not be drawn).
+    static bool Covers(const Op& op, const IRect& area) {
         if (op.tint.a != 0xff) return false;
-        const IRect shown = op.clip.Intersect(tile);
-        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+        const IRect shown = op.clip.Intersect(area);
+        if (shown.x != area.x || shown.y != area.y || shown.w != area.w || shown.h != area.h) return false;
         if (op.type == Op::Fill) {
-            const IRect r = op.rect.Intersect(tile);
-            return r.x == tile.x && r.y == tile.y && r.w == tile.w && r.h == tile.h;
+            const IRect r = op.rect.Intersect(area);
+            return r.x == area.x && r.y == area.y && r.w == area.w && r.h == area.h;
         }
         if (op.type != Op::Copy) return false;
-        const int x0 = tile.x - op.x, x1 = tile.x + tile.w - op.x;
-        if (x0 < 0 || x1 > op.columns || tile.y < op.y || tile.y + tile.h > op.y + op.art->Height()) return false;
-        for (int y = tile.y; y < tile.y + tile.h; ++y)
+        const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
+        if (x0 < 0 || x1 > op.columns || area.y < op.y || area.y + area.h > op.y + op.art->Height()) return false;
+        for (int y = area.y; y < area.y + area.h; ++y)
             if (!op.art->IsSolid(y - op.y, x0, x1)) return false;
         return true;
     }
 
+    // The pixels of the tile the list's change can touch: those of the copies between the part
+    // that starts both lists and the part that ends both, as last drawn and as now. Every other
+    // pixel has the same copies over it in the same order, so it stays as it is.
+    IRect Changed(const IRect& tile, const std::vector<std::uint32_t>& list, const KeptTile& keep, size_t same) const {
+        size_t tail = 0;
+        while (same + tail < list.size() && same + tail < keep.drawn.size() &&
+               opHashes[list[list.size() - 1 - tail]] == keep.drawn[keep.drawn.size() - 1 - tail])
+            ++tail;
+        int x0 = tile.x + tile.w, y0 = tile.y + tile.h, x1 = tile.x, y1 = tile.y;
+        const auto add = [&](const IRect& b) {
+            const IRect r = b.Intersect(tile);
+            if (r.Empty()) return;
+            x0 = std::min(x0, r.x);
+            y0 = std::min(y0, r.y);
+            x1 = std::max(x1, r.x + r.w);
+            y1 = std::max(y1, r.y + r.h);
+        };
+        for (size_t k = same; k + tail < list.size(); ++k) add(ops[list[k]].bounds);
+        for (size_t k = same; k + tail < keep.drawn.size(); ++k) add(keep.bounds[k]);
+        return x0 < x1 && y0 < y1 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{};
+    }
+
     // Draws one tile from its list of copies: from the last one that hides the whole tile, from
-    // the tile's kept pixels when they hold more of the list, or from the background.
-    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch) const {
+    // the tile's kept pixels when they hold more of the list, or from the background. When the
+    // tile's pixels are as its last list left them, only the part the change touches is drawn
+    // again, unless that is most of the tile.
+    void DrawTile(const IRect& tile, const std::vector<std::uint32_t>& list, KeptTile& keep, bool fromScratch,
+                  bool pixelsKept) const {
         // How many of the list's first copies are those last drawn here.
         size_t same = 0;
         while (same < list.size() && same < keep.drawn.size() && opHashes[list[same]] == keep.drawn[same]) ++same;
         if (keep.keptOps > same) keep.keptOps = 0;
+        IRect area = tile;
+        if (pixelsKept && !fromScratch) {
+            const IRect changed = Changed(tile, list, keep, same);
+            if (2 * changed.w * changed.h <= tile.w * tile.h) area = changed;
+        }
+        if (!area.Empty()) DrawArea(tile, area, list, keep, same, fromScratch);
+        keep.drawn.resize(list.size());
+        keep.bounds.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            keep.drawn[k] = opHashes[list[k]];
+            keep.bounds[k] = ops[list[k]].bounds;
+        }
+    }
+    // Draws `area` of the tile (the whole tile, or the part of it that changed).
+    void DrawArea(const IRect& tile, const IRect& area, const std::vector<std::uint32_t>& list, KeptTile& keep,
+                  size_t same, bool fromScratch) const {
         size_t first = 0;
         for (size_t k = list.size(); k-- > 0;)
-            if (Covers(ops[list[k]], tile)) {
+            if (Covers(ops[list[k]], area)) {
                 first = k + 1;
                 break;
             }
@@ -2148,26 +2252,28 @@ struct FrameDrawer::Impl {
         if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
-            Execute(ops[list[first - 1]], tile);
+            Execute(ops[list[first - 1]], area);
         } else {
             const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
                                   static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
                                   0xff};
-            raster::Fill(target, tile, tile, background);
+            raster::Fill(target, area, area, background);
         }
-        // The copies that stayed are kept as drawn, when something changed above them.
-        const size_t keepAt = same > first && same < list.size() && same != keep.keptOps ? same : 0;
-        // See-through layers of one colour each over the whole tile (a popup's dimmings, stacked)
+        // The copies that stayed are kept as drawn, when something changed above them; only a
+        // whole tile's pixels are kept.
+        const bool whole = area.w == tile.w && area.h == tile.h;
+        const size_t keepAt = whole && same > first && same < list.size() && same != keep.keptOps ? same : 0;
+        // See-through layers of one colour each over the whole area (a popup's dimmings, stacked)
         // are blended in one pass over the pixels, each run of one colour under them worked out once.
         const auto restored = [&] {
-            if (restore) Rows(tile, keep.pixels, true);
+            if (restore) Rows(tile, area, keep.pixels, true);
             restore = false;
         };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
                 restored();
                 keep.pixels.resize(static_cast<size_t>(TileSize) * TileSize);
-                Rows(tile, keep.pixels, false);
+                Rows(tile, area, keep.pixels, false);
                 keep.keptOps = keepAt;
             }
             // A group of layers stops where the pixels are kept, which blending them one after
@@ -2176,40 +2282,43 @@ struct FrameDrawer::Impl {
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
-            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], tile, colours[n])) ++n;
+            while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], area, colours[n])) ++n;
             if (n > 0) {
-                raster::BlendColours(target, tile, colours, n, restore ? keep.pixels.data() : nullptr, TileSize);
+                const std::uint32_t* from =
+                    restore
+                        ? keep.pixels.data() + static_cast<ptrdiff_t>(area.y - tile.y) * TileSize + (area.x - tile.x)
+                        : nullptr;
+                raster::BlendColours(target, area, colours, n, from, TileSize);
                 restore = false;
                 k += n;
             } else {
                 restored();
-                Execute(ops[list[k]], tile);
+                Execute(ops[list[k]], area);
                 ++k;
             }
         }
         restored();
-        keep.drawn.resize(list.size());
-        for (size_t k = 0; k < list.size(); ++k) keep.drawn[k] = opHashes[list[k]];
     }
-    // Copies the tile's pixels into `pixels` (TileSize a row), or back out of them.
-    void Rows(const IRect& tile, std::vector<std::uint32_t>& pixels, bool out) const {
-        for (int y = 0; y < tile.h; ++y) {
-            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(tile.y + y) * target.pitch + tile.x;
-            std::uint32_t* own = pixels.data() + static_cast<size_t>(y) * TileSize;
-            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(tile.w) * sizeof(std::uint32_t));
+    // Copies `area` of the tile's pixels into `pixels` (the tile's, TileSize a row), or back out of them.
+    void Rows(const IRect& tile, const IRect& area, std::vector<std::uint32_t>& pixels, bool out) const {
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            std::uint32_t* at = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch + area.x;
+            std::uint32_t* own =
+                pixels.data() + static_cast<ptrdiff_t>(y - tile.y) * TileSize + static_cast<ptrdiff_t>(area.x - tile.x);
+            std::memcpy(out ? at : own, out ? own : at, static_cast<size_t>(area.w) * sizeof(std::uint32_t));
         }
     }
 
-    // Whether the op lays one see-through colour over every pixel of the tile, and which.
-    static bool UniformOver(const Op& op, const IRect& tile, std::uint32_t& colour) {
-        const IRect shown = op.clip.Intersect(tile);
-        if (shown.x != tile.x || shown.y != tile.y || shown.w != tile.w || shown.h != tile.h) return false;
+    // Whether the op lays one see-through colour over every pixel of `area`, and which.
+    static bool UniformOver(const Op& op, const IRect& area, std::uint32_t& colour) {
+        const IRect shown = op.clip.Intersect(area);
+        if (shown.x != area.x || shown.y != area.y || shown.w != area.w || shown.h != area.h) return false;
         if (op.type == Op::Fill) {
-            const IRect r = op.rect.Intersect(tile);
-            if (r.x != tile.x || r.y != tile.y || r.w != tile.w || r.h != tile.h) return false;
+            const IRect r = op.rect.Intersect(area);
+            if (r.x != area.x || r.y != area.y || r.w != area.w || r.h != area.h) return false;
             colour = raster::FillColour(op.tint);
         } else if (op.type != Op::Copy ||
-                   !raster::UniformOver(*op.art, op.x, op.y, op.columns, tile, op.tint, colour)) {
+                   !raster::UniformOver(*op.art, op.x, op.y, op.columns, area, op.tint, colour)) {
             return false;
         }
         const std::uint32_t alpha = colour >> 24;
@@ -2232,7 +2341,10 @@ struct FrameDrawer::Impl {
         }
         tileOps.resize(count);
         for (auto& list : tileOps) list.clear();
+        // One pass over the copies: each one's hash, and the tiles its bounds touch.
+        opHashes.resize(ops.size());
         for (size_t i = 0; i < ops.size(); ++i) {
+            opHashes[i] = ops[i].Hash();
             const IRect& b = ops[i].bounds;
             const int c0 = b.x / TileSize, c1 = (b.x + b.w - 1) / TileSize;
             const int r0 = b.y / TileSize, r1 = (b.y + b.h - 1) / TileSize;
@@ -2241,23 +2353,25 @@ struct FrameDrawer::Impl {
                     tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
                         static_cast<std::uint32_t>(i));
         }
-        opHashes.resize(ops.size());
-        for (size_t i = 0; i < ops.size(); ++i) opHashes[i] = ops[i].Hash();
         newTileHashes.resize(count);
         dirtyTiles.clear();
         for (size_t t = 0; t < count; ++t) {
             std::uint64_t h = 1469598103934665603ull ^ tileOps[t].size();
             for (std::uint32_t i : tileOps[t]) h = (h ^ opHashes[i]) * 1099511628211ull + (h >> 29);
             newTileHashes[t] = h;
-            if (fromScratch || !samePixels || h != tileHashes[t]) dirtyTiles.push_back(static_cast<std::uint32_t>(t));
+            // The longest lists first, so that no thread is left with a costly tile as the others finish.
+            if (fromScratch || !samePixels || h != tileHashes[t])
+                dirtyTiles.push_back(static_cast<std::uint64_t>(~static_cast<std::uint32_t>(tileOps[t].size())) << 32 |
+                                     t);
         }
-        const auto draw = [this, columns, fromScratch](size_t k) {
-            const std::uint32_t t = dirtyTiles[k];
+        std::sort(dirtyTiles.begin(), dirtyTiles.end());
+        const auto draw = [this, columns, fromScratch, samePixels](size_t k) {
+            const auto t = static_cast<std::uint32_t>(dirtyTiles[k]);
             const IRect tile =
                 IRect{static_cast<int>(t % static_cast<std::uint32_t>(columns)) * TileSize,
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
                     .Intersect(target.Bounds());
-            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch);
+            DrawTile(tile, tileOps[t], keptTiles[t], fromScratch, samePixels);
         };
         workers.Run(dirtyTiles.size(), draw);
         // The last frame's copies keep their art alive, so no new art can take an address a kept
@@ -2313,6 +2427,11 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     }
     d.keptList = false;
     d.keptCanvases = 0;
+    d.workers.Rouse();
+    struct Resting {
+        Workers& workers;
+        ~Resting() { workers.Rest(); }
+    } resting{d.workers};
     // Copies made at another size are of no use.
     if (target.width != d.width || target.height != d.height) {
         d.segments.clear();
