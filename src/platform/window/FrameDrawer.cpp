@@ -24,6 +24,7 @@
 #include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
+#include "platform/loop/Time.h"
 #include "platform/paint/Paint2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -693,6 +694,9 @@ struct FrameDrawer::Impl {
         // The art its copies came from, marked used whenever the copies are kept, so that art a
         // still canvas shows is not let go and painted again at its next change.
         std::vector<Cached*> art;
+        // Holds texts copied from their art while scaling: made again the next frame, so that a
+        // text come to rest is laid out at its own size.
+        bool provisional = false;
     };
     std::unordered_map<const Canvas*, Segment> segments;
     Segment* making = nullptr;  // the one DrawUI is making
@@ -1650,6 +1654,7 @@ struct FrameDrawer::Impl {
     struct UISpace {
         bool overlay = true;
         View view;
+        const Transform* root = nullptr;  // the root canvas's: its scale is the canvas's, not an element's
     };
 
     // The screen quad of a UI element's rectangle on its root canvas.
@@ -1720,12 +1725,62 @@ struct FrameDrawer::Impl {
         DrawQuad(c, q, tint, fill);
     }
 
-    void DrawUIText(const Text& text, const RectTransform& rt, const Quad& q, float alpha) {
+    void DrawUIText(const UISpace& space, const Text& text, const RectTransform& rt, const Quad& q, float alpha) {
         const float left = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         const float top = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
         const float right = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         const float bottom = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-        DrawText(text, {left, top, right - left, bottom - top}, text.FontSize() * UIScale(rt, q), alpha);
+        const Box box{left, top, right - left, bottom - top};
+        const float scale = UIScale(rt, q);
+        // A text whose transform scale moves (a popup growing in, a punch) keeps its layout and
+        // art at the size its elements' scales of 1 give and is copied at the scaled size, as a
+        // mesh scales with its transform; laid out again at each font size, a growing popup would
+        // render its texts anew every frame. At rest it is laid out at its own size.
+        const auto [kx, ky] = ElementScale(space, rt);
+        if (ScaleMoving(text, scale) && (kx != 1.0f || ky != 1.0f) && kx > 0.0f && ky > 0.0f) {
+            provisional = true;
+            if (making != nullptr) making->provisional = true;
+            const TextPlace place{box.x, box.y, kx, ky};
+            DrawText(text, {0.0f, 0.0f, box.w / kx, box.h / ky}, text.FontSize() * scale / kx, alpha, &place);
+            return;
+        }
+        DrawText(text, box, text.FontSize() * scale, alpha);
+    }
+
+    // The product of the local scales from the element up to its root canvas, across and down.
+    static std::pair<float, float> ElementScale(const UISpace& space, const Transform& t) {
+        float kx = 1.0f, ky = 1.0f;
+        for (const Transform* at = &t; at != nullptr && at != space.root; at = at->Parent()) {
+            const Vector3 s = at->LocalScale();
+            kx *= s.x;
+            ky *= s.y;
+        }
+        return {kx, ky};
+    }
+
+    // Whether the text's scale on the screen is on the move: it showed first, or at another scale,
+    // in one of the last two frames drawn, frame after frame of the game. A text still for two
+    // frames is laid out at its own size again, so a still screen looks as it always did, and a
+    // popup's last frame at its closed scale, before it goes, is not laid out anew for it.
+    struct TextPose {
+        Ref<Text> text;
+        float scale = 0.0f;
+        int still = 0;  // frames drawn since the scale last changed
+    };
+    std::unordered_map<const Text*, TextPose> textPoses;
+    int drawnFrame = -1;       // the game's frame last drawn
+    bool followsOn = false;    // this frame is the game's frame after the last one drawn
+    bool provisional = false;  // this frame's list holds texts copied from their art while scaling
+    static constexpr int StillFrames = 2;
+    bool ScaleMoving(const Text& text, float scale) {
+        if (textPoses.size() >= MostKnownArt)
+            std::erase_if(textPoses, [](const auto& entry) { return !entry.second.text; });
+        TextPose& pose = textPoses[&text];
+        if (pose.text.Get() != &text || pose.scale != scale)
+            pose = {Ref<Text>(const_cast<Text*>(&text)), scale, 0};
+        else if (pose.still < StillFrames)
+            ++pose.still;
+        return followsOn && pose.still < StillFrames;
     }
 
     // The hole a live unmask cuts, in pixels.
@@ -1798,7 +1853,7 @@ struct FrameDrawer::Impl {
                     if (Cached* t = PaintedTexture(*raw->GetTexture())) DrawQuad(t, q, ToTint(colour));
                 }
             } else if (kind == Kind::Text) {
-                DrawUIText(*static_cast<const Text*>(c), *rt, q, alpha);
+                DrawUIText(space, *static_cast<const Text*>(c), *rt, q, alpha);
             }
         }
         for (const auto& child : object.Children()) DrawUI(space, *child, alpha, childClip, childHole);
@@ -1809,6 +1864,7 @@ struct FrameDrawer::Impl {
                          [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
         for (Canvas* root : roots) {
             UISpace space;
+            space.root = root->transform();
             Camera* camera = root->WorldCamera();
             space.overlay = root->GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
                             (root->GetRenderMode() == RenderMode::ScreenSpaceCamera && camera == nullptr);
@@ -1835,6 +1891,7 @@ struct FrameDrawer::Impl {
             if (seenBy != nullptr) segment.trees.emplace_back(TreeOf(seenBy->gameObject()));
             segment.textures.clear();
             segment.art.clear();
+            segment.provisional = false;
             segment.frame = frame;
             making = &segment;
             const size_t first = ops.size();
@@ -1856,7 +1913,8 @@ struct FrameDrawer::Impl {
 
     // Whether a root canvas's copies are as its trees and textures would draw them now.
     static bool Fresh(const Segment& segment, const Canvas* root, const Camera* camera) {
-        if (segment.canvas.Get() != root || segment.camera != camera || DrawChanges::Everything() > segment.madeAt)
+        if (segment.canvas.Get() != root || segment.camera != camera || segment.provisional ||
+            DrawChanges::Everything() > segment.madeAt)
             return false;
         for (const Ref<GameObject>& tree : segment.trees)
             if (!tree || tree->DrawStamp() > segment.madeAt) return false;
@@ -1998,13 +2056,18 @@ struct FrameDrawer::Impl {
         return w;
     }
 
+    // Where a text laid out in a box at the origin goes: its box's corner on the screen and the
+    // scale its art is copied at.
+    struct TextPlace {
+        float x, y, kx, ky;
+    };
     // Lays the text out in the box (pixels, y down): words wrapped to the width, lines placed
-    // by the alignment.
-    void DrawText(const Text& text, Box box, float fontPixels, float alpha) {
-        DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha);
+    // by the alignment; placed, its pieces are copied scaled from there.
+    void DrawText(const Text& text, Box box, float fontPixels, float alpha, const TextPlace* place = nullptr) {
+        DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha, place);
     }
     void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box, float fontPixels,
-                  float alpha) {
+                  float alpha, const TextPlace* place = nullptr) {
         int px = static_cast<int>(std::lround(fontPixels));
         if (px < 4 || content.empty()) return;
         const std::vector<Run> runs = ParseRichText(content, base, rich);
@@ -2088,9 +2151,18 @@ struct FrameDrawer::Impl {
                     ++k;
                 }
                 const Tint c = ToTint(colour);
-                if (Cached* t = TextTexture(joined, px, c); t && t->Valid())
-                    PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim, static_cast<int>(std::lround(y)) - rim,
-                              {0xff, 0xff, 0xff, c.a});
+                if (Cached* t = TextTexture(joined, px, c); t && t->Valid()) {
+                    if (place == nullptr) {
+                        PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim,
+                                  static_cast<int>(std::lround(y)) - rim, {0xff, 0xff, 0xff, c.a});
+                    } else {
+                        const float x0 = place->x + (std::round(x) - static_cast<float>(rim)) * place->kx;
+                        const float y0 = place->y + (std::round(y) - static_cast<float>(rim)) * place->ky;
+                        const float x1 = x0 + static_cast<float>(t->width) * place->kx;
+                        const float y1 = y0 + static_cast<float>(t->height) * place->ky;
+                        DrawQuad(t, {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, {0xff, 0xff, 0xff, c.a});
+                    }
+                }
                 x += static_cast<float>(w);
             }
             y += static_cast<float>(lineHeight);
@@ -2294,9 +2366,12 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     };
     const Clock::time_point start = Clock::now();
     d.cost = {};
+    // Texts tell moving scales from the frame before only when the frames drawn follow on.
+    d.followsOn = Time::FrameCount() == d.drawnFrame + 1;
+    d.drawnFrame = Time::FrameCount();
     const std::uint64_t changes = DrawChanges::Count();
-    if (!fromScratch && d.keepsList && d.listMade && changes == d.listChanges && target.width == d.width &&
-        target.height == d.height && overlay == d.listOverlay) {
+    if (!fromScratch && d.keepsList && d.listMade && !d.provisional && changes == d.listChanges &&
+        target.width == d.width && target.height == d.height && overlay == d.listOverlay) {
         // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
         d.keptList = true;
         d.keptCanvases = 0;
@@ -2313,6 +2388,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     }
     d.keptList = false;
     d.keptCanvases = 0;
+    d.provisional = false;
     // Copies made at another size are of no use.
     if (target.width != d.width || target.height != d.height) {
         d.segments.clear();
