@@ -58,12 +58,15 @@ constexpr std::uint32_t ClearColour = 0xffcfe4c4u;
 constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
 constexpr std::uint64_t KeepFrames = 120;
-// Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
+// Sizes of one texture kept at once.
 constexpr size_t SizesKept = 8;
 // Copies of at least this many pixels: kept only while drawn, their storage reused.
 constexpr size_t LargeCopy = 64 * 1024;
 constexpr size_t SparesKept = 4;
-constexpr size_t TurnsKept = 512;
+// One texture shows in many flowers, and flying petals come back to the same few hundred poses
+// flight after flight: a texture's turned copies are kept up to a count and 4 MB of pixels.
+constexpr size_t TurnsKept = 4096;
+constexpr size_t TurnedPixelsKept = size_t{1} << 20;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
@@ -382,6 +385,7 @@ struct FrameDrawer::Impl {
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
         std::map<std::array<int, 6>, SharedBitmap> turned;
+        size_t turnedPixels = 0;
         // Painted textures: the copies made to size from the pixels before the last change, and
         // the texels that changed, so a copy at one of those sizes redoes only what they reach.
         std::unordered_map<std::uint64_t, SharedBitmap> before;
@@ -399,6 +403,7 @@ struct FrameDrawer::Impl {
             sized.clear();
             large.clear();
             turned.clear();
+            turnedPixels = 0;
             before.clear();
             cropped.clear();
         }
@@ -418,6 +423,7 @@ struct FrameDrawer::Impl {
             large.clear();
             changed = r;
             turned.clear();
+            turnedPixels = 0;
             cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
@@ -1136,10 +1142,15 @@ struct FrameDrawer::Impl {
                                        quarter(q.p[3].y - q.p[0].y)};
         auto it = c.turned.find(id);
         if (it == c.turned.end()) {
-            if (c.turned.size() >= TurnsKept) c.turned.clear();
+            const size_t pixels = static_cast<size_t>(box.w) * static_cast<size_t>(box.h);
+            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > TurnedPixelsKept) {
+                c.turned.clear();
+                c.turnedPixels = 0;
+            }
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
             if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
+            c.turnedPixels += pixels;
             if (Bands(box.w, box.h) >= LeastBands) {
                 std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
                 EachBand(box.w, box.h, [&](int y) {
