@@ -442,6 +442,8 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
         {"a small button turning, squashed and see-through", "UI/Button_Green", kSimple, 70, 31, 1, -0.7f, -2, 61.5f,
          0.6f, 0x6cc4448ad3229725ull},
         {"a star turning past a quarter turn", "UI/Star", kSimple, 120, 120, 1, 1, 3, 89.9f, 1, 0x1fcb80fe3cb86909ull},
+        {"a large piece turning and shrinking, see-through", "UI/Popup/Frame", kSimple, 330, 300, 1, 1, -17, 31, 0.8f,
+         0xa8c2b8d1157e2bd7ull},
     };
     constexpr int kSteps = 6;
     for (const Case& c : cases) {

@@ -386,6 +386,8 @@ struct FrameDrawer::Impl {
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
         std::map<std::array<int, 6>, SharedBitmap> turned;
         size_t turnedPixels = 0;
+        // The large copies in `turned`, each with the frame it was last drawn in.
+        std::vector<std::pair<std::array<int, 6>, std::uint64_t>> largeTurned;
         // Painted textures: the copies made to size from the pixels before the last change, and
         // the texels that changed, so a copy at one of those sizes redoes only what they reach.
         std::unordered_map<std::uint64_t, SharedBitmap> before;
@@ -404,6 +406,7 @@ struct FrameDrawer::Impl {
             large.clear();
             turned.clear();
             turnedPixels = 0;
+            largeTurned.clear();
             before.clear();
             cropped.clear();
         }
@@ -424,6 +427,7 @@ struct FrameDrawer::Impl {
             changed = r;
             turned.clear();
             turnedPixels = 0;
+            largeTurned.clear();
             cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
@@ -1097,7 +1101,9 @@ struct FrameDrawer::Impl {
         const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
         const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
         const float det = ax * by - ay * bx;
-        // Only the pixels the quad may hold are worked out: the rest of the row stays clear.
+        // Only the pixels the quad may hold are worked out: the rest of the row is clear (the
+        // row may be storage used before).
+        std::fill(row, row + w, 0u);
         int from = 0, to = w;
         raster::MapSpan(ox, oy, ax, ay, bx, by, y, 0, w, from, to);
         if (from >= to) return;
@@ -1140,27 +1146,43 @@ struct FrameDrawer::Impl {
                                        quarter(q.p[1].y - q.p[0].y),
                                        quarter(q.p[3].x - q.p[0].x),
                                        quarter(q.p[3].y - q.p[0].y)};
+        const size_t pixels = static_cast<size_t>(box.w) * static_cast<size_t>(box.h);
+        const bool large = pixels >= LargeCopy;
         auto it = c.turned.find(id);
+        if (it != c.turned.end() && large) {
+            for (auto& [copy, drawn] : c.largeTurned)
+                if (copy == id) drawn = frame;
+        }
         if (it == c.turned.end()) {
-            const size_t pixels = static_cast<size_t>(box.w) * static_cast<size_t>(box.h);
+            // A large turned copy, as one made to size, is kept only while drawn (a shine turning
+            // over a popup makes one a frame), so its storage serves the next.
+            if (large) {
+                std::erase_if(c.largeTurned, [&c, this](const auto& entry) {
+                    if (entry.second + 1 >= frame) return false;
+                    if (auto old = c.turned.find(entry.first); old != c.turned.end()) {
+                        c.turnedPixels -=
+                            static_cast<size_t>(old->second->Width()) * static_cast<size_t>(old->second->Height());
+                        c.turned.erase(old);
+                    }
+                    return true;
+                });
+            }
             if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > TurnedPixelsKept) {
                 c.turned.clear();
                 c.turnedPixels = 0;
+                c.largeTurned.clear();
             }
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
             if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
             c.turnedPixels += pixels;
             if (Bands(box.w, box.h) >= LeastBands) {
-                std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
+                std::vector<std::uint32_t> out = Storage(pixels);
                 EachBand(box.w, box.h, [&](int y) {
                     TurnRow(*c.bitmap, id, box.w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(box.w)]);
                 });
-                it =
-                    c.turned
-                        .emplace(
-                            id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
-                        .first;
+                if (large) c.largeTurned.emplace_back(id, frame);
+                it = c.turned.emplace(id, Made(std::move(out), box.w, box.h)).first;
             } else {
                 // Small copies are made after the walk, side by side on the workers; until then a
                 // blank of the size holds their place in the list.
