@@ -58,6 +58,9 @@ constexpr std::uint32_t ClearColour = 0xffcfe4c4u;
 constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
 constexpr std::uint64_t KeepFrames = 120;
+// Painted art takes milliseconds to paint again (a new stage's pieces after the picture's turn, a
+// popup's frame), a text next to nothing: art is kept two minutes, its copies as long as a text.
+constexpr std::uint64_t KeepArtFrames = 7200;
 // Sizes of one texture kept at once.
 constexpr size_t SizesKept = 8;
 // Copies of at least this many pixels: kept only while drawn, their storage reused.
@@ -379,7 +382,8 @@ struct FrameDrawer::Impl {
     struct Cached {
         int width = 0, height = 0;
         std::uint64_t used = 0;
-        long long version = -1;  // painted textures: the pixels it was made from
+        std::uint64_t keep = KeepFrames;  // frames undrawn before it is let go
+        long long version = -1;           // painted textures: the pixels it was made from
         SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
@@ -397,18 +401,21 @@ struct FrameDrawer::Impl {
         // The large copies in `sized`, each with the frame it was last drawn in.
         std::vector<std::pair<std::uint64_t, std::uint64_t>> large;
         bool Valid() const { return bitmap && bitmap->Valid(); }
-
-        void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
-            width = w;
-            height = h;
-            bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
+        void DropCopies() {
             sized.clear();
             large.clear();
             turned.clear();
             turnedPixels = 0;
             largeTurned.clear();
-            before.clear();
             cropped.clear();
+        }
+
+        void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
+            width = w;
+            height = h;
+            bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
+            DropCopies();
+            before.clear();
         }
         // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
         // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
@@ -759,6 +766,7 @@ struct FrameDrawer::Impl {
                 });
             Cached c;
             c.Set(image.rgba, image.width, image.height);
+            c.keep = KeepArtFrames;
             it = textures.emplace(name, std::move(c)).first;
         }
         Touch(it->second);
@@ -828,10 +836,15 @@ struct FrameDrawer::Impl {
     template <class Map>
     void ForgetUnused(Map& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame - it->second.used > KeepFrames)
+            Cached& c = it->second;
+            if (frame - c.used > c.keep) {
                 it = map.erase(it);
-            else
-                ++it;
+                continue;
+            }
+            // Its copies go as they always went; what costs is painting it.
+            if (frame - c.used > KeepFrames && (!c.sized.empty() || !c.turned.empty() || !c.cropped.empty()))
+                c.DropCopies();
+            ++it;
         }
     }
 
