@@ -2107,10 +2107,64 @@ struct FrameDrawer::Impl {
     struct TextPlace {
         float x, y, kx, ky;
     };
+    // One piece of a laid out text: its art, where its line put it and its alpha.
+    struct TextPiece {
+        Cached* art;
+        float x, y;
+        std::uint8_t alpha;
+    };
+    // A text's pieces as last laid out, with what they were laid out from: the same text, colour,
+    // box and size give the same pieces, so a canvas made again (each frame of a popup growing
+    // over it) puts them without measuring a word. Forgotten whenever art is let go.
+    struct TextLayout {
+        std::string content;
+        Color base;
+        bool rich = false;
+        TextAnchor alignment{};
+        std::array<float, 6> sizes{};  // the box, the font's pixels and the alpha
+        int rim = 0;
+        std::vector<TextPiece> pieces;
+    };
+    std::unordered_map<const Text*, TextLayout> layouts;
+    std::vector<TextPiece>* laying = nullptr;  // the pieces being laid out, when kept
+    int layingRim = 0;
+
     // Lays the text out in the box (pixels, y down): words wrapped to the width, lines placed
     // by the alignment; placed, its pieces are copied scaled from there.
     void DrawText(const Text& text, Box box, float fontPixels, float alpha, const TextPlace* place = nullptr) {
+        if (layouts.size() >= MostKnownArt && !layouts.contains(&text)) layouts.clear();
+        TextLayout& l = layouts[&text];
+        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, alpha};
+        if (l.content == text.GetText() && l.base == text.GetColor() && l.rich == text.RichText() &&
+            l.alignment == text.Alignment() && std::memcmp(l.sizes.data(), sizes.data(), sizeof sizes) == 0) {
+            for (const TextPiece& piece : l.pieces) PutText(Touch(*piece.art), piece, l.rim, place);
+            return;
+        }
+        l.content = text.GetText();
+        l.base = text.GetColor();
+        l.rich = text.RichText();
+        l.alignment = text.Alignment();
+        l.sizes = sizes;
+        l.pieces.clear();
+        laying = &l.pieces;
+        layingRim = 0;
         DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha, place);
+        laying = nullptr;
+        l.rim = layingRim;
+    }
+    // Puts a piece of text at its place in its line (the rim round the letters reaches out of it).
+    void PutText(Cached& t, const TextPiece& piece, int rim, const TextPlace* place) {
+        const Tint tint{0xff, 0xff, 0xff, piece.alpha};
+        if (place == nullptr) {
+            PutBitmap(t.bitmap, static_cast<int>(std::lround(piece.x)) - rim,
+                      static_cast<int>(std::lround(piece.y)) - rim, tint);
+            return;
+        }
+        const float x0 = place->x + (std::round(piece.x) - static_cast<float>(rim)) * place->kx;
+        const float y0 = place->y + (std::round(piece.y) - static_cast<float>(rim)) * place->ky;
+        const float x1 = x0 + static_cast<float>(t.width) * place->kx;
+        const float y1 = y0 + static_cast<float>(t.height) * place->ky;
+        DrawQuad(&t, {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, tint);
     }
     void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box, float fontPixels,
                   float alpha, const TextPlace* place = nullptr) {
@@ -2198,16 +2252,10 @@ struct FrameDrawer::Impl {
                 }
                 const Tint c = ToTint(colour);
                 if (Cached* t = TextTexture(joined, px, c); t && t->Valid()) {
-                    if (place == nullptr) {
-                        PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim,
-                                  static_cast<int>(std::lround(y)) - rim, {0xff, 0xff, 0xff, c.a});
-                    } else {
-                        const float x0 = place->x + (std::round(x) - static_cast<float>(rim)) * place->kx;
-                        const float y0 = place->y + (std::round(y) - static_cast<float>(rim)) * place->ky;
-                        const float x1 = x0 + static_cast<float>(t->width) * place->kx;
-                        const float y1 = y0 + static_cast<float>(t->height) * place->ky;
-                        DrawQuad(t, {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, {0xff, 0xff, 0xff, c.a});
-                    }
+                    const TextPiece piece{t, x, y, c.a};
+                    PutText(*t, piece, rim, place);
+                    if (laying != nullptr) laying->push_back(piece);
+                    layingRim = rim;
                 }
                 x += static_cast<float>(w);
             }
@@ -2474,6 +2522,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     if (d.textures.size() + d.painted.size() != art) {
         d.spriteArt.clear();
         d.meshArt.clear();
+        d.layouts.clear();
         d.segments.clear();
         d.cameraWorlds.clear();
     }
