@@ -67,9 +67,10 @@ constexpr size_t SizesKept = 8;
 constexpr size_t LargeCopy = 64 * 1024;
 constexpr size_t SparesKept = 4;
 // One texture shows in many flowers, and flying petals come back to the same few hundred poses
-// flight after flight: a texture's turned copies are kept up to a count and 4 MB of pixels.
+// flight after flight: a texture's turned copies are kept up to a count and twice the frame's
+// pixels (8 MB at 540 x 960).
 constexpr size_t TurnsKept = 4096;
-constexpr size_t TurnedPixelsKept = size_t{1} << 20;
+constexpr size_t TurnedFrames = 2;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
@@ -1180,7 +1181,8 @@ struct FrameDrawer::Impl {
                     return true;
                 });
             }
-            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > TurnedPixelsKept) {
+            const size_t kept = TurnedFrames * static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > kept) {
                 c.turned.clear();
                 c.turnedPixels = 0;
                 c.largeTurned.clear();
