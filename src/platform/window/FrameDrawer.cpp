@@ -1820,9 +1820,13 @@ struct FrameDrawer::Impl {
     bool followsOn = false;    // this frame is the game's frame after the last one drawn
     bool provisional = false;  // this frame's list holds texts copied from their art while scaling
     static constexpr int StillFrames = 2;
+    bool sameFrame = false;  // this frame is the game's frame last drawn, drawn again
     bool ScaleMoving(const Text& text, float scale) {
-        if (textPoses.size() >= MostKnownArt)
+        if (sameFrame) return false;  // the frame drawn again tells nothing of the text's moves
+        if (textPoses.size() >= MostKnownArt) {
             std::erase_if(textPoses, [](const auto& entry) { return !entry.second.text; });
+            if (textPoses.size() >= MostKnownArt) textPoses.clear();
+        }
         TextPose& pose = textPoses[&text];
         if (pose.text.Get() != &text || pose.scale != scale)
             pose = {Ref<Text>(const_cast<Text*>(&text)), scale, 0};
@@ -2464,6 +2468,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     d.cost = {};
     // Texts tell moving scales from the frame before only when the frames drawn follow on.
     d.followsOn = Time::FrameCount() == d.drawnFrame + 1;
+    d.sameFrame = Time::FrameCount() == d.drawnFrame;
     d.drawnFrame = Time::FrameCount();
     const std::uint64_t changes = DrawChanges::Count();
     if (!fromScratch && d.keepsList && d.listMade && !d.provisional && changes == d.listChanges &&
