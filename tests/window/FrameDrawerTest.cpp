@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "framework/core/Core.h"
@@ -106,14 +107,22 @@ TEST_F(FrameDrawerTest, DrawingOnlyWhatChangedShowsTheFrameThatDrawingItAllShows
     play.levels = 1;
     startup::AutoplayBot bot(play);
     engine::Offscreen kept(kW, kH);
+    // A new drawer draws the two frames before each compared one, as texts whose scale moves
+    // (the popup growing in) show copied from their art until still for two frames, then all of
+    // the compared frame.
+    std::unique_ptr<engine::Offscreen> whole;
     int compared = 0;
     for (int frame = 0; frame < 3000 && !bot.Done(); ++frame) {
         StepFrame();
         bot.Tick();
         const engine::FrameImage& seen = kept.Capture();
-        if (frame % 20 != 0) continue;
-        engine::Offscreen whole(kW, kH);
-        const engine::FrameImage& expected = whole.Capture();
+        if (frame == 0 || frame % 20 == 18) whole = std::make_unique<engine::Offscreen>(kW, kH);
+        if (whole == nullptr) continue;
+        if (frame % 20 != 0) {
+            whole->Draw();
+            continue;
+        }
+        const engine::FrameImage& expected = whole->Capture(true);
         int differ = 0, minX = kW, minY = kH, maxX = -1, maxY = -1;
         for (size_t i = 0; i < seen.rgba.size(); ++i)
             if (seen.rgba[i] != expected.rgba[i]) {
@@ -122,6 +131,7 @@ TEST_F(FrameDrawerTest, DrawingOnlyWhatChangedShowsTheFrameThatDrawingItAllShows
                 minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
             }
         ASSERT_EQ(differ, 0) << "frame " << frame << " from " << minX << "," << minY << " to " << maxX << "," << maxY;
+        whole.reset();
         ++compared;
     }
     EXPECT_TRUE(bot.Done());

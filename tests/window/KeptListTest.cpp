@@ -493,6 +493,20 @@ TEST_F(KeptListSceneTest, ADrawerThatDrewBeforeDrawsWhatANewOneDraws) {
          [&] {
              middle->SetLocalPosition({0.001f, 0.0f, 0.0f});
          }},
+        // A text's layout is kept while what it is laid out from stays.
+        {"a label's words changed", [&] { label->SetText("7 <color=#ff2020>x2</color>"); }},
+        {"a label recoloured",
+         [&] {
+             label->SetColor({0.9f, 0.8f, 0.1f, 1.0f});
+         }},
+        {"a label aligned otherwise", [&] { label->SetAlignment(engine::TextAnchor::LowerRight); }},
+        {"a label's font grown", [&] { label->SetFontSize(30.0f); }},
+        {"a label's tags shown as written", [&] { label->SetRichText(false); }},
+        {"a label's box narrowed, its words wrapping",
+         [&] {
+             static_cast<RectTransform*>(label->transform())->SetSizeDelta({40.0f, 30.0f});
+         }},
+        {"a label faded by its group", [&] { group->SetAlpha(0.5f); }},
     };
     engine::Offscreen used(Side, Side);
     used.SetKeepsList(false);

@@ -2,6 +2,8 @@
 // sliced and tiled images, rect masks and the unmask's hole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -440,6 +442,8 @@ TEST_F(UIDrawingTest, ArtGrowingOrTurningShowsTheBytesItAlwaysShowed) {
         {"a small button turning, squashed and see-through", "UI/Button_Green", kSimple, 70, 31, 1, -0.7f, -2, 61.5f,
          0.6f, 0x6cc4448ad3229725ull},
         {"a star turning past a quarter turn", "UI/Star", kSimple, 120, 120, 1, 1, 3, 89.9f, 1, 0x1fcb80fe3cb86909ull},
+        {"a large piece turning and shrinking, see-through", "UI/Popup/Frame", kSimple, 330, 300, 1, 1, -17, 31, 0.8f,
+         0xa8c2b8d1157e2bd7ull},
     };
     constexpr int kSteps = 6;
     for (const Case& c : cases) {
@@ -623,5 +627,74 @@ TEST_F(UIDrawingTest, AFrameMadeWiderShowsWhatAFreshDrawerShowsAtThatSize) {
                     break;
                 }
             }
+    }
+}
+
+namespace {
+
+// The box of the pixels that are not the background, from the lower-left: x0, y0, x1, y1.
+std::array<int, 4> InkBox(const engine::FrameImage& frame) {
+    std::array<int, 4> box{Side, Side, -1, -1};
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            if (frame.AtScreen(x, y) != Background)
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+}
+
+}  // namespace
+
+// A text whose parent's scale moves (a popup growing in, a punch) shows its resting layout's art
+// copied at the scaled size, in place, kept or walked alike; once still for two frames it is laid
+// out at its own size again, as a drawer that never drew before shows it.
+TEST_F(UIDrawingTest, ATextScalingWithItsParentShowsItsRestingArtScaledUntilStill) {
+    struct Case {
+        engine::TextAnchor alignment;
+        const char* shown;
+        std::vector<float> scales;  // one a frame
+    };
+    const Case cases[] = {
+        {engine::TextAnchor::MiddleCenter, "Send the last flower back", {0.6f, 0.7f, 0.85f, 0.97f}},
+        {engine::TextAnchor::UpperLeft, "Claim <color=#ff4040>x2</color>", {1.3f, 1.15f}},
+        {engine::TextAnchor::LowerRight, "Level Complete!", {0.5f}},
+    };
+    engine::Offscreen walked(Side, Side);
+    walked.SetKeepsList(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        RectTransform* window = Ui("Window", root, 60, 120, 280, 160);
+        auto* text = Ui("Label", window, 20, 20, 240, 120)->gameObject()->AddComponent<engine::Text>();
+        text->SetText(c.shown);
+        text->SetRichText(true);
+        text->SetFontSize(34);
+        text->SetColor({1, 1, 1, 1});
+        text->SetAlignment(c.alignment);
+        const auto frame = [&] {
+            StepFrame();
+            const std::vector<std::uint8_t> shown = off.Capture().rgba;
+            EXPECT_TRUE(shown == walked.Capture().rgba) << "kept and walked differ";
+            return shown;
+        };
+        frame();
+        const std::array<int, 4> rest = InkBox(off.Last());
+        ASSERT_GT(rest[2], rest[0]);
+        for (float s : c.scales) {
+            window->transform()->SetLocalScale({s, s, 1.0f});
+            const std::vector<std::uint8_t> moving = frame();
+            // The window scales about its lower-left corner.
+            const std::array<int, 4> box = InkBox(off.Last());
+            const auto at = [s](int v, int origin) { return origin + (static_cast<float>(v - origin) + 0.5f) * s; };
+            EXPECT_NEAR(box[0], at(rest[0], 60), 2.0f + s) << s;
+            EXPECT_NEAR(box[1], at(rest[1], 120), 2.0f + s) << s;
+            EXPECT_NEAR(box[2], at(rest[2], 60), 2.0f + s) << s;
+            EXPECT_NEAR(box[3], at(rest[3], 120), 2.0f + s) << s;
+            EXPECT_FALSE(moving == engine::Offscreen(Side, Side).Capture().rgba)
+                << "a new drawer lays the text out at the scaled font size";
+        }
+        const std::vector<std::uint8_t> stillOnce = frame();
+        EXPECT_FALSE(stillOnce == engine::Offscreen(Side, Side).Capture().rgba) << "still for one frame only";
+        const std::vector<std::uint8_t> still = frame();
+        EXPECT_TRUE(still == engine::Offscreen(Side, Side).Capture().rgba) << "still for two frames";
+        window->gameObject()->SetActive(false);
     }
 }

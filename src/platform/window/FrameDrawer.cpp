@@ -28,6 +28,7 @@
 #include "platform/core/DrawChanges.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Console.h"
+#include "platform/loop/Time.h"
 #include "platform/paint/Paint2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
@@ -61,12 +62,19 @@ constexpr std::uint32_t ClearColour = 0xffcfe4c4u;
 constexpr SDL_Color TextRim{0x1e, 0x24, 0x2e, 0xff};
 // Textures not used for this many frames are let go (texts change all the time).
 constexpr std::uint64_t KeepFrames = 120;
-// Sizes of one texture kept at once, and turned copies (one texture shows in many flowers).
+// Painted art takes milliseconds to paint again (a new stage's pieces after the picture's turn, a
+// popup's frame), a text next to nothing: art is kept two minutes, its copies as long as a text.
+constexpr std::uint64_t KeepArtFrames = 7200;
+// Sizes of one texture kept at once.
 constexpr size_t SizesKept = 8;
 // Copies of at least this many pixels: kept only while drawn, their storage reused.
 constexpr size_t LargeCopy = 64 * 1024;
 constexpr size_t SparesKept = 4;
-constexpr size_t TurnsKept = 512;
+// One texture shows in many flowers, and flying petals come back to the same few hundred poses
+// flight after flight: a texture's turned copies are kept up to a count and twice the frame's
+// pixels (8 MB at 540 x 960).
+constexpr size_t TurnsKept = 4096;
+constexpr size_t TurnedFrames = 2;
 constexpr int LargestTurned = 512;  // pixels a side; larger quads are mapped pixel by pixel
 constexpr int LargestSized = 4096;
 // Every sprite is 100 canvas units a side at the reference pixels per unit.
@@ -437,12 +445,16 @@ struct FrameDrawer::Impl {
     struct Cached {
         int width = 0, height = 0;
         std::uint64_t used = 0;
-        long long version = -1;  // painted textures: the pixels it was made from
+        std::uint64_t keep = KeepFrames;  // frames undrawn before it is let go
+        long long version = -1;           // painted textures: the pixels it was made from
         SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
         // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
         std::map<std::array<int, 6>, SharedBitmap> turned;
+        size_t turnedPixels = 0;
+        // The large copies in `turned`, each with the frame it was last drawn in.
+        std::vector<std::pair<std::array<int, 6>, std::uint64_t>> largeTurned;
         // Painted textures: the copies made to size from the pixels before the last change, and
         // the texels that changed, so a copy at one of those sizes redoes only what they reach.
         std::unordered_map<std::uint64_t, SharedBitmap> before;
@@ -452,16 +464,21 @@ struct FrameDrawer::Impl {
         // The large copies in `sized`, each with the frame it was last drawn in.
         std::vector<std::pair<std::uint64_t, std::uint64_t>> large;
         bool Valid() const { return bitmap && bitmap->Valid(); }
+        void DropCopies() {
+            sized.clear();
+            large.clear();
+            turned.clear();
+            turnedPixels = 0;
+            largeTurned.clear();
+            cropped.clear();
+        }
 
         void Set(const std::vector<std::uint8_t>& rgba, int w, int h) {
             width = w;
             height = h;
             bitmap = std::make_shared<const Bitmap>(Bitmap::FromRgba(rgba.data(), w, h));
-            sized.clear();
-            large.clear();
-            turned.clear();
+            DropCopies();
             before.clear();
-            cropped.clear();
         }
         // New pixels of a texture painted in code. Unchanged pixels keep the art and its copies
         // (so the tiles under it stay as drawn); a few changed texels keep the old copies to mend.
@@ -479,6 +496,8 @@ struct FrameDrawer::Impl {
             large.clear();
             changed = r;
             turned.clear();
+            turnedPixels = 0;
+            largeTurned.clear();
             cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
@@ -755,6 +774,9 @@ struct FrameDrawer::Impl {
         // The art its copies came from, marked used whenever the copies are kept, so that art a
         // still canvas shows is not let go and painted again at its next change.
         std::vector<Cached*> art;
+        // Holds texts copied from their art while scaling: made again the next frame, so that a
+        // text come to rest is laid out at its own size.
+        bool provisional = false;
     };
     std::unordered_map<const Canvas*, Segment> segments;
     Segment* making = nullptr;  // the one DrawUI is making
@@ -808,6 +830,7 @@ struct FrameDrawer::Impl {
                 });
             Cached c;
             c.Set(image.rgba, image.width, image.height);
+            c.keep = KeepArtFrames;
             it = textures.emplace(name, std::move(c)).first;
         }
         Touch(it->second);
@@ -877,10 +900,15 @@ struct FrameDrawer::Impl {
     template <class Map>
     void ForgetUnused(Map& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (frame - it->second.used > KeepFrames)
+            Cached& c = it->second;
+            if (frame - c.used > c.keep) {
                 it = map.erase(it);
-            else
-                ++it;
+                continue;
+            }
+            // Its copies go as they always went; what costs is painting it.
+            if (frame - c.used > KeepFrames && (!c.sized.empty() || !c.turned.empty() || !c.cropped.empty()))
+                c.DropCopies();
+            ++it;
         }
     }
 
@@ -1150,7 +1178,9 @@ struct FrameDrawer::Impl {
         const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
         const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
         const float det = ax * by - ay * bx;
-        // Only the pixels the quad may hold are worked out: the rest of the row stays clear.
+        // Only the pixels the quad may hold are worked out: the rest of the row is clear (the
+        // row may be storage used before).
+        std::fill(row, row + w, 0u);
         int from = 0, to = w;
         raster::MapSpan(ox, oy, ax, ay, bx, by, y, 0, w, from, to);
         if (from >= to) return;
@@ -1193,22 +1223,44 @@ struct FrameDrawer::Impl {
                                        quarter(q.p[1].y - q.p[0].y),
                                        quarter(q.p[3].x - q.p[0].x),
                                        quarter(q.p[3].y - q.p[0].y)};
+        const size_t pixels = static_cast<size_t>(box.w) * static_cast<size_t>(box.h);
+        const bool large = pixels >= LargeCopy;
         auto it = c.turned.find(id);
+        if (it != c.turned.end() && large) {
+            for (auto& [copy, drawn] : c.largeTurned)
+                if (copy == id) drawn = frame;
+        }
         if (it == c.turned.end()) {
-            if (c.turned.size() >= TurnsKept) c.turned.clear();
+            // A large turned copy, as one made to size, is kept only while drawn (a shine turning
+            // over a popup makes one a frame), so its storage serves the next.
+            if (large) {
+                std::erase_if(c.largeTurned, [&c, this](const auto& entry) {
+                    if (entry.second + 1 >= frame) return false;
+                    if (auto old = c.turned.find(entry.first); old != c.turned.end()) {
+                        c.turnedPixels -=
+                            static_cast<size_t>(old->second->Width()) * static_cast<size_t>(old->second->Height());
+                        c.turned.erase(old);
+                    }
+                    return true;
+                });
+            }
+            const size_t kept = TurnedFrames * static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > kept) {
+                c.turned.clear();
+                c.turnedPixels = 0;
+                c.largeTurned.clear();
+            }
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
             if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
+            c.turnedPixels += pixels;
             if (Bands(box.w, box.h) >= LeastBands) {
-                std::vector<std::uint32_t> out(static_cast<size_t>(box.w) * static_cast<size_t>(box.h), 0);
+                std::vector<std::uint32_t> out = Storage(pixels);
                 EachBand(box.w, box.h, [&](int y) {
                     TurnRow(*c.bitmap, id, box.w, y, &out[static_cast<size_t>(y) * static_cast<size_t>(box.w)]);
                 });
-                it =
-                    c.turned
-                        .emplace(
-                            id, std::make_shared<const Bitmap>(Bitmap::FromPremultiplied(std::move(out), box.w, box.h)))
-                        .first;
+                if (large) c.largeTurned.emplace_back(id, frame);
+                it = c.turned.emplace(id, Made(std::move(out), box.w, box.h)).first;
             } else {
                 // Small copies are made after the walk, side by side on the workers; until then a
                 // blank of the size holds their place in the list.
@@ -1713,6 +1765,7 @@ struct FrameDrawer::Impl {
     struct UISpace {
         bool overlay = true;
         View view;
+        const Transform* root = nullptr;  // the root canvas's: its scale is the canvas's, not an element's
     };
 
     // The screen quad of a UI element's rectangle on its root canvas.
@@ -1783,12 +1836,66 @@ struct FrameDrawer::Impl {
         DrawQuad(c, q, tint, fill);
     }
 
-    void DrawUIText(const Text& text, const RectTransform& rt, const Quad& q, float alpha) {
+    void DrawUIText(const UISpace& space, const Text& text, const RectTransform& rt, const Quad& q, float alpha) {
         const float left = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         const float top = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
         const float right = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         const float bottom = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
-        DrawText(text, {left, top, right - left, bottom - top}, text.FontSize() * UIScale(rt, q), alpha);
+        const Box box{left, top, right - left, bottom - top};
+        const float scale = UIScale(rt, q);
+        // A text whose transform scale moves (a popup growing in, a punch) keeps its layout and
+        // art at the size its elements' scales of 1 give and is copied at the scaled size, as a
+        // mesh scales with its transform; laid out again at each font size, a growing popup would
+        // render its texts anew every frame. At rest it is laid out at its own size.
+        const auto [kx, ky] = ElementScale(space, rt);
+        if (ScaleMoving(text, scale) && (kx != 1.0f || ky != 1.0f) && kx > 0.0f && ky > 0.0f) {
+            provisional = true;
+            if (making != nullptr) making->provisional = true;
+            const TextPlace place{box.x, box.y, kx, ky};
+            DrawText(text, {0.0f, 0.0f, box.w / kx, box.h / ky}, text.FontSize() * scale / kx, alpha, &place);
+            return;
+        }
+        DrawText(text, box, text.FontSize() * scale, alpha);
+    }
+
+    // The product of the local scales from the element up to its root canvas, across and down.
+    static std::pair<float, float> ElementScale(const UISpace& space, const Transform& t) {
+        float kx = 1.0f, ky = 1.0f;
+        for (const Transform* at = &t; at != nullptr && at != space.root; at = at->Parent()) {
+            const Vector3 s = at->LocalScale();
+            kx *= s.x;
+            ky *= s.y;
+        }
+        return {kx, ky};
+    }
+
+    // Whether the text's scale on the screen is on the move: it showed first, or at another scale,
+    // in one of the last two frames drawn, frame after frame of the game. A text still for two
+    // frames is laid out at its own size again, so a still screen looks as it always did, and a
+    // popup's last frame at its closed scale, before it goes, is not laid out anew for it.
+    struct TextPose {
+        Ref<Text> text;
+        float scale = 0.0f;
+        int still = 0;  // frames drawn since the scale last changed
+    };
+    std::unordered_map<const Text*, TextPose> textPoses;
+    int drawnFrame = -1;       // the game's frame last drawn
+    bool followsOn = false;    // this frame is the game's frame after the last one drawn
+    bool provisional = false;  // this frame's list holds texts copied from their art while scaling
+    static constexpr int StillFrames = 2;
+    bool sameFrame = false;  // this frame is the game's frame last drawn, drawn again
+    bool ScaleMoving(const Text& text, float scale) {
+        if (sameFrame) return false;  // the frame drawn again tells nothing of the text's moves
+        if (textPoses.size() >= MostKnownArt) {
+            std::erase_if(textPoses, [](const auto& entry) { return !entry.second.text; });
+            if (textPoses.size() >= MostKnownArt) textPoses.clear();
+        }
+        TextPose& pose = textPoses[&text];
+        if (pose.text.Get() != &text || pose.scale != scale)
+            pose = {Ref<Text>(const_cast<Text*>(&text)), scale, 0};
+        else if (pose.still < StillFrames)
+            ++pose.still;
+        return followsOn && pose.still < StillFrames;
     }
 
     // The hole a live unmask cuts, in pixels.
@@ -1861,7 +1968,7 @@ struct FrameDrawer::Impl {
                     if (Cached* t = PaintedTexture(*raw->GetTexture())) DrawQuad(t, q, ToTint(colour));
                 }
             } else if (kind == Kind::Text) {
-                DrawUIText(*static_cast<const Text*>(c), *rt, q, alpha);
+                DrawUIText(space, *static_cast<const Text*>(c), *rt, q, alpha);
             }
         }
         for (const auto& child : object.Children()) DrawUI(space, *child, alpha, childClip, childHole);
@@ -1872,6 +1979,7 @@ struct FrameDrawer::Impl {
                          [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
         for (Canvas* root : roots) {
             UISpace space;
+            space.root = root->transform();
             Camera* camera = root->WorldCamera();
             space.overlay = root->GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
                             (root->GetRenderMode() == RenderMode::ScreenSpaceCamera && camera == nullptr);
@@ -1898,6 +2006,7 @@ struct FrameDrawer::Impl {
             if (seenBy != nullptr) segment.trees.emplace_back(TreeOf(seenBy->gameObject()));
             segment.textures.clear();
             segment.art.clear();
+            segment.provisional = false;
             segment.frame = frame;
             making = &segment;
             const size_t first = ops.size();
@@ -1919,7 +2028,8 @@ struct FrameDrawer::Impl {
 
     // Whether a root canvas's copies are as its trees and textures would draw them now.
     static bool Fresh(const Segment& segment, const Canvas* root, const Camera* camera) {
-        if (segment.canvas.Get() != root || segment.camera != camera || DrawChanges::Everything() > segment.madeAt)
+        if (segment.canvas.Get() != root || segment.camera != camera || segment.provisional ||
+            DrawChanges::Everything() > segment.madeAt)
             return false;
         for (const Ref<GameObject>& tree : segment.trees)
             if (!tree || tree->DrawStamp() > segment.madeAt) return false;
@@ -2061,13 +2171,72 @@ struct FrameDrawer::Impl {
         return w;
     }
 
+    // Where a text laid out in a box at the origin goes: its box's corner on the screen and the
+    // scale its art is copied at.
+    struct TextPlace {
+        float x, y, kx, ky;
+    };
+    // One piece of a laid out text: its art, where its line put it and its alpha.
+    struct TextPiece {
+        Cached* art;
+        float x, y;
+        std::uint8_t alpha;
+    };
+    // A text's pieces as last laid out, with what they were laid out from: the same text, colour,
+    // box and size give the same pieces, so a canvas made again (each frame of a popup growing
+    // over it) puts them without measuring a word. Forgotten whenever art is let go.
+    struct TextLayout {
+        std::string content;
+        Color base;
+        bool rich = false;
+        TextAnchor alignment{};
+        std::array<float, 6> sizes{};  // the box, the font's pixels and the alpha
+        int rim = 0;
+        std::vector<TextPiece> pieces;
+    };
+    std::unordered_map<const Text*, TextLayout> layouts;
+    std::vector<TextPiece>* laying = nullptr;  // the pieces being laid out, when kept
+    int layingRim = 0;
+
     // Lays the text out in the box (pixels, y down): words wrapped to the width, lines placed
-    // by the alignment.
-    void DrawText(const Text& text, Box box, float fontPixels, float alpha) {
-        DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha);
+    // by the alignment; placed, its pieces are copied scaled from there.
+    void DrawText(const Text& text, Box box, float fontPixels, float alpha, const TextPlace* place = nullptr) {
+        if (layouts.size() >= MostKnownArt && !layouts.contains(&text)) layouts.clear();
+        TextLayout& l = layouts[&text];
+        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, alpha};
+        if (l.content == text.GetText() && l.base == text.GetColor() && l.rich == text.RichText() &&
+            l.alignment == text.Alignment() && std::memcmp(l.sizes.data(), sizes.data(), sizeof sizes) == 0) {
+            for (const TextPiece& piece : l.pieces) PutText(Touch(*piece.art), piece, l.rim, place);
+            return;
+        }
+        l.content = text.GetText();
+        l.base = text.GetColor();
+        l.rich = text.RichText();
+        l.alignment = text.Alignment();
+        l.sizes = sizes;
+        l.pieces.clear();
+        laying = &l.pieces;
+        layingRim = 0;
+        DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha, place);
+        laying = nullptr;
+        l.rim = layingRim;
+    }
+    // Puts a piece of text at its place in its line (the rim round the letters reaches out of it).
+    void PutText(Cached& t, const TextPiece& piece, int rim, const TextPlace* place) {
+        const Tint tint{0xff, 0xff, 0xff, piece.alpha};
+        if (place == nullptr) {
+            PutBitmap(t.bitmap, static_cast<int>(std::lround(piece.x)) - rim,
+                      static_cast<int>(std::lround(piece.y)) - rim, tint);
+            return;
+        }
+        const float x0 = place->x + (std::round(piece.x) - static_cast<float>(rim)) * place->kx;
+        const float y0 = place->y + (std::round(piece.y) - static_cast<float>(rim)) * place->ky;
+        const float x1 = x0 + static_cast<float>(t.width) * place->kx;
+        const float y1 = y0 + static_cast<float>(t.height) * place->ky;
+        DrawQuad(&t, {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, tint);
     }
     void DrawText(const std::string& content, Color base, bool rich, TextAnchor alignment, Box box, float fontPixels,
-                  float alpha) {
+                  float alpha, const TextPlace* place = nullptr) {
         int px = static_cast<int>(std::lround(fontPixels));
         if (px < 4 || content.empty()) return;
         const std::vector<Run> runs = ParseRichText(content, base, rich);
@@ -2151,9 +2320,12 @@ struct FrameDrawer::Impl {
                     ++k;
                 }
                 const Tint c = ToTint(colour);
-                if (Cached* t = TextTexture(joined, px, c); t && t->Valid())
-                    PutBitmap(t->bitmap, static_cast<int>(std::lround(x)) - rim, static_cast<int>(std::lround(y)) - rim,
-                              {0xff, 0xff, 0xff, c.a});
+                if (Cached* t = TextTexture(joined, px, c); t && t->Valid()) {
+                    const TextPiece piece{t, x, y, c.a};
+                    PutText(*t, piece, rim, place);
+                    if (laying != nullptr) laying->push_back(piece);
+                    layingRim = rim;
+                }
                 x += static_cast<float>(w);
             }
             y += static_cast<float>(lineHeight);
@@ -2408,9 +2580,13 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     };
     const Clock::time_point start = Clock::now();
     d.cost = {};
+    // Texts tell moving scales from the frame before only when the frames drawn follow on.
+    d.followsOn = Time::FrameCount() == d.drawnFrame + 1;
+    d.sameFrame = Time::FrameCount() == d.drawnFrame;
+    d.drawnFrame = Time::FrameCount();
     const std::uint64_t changes = DrawChanges::Count();
-    if (!fromScratch && d.keepsList && d.listMade && changes == d.listChanges && target.width == d.width &&
-        target.height == d.height && overlay == d.listOverlay) {
+    if (!fromScratch && d.keepsList && d.listMade && !d.provisional && changes == d.listChanges &&
+        target.width == d.width && target.height == d.height && overlay == d.listOverlay) {
         // Nothing drawn changed: the same pixels stay as they are, other pixels take the last list.
         d.keptList = true;
         d.keptCanvases = 0;
@@ -2432,6 +2608,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
         Workers& workers;
         ~Resting() { workers.Rest(); }
     } resting{d.workers};
+    d.provisional = false;
     // Copies made at another size are of no use.
     if (target.width != d.width || target.height != d.height) {
         d.segments.clear();
@@ -2471,6 +2648,7 @@ void FrameDrawer::Draw(const raster::Target& target, const std::string& overlay,
     if (d.textures.size() + d.painted.size() != art) {
         d.spriteArt.clear();
         d.meshArt.clear();
+        d.layouts.clear();
         d.segments.clear();
         d.cameraWorlds.clear();
     }

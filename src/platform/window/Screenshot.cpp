@@ -49,8 +49,8 @@ void Offscreen::Draw(bool fromScratch) {
     if (resize) Screen::SetSize(oldW, oldH);
 }
 
-const FrameImage& Offscreen::Capture() {
-    Draw();
+const FrameImage& Offscreen::Capture(bool fromScratch) {
+    Draw(fromScratch);
     image_.rgba.resize(impl_->pixels.size() * 4);
     std::uint8_t* out = image_.rgba.data();
     for (const std::uint32_t argb : impl_->pixels) {

@@ -36,8 +36,8 @@ public:
     Offscreen& operator=(const Offscreen&) = delete;
 
     // Draws the world at this size (the screen is resized for the draw and put back after) and
-    // reads the pixels back.
-    const FrameImage& Capture();
+    // reads the pixels back; every pixel drawn again when fromScratch.
+    const FrameImage& Capture(bool fromScratch = false);
     // Only the drawing, nothing read back; only what changed since the last draw unless fromScratch.
     void Draw(bool fromScratch = false);
     const FrameImage& Last() const { return image_; }
