@@ -531,6 +531,39 @@ TEST_F(KeptListSceneTest, AKeptListDrawnIntoOtherPixelsDrawsThemAll) {
     EXPECT_EQ(first, second);
 }
 
+// Kept copies name their art by address while the caches let go of it: other copies of the same
+// art at a new size every frame push the kept canvas's and the kept sprite's sizes out, and the
+// kept list drawn into other pixels then reads every copy's art again, as a new drawer draws it.
+TEST_F(KeptListSceneTest, KeptCopiesKeepTheirArtWhenTheCachesLetItGo) {
+    // A second canvas and sprite showing the same art as the kept ones, drawn at a new size each frame.
+    GameObject* otherCanvas = GameObject::Create("Other");
+    auto* otherRoot = otherCanvas->AddComponent<RectTransform>();
+    otherCanvas->AddComponent<engine::Canvas>();
+    RectTransform* growing = UiRect("Grower", otherRoot, 100, 10, 10, 10);
+    engine::Image* grower = UiFill(growing, Color::white());
+    grower->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Star"));
+    auto* swelling = GameObject::Create("Swelling")->AddComponent<engine::SpriteRenderer>();
+    swelling->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Coin"));
+    swelling->transform()->SetPosition({1.0f, 1.0f, 0.0f});
+    std::vector<std::uint32_t> drawn(static_cast<size_t>(Side) * Side, 0), other(drawn.size(), 0),
+        fresh(drawn.size(), 0);
+    engine::FrameDrawer drawer;
+    drawer.Draw({drawn.data(), Side, Side, Side});
+    for (int frame = 1; frame <= 24; ++frame) {
+        const float grown = 10.0f + static_cast<float>(frame);
+        growing->SetSizeDelta({grown, grown});
+        swelling->transform()->SetLocalScale({grown / 10.0f, grown / 10.0f, 1.0f});
+        drawer.Draw({drawn.data(), Side, Side, Side});
+        ASSERT_GE(drawer.KeptCanvases(), 1);
+        ASSERT_GE(drawer.KeptObjects(), 1);
+    }
+    drawer.Draw({other.data(), Side, Side, Side});
+    ASSERT_TRUE(drawer.KeptList());
+    engine::FrameDrawer(0).Draw({fresh.data(), Side, Side, Side});
+    EXPECT_EQ(other, fresh);
+    EXPECT_EQ(drawn, fresh);
+}
+
 // The whole game, started as the launcher starts it.
 class KeptListGameTest : public testing_support::GameWorld {
 protected:
