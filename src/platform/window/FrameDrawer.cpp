@@ -464,12 +464,15 @@ struct FrameDrawer::Impl {
         // The large copies in `sized`, each with the frame it was last drawn in.
         std::vector<std::pair<std::uint64_t, std::uint64_t>> large;
         bool Valid() const { return bitmap && bitmap->Valid(); }
-        void DropCopies() {
-            sized.clear();
-            large.clear();
+        void DropTurned() {
             turned.clear();
             turnedPixels = 0;
             largeTurned.clear();
+        }
+        void DropCopies() {
+            sized.clear();
+            large.clear();
+            DropTurned();
             cropped.clear();
         }
 
@@ -492,13 +495,8 @@ struct FrameDrawer::Impl {
             if (r.Empty()) return;
             bitmap = std::move(fresh);
             before = std::move(sized);
-            sized.clear();
-            large.clear();
+            DropCopies();
             changed = r;
-            turned.clear();
-            turnedPixels = 0;
-            largeTurned.clear();
-            cropped.clear();
         }
         // The smallest rectangle holding every pixel in which two pictures of one size differ.
         static IRect Differing(const Bitmap& a, const Bitmap& b) {
@@ -1245,11 +1243,7 @@ struct FrameDrawer::Impl {
                 });
             }
             const size_t kept = TurnedFrames * static_cast<size_t>(width) * static_cast<size_t>(height);
-            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > kept) {
-                c.turned.clear();
-                c.turnedPixels = 0;
-                c.largeTurned.clear();
-            }
+            if (c.turned.size() >= TurnsKept || c.turnedPixels + pixels > kept) c.DropTurned();
             const float ax = static_cast<float>(id[2]) / 4.0f, ay = static_cast<float>(id[3]) / 4.0f;
             const float bx = static_cast<float>(id[4]) / 4.0f, by = static_cast<float>(id[5]) / 4.0f;
             if (std::abs(ax * by - ay * bx) < 1e-3f) return true;  // edge on: nothing shows
