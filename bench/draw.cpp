@@ -5,7 +5,8 @@
 // - every frame of a seeded autoplay of that level, drawn as a running window draws it (mean,
 //   p99 and worst).
 // With PETALPAINT_BENCH_SLOWEST=N set, the N slowest frames of each autoplay are listed on
-// stderr with where their time went, to find what a slow frame is doing. With
+// stderr with where their time went, to find what a slow frame is doing, and
+// PETALPAINT_BENCH_SHOTS=76,1353 writes those frames as PNGs to see them. With
 // PETALPAINT_BENCH_NARROW=1 the pixel kernels keep to 16-byte lanes where the machine has wider.
 //
 // Target: a frame at most 4 frame copies, so a window keeps 60 Hz with room to spare.
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,29 @@ void ChooseLanes(benchmark::State& state) {
     const char* narrow = std::getenv("PETALPAINT_BENCH_NARROW");
     engine::raster::UseWideLanes(narrow == nullptr || std::strcmp(narrow, "1") != 0);
     state.counters["wide_lanes"] = engine::raster::WideLanes() ? 1 : 0;
+}
+
+// PETALPAINT_BENCH_SHOTS=76,1353 writes those frames of the playthrough as PNGs (frame-76-540x960.png)
+// into the current folder, to see what a slow frame shows.
+std::set<int> ShotFrames() {
+    std::set<int> frames;
+    const char* list = std::getenv("PETALPAINT_BENCH_SHOTS");
+    for (const char* p = list != nullptr ? list : ""; *p != '\0';) {
+        char* end = nullptr;
+        const long frame = std::strtol(p, &end, 10);
+        if (end == p) break;
+        frames.insert(static_cast<int>(std::clamp(frame, 0L, 1000000L)));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return frames;
+}
+
+void Shoot(int frame, int width, int height) {
+    const std::string name =
+        "frame-" + std::to_string(frame) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+    std::string error;
+    if (!engine::Screenshot::Save(name, width, height, &error))
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
 }
 
 struct Game {
@@ -148,6 +173,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
     double copy = 0.0;
     int wins = 0, kept = 0;
     double keptCanvases = 0.0, keptObjects = 0.0;
+    const std::set<int> shots = ShotFrames();
     ChooseLanes(state);
     for (auto _ : state) {
         Game game(width, height, "play");
@@ -169,6 +195,7 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
             const double seconds = Seconds(start);
             // The first frames make every piece of art once, as a level's start does.
             if (frame >= 2) times.push_back(seconds);
+            if (shots.count(frame) != 0) Shoot(frame, width, height);
             if (frame >= 2)
                 frames.push_back({seconds * 1e3, frame, off.LastCost(), off.KeptCanvases(), off.KeptObjects()});
             if (frame >= 2 && off.KeptList()) ++kept;
@@ -188,14 +215,14 @@ void BM_DrawEveryFrameWhilePlayingTheLargestLevel(benchmark::State& state) {
         std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n), frames.end(),
                           [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
         std::fprintf(stderr,
-                     "slowest frames at %dx%d (ms): frame total list turned tiles copies tiles_drawn "
-                     "kept_canvases kept_objects\n",
+                     "slowest frames at %dx%d (ms): frame total list (world canvases) turned tiles copies "
+                     "tiles_drawn kept_canvases kept_objects\n",
                      width, height);
         for (size_t i = 0; i < n; ++i) {
             const Slow& f = frames[i];
-            std::fprintf(stderr, "%d %.3f %.3f %.3f %.3f %zu %zu %d %d\n", f.frame, f.ms, f.cost.listMs,
-                         f.cost.turnedMs, f.cost.tilesMs, f.cost.copies, f.cost.tilesDrawn, f.keptCanvases,
-                         f.keptObjects);
+            std::fprintf(stderr, "%d %.3f %.3f (%.3f %.3f) %.3f %.3f %zu %zu %d %d\n", f.frame, f.ms, f.cost.listMs,
+                         f.cost.worldMs, f.cost.canvasesMs, f.cost.turnedMs, f.cost.tilesMs, f.cost.copies,
+                         f.cost.tilesDrawn, f.keptCanvases, f.keptObjects);
         }
     }
     std::vector<double> sorted = times;

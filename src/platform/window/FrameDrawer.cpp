@@ -2100,8 +2100,13 @@ struct FrameDrawer::Impl {
                 world.push_back({kind, b, nullptr});
             }
         }
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point walking = Clock::now();
         DrawWorld();
+        const Clock::time_point canvases = Clock::now();
         DrawCanvases(InHierarchyOrder(std::move(roots)));
+        cost.worldMs = std::chrono::duration<double, std::milli>(canvases - walking).count();
+        cost.canvasesMs = std::chrono::duration<double, std::milli>(Clock::now() - canvases).count();
     }
 
     // ---- text ----

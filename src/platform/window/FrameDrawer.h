@@ -43,9 +43,10 @@ public:
     // How many objects of the world the last frame drew as they were, through all cameras.
     int KeptObjects() const;
     // Where the last frame's time went, for the benchmarks: making its list of copies (walking
-    // the scenes, texts and art made to size), the turned copies, and drawing the tiles.
+    // the scenes, texts and art made to size; of it the world's and the canvases' walks), the
+    // turned copies, and drawing the tiles.
     struct Cost {
-        double listMs = 0.0, turnedMs = 0.0, tilesMs = 0.0;
+        double listMs = 0.0, worldMs = 0.0, canvasesMs = 0.0, turnedMs = 0.0, tilesMs = 0.0;
         size_t copies = 0, tilesDrawn = 0;
     };
     const Cost& LastCost() const;
