@@ -140,7 +140,7 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
     const bool fromScratch = state.range(2) != 0;
     ChooseLanes(state);
     const double copy = FrameCopySeconds(width, height);
-    double total = 0.0, tiles = 0.0;
+    double total = 0.0, tiles = 0.0, list = 0.0, world = 0.0, canvases = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -149,10 +149,17 @@ void BM_DrawAFrameOfTheLargestLevel(benchmark::State& state) {
         state.SetIterationTime(seconds);
         total += seconds;
         tiles += off.LastCost().tilesMs;
+        list += off.LastCost().listMs;
+        world += off.LastCost().worldMs;
+        canvases += off.LastCost().canvasesMs;
         ++frames;
     }
-    const double mean = total / static_cast<double>(std::max<std::int64_t>(frames, 1));
-    state.counters["tiles_ms"] = tiles / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
+    const double mean = total / n;
+    state.counters["tiles_ms"] = tiles / n;
+    state.counters["list_ms"] = list / n;
+    state.counters["world_ms"] = world / n;
+    state.counters["canvases_ms"] = canvases / n;
     state.counters["copy_ms"] = copy * 1e3;
     state.counters["x_copy"] = mean / copy;
     state.counters["level"] = DataShortcut::Level().Current() + 1;
