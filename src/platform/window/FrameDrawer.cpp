@@ -2346,6 +2346,22 @@ struct FrameDrawer::Impl {
         }
     }
 
+    static raster::Laid MappedOver(const Op& op, const IRect& area, std::uint32_t& colour) {
+        return raster::MappedOver(*op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint,
+                                  area, colour);
+    }
+    // Draws the op that hides all of `area`: a turned quad of one colour there is a fill.
+    void ExecuteCovering(const Op& op, const IRect& area) const {
+        std::uint32_t colour = 0;
+        if (op.type == Op::Mapped && MappedOver(op, area, colour) == raster::Laid::One) {
+            raster::Fill(target, area, area,
+                         Tint{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                              static_cast<std::uint8_t>(colour), 0xff});
+            return;
+        }
+        Execute(op, area);
+    }
+
     // Whether the op alone hides every pixel of `area` (so what lies under it need not be drawn).
     static bool Covers(const Op& op, const IRect& area) {
         if (op.tint.a != 0xff) return false;
@@ -2354,6 +2370,10 @@ struct FrameDrawer::Impl {
         if (op.type == Op::Fill) {
             const IRect r = op.rect.Intersect(area);
             return r.x == area.x && r.y == area.y && r.w == area.w && r.h == area.h;
+        }
+        if (op.type == Op::Mapped) {
+            std::uint32_t colour = 0;
+            return MappedOver(op, area, colour) == raster::Laid::One && (colour >> 24) == 0xff;
         }
         if (op.type != Op::Copy) return false;
         const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
@@ -2423,7 +2443,7 @@ struct FrameDrawer::Impl {
         if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
-            Execute(ops[list[first - 1]], area);
+            ExecuteCovering(ops[list[first - 1]], area);
         } else {
             const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
                                   static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
@@ -2488,6 +2508,8 @@ struct FrameDrawer::Impl {
             const IRect r = op.rect.Intersect(area);
             if (r.x != area.x || r.y != area.y || r.w != area.w || r.h != area.h) return false;
             colour = raster::FillColour(op.tint);
+        } else if (op.type == Op::Mapped) {
+            if (MappedOver(op, area, colour) != raster::Laid::One) return false;
         } else if (op.type != Op::Copy ||
                    !raster::UniformOver(*op.art, op.x, op.y, op.columns, area, op.tint, colour)) {
             return false;
@@ -2520,9 +2542,18 @@ struct FrameDrawer::Impl {
             const int c0 = b.x / TileSize, c1 = (b.x + b.w - 1) / TileSize;
             const int r0 = b.y / TileSize, r1 = (b.y + b.h - 1) / TileSize;
             for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
+                for (int c = c0; c <= c1; ++c) {
+                    // A turned quad that lays nothing on a tile (outside it, or clear there) is left off its list.
+                    if (ops[i].type == Op::Mapped) {
+                        const IRect shown = IRect{c * TileSize, r * TileSize, TileSize, TileSize}
+                                                .Intersect(target.Bounds())
+                                                .Intersect(ops[i].clip.Intersect(b));
+                        std::uint32_t colour = 0;
+                        if (MappedOver(ops[i], shown, colour) == raster::Laid::Nothing) continue;
+                    }
                     tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
                         static_cast<std::uint32_t>(i));
+                }
         }
         newTileHashes.resize(count);
         dirtyTiles.clear();
