@@ -2470,6 +2470,12 @@ struct FrameDrawer::Impl {
             // A group of layers stops where the pixels are kept, which blending them one after
             // another gives too.
             const size_t end = k < keepAt ? keepAt : list.size();
+            // A copy hidden by a later one (a cell's shadow under the cell) is not drawn; not past
+            // the kept pixels, which hold what it drew.
+            if (Hidden(list, k, end, area)) {
+                ++k;
+                continue;
+            }
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
@@ -2489,6 +2495,20 @@ struct FrameDrawer::Impl {
             }
         }
         restored();
+    }
+    // Whether a later copy of the list, before `end`, hides every pixel the k-th one draws in `area`.
+    bool Hidden(const std::vector<std::uint32_t>& list, size_t k, size_t end, const IRect& area) const {
+        constexpr size_t kLook = 16;  // a cell's parts lie close together in the list
+        const Op& op = ops[list[k]];
+        const IRect drawn = op.bounds.Intersect(op.clip).Intersect(area);
+        if (drawn.Empty()) return false;
+        for (size_t j = k + 1; j < end && j <= k + kLook; ++j) {
+            const IRect& b = ops[list[j]].bounds;
+            if (b.x <= drawn.x && b.y <= drawn.y && b.x + b.w >= drawn.x + drawn.w && b.y + b.h >= drawn.y + drawn.h &&
+                Covers(ops[list[j]], drawn))
+                return true;
+        }
+        return false;
     }
     // Copies `area` of the tile's pixels into `pixels` (the tile's, TileSize a row), or back out of them.
     void Rows(const IRect& tile, const IRect& area, std::vector<std::uint32_t>& pixels, bool out) const {
