@@ -2350,6 +2350,13 @@ struct FrameDrawer::Impl {
         return raster::MappedOver(*op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint,
                                   area, colour);
     }
+    // The one opaque colour the op that hides all of `area` lays there, if it lays one.
+    static std::optional<std::uint32_t> FlatCovering(const Op& op, const IRect& area) {
+        std::uint32_t colour = 0;
+        if (op.type == Op::Fill) return raster::FillColour(op.tint);
+        if (op.type == Op::Mapped && MappedOver(op, area, colour) == raster::Laid::One) return colour;
+        return std::nullopt;
+    }
     // Draws the op that hides all of `area`: a turned quad of one colour there is a fill.
     void ExecuteCovering(const Op& op, const IRect& area) const {
         std::uint32_t colour = 0;
@@ -2440,15 +2447,17 @@ struct FrameDrawer::Impl {
         // Kept pixels under a group of see-through layers go straight into the blend: read once,
         // not copied out first.
         bool restore = !fromScratch && keep.keptOps > first;
+        // While the area is all one opaque colour (the background, a fill, a turned quad's inside)
+        // it is not written: layers of one colour over it make one colour too, worked out for a
+        // pixel, and the area is filled once, when something else is drawn or at the end.
+        std::optional<std::uint32_t> flat;
         if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
-            ExecuteCovering(ops[list[first - 1]], area);
+            flat = FlatCovering(ops[list[first - 1]], area);
+            if (!flat) ExecuteCovering(ops[list[first - 1]], area);
         } else {
-            const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
-                                  static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
-                                  0xff};
-            raster::Fill(target, area, area, background);
+            flat = ClearColour | 0xff000000u;
         }
         // The copies that stayed are kept as drawn, when something changed above them; only a
         // whole tile's pixels are kept.
@@ -2459,6 +2468,11 @@ struct FrameDrawer::Impl {
         const auto restored = [&] {
             if (restore) Rows(tile, area, keep.pixels, true);
             restore = false;
+            if (flat)
+                raster::Fill(target, area, area,
+                             Tint{static_cast<std::uint8_t>(*flat >> 16), static_cast<std::uint8_t>(*flat >> 8),
+                                  static_cast<std::uint8_t>(*flat), 0xff});
+            flat.reset();
         };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
@@ -2480,7 +2494,12 @@ struct FrameDrawer::Impl {
             std::uint32_t colours[kMost];
             size_t n = 0;
             while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], area, colours[n])) ++n;
-            if (n > 0) {
+            if (n > 0 && flat) {
+                std::uint32_t pixel = *flat;
+                raster::BlendColours(raster::Target{&pixel, 1, 1, 1}, IRect{0, 0, 1, 1}, colours, n);
+                flat = pixel;
+                k += n;
+            } else if (n > 0) {
                 const std::uint32_t* from =
                     restore
                         ? keep.pixels.data() + static_cast<ptrdiff_t>(area.y - tile.y) * TileSize + (area.x - tile.x)
