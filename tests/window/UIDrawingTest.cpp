@@ -775,3 +775,75 @@ TEST_F(UIDrawingTest, ALargeTurnedQuadShowsTheBytesItAlwaysShowed) {
         EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
     }
 }
+
+// A copy hidden by a later opaque one is left out where it is hidden, and an area all of one
+// colour (the background, a fill) takes the layers of one colour over it as one colour: the
+// bytes the frames always showed (hashes of those frames), through a kept drawer as the cells
+// move over their shadows, turn see-through and the layers fade, each frame also as a fresh
+// drawer draws it.
+TEST_F(UIDrawingTest, HiddenCopiesAndLayersOverOneColourShowTheBytesTheyAlwaysShowed) {
+    struct Cell {
+        RectTransform* rt;
+        engine::Image* image;
+    };
+    std::vector<Cell> shadows, cells;
+    for (int i = 0; i < 12; ++i) {
+        const float x = 20.0f + static_cast<float>(i % 4) * 90.0f, y = 30.0f + static_cast<float>(i / 4) * 70.0f;
+        RectTransform* shadow = Ui("Shadow", root, x, y, 48, 48);
+        shadows.push_back({shadow, Fill(shadow, {0, 0, 0, 0.3f})});
+        RectTransform* cell = Ui("Cell", root, x, y, 48, 48);
+        engine::Image* image = Fill(cell, {0.9f, 0.5f + 0.03f * static_cast<float>(i), 0.2f, 1});
+        if (i % 3 == 1) image->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+        cells.push_back({cell, image});
+    }
+    engine::Image* glow = Fill(Ui("Glow", root, 0, 0, Side, Side), {0.9f, 0.15f, 0.15f, 0.35f});
+    RectTransform* panel = Ui("Panel", root, 250, 250, 120, 110);
+    engine::Image* panelImage = Fill(panel, {0.2f, 0.6f, 0.3f, 1});
+    engine::Image* dim = Fill(Ui("Dim", root, 0, 0, Side, Side), {0, 0, 0, 0.5f});
+    struct Case {
+        const char* what;
+        void (*step)(int s, std::vector<Cell>& shadows, std::vector<Cell>& cells, engine::Image* glow,
+                     engine::Image* dim, engine::Image* panel);
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {"cells sliding off their shadows",
+         [](int s, std::vector<Cell>&, std::vector<Cell>& cs, engine::Image*, engine::Image*, engine::Image*) {
+             for (size_t i = 0; i < cs.size(); i += 2) {
+                 const engine::Vector2 at = cs[i].rt->AnchoredPosition();
+                 cs[i].rt->SetAnchoredPosition({at.x + static_cast<float>(s % 3) * 7.0f - 5.0f, at.y});
+             }
+         },
+         0xefa9aacc817d1ebfull},
+        {"the layers fading over the background",
+         [](int s, std::vector<Cell>&, std::vector<Cell>&, engine::Image* g, engine::Image* d, engine::Image*) {
+             g->SetColor({0.9f, 0.15f, 0.15f, 0.1f + 0.11f * static_cast<float>(s)});
+             d->SetColor({0, 0, 0, 0.6f - 0.09f * static_cast<float>(s)});
+         },
+         0xb9aa88b807e6ba63ull},
+        {"cells turning see-through and shadows growing",
+         [](int s, std::vector<Cell>& sh, std::vector<Cell>& cs, engine::Image*, engine::Image*, engine::Image*) {
+             cs[static_cast<size_t>(s)].image->SetColor({0.9f, 0.5f, 0.2f, 0.6f});
+             sh[static_cast<size_t>(s) + 3].rt->SetSizeDelta({48.0f + 3.0f * static_cast<float>(s), 50});
+         },
+         0xf8e2609af862867full},
+        {"the panel see-through, then opaque, under the fading dimming",
+         [](int s, std::vector<Cell>&, std::vector<Cell>&, engine::Image*, engine::Image* d, engine::Image* p) {
+             p->SetColor({0.2f, 0.6f, 0.3f, s % 2 == 0 ? 1.0f : 0.5f});
+             d->SetColor({0, 0, 0, 0.2f + 0.1f * static_cast<float>(s)});
+         },
+         0xf08b2d4794ae24c1ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Offscreen kept(Side, Side);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int step = 0; step < 6; ++step) {
+            c.step(step, shadows, cells, glow, dim, panelImage);
+            const std::vector<std::uint8_t> shown = kept.Capture().rgba;
+            EXPECT_TRUE(shown == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+            hash = FrameHash(shown, hash);
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    }
+}
