@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,20 @@ std::string Hex(std::uint32_t v) {
     std::snprintf(text, sizeof text, "%08x", v);
     return text;
 }
+
+// A quad `size` pixels a side turned `turn` degrees about (cx, cy), its left edge `stretch` times
+// its top's, as its corner, top edge and left edge.
+struct TurnedQuad {
+    float size, turn, stretch;  // pixels a side, degrees, the left edge's length over the top's
+    float cx, cy;
+    Tint tint;
+    std::array<float, 6> Sides() const {
+        const float a = turn * 3.14159265f / 180.0f;
+        const float ax = size * std::cos(a), ay = size * std::sin(a);
+        const float bx = -size * stretch * std::sin(a), by = size * stretch * std::cos(a);
+        return {cx - (ax + bx) / 2.0f, cy - (ay + by) / 2.0f, ax, ay, bx, by};
+    }
+};
 
 // Rows are drawn several pixels at once with a plain loop for the rest: every pixel of a row of
 // the same art over the same colour must come out the same, and close to the exact mix.
@@ -110,12 +125,7 @@ TEST(RasterTest, MappedArtShowsThePixelsEachPixelWorkedOutAloneShows) {
         for (int v : {i * 37, i * 11 + 5, 255 - i, i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : 40 + i})
             rgba.push_back(static_cast<std::uint8_t>(v & 0xff));
     const Bitmap art = Bitmap::FromRgba(rgba.data(), side, side);
-    struct Case {
-        float size, turn, stretch;  // pixels a side, degrees, the left edge's length over the top's
-        float cx, cy;
-        Tint tint;
-    };
-    const Case cases[] = {
+    const TurnedQuad cases[] = {
         {300, 20, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},          // enlarged, larger than the frame
         {90, -33, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},          // enlarged, all of it shown
         {8, 71, 1, 100, 90, {0xff, 0xff, 0xff, 0xff}},            // shrunk
@@ -127,12 +137,9 @@ TEST(RasterTest, MappedArtShowsThePixelsEachPixelWorkedOutAloneShows) {
         {60, 45, 1, -20, 170, {0xff, 0xff, 0xff, 0xff}},       // hanging off the frame's corner
     };
     constexpr int width = 200, height = 180;
-    for (const Case& c : cases) {
+    for (const TurnedQuad& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size) + " turn " + std::to_string(c.turn));
-        const float a = c.turn * 3.14159265f / 180.0f;
-        const float ax = c.size * std::cos(a), ay = c.size * std::sin(a);
-        const float bx = -c.size * c.stretch * std::sin(a), by = c.size * c.stretch * std::cos(a);
-        const float ox = c.cx - (ax + bx) / 2.0f, oy = c.cy - (ay + by) / 2.0f;
+        const auto [ox, oy, ax, ay, bx, by] = c.Sides();
         for (const int tile : {0, 64, 7}) {
             std::vector<std::uint32_t> alone(width * height), runs;
             for (size_t i = 0; i < alone.size(); ++i)
@@ -289,3 +296,70 @@ TEST(RasterTest, ArtIndexedInBandsOfRowsHasTheRunsOfArtIndexedWhole) {
 }
 
 }  // namespace
+
+// What a mapped quad is said to lay over a tile is what BlitMapped lays there: nothing (the
+// pixels as they were) or one colour over every pixel (as a fill of that colour, filled or
+// blended), for quads upright, turned, mirrored, tinted and see-through, edge on and far larger
+// than the frame, over tiles inside, outside and across their edges.
+TEST(RasterTest, AMappedQuadSaidToLayOneColourOrNothingOverATileLaysThat) {
+    // Art with a clear rim, a soft ring and a solid inside of one colour.
+    constexpr int side = 16;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int ring = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
+            const int alpha = ring == 0 ? 0 : ring == 1 ? 90 + x : 255;
+            for (int v : {250, 240, ring == 1 ? 200 : 230, alpha}) rgba.push_back(static_cast<std::uint8_t>(v));
+        }
+    const Bitmap art = Bitmap::FromRgba(rgba.data(), side, side);
+    const TurnedQuad cases[] = {
+        {900, 30, 1, 150, 140, {0xff, 0xff, 0xff, 0xff}},          // a shine over the frame
+        {900, 45, 1, 150, 140, {0xff, 0xff, 0xff, 0x80}},          // see-through
+        {400, 0, 1, 150, 140, {0xe6, 0x26, 0x26, 0xff}},           // upright, tinted
+        {400, 90, 1, 151.3f, 139.7f, {0xff, 0xff, 0xff, 0xff}},    // a quarter turn
+        {500, 0.01f, 1, 150, 140, {0x20, 0x40, 0xff, 0x59}},       // nearly upright
+        {300, 200.5f, -0.7f, 150, 140, {0xff, 0xff, 0xff, 0xfe}},  // mirrored and squashed
+        {3000, 10, 1, 150, 140, {0xff, 0xff, 0xff, 0xff}},         // far larger than the frame
+        {200, 60, 0, 150, 140, {0xff, 0xff, 0xff, 0xff}},          // edge on
+        {120, 20, 1, -100, 140, {0xff, 0xff, 0xff, 0xff}},         // off the frame
+    };
+    constexpr int width = 300, height = 280, tile = 64;
+    int ones = 0, nothings = 0;
+    for (const TurnedQuad& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + " turn " + std::to_string(c.turn));
+        const auto [ox, oy, ax, ay, bx, by] = c.Sides();
+        for (int y = 0; y < height; y += tile)
+            for (int x = 0; x < width; x += tile) {
+                const IRect area = IRect{x, y, tile, tile}.Intersect({0, 0, width, height});
+                std::uint32_t colour = 0;
+                const engine::raster::Laid laid =
+                    engine::raster::MappedOver(art, ox, oy, ax, ay, bx, by, c.tint, area, colour);
+                if (laid == engine::raster::Laid::Mixed) continue;
+                std::vector<std::uint32_t> drawn(width * height);
+                for (size_t i = 0; i < drawn.size(); ++i)
+                    drawn[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u);
+                std::vector<std::uint32_t> expected = drawn;
+                const Target t1{drawn.data(), width, height, width}, t2{expected.data(), width, height, width};
+                engine::raster::BlitMapped(t1, area, art, ox, oy, ax, ay, bx, by, c.tint);
+                if (laid == engine::raster::Laid::One) {
+                    ++ones;
+                    // As the drawer lays it: a fill when opaque, else a layer of one colour.
+                    if ((colour >> 24) == 0xff)
+                        engine::raster::Fill(
+                            t2, area, area,
+                            Tint{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                                 static_cast<std::uint8_t>(colour), 0xff});
+                    else
+                        engine::raster::BlendColours(t2, area, &colour, 1);
+                } else {
+                    ++nothings;
+                }
+                size_t differing = 0;
+                for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != expected[i] ? 1 : 0;
+                EXPECT_EQ(differing, 0u) << "tile at " << x << "," << y;
+            }
+    }
+    // The table reaches both answers often, not only the mixed one.
+    EXPECT_GT(ones, 20);
+    EXPECT_GT(nothings, 20);
+}

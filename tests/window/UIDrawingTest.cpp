@@ -698,3 +698,152 @@ TEST_F(UIDrawingTest, ATextScalingWithItsParentShowsItsRestingArtScaledUntilStil
         window->gameObject()->SetActive(false);
     }
 }
+
+// A turned quad larger than any turned copy is mapped pixel by pixel; over the tiles where it
+// lays one colour (a shine's inside, a plain colour) or nothing (beyond its edges, its clear
+// rim) it is drawn as a fill or left out, with the bytes it always showed (hashes of those
+// frames), through a kept drawer as it turns and grows over a board, a dimming and a popup
+// above it, each frame also as a fresh drawer draws it.
+TEST_F(UIDrawingTest, ALargeTurnedQuadShowsTheBytesItAlwaysShowed) {
+    RectTransform* board = Ui("Board", root, 10, 10, 380, 380);
+    Fill(board, {0.3f, 0.5f, 0.8f, 1});
+    RectTransform* star = Ui("Star", board, 200, 190, 120, 120);
+    Fill(star, {1, 1, 1, 0.9f})->SetSprite(engine::RenderAssets::LoadSprite("UI/Star"));
+    engine::Image* dim = Fill(Ui("Dim", root, 0, 0, Side, Side), {0, 0, 0, 0.5f});
+    RectTransform* shine = Ui("Shine", root, 200, 200, 600, 600);
+    shine->SetPivot({0.5f, 0.5f});
+    engine::Image* shineImage = Fill(shine, {1, 1, 1, 1});
+    RectTransform* popup = Ui("Popup", root, 120, 150, 160, 100);
+    Fill(popup, {1, 1, 1, 1})->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+    struct Case {
+        const char* what;
+        const char* sprite;  // none: a plain colour
+        Color colour;
+        float size, grow, turn, start;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {"a plain white quad turning over the screen", nullptr, {1, 1, 1, 1}, 700, 0, 7.5f, 3, 0x124d2bf0864ae1e3ull},
+        {"a see-through plain quad turning and growing",
+         nullptr,
+         {1, 0.9f, 0.6f, 0.55f},
+         560,
+         40,
+         -11,
+         20,
+         0x38b00ef6689d5bc9ull},
+        {"soft art turning and growing, tinted",
+         "UI/Popup/Frame",
+         {1, 0.8f, 0.8f, 1},
+         600,
+         60,
+         17,
+         45,
+         0xe72fbdcb9a7f9273ull},
+        {"soft art nearly upright, see-through",
+         "UI/Star",
+         {1, 1, 1, 0.7f},
+         900,
+         -50,
+         0.01f,
+         0.02f,
+         0x06384b9cc157f9e2ull},
+        {"a quarter turn, larger than the frame",
+         "UI/Popup/Frame",
+         {1, 1, 1, 1},
+         1300,
+         30,
+         90,
+         0,
+         0xb5137c1dc3a3efd3ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shineImage->SetSprite(c.sprite != nullptr ? engine::RenderAssets::LoadSprite(c.sprite) : nullptr);
+        shineImage->SetColor(c.colour);
+        engine::Offscreen kept(Side, Side);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int step = 0; step < 6; ++step) {
+            const float s = static_cast<float>(step);
+            shine->SetSizeDelta({c.size + c.grow * s, c.size + c.grow * s});
+            shine->transform()->SetLocalEulerAngles({0.0f, 0.0f, c.start + c.turn * s});
+            dim->SetColor({0, 0, 0, 0.3f + 0.05f * s});
+            const std::vector<std::uint8_t> shown = kept.Capture().rgba;
+            EXPECT_TRUE(shown == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+            hash = FrameHash(shown, hash);
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    }
+}
+
+// A copy hidden by a later opaque one is left out where it is hidden, and an area all of one
+// colour (the background, a fill) takes the layers of one colour over it as one colour: the
+// bytes the frames always showed (hashes of those frames), through a kept drawer as the cells
+// move over their shadows, turn see-through and the layers fade, each frame also as a fresh
+// drawer draws it.
+TEST_F(UIDrawingTest, HiddenCopiesAndLayersOverOneColourShowTheBytesTheyAlwaysShowed) {
+    struct Cell {
+        RectTransform* rt;
+        engine::Image* image;
+    };
+    std::vector<Cell> shadows, cells;
+    for (int i = 0; i < 12; ++i) {
+        const float x = 20.0f + static_cast<float>(i % 4) * 90.0f, y = 30.0f + static_cast<float>(i / 4) * 70.0f;
+        RectTransform* shadow = Ui("Shadow", root, x, y, 48, 48);
+        shadows.push_back({shadow, Fill(shadow, {0, 0, 0, 0.3f})});
+        RectTransform* cell = Ui("Cell", root, x, y, 48, 48);
+        engine::Image* image = Fill(cell, {0.9f, 0.5f + 0.03f * static_cast<float>(i), 0.2f, 1});
+        if (i % 3 == 1) image->SetSprite(engine::RenderAssets::LoadSprite("UI/Button_Green"));
+        cells.push_back({cell, image});
+    }
+    engine::Image* glow = Fill(Ui("Glow", root, 0, 0, Side, Side), {0.9f, 0.15f, 0.15f, 0.35f});
+    RectTransform* panel = Ui("Panel", root, 250, 250, 120, 110);
+    engine::Image* panelImage = Fill(panel, {0.2f, 0.6f, 0.3f, 1});
+    engine::Image* dim = Fill(Ui("Dim", root, 0, 0, Side, Side), {0, 0, 0, 0.5f});
+    struct Case {
+        const char* what;
+        void (*step)(int s, std::vector<Cell>& shadows, std::vector<Cell>& cells, engine::Image* glow,
+                     engine::Image* dim, engine::Image* panel);
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {"cells sliding off their shadows",
+         [](int s, std::vector<Cell>&, std::vector<Cell>& cs, engine::Image*, engine::Image*, engine::Image*) {
+             for (size_t i = 0; i < cs.size(); i += 2) {
+                 const engine::Vector2 at = cs[i].rt->AnchoredPosition();
+                 cs[i].rt->SetAnchoredPosition({at.x + static_cast<float>(s % 3) * 7.0f - 5.0f, at.y});
+             }
+         },
+         0xefa9aacc817d1ebfull},
+        {"the layers fading over the background",
+         [](int s, std::vector<Cell>&, std::vector<Cell>&, engine::Image* g, engine::Image* d, engine::Image*) {
+             g->SetColor({0.9f, 0.15f, 0.15f, 0.1f + 0.11f * static_cast<float>(s)});
+             d->SetColor({0, 0, 0, 0.6f - 0.09f * static_cast<float>(s)});
+         },
+         0xb9aa88b807e6ba63ull},
+        {"cells turning see-through and shadows growing",
+         [](int s, std::vector<Cell>& sh, std::vector<Cell>& cs, engine::Image*, engine::Image*, engine::Image*) {
+             cs[static_cast<size_t>(s)].image->SetColor({0.9f, 0.5f, 0.2f, 0.6f});
+             sh[static_cast<size_t>(s) + 3].rt->SetSizeDelta({48.0f + 3.0f * static_cast<float>(s), 50});
+         },
+         0xf8e2609af862867full},
+        {"the panel see-through, then opaque, under the fading dimming",
+         [](int s, std::vector<Cell>&, std::vector<Cell>&, engine::Image*, engine::Image* d, engine::Image* p) {
+             p->SetColor({0.2f, 0.6f, 0.3f, s % 2 == 0 ? 1.0f : 0.5f});
+             d->SetColor({0, 0, 0, 0.2f + 0.1f * static_cast<float>(s)});
+         },
+         0xf08b2d4794ae24c1ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Offscreen kept(Side, Side);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int step = 0; step < 6; ++step) {
+            c.step(step, shadows, cells, glow, dim, panelImage);
+            const std::vector<std::uint8_t> shown = kept.Capture().rgba;
+            EXPECT_TRUE(shown == engine::Offscreen(Side, Side).Capture().rgba) << "step " << step;
+            hash = FrameHash(shown, hash);
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    }
+}

@@ -2346,6 +2346,29 @@ struct FrameDrawer::Impl {
         }
     }
 
+    static raster::Laid MappedOver(const Op& op, const IRect& area, std::uint32_t& colour) {
+        return raster::MappedOver(*op.art, op.map[0], op.map[1], op.map[2], op.map[3], op.map[4], op.map[5], op.tint,
+                                  area, colour);
+    }
+    // The one opaque colour the op that hides all of `area` lays there, if it lays one.
+    static std::optional<std::uint32_t> FlatCovering(const Op& op, const IRect& area) {
+        std::uint32_t colour = 0;
+        if (op.type == Op::Fill) return raster::FillColour(op.tint);
+        if (op.type == Op::Mapped && MappedOver(op, area, colour) == raster::Laid::One) return colour;
+        return std::nullopt;
+    }
+    // Draws the op that hides all of `area`: a turned quad of one colour there is a fill.
+    void ExecuteCovering(const Op& op, const IRect& area) const {
+        std::uint32_t colour = 0;
+        if (op.type == Op::Mapped && MappedOver(op, area, colour) == raster::Laid::One) {
+            raster::Fill(target, area, area,
+                         Tint{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                              static_cast<std::uint8_t>(colour), 0xff});
+            return;
+        }
+        Execute(op, area);
+    }
+
     // Whether the op alone hides every pixel of `area` (so what lies under it need not be drawn).
     static bool Covers(const Op& op, const IRect& area) {
         if (op.tint.a != 0xff) return false;
@@ -2354,6 +2377,10 @@ struct FrameDrawer::Impl {
         if (op.type == Op::Fill) {
             const IRect r = op.rect.Intersect(area);
             return r.x == area.x && r.y == area.y && r.w == area.w && r.h == area.h;
+        }
+        if (op.type == Op::Mapped) {
+            std::uint32_t colour = 0;
+            return MappedOver(op, area, colour) == raster::Laid::One && (colour >> 24) == 0xff;
         }
         if (op.type != Op::Copy) return false;
         const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
@@ -2420,15 +2447,17 @@ struct FrameDrawer::Impl {
         // Kept pixels under a group of see-through layers go straight into the blend: read once,
         // not copied out first.
         bool restore = !fromScratch && keep.keptOps > first;
+        // While the area is all one opaque colour (the background, a fill, a turned quad's inside)
+        // it is not written: layers of one colour over it make one colour too, worked out for a
+        // pixel, and the area is filled once, when something else is drawn or at the end.
+        std::optional<std::uint32_t> flat;
         if (restore) {
             first = keep.keptOps;
         } else if (first > 0) {
-            Execute(ops[list[first - 1]], area);
+            flat = FlatCovering(ops[list[first - 1]], area);
+            if (!flat) ExecuteCovering(ops[list[first - 1]], area);
         } else {
-            const Tint background{static_cast<std::uint8_t>(ClearColour >> 16),
-                                  static_cast<std::uint8_t>(ClearColour >> 8), static_cast<std::uint8_t>(ClearColour),
-                                  0xff};
-            raster::Fill(target, area, area, background);
+            flat = ClearColour | 0xff000000u;
         }
         // The copies that stayed are kept as drawn, when something changed above them; only a
         // whole tile's pixels are kept.
@@ -2439,6 +2468,11 @@ struct FrameDrawer::Impl {
         const auto restored = [&] {
             if (restore) Rows(tile, area, keep.pixels, true);
             restore = false;
+            if (flat)
+                raster::Fill(target, area, area,
+                             Tint{static_cast<std::uint8_t>(*flat >> 16), static_cast<std::uint8_t>(*flat >> 8),
+                                  static_cast<std::uint8_t>(*flat), 0xff});
+            flat.reset();
         };
         for (size_t k = first; k < list.size();) {
             if (keepAt != 0 && k == keepAt) {
@@ -2450,11 +2484,22 @@ struct FrameDrawer::Impl {
             // A group of layers stops where the pixels are kept, which blending them one after
             // another gives too.
             const size_t end = k < keepAt ? keepAt : list.size();
+            // A copy hidden by a later one (a cell's shadow under the cell) is not drawn; not past
+            // the kept pixels, which hold what it drew.
+            if (Hidden(list, k, end, area)) {
+                ++k;
+                continue;
+            }
             constexpr size_t kMost = 8;
             std::uint32_t colours[kMost];
             size_t n = 0;
             while (n < kMost && k + n < end && UniformOver(ops[list[k + n]], area, colours[n])) ++n;
-            if (n > 0) {
+            if (n > 0 && flat) {
+                std::uint32_t pixel = *flat;
+                raster::BlendColours(raster::Target{&pixel, 1, 1, 1}, IRect{0, 0, 1, 1}, colours, n);
+                flat = pixel;
+                k += n;
+            } else if (n > 0) {
                 const std::uint32_t* from =
                     restore
                         ? keep.pixels.data() + static_cast<ptrdiff_t>(area.y - tile.y) * TileSize + (area.x - tile.x)
@@ -2469,6 +2514,20 @@ struct FrameDrawer::Impl {
             }
         }
         restored();
+    }
+    // Whether a later copy of the list, before `end`, hides every pixel the k-th one draws in `area`.
+    bool Hidden(const std::vector<std::uint32_t>& list, size_t k, size_t end, const IRect& area) const {
+        constexpr size_t kLook = 16;  // a cell's parts lie close together in the list
+        const Op& op = ops[list[k]];
+        const IRect drawn = op.bounds.Intersect(op.clip).Intersect(area);
+        if (drawn.Empty()) return false;
+        for (size_t j = k + 1; j < end && j <= k + kLook; ++j) {
+            const IRect& b = ops[list[j]].bounds;
+            if (b.x <= drawn.x && b.y <= drawn.y && b.x + b.w >= drawn.x + drawn.w && b.y + b.h >= drawn.y + drawn.h &&
+                Covers(ops[list[j]], drawn))
+                return true;
+        }
+        return false;
     }
     // Copies `area` of the tile's pixels into `pixels` (the tile's, TileSize a row), or back out of them.
     void Rows(const IRect& tile, const IRect& area, std::vector<std::uint32_t>& pixels, bool out) const {
@@ -2488,6 +2547,8 @@ struct FrameDrawer::Impl {
             const IRect r = op.rect.Intersect(area);
             if (r.x != area.x || r.y != area.y || r.w != area.w || r.h != area.h) return false;
             colour = raster::FillColour(op.tint);
+        } else if (op.type == Op::Mapped) {
+            if (MappedOver(op, area, colour) != raster::Laid::One) return false;
         } else if (op.type != Op::Copy ||
                    !raster::UniformOver(*op.art, op.x, op.y, op.columns, area, op.tint, colour)) {
             return false;
@@ -2520,9 +2581,18 @@ struct FrameDrawer::Impl {
             const int c0 = b.x / TileSize, c1 = (b.x + b.w - 1) / TileSize;
             const int r0 = b.y / TileSize, r1 = (b.y + b.h - 1) / TileSize;
             for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
+                for (int c = c0; c <= c1; ++c) {
+                    // A turned quad that lays nothing on a tile (outside it, or clear there) is left off its list.
+                    if (ops[i].type == Op::Mapped) {
+                        const IRect shown = IRect{c * TileSize, r * TileSize, TileSize, TileSize}
+                                                .Intersect(target.Bounds())
+                                                .Intersect(ops[i].clip.Intersect(b));
+                        std::uint32_t colour = 0;
+                        if (MappedOver(ops[i], shown, colour) == raster::Laid::Nothing) continue;
+                    }
                     tileOps[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)].push_back(
                         static_cast<std::uint32_t>(i));
+                }
         }
         newTileHashes.resize(count);
         dirtyTiles.clear();

@@ -1033,4 +1033,51 @@ void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, floa
     });
 }
 
+
+Laid MappedOver(const Bitmap& art, float ox, float oy, float ax, float ay, float bx, float by, Tint tint,
+                const IRect& area, std::uint32_t& colour) {
+    if (!art.Valid() || tint.a == 0 || area.Empty()) return Laid::Nothing;
+    const float det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-3f) return Laid::Nothing;
+    for (float f : {ox, oy, ax, ay, bx, by, det})
+        if (!std::isfinite(f)) return Laid::Mixed;
+    // Along a row and down a column each fraction, as BlitMapped rounds it, only ever moves one
+    // way, so the cells of the area's pixels lie between those of its corners.
+    RowMap map(ox, ax, ay, bx, by, det, art.Width(), art.Height());
+    int tx0 = art.Width(), tx1 = -1, ty0 = art.Height(), ty1 = -1;
+    bool inside = true;
+    for (const int y : {area.y, area.y + area.h - 1}) {
+        map.Row(y, oy);
+        for (const int x : {area.x, area.x + area.w - 1}) {
+            const RowMap::Cell c = map.At(x);
+            inside = inside && c.tx >= 0 && c.tx < art.Width() && c.ty >= 0 && c.ty < art.Height();
+            tx0 = std::min(tx0, c.tx);
+            tx1 = std::max(tx1, c.tx);
+            ty0 = std::min(ty0, c.ty);
+            ty1 = std::max(ty1, c.ty);
+        }
+    }
+    tx0 = std::max(tx0, 0);
+    ty0 = std::max(ty0, 0);
+    tx1 = std::min(tx1, art.Width() - 1);
+    ty1 = std::min(ty1, art.Height() - 1);
+    if (tx0 > tx1 || ty0 > ty1) return Laid::Nothing;  // every pixel outside the art
+    // Only pixels within the quad's bounds are drawn at all.
+    const IRect drawn = MappedArea(Target{nullptr, area.x + area.w, area.y + area.h, 0}, area, ox, oy, ax, ay, bx, by);
+    inside = inside && drawn.x == area.x && drawn.y == area.y && drawn.w == area.w && drawn.h == area.h;
+    const std::uint32_t first = art.At(tx0, ty0);
+    bool same = true, clear = true;
+    for (int ty = ty0; ty <= ty1 && (same || clear); ++ty) {
+        const std::uint32_t* row = art.Row(ty);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            same = same && row[tx] == first;
+            clear = clear && (row[tx] >> 24) == 0;
+        }
+    }
+    if (clear) return Laid::Nothing;
+    if (!same || !inside) return Laid::Mixed;
+    colour = tint.IsWhite() ? first : Mul(tint).Apply(first);
+    return Laid::One;
+}
+
 }  // namespace engine::raster

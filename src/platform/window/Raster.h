@@ -143,6 +143,11 @@ void SampleAt(const Bitmap& art, const float* u, const float* v, int n, std::uin
 // edge), within clip; each pixel sampled back into the art.
 void BlitMapped(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax, float ay,
                 float bx, float by, Tint tint);
+// What BlitMapped (same arguments) lays over `area`: nothing at all, one colour over every pixel
+// (`colour`, premultiplied, blended or filled as BlitMapped does it), or a mix of texels.
+enum class Laid { Nothing, One, Mixed };
+Laid MappedOver(const Bitmap& art, float ox, float oy, float ax, float ay, float bx, float by, Tint tint,
+                const IRect& area, std::uint32_t& colour);
 // The same, each pixel worked out alone (BlitMapped's way for maps that are not numbers).
 void BlitMappedPixelByPixel(const Target& target, const IRect& clip, const Bitmap& art, float ox, float oy, float ax,
                             float ay, float bx, float by, Tint tint);
