@@ -88,7 +88,15 @@ constexpr size_t TilesPerWorker = 2;
 constexpr int BandPixels = 1024;
 constexpr size_t LeastBands = 8;
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// std::lround to the bit (halves away from zero), inline: the library call is a good part of
+// projecting a quad. x - trunc(x) is exact in floats.
+int Round(float v) {
+    if (!(std::abs(v) < 1073741824.0f)) return static_cast<int>(std::lround(v));
+    const int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);
+    return rest >= 0.5f ? i + 1 : rest <= -0.5f ? i - 1 : i;
+}
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(Round(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 // A box in drawing pixels, y down.
@@ -864,7 +872,8 @@ struct FrameDrawer::Impl {
 
     template <class Key>
     static KnownArt& KnownArtOf(std::unordered_map<Key, KnownArt>& known, Key shower) {
-        if (known.size() >= MostKnownArt && !known.contains(shower)) known.clear();
+        if (auto it = known.find(shower); it != known.end()) return it->second;
+        if (known.size() >= MostKnownArt) known.clear();
         return known[shower];
     }
 
@@ -1022,9 +1031,15 @@ struct FrameDrawer::Impl {
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
     // pixels a side when sliced; made once from its pixels.
-    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
-                       float borderFraction = 0.0f) {
-        if (!c.Valid() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return nullptr;
+    // Copies are handed out by reference to the cache's own: a copy of the pointer costs two
+    // atomic counts, hundreds of times a frame.
+    static const SharedBitmap& NoBitmap() {
+        static const SharedBitmap none;
+        return none;
+    }
+    const SharedBitmap& Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
+                              float borderFraction = 0.0f) {
+        if (!c.Valid() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return NoBitmap();
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
@@ -1088,8 +1103,8 @@ struct FrameDrawer::Impl {
 
     // The part `part` of the texture resampled to w x h pixels (turned over as asked): the same
     // pixels as that part of the whole copy.
-    SharedBitmap Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
-        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return nullptr;
+    const SharedBitmap& Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
+        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return NoBitmap();
         const std::array<int, 7> id{w, h, (across ? 1 : 0) | (upsideDown ? 2 : 0), part.x, part.y, part.w, part.h};
         if (auto it = c.cropped.find(id); it != c.cropped.end()) return it->second;
         if (c.cropped.size() >= SizesKept) c.cropped.clear();
@@ -1164,9 +1179,8 @@ struct FrameDrawer::Impl {
     // An upright quad's whole pixels.
     static IRect PixelRect(const Quad& q) {
         const float left = std::min(q.p[0].x, q.p[1].x), top = std::min(q.p[0].y, q.p[3].y);
-        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(top));
-        return {x, y, static_cast<int>(std::lround(left + std::abs(q.p[1].x - q.p[0].x))) - x,
-                static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - y};
+        const int x = Round(left), y = Round(top);
+        return {x, y, Round(left + std::abs(q.p[1].x - q.p[0].x)) - x, Round(top + std::abs(q.p[3].y - q.p[0].y)) - y};
     }
 
     // Row y, w pixels, of a turned copy: each pixel sampled back into the art through the map
@@ -1214,7 +1228,7 @@ struct FrameDrawer::Impl {
         for (FPoint& p : q.p) p = {p.x + shiftX, p.y + shiftY};
         const IRect box = Bounds(q);
         if (!c.Valid() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
-        const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
+        const auto quarter = [](float v) { return Round(v * 4.0f); };
         const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)),
                                        quarter(q.p[0].y - static_cast<float>(box.y)),
                                        quarter(q.p[1].x - q.p[0].x),
@@ -1276,7 +1290,7 @@ struct FrameDrawer::Impl {
         if (Upright(q)) {
             const IRect dst = PixelRect(q);
             if (dst.Empty()) return;
-            const int columns = fill < 1.0f ? static_cast<int>(std::lround(static_cast<float>(dst.w) * fill)) : -1;
+            const int columns = fill < 1.0f ? Round(static_cast<float>(dst.w) * fill) : -1;
             if (c == nullptr) {
                 PutFill(columns < 0 ? dst : IRect{dst.x, dst.y, columns, dst.h}, colour);
                 return;
@@ -1287,12 +1301,12 @@ struct FrameDrawer::Impl {
             if (!own && static_cast<long long>(dst.w) * dst.h > 2LL * target.width * target.height) {
                 const IRect shown = dst.Intersect(target.Bounds());
                 const IRect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
-                if (const SharedBitmap b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
+                if (const SharedBitmap& b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
                     PutBitmap(b, shown.x, shown.y, colour, columns < 0 ? -1 : std::clamp(columns - part.x, 0, part.w));
                     return;
                 }
             }
-            const SharedBitmap b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
+            const SharedBitmap& b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
                 PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;
@@ -1367,8 +1381,14 @@ struct FrameDrawer::Impl {
             for (const WorldSlot& kept : old)
                 if (kept.walk == worldsWalk) FindWorld(kept.transform) = kept;
         }
+        // Field by field: a whole slot built aside and copied in stalls on its partial stores.
         WorldSlot& slot = FindWorld(t);
-        slot = {t, worldsWalk, own, parent, unchanged, world};
+        slot.transform = t;
+        slot.walk = worldsWalk;
+        slot.own = own;
+        slot.parent = parent;
+        slot.unchanged = unchanged;
+        slot.world = world;
         ++worldsUsed;
         return slot;
     }
@@ -1513,9 +1533,26 @@ struct FrameDrawer::Impl {
         }
     }
 
-    static void Sort(std::vector<WorldItem>& items) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const WorldItem& a, const WorldItem& b) { return WorldKey::Before(a.key, b.key); });
+    // The items' places in drawing order, sorted as keys beside their places rather than as
+    // whole items. No two items share a key, so any sort gives the one order, but for a depth
+    // that is not a number: then the stable sort's own order, as it always was.
+    struct Placed {
+        WorldKey key;
+        std::uint32_t item;
+    };
+    std::vector<Placed> worldOrder;
+    void Sort(const std::vector<WorldItem>& items) {
+        worldOrder.resize(items.size());
+        bool numbers = true;
+        for (size_t i = 0; i < items.size(); ++i) {
+            worldOrder[i] = {items[i].key, static_cast<std::uint32_t>(i)};
+            numbers = numbers && !std::isnan(items[i].key.depth);
+        }
+        const auto before = [](const Placed& a, const Placed& b) { return WorldKey::Before(a.key, b.key); };
+        if (numbers)
+            std::sort(worldOrder.begin(), worldOrder.end(), before);
+        else
+            std::stable_sort(worldOrder.begin(), worldOrder.end(), before);
     }
 
     void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t object) {
@@ -1675,12 +1712,13 @@ struct FrameDrawer::Impl {
             for (const WorldObject& o : walkObjects) keptObjects += o.kept ? 1 : 0;
             const bool merge =
                 reuse && std::any_of(walkObjects.begin(), walkObjects.end(), [](const auto& o) { return o.kept; });
-            std::vector<WorldItem>& items = worldItems;
+            const std::vector<WorldItem>& items = worldItems;
             Sort(items);
             const size_t base = ops.size();
             walkedEntries.clear();
             walkedArt.clear();
-            for (const WorldItem& item : items) {
+            for (const Placed& placed : worldOrder) {
+                const WorldItem& item = items[placed.item];
                 const size_t first = ops.size();
                 const size_t artFirst = walkedArt.size();
                 touched.art.clear();
