@@ -1535,24 +1535,52 @@ struct FrameDrawer::Impl {
 
     // The items' places in drawing order, sorted as keys beside their places rather than as
     // whole items. No two items share a key, so any sort gives the one order, but for a depth
-    // that is not a number: then the stable sort's own order, as it always was.
+    // that is not a number: then the stable sort's own order, as it always was. The walk meets
+    // most items in order (about one in twelve starts a new run), so the runs found are merged.
     struct Placed {
         WorldKey key;
         std::uint32_t item;
     };
-    std::vector<Placed> worldOrder;
+    std::vector<Placed> worldOrder, sortScratch;
+    std::vector<size_t> sortRuns, mergedRuns;
     void Sort(const std::vector<WorldItem>& items) {
-        worldOrder.resize(items.size());
+        const size_t n = items.size();
+        worldOrder.resize(n);
         bool numbers = true;
-        for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             worldOrder[i] = {items[i].key, static_cast<std::uint32_t>(i)};
             numbers = numbers && !std::isnan(items[i].key.depth);
         }
         const auto before = [](const Placed& a, const Placed& b) { return WorldKey::Before(a.key, b.key); };
-        if (numbers)
-            std::sort(worldOrder.begin(), worldOrder.end(), before);
-        else
+        if (!numbers) {
             std::stable_sort(worldOrder.begin(), worldOrder.end(), before);
+            return;
+        }
+        sortRuns.assign(1, 0);
+        for (size_t i = 1; i < n; ++i)
+            if (before(worldOrder[i], worldOrder[i - 1])) sortRuns.push_back(i);
+        sortRuns.push_back(n);
+        sortScratch.resize(n);
+        while (sortRuns.size() > 2) {
+            mergedRuns.assign(1, 0);
+            size_t r = 0;
+            for (; r + 2 < sortRuns.size(); r += 2) {
+                const auto from = worldOrder.begin();
+                std::merge(from + static_cast<std::ptrdiff_t>(sortRuns[r]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 1]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 1]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 2]),
+                           sortScratch.begin() + static_cast<std::ptrdiff_t>(sortRuns[r]), before);
+                mergedRuns.push_back(sortRuns[r + 2]);
+            }
+            if (mergedRuns.back() != n) {  // an odd run left over
+                std::copy(worldOrder.begin() + static_cast<std::ptrdiff_t>(mergedRuns.back()), worldOrder.end(),
+                          sortScratch.begin() + static_cast<std::ptrdiff_t>(mergedRuns.back()));
+                mergedRuns.push_back(n);
+            }
+            worldOrder.swap(sortScratch);
+            sortRuns.swap(mergedRuns);
+        }
     }
 
     void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t object) {
