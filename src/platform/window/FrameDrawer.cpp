@@ -738,10 +738,11 @@ struct FrameDrawer::Impl {
     std::vector<PendingTurn> pendingTurns;
 
 
-    // World maps of this walk's transforms, and of the last walk's: tables kept between frames,
-    // open addressed, whose entries count only for the walk that made them, so a walk allocates
-    // nothing. A map is the same function of the same bits, so a transform whose own values and
-    // parent are as the last walk found them, its parent's map unchanged, takes its last map.
+    // World maps of this walk's transforms, and of the last walk's: one table kept between
+    // frames, open addressed, whose entries older than the last walk are free, so a walk
+    // allocates nothing. A map is the same function of the same bits, so a transform whose own
+    // values and parent are as the last walk found them, its parent's map unchanged, keeps its
+    // last map in its slot: one place in memory to reach a frame, not one in each of two tables.
     struct WorldSlot {
         const Transform* transform = nullptr;
         std::uint64_t walk = 0;
@@ -750,9 +751,9 @@ struct FrameDrawer::Impl {
         bool unchanged = false;  // the map is the last walk's
         Affine world;
     };
-    std::vector<WorldSlot> worlds, lastWorlds;  // each a power of two long, at most half full
-    size_t worldsUsed = 0;
-    std::uint64_t worldsWalk = 1;
+    std::vector<WorldSlot> worlds;              // a power of two long, at most half full
+    size_t worldsUsed = 0, lastWorldsUsed = 0;  // slots of this walk and of the last
+    std::uint64_t worldsWalk = 2;               // unused slots (walk 0) are free from the first
 
     // This frame's copies, and the last frame's with the pixels they were drawn into.
     std::vector<Op> ops;
@@ -1326,40 +1327,44 @@ struct FrameDrawer::Impl {
 
     // ---- the world ----
 
-    // The slot holding the transform's map in the walk's table, or the free one where it goes.
+    // The transform's slot of this walk or of the last, or the free one where it goes. Its slot
+    // of this walk, when it has both, comes first: it went into the first free slot on the way.
     static WorldSlot& FindWorld(std::vector<WorldSlot>& table, std::uint64_t walk, const Transform* t) {
         const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9e3779b97f4a7c15ull;
         for (size_t i = static_cast<size_t>(h >> 32) & (table.size() - 1);; i = (i + 1) & (table.size() - 1))
-            if (table[i].walk != walk || table[i].transform == t) return table[i];
+            if (table[i].walk + 1 < walk || table[i].transform == t) return table[i];
     }
     WorldSlot& FindWorld(const Transform* t) { return FindWorld(worlds, worldsWalk, t); }
-    // A new walk: this walk's maps become the last walk's, and the transforms may lie elsewhere.
+    // A new walk: this walk's maps become the last walk's, the last walk's slots free.
     void ForgetWorlds() {
-        worlds.swap(lastWorlds);
         ++worldsWalk;
+        lastWorldsUsed = worldsUsed;
         worldsUsed = 0;
-    }
-    // The last walk's slot of the transform, if it had one.
-    const WorldSlot* LastWorld(const Transform* t) {
-        if (lastWorlds.empty()) return nullptr;
-        const WorldSlot& slot = FindWorld(lastWorlds, worldsWalk - 1, t);
-        return slot.walk == worldsWalk - 1 ? &slot : nullptr;
     }
 
     const Affine& WorldOf(const Transform* t) { return WorldSlotOf(t).world; }
     // The transform's slot this walk; it holds until the next transform is added.
     const WorldSlot& WorldSlotOf(const Transform* t) {
         if (!worlds.empty())
-            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk) return slot;
+            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk && slot.transform == t) return slot;
         const Vector3 p = t->LocalPosition(), s = t->LocalScale();
         const Quaternion r = t->LocalRotation();
         const std::array<float, 10> own = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
         const Transform* parent = t->Parent();
+        const bool aboveUnchanged = parent == nullptr || WorldSlotOf(parent).unchanged;
+        if (!worlds.empty()) {
+            // Found again: the parent's slot may have moved the table.
+            WorldSlot& last = FindWorld(t);
+            if (last.transform == t && last.walk + 1 == worldsWalk && aboveUnchanged && last.parent == parent &&
+                std::memcmp(last.own.data(), own.data(), sizeof own) == 0) {
+                last.walk = worldsWalk;
+                last.unchanged = true;
+                ++worldsUsed;
+                --lastWorldsUsed;
+                return last;
+            }
+        }
         const WorldSlot* above = parent != nullptr ? &WorldSlotOf(parent) : nullptr;
-        if (const WorldSlot* last = LastWorld(t); last != nullptr && (above == nullptr || above->unchanged) &&
-                                                  last->parent == parent &&
-                                                  std::memcmp(last->own.data(), own.data(), sizeof own) == 0)
-            return KeepWorld(t, own, parent, true, last->world);
         Affine local;
         const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f},
                                  r * Vector3{0.0f, 0.0f, s.z}};
@@ -1375,14 +1380,23 @@ struct FrameDrawer::Impl {
     }
     const WorldSlot& KeepWorld(const Transform* t, const std::array<float, 10>& own, const Transform* parent,
                                bool unchanged, const Affine& world) {
-        if (2 * (worldsUsed + 1) > worlds.size()) {
+        if (2 * (worldsUsed + lastWorldsUsed + 1) > worlds.size()) {
             std::vector<WorldSlot> old(std::max<size_t>(256, 2 * worlds.size()));
             old.swap(worlds);
+            // This walk's slots first, so each comes before its transform's last one, if kept.
+            lastWorldsUsed = 0;
             for (const WorldSlot& kept : old)
                 if (kept.walk == worldsWalk) FindWorld(kept.transform) = kept;
+            for (const WorldSlot& kept : old)
+                if (kept.walk + 1 == worldsWalk)
+                    if (WorldSlot& slot = FindWorld(kept.transform); slot.transform != kept.transform) {
+                        slot = kept;
+                        ++lastWorldsUsed;
+                    }
         }
         // Field by field: a whole slot built aside and copied in stalls on its partial stores.
         WorldSlot& slot = FindWorld(t);
+        if (slot.transform == t && slot.walk + 1 == worldsWalk) --lastWorldsUsed;  // its last map, changed
         slot.transform = t;
         slot.walk = worldsWalk;
         slot.own = own;
