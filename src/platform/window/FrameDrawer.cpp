@@ -450,6 +450,13 @@ private:
 }  // namespace
 
 struct FrameDrawer::Impl {
+    struct TurnedHash {
+        size_t operator()(const std::array<int, 6>& id) const {
+            std::uint64_t h = 0;
+            for (int v : id) h = (h ^ static_cast<std::uint32_t>(v)) * 0x9e3779b97f4a7c15ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
     struct Cached {
         int width = 0, height = 0;
         std::uint64_t used = 0;
@@ -458,8 +465,9 @@ struct FrameDrawer::Impl {
         SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
-        // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
-        std::map<std::array<int, 6>, SharedBitmap> turned;
+        // Copies turned as drawn (their corners to a quarter pixel), for the same reason; hashed,
+        // as a petal's flight looks one up among thousands every frame.
+        std::unordered_map<std::array<int, 6>, SharedBitmap, TurnedHash> turned;
         size_t turnedPixels = 0;
         // The large copies in `turned`, each with the frame it was last drawn in.
         std::vector<std::pair<std::array<int, 6>, std::uint64_t>> largeTurned;
@@ -888,7 +896,8 @@ struct FrameDrawer::Impl {
             const auto& pixels = texture.GetPixels();
             for (size_t y = 0; y < h; ++y)
                 for (size_t x = 0; x < w; ++x) {
-                    const Color32 b(pixels[y * w + x]);
+                    // Color32's bytes, rounded inline.
+                    const Tint b = ToTint(pixels[y * w + x]);
                     std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
                     d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
                 }
