@@ -1677,6 +1677,16 @@ struct FrameDrawer::Impl {
                 walkObjects.back().kept = true;
                 return place;
             }
+            // Walked again: its handle is the one a new one would be (no count of the handle's
+            // users taken and given back), the last walk's entry not needed again.
+            if (old.object.Get() == object) {
+                walkObjects.push_back(std::move(old));
+                WorldObject& again = walkObjects.back();
+                again.madeAt = DrawChanges::Count();
+                again.textures.clear();
+                again.kept = false;
+                return place;
+            }
         }
         walkObjects.push_back({Ref<GameObject>(const_cast<GameObject*>(object)), DrawChanges::Count(), {}, false});
         return place;
@@ -1838,8 +1848,13 @@ struct FrameDrawer::Impl {
         }
         for (; next < walkedEntries.size(); ++next) walked(walkedEntries[next]);
         for (Cached* art : mergedArt) art->used = frame;
-        ops.resize(base);
-        ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
+        if (base == 0) {
+            // The world's copies are the first of the frame (the usual case): the merged list is it.
+            ops.swap(mergedOps);
+        } else {
+            ops.resize(base);
+            ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
+        }
         mergedOps.clear();
     }
 
