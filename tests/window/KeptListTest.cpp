@@ -439,7 +439,7 @@ TEST_F(KeptListSceneTest, StackedWorldItemsDrawInOneOrderWhateverOrderTheyWereMa
         {3, 0.3f, Color(0.5f, 0.5f, 0.5f, 0.6f)},  {3, -0.3f, Color(0.9f, 0.5f, 0.1f, 0.6f)},
         {5, 0.0f, Color(0.2f, 0.6f, 0.4f, 0.6f)},
     };
-    constexpr int Count = static_cast<int>(std::size(layers));
+    const int count = static_cast<int>(std::size(layers));
     // The frame with the layers made in `made`'s order (upside down: the sorting orders negated),
     // drawn by a new drawer and then by a keeping one after a move of one of them and back.
     const auto frame = [&](const std::vector<int>& made, bool upsideDown = false) {
@@ -466,8 +466,8 @@ TEST_F(KeptListSceneTest, StackedWorldItemsDrawInOneOrderWhateverOrderTheyWereMa
         for (GameObject* object : objects) engine::Object::DestroyImmediate(object);
         return pixels;
     };
-    std::vector<int> inOrder(Count);
-    for (int i = 0; i < Count; ++i) inOrder[static_cast<size_t>(i)] = i;
+    std::vector<int> inOrder(count);
+    for (int i = 0; i < count; ++i) inOrder[static_cast<size_t>(i)] = i;
     const std::vector<std::uint8_t> expected = frame(inOrder);
     const struct {
         const char* made;
