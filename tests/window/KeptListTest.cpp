@@ -3,9 +3,11 @@
 // by one that walks the scenes every time, and the two must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,6 +484,43 @@ TEST_F(KeptListSceneTest, StackedWorldItemsDrawInOneOrderWhateverOrderTheyWereMa
         EXPECT_TRUE(frame(row.order) == expected);
     }
     EXPECT_FALSE(frame(inOrder, true) == expected);
+}
+
+// Painted pixels become art with Color32's bytes: channels on a rounding's edge, out of range or
+// not a number show as the same picture painted with those bytes does.
+TEST_F(KeptListSceneTest, PaintedPixelsShowAsTheirColour32Bytes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float channels[] = {0.5f / 255.0f,
+                              std::nextafter(0.5f / 255.0f, 0.0f),
+                              1.5f / 255.0f,
+                              std::nextafter(1.5f / 255.0f, 0.0f),
+                              127.5f / 255.0f,
+                              std::nextafter(127.5f / 255.0f, 0.0f),
+                              254.5f / 255.0f,
+                              std::nextafter(254.5f / 255.0f, 1.0f),
+                              -0.0f,
+                              -0.2f,
+                              1.7f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              inf,
+                              -inf,
+                              0.25f,
+                              1.0f};
+    std::vector<Color> edges, bytes;
+    for (size_t i = 0; i < 16; ++i) {
+        const Color c(channels[i], channels[(i + 5) % 16], channels[(i + 10) % 16], channels[(i + 3) % 16]);
+        edges.push_back(c);
+        bytes.push_back(engine::Color32(c).ToColor());
+    }
+    const auto shown = [&](const std::vector<Color>& pixels) {
+        texture->SetPixels(pixels);
+        texture->Apply();
+        engine::Offscreen fresh(Side, Side);
+        return fresh.Capture().rgba;
+    };
+    EXPECT_EQ(
+        FirstDifference(engine::FrameImage{Side, Side, shown(edges)}, engine::FrameImage{Side, Side, shown(bytes)}),
+        "");
 }
 
 // The art a drawer found for a sprite or a mesh is kept by the address of what showed it, and its

@@ -98,6 +98,25 @@ int Round(float v) {
 }
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(Round(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+// ToTint's four bytes into d (r, g, b, a), the four channels at once where the lanes allow: each
+// clamped, scaled, cut to its whole part and raised by one when the rest is a half or more, which
+// is lround's rounding for numbers from 0 up; a channel that is not a number gives 0 either way.
+void ColourBytes(const Color& c, std::uint8_t* d) {
+#if defined(__SSE2__)
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    const __m128 v = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&c.r), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
+                                _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(whole));
+    const __m128i rounded = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f))));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
+    const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    std::memcpy(d, &word, sizeof word);
+#else
+    const Tint t = ToTint(c);
+    d[0] = t.r, d[1] = t.g, d[2] = t.b, d[3] = t.a;
+#endif
+}
 
 // A box in drawing pixels, y down.
 struct Box {
@@ -895,12 +914,7 @@ struct FrameDrawer::Impl {
             std::vector<std::uint8_t> rgba(w * h * 4);
             const auto& pixels = texture.GetPixels();
             for (size_t y = 0; y < h; ++y)
-                for (size_t x = 0; x < w; ++x) {
-                    // Color32's bytes, rounded inline.
-                    const Tint b = ToTint(pixels[y * w + x]);
-                    std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
-                    d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
-                }
+                for (size_t x = 0; x < w; ++x) ColourBytes(pixels[y * w + x], &rgba[((h - 1 - y) * w + x) * 4]);
             c.Repaint(rgba, texture.width(), texture.height());
             c.version = version;
         }
