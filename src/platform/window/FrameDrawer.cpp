@@ -97,11 +97,10 @@ int Round(float v) {
     return rest >= 0.5f ? i + 1 : rest <= -0.5f ? i - 1 : i;
 }
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(Round(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-// ToTint's four bytes into d (r, g, b, a), the four channels at once where the lanes allow: each
-// clamped, scaled, cut to its whole part and raised by one when the rest is a half or more, which
-// is lround's rounding for numbers from 0 up; a channel that is not a number gives 0 either way.
-void ColourBytes(const Color& c, std::uint8_t* d) {
+// The colour's bytes, each channel clamped, scaled and rounded as Byte does, the four at once
+// where the lanes allow: cut to the whole part and raised by one when the rest is a half or more,
+// which is lround's rounding for numbers from 0 up; a channel that is not a number gives 0 either way.
+Tint ToTint(const Color& c) {
 #if defined(__SSE2__)
     static_assert(sizeof(Color) == 4 * sizeof(float));
     const __m128 v = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&c.r), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
@@ -111,11 +110,16 @@ void ColourBytes(const Color& c, std::uint8_t* d) {
     const __m128i rounded = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f))));
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
     const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-    std::memcpy(d, &word, sizeof word);
+    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
 #else
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+#endif
+}
+// ToTint's bytes into d: r, g, b, a.
+void ColourBytes(const Color& c, std::uint8_t* d) {
     const Tint t = ToTint(c);
     d[0] = t.r, d[1] = t.g, d[2] = t.b, d[3] = t.a;
-#endif
 }
 
 // A box in drawing pixels, y down.
