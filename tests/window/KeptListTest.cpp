@@ -3,7 +3,11 @@
 // by one that walks the scenes every time, and the two must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -418,6 +422,105 @@ TEST_F(KeptListSceneTest, TheWorldKeepsTheObjectsThatDidNotChange) {
         // And the frame after, every tree kept, is the same again.
         EXPECT_EQ(draw.Compare(), "");
     }
+}
+
+// The world's items are drawn by sorting order, then depth (farther first), then making, in
+// whatever order the walk meets them: see-through sprites stacked on one spot, made in any order
+// (one run in order, many runs, an odd count of them), give the same bytes, drawn afresh or kept;
+// stacked the other way up they show otherwise.
+TEST_F(KeptListSceneTest, StackedWorldItemsDrawInOneOrderWhateverOrderTheyWereMadeIn) {
+    struct Layer {
+        int order;
+        float z;
+        Color colour;
+    };
+    const Layer layers[] = {
+        {-1, 0.0f, Color(0.9f, 0.1f, 0.1f, 0.6f)}, {0, 0.5f, Color(0.1f, 0.9f, 0.1f, 0.6f)},
+        {0, -0.5f, Color(0.1f, 0.1f, 0.9f, 0.6f)}, {1, 1.0f, Color(0.9f, 0.9f, 0.1f, 0.6f)},
+        {1, 0.0f, Color(0.1f, 0.9f, 0.9f, 0.6f)},  {2, 0.0f, Color(0.9f, 0.1f, 0.9f, 0.6f)},
+        {3, 0.3f, Color(0.5f, 0.5f, 0.5f, 0.6f)},  {3, -0.3f, Color(0.9f, 0.5f, 0.1f, 0.6f)},
+        {5, 0.0f, Color(0.2f, 0.6f, 0.4f, 0.6f)},
+    };
+    const int count = static_cast<int>(std::size(layers));
+    // The frame with the layers made in `made`'s order (upside down: the sorting orders negated),
+    // drawn by a new drawer and then by a keeping one after a move of one of them and back.
+    const auto frame = [&](const std::vector<int>& made, bool upsideDown = false) {
+        std::vector<GameObject*> objects;
+        for (int i : made) {
+            const Layer& layer = layers[i];
+            auto* sprite = GameObject::Create("Layer")->AddComponent<engine::SpriteRenderer>();
+            sprite->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Coin"));
+            sprite->SetColor(layer.colour);
+            sprite->SetSortingOrder(upsideDown ? -layer.order : layer.order);
+            sprite->transform()->SetPosition({0.2f + 0.05f * static_cast<float>(i), 0.9f, layer.z});
+            objects.push_back(sprite->gameObject());
+        }
+        engine::Offscreen fresh(Side, Side);
+        std::vector<std::uint8_t> pixels = fresh.Capture().rgba;
+        TwoDrawers draw(Side, Side);
+        EXPECT_EQ(draw.Compare(), "");
+        objects.front()->transform()->SetPosition({-0.5f, 0.0f, 0.0f});
+        EXPECT_EQ(draw.Compare(), "");
+        objects.front()->transform()->SetPosition(
+            {0.2f + 0.05f * static_cast<float>(made.front()), 0.9f, layers[made.front()].z});
+        EXPECT_EQ(draw.Compare(), "");
+        EXPECT_EQ(draw.kept.Last().rgba, pixels);
+        for (GameObject* object : objects) engine::Object::DestroyImmediate(object);
+        return pixels;
+    };
+    std::vector<int> inOrder(count);
+    for (int i = 0; i < count; ++i) inOrder[static_cast<size_t>(i)] = i;
+    const std::vector<std::uint8_t> expected = frame(inOrder);
+    const struct {
+        const char* made;
+        std::vector<int> order;
+    } rows[] = {
+        {"last to first", {8, 7, 6, 5, 4, 3, 2, 1, 0}}, {"two runs", {4, 5, 6, 7, 8, 0, 1, 2, 3}},
+        {"three runs", {6, 7, 8, 3, 4, 5, 0, 1, 2}},    {"pairs swapped", {1, 0, 3, 2, 5, 4, 7, 6, 8}},
+        {"scattered", {5, 2, 8, 0, 7, 3, 1, 6, 4}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.made);
+        EXPECT_TRUE(frame(row.order) == expected);
+    }
+    EXPECT_FALSE(frame(inOrder, true) == expected);
+}
+
+// Painted pixels become art with Color32's bytes: channels on a rounding's edge, out of range or
+// not a number show as the same picture painted with those bytes does.
+TEST_F(KeptListSceneTest, PaintedPixelsShowAsTheirColour32Bytes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float channels[] = {0.5f / 255.0f,
+                              std::nextafter(0.5f / 255.0f, 0.0f),
+                              1.5f / 255.0f,
+                              std::nextafter(1.5f / 255.0f, 0.0f),
+                              127.5f / 255.0f,
+                              std::nextafter(127.5f / 255.0f, 0.0f),
+                              254.5f / 255.0f,
+                              std::nextafter(254.5f / 255.0f, 1.0f),
+                              -0.0f,
+                              -0.2f,
+                              1.7f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              inf,
+                              -inf,
+                              0.25f,
+                              1.0f};
+    std::vector<Color> edges, bytes;
+    for (size_t i = 0; i < 16; ++i) {
+        const Color c(channels[i], channels[(i + 5) % 16], channels[(i + 10) % 16], channels[(i + 3) % 16]);
+        edges.push_back(c);
+        bytes.push_back(engine::Color32(c).ToColor());
+    }
+    const auto shown = [&](const std::vector<Color>& pixels) {
+        texture->SetPixels(pixels);
+        texture->Apply();
+        engine::Offscreen fresh(Side, Side);
+        return fresh.Capture().rgba;
+    };
+    EXPECT_EQ(
+        FirstDifference(engine::FrameImage{Side, Side, shown(edges)}, engine::FrameImage{Side, Side, shown(bytes)}),
+        "");
 }
 
 // The art a drawer found for a sprite or a mesh is kept by the address of what showed it, and its

@@ -88,8 +88,39 @@ constexpr size_t TilesPerWorker = 2;
 constexpr int BandPixels = 1024;
 constexpr size_t LeastBands = 8;
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-Tint ToTint(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+// std::lround to the bit (halves away from zero), inline: the library call is a good part of
+// projecting a quad. x - trunc(x) is exact in floats.
+int Round(float v) {
+    if (!(std::abs(v) < 1073741824.0f)) return static_cast<int>(std::lround(v));
+    const int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);
+    return rest >= 0.5f ? i + 1 : rest <= -0.5f ? i - 1 : i;
+}
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(Round(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// The colour's bytes, each channel clamped, scaled and rounded as Byte does, the four at once
+// where the lanes allow: cut to the whole part and raised by one when the rest is a half or more,
+// which is lround's rounding for numbers from 0 up; a channel that is not a number gives 0 either way.
+Tint ToTint(const Color& c) {
+#if defined(__SSE2__)
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    const __m128 v = _mm_mul_ps(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(&c.r), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
+                                _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(whole));
+    const __m128i rounded = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f))));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), _mm_setzero_si128());
+    const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+#else
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+#endif
+}
+// ToTint's bytes into d: r, g, b, a.
+void ColourBytes(const Color& c, std::uint8_t* d) {
+    const Tint t = ToTint(c);
+    d[0] = t.r, d[1] = t.g, d[2] = t.b, d[3] = t.a;
+}
 
 // A box in drawing pixels, y down.
 struct Box {
@@ -442,6 +473,13 @@ private:
 }  // namespace
 
 struct FrameDrawer::Impl {
+    struct TurnedHash {
+        size_t operator()(const std::array<int, 6>& id) const {
+            std::uint64_t h = 0;
+            for (int v : id) h = (h ^ static_cast<std::uint32_t>(v)) * 0x9e3779b97f4a7c15ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
     struct Cached {
         int width = 0, height = 0;
         std::uint64_t used = 0;
@@ -450,8 +488,9 @@ struct FrameDrawer::Impl {
         SharedBitmap bitmap;
         // Copies at the sizes drawn (and mirrored, sliced as drawn): copies are cheap only unscaled.
         std::unordered_map<std::uint64_t, SharedBitmap> sized;
-        // Copies turned as drawn (their corners to a quarter pixel), for the same reason.
-        std::map<std::array<int, 6>, SharedBitmap> turned;
+        // Copies turned as drawn (their corners to a quarter pixel), for the same reason; hashed,
+        // as a petal's flight looks one up among thousands every frame.
+        std::unordered_map<std::array<int, 6>, SharedBitmap, TurnedHash> turned;
         size_t turnedPixels = 0;
         // The large copies in `turned`, each with the frame it was last drawn in.
         std::vector<std::pair<std::array<int, 6>, std::uint64_t>> largeTurned;
@@ -730,10 +769,11 @@ struct FrameDrawer::Impl {
     std::vector<PendingTurn> pendingTurns;
 
 
-    // World maps of this walk's transforms, and of the last walk's: tables kept between frames,
-    // open addressed, whose entries count only for the walk that made them, so a walk allocates
-    // nothing. A map is the same function of the same bits, so a transform whose own values and
-    // parent are as the last walk found them, its parent's map unchanged, takes its last map.
+    // World maps of this walk's transforms, and of the last walk's: one table kept between
+    // frames, open addressed, whose entries older than the last walk are free, so a walk
+    // allocates nothing. A map is the same function of the same bits, so a transform whose own
+    // values and parent are as the last walk found them, its parent's map unchanged, keeps its
+    // last map in its slot: one place in memory to reach a frame, not one in each of two tables.
     struct WorldSlot {
         const Transform* transform = nullptr;
         std::uint64_t walk = 0;
@@ -742,9 +782,9 @@ struct FrameDrawer::Impl {
         bool unchanged = false;  // the map is the last walk's
         Affine world;
     };
-    std::vector<WorldSlot> worlds, lastWorlds;  // each a power of two long, at most half full
-    size_t worldsUsed = 0;
-    std::uint64_t worldsWalk = 1;
+    std::vector<WorldSlot> worlds;              // a power of two long, at most half full
+    size_t worldsUsed = 0, lastWorldsUsed = 0;  // slots of this walk and of the last
+    std::uint64_t worldsWalk = 2;               // unused slots (walk 0) are free from the first
 
     // This frame's copies, and the last frame's with the pixels they were drawn into.
     std::vector<Op> ops;
@@ -864,7 +904,8 @@ struct FrameDrawer::Impl {
 
     template <class Key>
     static KnownArt& KnownArtOf(std::unordered_map<Key, KnownArt>& known, Key shower) {
-        if (known.size() >= MostKnownArt && !known.contains(shower)) known.clear();
+        if (auto it = known.find(shower); it != known.end()) return it->second;
+        if (known.size() >= MostKnownArt) known.clear();
         return known[shower];
     }
 
@@ -877,11 +918,7 @@ struct FrameDrawer::Impl {
             std::vector<std::uint8_t> rgba(w * h * 4);
             const auto& pixels = texture.GetPixels();
             for (size_t y = 0; y < h; ++y)
-                for (size_t x = 0; x < w; ++x) {
-                    const Color32 b(pixels[y * w + x]);
-                    std::uint8_t* d = &rgba[((h - 1 - y) * w + x) * 4];
-                    d[0] = b.r, d[1] = b.g, d[2] = b.b, d[3] = b.a;
-                }
+                for (size_t x = 0; x < w; ++x) ColourBytes(pixels[y * w + x], &rgba[((h - 1 - y) * w + x) * 4]);
             c.Repaint(rgba, texture.width(), texture.height());
             c.version = version;
         }
@@ -1022,9 +1059,15 @@ struct FrameDrawer::Impl {
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
     // pixels a side when sliced; made once from its pixels.
-    SharedBitmap Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
-                       float borderFraction = 0.0f) {
-        if (!c.Valid() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return nullptr;
+    // Copies are handed out by reference to the cache's own: a copy of the pointer costs two
+    // atomic counts, hundreds of times a frame.
+    static const SharedBitmap& NoBitmap() {
+        static const SharedBitmap none;
+        return none;
+    }
+    const SharedBitmap& Sized(Cached& c, int w, int h, bool across, bool upsideDown, int border = 0,
+                              float borderFraction = 0.0f) {
+        if (!c.Valid() || w < 1 || h < 1 || w > LargestSized || h > LargestSized) return NoBitmap();
         border = std::clamp(border, 0, 4095);
         const std::uint64_t id = (static_cast<std::uint64_t>(w) << 28) | (static_cast<std::uint64_t>(h) << 14) |
                                  (static_cast<std::uint64_t>(border) << 2) | (across ? 1u : 0u) |
@@ -1088,8 +1131,8 @@ struct FrameDrawer::Impl {
 
     // The part `part` of the texture resampled to w x h pixels (turned over as asked): the same
     // pixels as that part of the whole copy.
-    SharedBitmap Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
-        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return nullptr;
+    const SharedBitmap& Cropped(Cached& c, int w, int h, bool across, bool upsideDown, const IRect& part) {
+        if (!c.Valid() || w > LargestSized || h > LargestSized || part.Empty()) return NoBitmap();
         const std::array<int, 7> id{w, h, (across ? 1 : 0) | (upsideDown ? 2 : 0), part.x, part.y, part.w, part.h};
         if (auto it = c.cropped.find(id); it != c.cropped.end()) return it->second;
         if (c.cropped.size() >= SizesKept) c.cropped.clear();
@@ -1164,9 +1207,8 @@ struct FrameDrawer::Impl {
     // An upright quad's whole pixels.
     static IRect PixelRect(const Quad& q) {
         const float left = std::min(q.p[0].x, q.p[1].x), top = std::min(q.p[0].y, q.p[3].y);
-        const int x = static_cast<int>(std::lround(left)), y = static_cast<int>(std::lround(top));
-        return {x, y, static_cast<int>(std::lround(left + std::abs(q.p[1].x - q.p[0].x))) - x,
-                static_cast<int>(std::lround(top + std::abs(q.p[3].y - q.p[0].y))) - y};
+        const int x = Round(left), y = Round(top);
+        return {x, y, Round(left + std::abs(q.p[1].x - q.p[0].x)) - x, Round(top + std::abs(q.p[3].y - q.p[0].y)) - y};
     }
 
     // Row y, w pixels, of a turned copy: each pixel sampled back into the art through the map
@@ -1214,7 +1256,7 @@ struct FrameDrawer::Impl {
         for (FPoint& p : q.p) p = {p.x + shiftX, p.y + shiftY};
         const IRect box = Bounds(q);
         if (!c.Valid() || box.w < 1 || box.h < 1 || box.w > LargestTurned || box.h > LargestTurned) return false;
-        const auto quarter = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
+        const auto quarter = [](float v) { return Round(v * 4.0f); };
         const std::array<int, 6> id = {quarter(q.p[0].x - static_cast<float>(box.x)),
                                        quarter(q.p[0].y - static_cast<float>(box.y)),
                                        quarter(q.p[1].x - q.p[0].x),
@@ -1276,7 +1318,7 @@ struct FrameDrawer::Impl {
         if (Upright(q)) {
             const IRect dst = PixelRect(q);
             if (dst.Empty()) return;
-            const int columns = fill < 1.0f ? static_cast<int>(std::lround(static_cast<float>(dst.w) * fill)) : -1;
+            const int columns = fill < 1.0f ? Round(static_cast<float>(dst.w) * fill) : -1;
             if (c == nullptr) {
                 PutFill(columns < 0 ? dst : IRect{dst.x, dst.y, columns, dst.h}, colour);
                 return;
@@ -1287,12 +1329,12 @@ struct FrameDrawer::Impl {
             if (!own && static_cast<long long>(dst.w) * dst.h > 2LL * target.width * target.height) {
                 const IRect shown = dst.Intersect(target.Bounds());
                 const IRect part{shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
-                if (const SharedBitmap b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
+                if (const SharedBitmap& b = Cropped(*c, dst.w, dst.h, across, upsideDown, part)) {
                     PutBitmap(b, shown.x, shown.y, colour, columns < 0 ? -1 : std::clamp(columns - part.x, 0, part.w));
                     return;
                 }
             }
-            const SharedBitmap b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
+            const SharedBitmap& b = own ? c->bitmap : Sized(*c, dst.w, dst.h, across, upsideDown);
             if (b != nullptr) {
                 PutBitmap(b, dst.x, dst.y, colour, columns);
                 return;
@@ -1312,40 +1354,44 @@ struct FrameDrawer::Impl {
 
     // ---- the world ----
 
-    // The slot holding the transform's map in the walk's table, or the free one where it goes.
+    // The transform's slot of this walk or of the last, or the free one where it goes. Its slot
+    // of this walk, when it has both, comes first: it went into the first free slot on the way.
     static WorldSlot& FindWorld(std::vector<WorldSlot>& table, std::uint64_t walk, const Transform* t) {
         const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9e3779b97f4a7c15ull;
         for (size_t i = static_cast<size_t>(h >> 32) & (table.size() - 1);; i = (i + 1) & (table.size() - 1))
-            if (table[i].walk != walk || table[i].transform == t) return table[i];
+            if (table[i].walk + 1 < walk || table[i].transform == t) return table[i];
     }
     WorldSlot& FindWorld(const Transform* t) { return FindWorld(worlds, worldsWalk, t); }
-    // A new walk: this walk's maps become the last walk's, and the transforms may lie elsewhere.
+    // A new walk: this walk's maps become the last walk's, the last walk's slots free.
     void ForgetWorlds() {
-        worlds.swap(lastWorlds);
         ++worldsWalk;
+        lastWorldsUsed = worldsUsed;
         worldsUsed = 0;
-    }
-    // The last walk's slot of the transform, if it had one.
-    const WorldSlot* LastWorld(const Transform* t) {
-        if (lastWorlds.empty()) return nullptr;
-        const WorldSlot& slot = FindWorld(lastWorlds, worldsWalk - 1, t);
-        return slot.walk == worldsWalk - 1 ? &slot : nullptr;
     }
 
     const Affine& WorldOf(const Transform* t) { return WorldSlotOf(t).world; }
     // The transform's slot this walk; it holds until the next transform is added.
     const WorldSlot& WorldSlotOf(const Transform* t) {
         if (!worlds.empty())
-            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk) return slot;
+            if (WorldSlot& slot = FindWorld(t); slot.walk == worldsWalk && slot.transform == t) return slot;
         const Vector3 p = t->LocalPosition(), s = t->LocalScale();
         const Quaternion r = t->LocalRotation();
         const std::array<float, 10> own = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
         const Transform* parent = t->Parent();
+        const bool aboveUnchanged = parent == nullptr || WorldSlotOf(parent).unchanged;
+        if (!worlds.empty()) {
+            // Found again: the parent's slot may have moved the table.
+            WorldSlot& last = FindWorld(t);
+            if (last.transform == t && last.walk + 1 == worldsWalk && aboveUnchanged && last.parent == parent &&
+                std::memcmp(last.own.data(), own.data(), sizeof own) == 0) {
+                last.walk = worldsWalk;
+                last.unchanged = true;
+                ++worldsUsed;
+                --lastWorldsUsed;
+                return last;
+            }
+        }
         const WorldSlot* above = parent != nullptr ? &WorldSlotOf(parent) : nullptr;
-        if (const WorldSlot* last = LastWorld(t); last != nullptr && (above == nullptr || above->unchanged) &&
-                                                  last->parent == parent &&
-                                                  std::memcmp(last->own.data(), own.data(), sizeof own) == 0)
-            return KeepWorld(t, own, parent, true, last->world);
         Affine local;
         const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f},
                                  r * Vector3{0.0f, 0.0f, s.z}};
@@ -1361,14 +1407,29 @@ struct FrameDrawer::Impl {
     }
     const WorldSlot& KeepWorld(const Transform* t, const std::array<float, 10>& own, const Transform* parent,
                                bool unchanged, const Affine& world) {
-        if (2 * (worldsUsed + 1) > worlds.size()) {
+        if (2 * (worldsUsed + lastWorldsUsed + 1) > worlds.size()) {
             std::vector<WorldSlot> old(std::max<size_t>(256, 2 * worlds.size()));
             old.swap(worlds);
+            // This walk's slots first, so each comes before its transform's last one, if kept.
+            lastWorldsUsed = 0;
             for (const WorldSlot& kept : old)
                 if (kept.walk == worldsWalk) FindWorld(kept.transform) = kept;
+            for (const WorldSlot& kept : old)
+                if (kept.walk + 1 == worldsWalk)
+                    if (WorldSlot& slot = FindWorld(kept.transform); slot.transform != kept.transform) {
+                        slot = kept;
+                        ++lastWorldsUsed;
+                    }
         }
+        // Field by field: a whole slot built aside and copied in stalls on its partial stores.
         WorldSlot& slot = FindWorld(t);
-        slot = {t, worldsWalk, own, parent, unchanged, world};
+        if (slot.transform == t && slot.walk + 1 == worldsWalk) --lastWorldsUsed;  // its last map, changed
+        slot.transform = t;
+        slot.walk = worldsWalk;
+        slot.own = own;
+        slot.parent = parent;
+        slot.unchanged = unchanged;
+        slot.world = world;
         ++worldsUsed;
         return slot;
     }
@@ -1513,9 +1574,54 @@ struct FrameDrawer::Impl {
         }
     }
 
-    static void Sort(std::vector<WorldItem>& items) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const WorldItem& a, const WorldItem& b) { return WorldKey::Before(a.key, b.key); });
+    // The items' places in drawing order, sorted as keys beside their places rather than as
+    // whole items. No two items share a key, so any sort gives the one order, but for a depth
+    // that is not a number: then the stable sort's own order, as it always was. The walk meets
+    // most items in order (about one in twelve starts a new run), so the runs found are merged.
+    struct Placed {
+        WorldKey key;
+        std::uint32_t item;
+    };
+    std::vector<Placed> worldOrder, sortScratch;
+    std::vector<size_t> sortRuns, mergedRuns;
+    void Sort(const std::vector<WorldItem>& items) {
+        const size_t n = items.size();
+        worldOrder.resize(n);
+        bool numbers = true;
+        for (size_t i = 0; i < n; ++i) {
+            worldOrder[i] = {items[i].key, static_cast<std::uint32_t>(i)};
+            numbers = numbers && !std::isnan(items[i].key.depth);
+        }
+        const auto before = [](const Placed& a, const Placed& b) { return WorldKey::Before(a.key, b.key); };
+        if (!numbers) {
+            std::stable_sort(worldOrder.begin(), worldOrder.end(), before);
+            return;
+        }
+        sortRuns.assign(1, 0);
+        for (size_t i = 1; i < n; ++i)
+            if (before(worldOrder[i], worldOrder[i - 1])) sortRuns.push_back(i);
+        sortRuns.push_back(n);
+        sortScratch.resize(n);
+        while (sortRuns.size() > 2) {
+            mergedRuns.assign(1, 0);
+            size_t r = 0;
+            for (; r + 2 < sortRuns.size(); r += 2) {
+                const auto from = worldOrder.begin();
+                std::merge(from + static_cast<std::ptrdiff_t>(sortRuns[r]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 1]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 1]),
+                           from + static_cast<std::ptrdiff_t>(sortRuns[r + 2]),
+                           sortScratch.begin() + static_cast<std::ptrdiff_t>(sortRuns[r]), before);
+                mergedRuns.push_back(sortRuns[r + 2]);
+            }
+            if (mergedRuns.back() != n) {  // an odd run left over
+                std::copy(worldOrder.begin() + static_cast<std::ptrdiff_t>(mergedRuns.back()), worldOrder.end(),
+                          sortScratch.begin() + static_cast<std::ptrdiff_t>(mergedRuns.back()));
+                mergedRuns.push_back(n);
+            }
+            worldOrder.swap(sortScratch);
+            sortRuns.swap(mergedRuns);
+        }
     }
 
     void PushTiles(const View& view, Tilemap* map, std::vector<WorldItem>& items, std::uint32_t object) {
@@ -1587,6 +1693,16 @@ struct FrameDrawer::Impl {
                 keptAs[*was] = place;
                 walkObjects.push_back(std::move(old));
                 walkObjects.back().kept = true;
+                return place;
+            }
+            // Walked again: its handle is the one a new one would be (no count of the handle's
+            // users taken and given back), the last walk's entry not needed again.
+            if (old.object.Get() == object) {
+                walkObjects.push_back(std::move(old));
+                WorldObject& again = walkObjects.back();
+                again.madeAt = DrawChanges::Count();
+                again.textures.clear();
+                again.kept = false;
                 return place;
             }
         }
@@ -1675,12 +1791,13 @@ struct FrameDrawer::Impl {
             for (const WorldObject& o : walkObjects) keptObjects += o.kept ? 1 : 0;
             const bool merge =
                 reuse && std::any_of(walkObjects.begin(), walkObjects.end(), [](const auto& o) { return o.kept; });
-            std::vector<WorldItem>& items = worldItems;
+            const std::vector<WorldItem>& items = worldItems;
             Sort(items);
             const size_t base = ops.size();
             walkedEntries.clear();
             walkedArt.clear();
-            for (const WorldItem& item : items) {
+            for (const Placed& placed : worldOrder) {
+                const WorldItem& item = items[placed.item];
                 const size_t first = ops.size();
                 const size_t artFirst = walkedArt.size();
                 touched.art.clear();
@@ -1749,8 +1866,13 @@ struct FrameDrawer::Impl {
         }
         for (; next < walkedEntries.size(); ++next) walked(walkedEntries[next]);
         for (Cached* art : mergedArt) art->used = frame;
-        ops.resize(base);
-        ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
+        if (base == 0) {
+            // The world's copies are the first of the frame (the usual case): the merged list is it.
+            ops.swap(mergedOps);
+        } else {
+            ops.resize(base);
+            ops.insert(ops.end(), std::make_move_iterator(mergedOps.begin()), std::make_move_iterator(mergedOps.end()));
+        }
         mergedOps.clear();
     }
 
