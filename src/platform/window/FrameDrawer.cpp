@@ -1987,6 +1987,7 @@ struct FrameDrawer::Impl {
             seg.holes.push_back(last.holes[i]);
             seg.trees.emplace_back(TreeOf(last.holes[i].Get()));
         }
+        cost.keptParts += n.end - index;
         for (std::uint32_t k = index; k < n.end; ++k) {
             UINode m = last.nodes[k];
             m.end = moved(m.end, index, nodesAt);
