@@ -345,10 +345,22 @@ TEST_F(KeptListSceneTest, ACanvasWalkedAgainTakesThePartsThatDidNotChange) {
     } changes[] = {
         {"a row's colour", [&] { rows[1]->GetComponent<engine::Image>()->SetColor(Color::white()); }, 10},
         {"a row's text", [&] { texts[0]->SetText("7"); }, 10},
-        {"the mask's object moved", [&] { column->SetAnchoredPosition({8.0f, 10.0f}); }, 6},
-        {"the mask made narrower", [&] { column->SetSizeDelta({30.0f, 100.0f}); }, 6},
+        {"the mask's object moved",
+         [&] {
+             column->SetAnchoredPosition({8.0f, 10.0f});
+         },
+         6},
+        {"the mask made narrower",
+         [&] {
+             column->SetSizeDelta({30.0f, 100.0f});
+         },
+         6},
         {"a group's alpha above a part", [&] { group->SetAlpha(0.6f); }, 10},
-        {"the unmask moved", [&] { hole->Rect()->SetAnchoredPosition({120.0f, 30.0f}); }, 10},
+        {"the unmask moved",
+         [&] {
+             hole->Rect()->SetAnchoredPosition({120.0f, 30.0f});
+         },
+         10},
         {"the unmask switched off", [&] { hole->SetEnabled(false); }, 10},
         {"the unmask switched on", [&] { hole->SetEnabled(true); }, 10},
         {"pixels applied to a picture",
@@ -369,8 +381,16 @@ TEST_F(KeptListSceneTest, ACanvasWalkedAgainTakesThePartsThatDidNotChange) {
         {"a row switched off", [&] { rows[0]->gameObject()->SetActive(false); }, 10},
         {"a row switched on", [&] { rows[0]->gameObject()->SetActive(true); }, 10},
         {"a row destroyed", [&] { engine::Object::DestroyImmediate(added->gameObject()); }, 10},
-        {"a part growing with its texts", [&] { panel->SetLocalScale({1.2f, 1.2f, 1.0f}); }, 6},
-        {"the part grown", [&] { panel->SetLocalScale({1.3f, 1.3f, 1.0f}); }, 6},
+        {"a part growing with its texts",
+         [&] {
+             panel->SetLocalScale({1.2f, 1.2f, 1.0f});
+         },
+         6},
+        {"the part grown",
+         [&] {
+             panel->SetLocalScale({1.3f, 1.3f, 1.0f});
+         },
+         6},
     };
     TwoDrawers draw(Side, Side);
     // Frames follow on, so texts come to rest as in a running game.

@@ -795,9 +795,9 @@ struct FrameDrawer::Impl {
         std::vector<Ref<GameObject>> holes;  // the unmasks whose holes it shows, with `trees`
     };
     std::unordered_map<const Canvas*, Segment> segments;
-    Segment lastWalk;           // the segment being made again, as the last walk left it
-    bool keepParts = false;     // parts of lastWalk can be taken
-    size_t segmentBase = 0;     // the first op of the segment being made
+    Segment lastWalk;             // the segment being made again, as the last walk left it
+    bool keepParts = false;       // parts of lastWalk can be taken
+    size_t segmentBase = 0;       // the first op of the segment being made
     std::uint64_t unsettled = 0;  // texts found on the move or settling, so far
     static constexpr std::uint32_t NoNode = UINT32_MAX;
     Segment* making = nullptr;  // the one DrawUI is making
@@ -1903,7 +1903,7 @@ struct FrameDrawer::Impl {
     bool sameFrame = false;  // this frame is the game's frame last drawn, drawn again
     bool ScaleMoving(const Text& text, float scale) {
         if (sameFrame) {
-            ++unsettled;  // not known to be at rest: its part is walked again
+            ++unsettled;   // not known to be at rest: its part is walked again
             return false;  // the frame drawn again tells nothing of the text's moves
         }
         if (textPoses.size() >= MostKnownArt) {
@@ -1938,7 +1938,9 @@ struct FrameDrawer::Impl {
         return IRect{x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
     }
 
-    static bool SameRect(const IRect& a, const IRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+    static bool SameRect(const IRect& a, const IRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
     static bool SameHole(const std::optional<IRect>& a, const std::optional<IRect>& b) {
         return a.has_value() == b.has_value() && (!a || SameRect(*a, *b));
     }
@@ -2008,8 +2010,7 @@ struct FrameDrawer::Impl {
     // last walk (NoNode: none), taken as it was when nothing in it or above it changed;
     // `stampAbove` is the newest own stamp of its parents.
     void DrawUI(const UISpace& space, const GameObject& object, float parentAlpha, const IRect& parentClip,
-                const std::optional<IRect>& parentHole, std::uint64_t stampAbove = 0,
-                std::uint32_t lastNode = NoNode) {
+                const std::optional<IRect>& parentHole, std::uint64_t stampAbove = 0, std::uint32_t lastNode = NoNode) {
         if (object.IsDestroyed() || !object.ActiveSelf()) return;
         if (making == nullptr) {
             DrawObjectUI(space, object, parentAlpha, parentClip, parentHole, stampAbove, NoNode);
