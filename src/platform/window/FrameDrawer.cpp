@@ -190,8 +190,10 @@ Kind KindOf(const Component* c) {
 template <class T>
 T* Find(const GameObject* object, Kind kind) {
     if (object == nullptr) return nullptr;
+    // The kind first: it is read from the component's class, where whether it lives is one more
+    // read away (a component gone leaves the list as it goes, so every one listed can be asked).
     for (const auto& c : object->Components())
-        if (!c->IsDestroyed() && KindOf(c.get()) == kind) return static_cast<T*>(c.get());
+        if (KindOf(c.get()) == kind && !c->IsDestroyed()) return static_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -2251,7 +2253,8 @@ struct FrameDrawer::Impl {
         foundRoots.clear();
         foundWorld.clear();
         for (Behaviour* b : Behaviour::All()) {
-            if (b == nullptr || b->IsDestroyed() || !b->Enabled()) continue;
+            // The kind first, as in Find: a behaviour gone but not yet freed is still of its class.
+            if (b == nullptr || !b->Enabled()) continue;
             const Kind kind = KindOf(b);
             switch (kind) {
                 case Kind::Camera:
@@ -2263,7 +2266,7 @@ struct FrameDrawer::Impl {
                 case Kind::Text: break;
                 default: continue;
             }
-            if (b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
+            if (b->IsDestroyed() || b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
             if (kind == Kind::Camera)
                 foundCameras.push_back(static_cast<Camera*>(b));
             else if (kind == Kind::Canvas) {
