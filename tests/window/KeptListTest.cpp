@@ -319,6 +319,194 @@ TEST_F(KeptListSceneTest, ACanvasKeepsItsCopiesWhileOnlyOtherTreesChange) {
     EXPECT_EQ(draw.kept.KeptCanvases(), 0);
 }
 
+// A canvas walked again takes from its last walk each part in which, and above which, nothing
+// changed. After each change the frame is what a drawer walking everything draws, and what a new
+// drawer draws once it is still, and the parts the change did not reach were taken: the rows of a
+// masked column, a dimming whose hole an unmask of the same canvas cuts, a painted picture.
+TEST_F(KeptListSceneTest, ACanvasWalkedAgainTakesThePartsThatDidNotChange) {
+    RectTransform* column = UiRect("Column", root, 5, 5, 40, 100);
+    column->gameObject()->AddComponent<engine::RectMask2D>();
+    std::vector<RectTransform*> rows;
+    std::vector<engine::Text*> texts;
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* row = UiRect("Row", column, 0, static_cast<float>(i) * 30.0f, 40, 26);
+        UiFill(row, Color(0.3f, 0.3f * static_cast<float>(i), 0.5f, 1.0f));
+        auto* text = UiRect("Label", row, 0, 0, 40, 26)->gameObject()->AddComponent<engine::Text>();
+        text->SetText(std::to_string(i));
+        text->SetFontSize(14.0f);
+        rows.push_back(row);
+        texts.push_back(text);
+    }
+    auto* hole = UiRect("Hole", root, 112, 20, 16, 16)->gameObject()->AddComponent<engine::Unmask>();
+    RectTransform* dim = UiRect("Dim", root, 90, 0, 70, 60);
+    UiFill(dim, Color(0.0f, 0.0f, 0.0f, 0.6f));
+    dim->gameObject()->AddComponent<engine::UnmaskRaycastFilter>()->SetTargetUnmask(hole);
+    RectTransform* added = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        size_t kept;  // the fewest objects taken as the last walk drew them
+    } changes[] = {
+        {"a row's colour", [&] { rows[1]->GetComponent<engine::Image>()->SetColor(Color::white()); }, 10},
+        {"a row's text", [&] { texts[0]->SetText("7"); }, 10},
+        {"the mask's object moved",
+         [&] {
+             column->SetAnchoredPosition({8.0f, 10.0f});
+         },
+         6},
+        {"the mask made narrower",
+         [&] {
+             column->SetSizeDelta({30.0f, 100.0f});
+         },
+         6},
+        {"a group's alpha above a part", [&] { group->SetAlpha(0.6f); }, 10},
+        {"the unmask moved",
+         [&] {
+             hole->Rect()->SetAnchoredPosition({120.0f, 30.0f});
+         },
+         10},
+        {"the unmask switched off", [&] { hole->SetEnabled(false); }, 10},
+        {"the unmask switched on", [&] { hole->SetEnabled(true); }, 10},
+        {"pixels applied to a picture",
+         [&] {
+             texture->SetPixel(1, 1, Color(0.0f, 0.0f, 1.0f, 1.0f));
+             texture->Apply();
+         },
+         10},
+        {"pixels painted, not applied", [&] { texture->SetPixel(2, 2, Color::white()); }, 10},
+        {"a row put first", [&] { rows[2]->SetAsFirstSibling(); }, 10},
+        {"a row moved into another part", [&] { rows[1]->gameObject()->SetParent(panel->gameObject()); }, 6},
+        {"a row added",
+         [&] {
+             added = UiRect("Row", column, 0, 60, 40, 26);
+             UiFill(added, Color(0.9f, 0.9f, 0.1f, 1.0f));
+         },
+         10},
+        {"a row switched off", [&] { rows[0]->gameObject()->SetActive(false); }, 10},
+        {"a row switched on", [&] { rows[0]->gameObject()->SetActive(true); }, 10},
+        {"a row destroyed", [&] { engine::Object::DestroyImmediate(added->gameObject()); }, 10},
+        {"a part growing with its texts",
+         [&] {
+             panel->SetLocalScale({1.2f, 1.2f, 1.0f});
+         },
+         6},
+        {"the part grown",
+         [&] {
+             panel->SetLocalScale({1.3f, 1.3f, 1.0f});
+         },
+         6},
+    };
+    TwoDrawers draw(Side, Side);
+    // Frames follow on, so texts come to rest as in a running game.
+    const auto next = [&] {
+        StepFrame();
+        return draw.Compare();
+    };
+    // Texts are laid out at rest once walked in two frames after they showed.
+    for (int i = 0; i < 3; ++i) {
+        cover->SetColor(Color(0.9f, 0.1f * static_cast<float>(i), 0.1f, 1.0f));
+        ASSERT_EQ(next(), "");
+    }
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        ASSERT_EQ(next(), "");
+        ASSERT_EQ(next(), "");
+        const std::vector<std::uint8_t> before = draw.kept.Last().rgba;
+        row.make();
+        EXPECT_EQ(next(), "");
+        EXPECT_NE(draw.kept.Last().rgba, before);
+        EXPECT_GE(draw.kept.LastCost().keptParts, row.kept);
+        for (int still = 0; still < 3; ++still) EXPECT_EQ(next(), "");
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_EQ(FirstDifference(draw.kept.Last(), fresh.Capture()), "");
+    }
+}
+
+// The pass that finds the cameras, the root canvases and the world's renderers keeps what it found
+// while no behaviour came, went, was switched or moved: after each such change the frame is what a
+// new drawer draws.
+TEST_F(KeptListSceneTest, WhatTheFramesFindFollowsEveryBehaviourThatComesGoesOrMoves) {
+    GameObject* word = GameObject::Create("Word");
+    word->transform()->SetPosition({0.0f, 1.2f, 0.0f});
+    auto* words = word->AddComponent<engine::Text>();
+    words->SetText("Hi");
+    words->SetFontSize(50.0f);
+    GameObject* pot = GameObject::Create("Pot");
+    pot->transform()->SetPosition({0.4f, 0.4f, 0.0f});
+    pot->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    pot->AddComponent<engine::MeshRenderer>();
+    GameObject* other = GameObject::Create("Other");
+    UiFill(UiRect("Block", other->AddComponent<RectTransform>(), 40, 40, 50, 50), Color(0.1f, 0.8f, 0.1f, 1.0f));
+    GameObject* top = GameObject::Create("Top");
+    UiFill(UiRect("Block", top->AddComponent<RectTransform>(), 60, 60, 50, 50), Color(0.8f, 0.1f, 0.8f, 1.0f));
+    top->AddComponent<engine::Canvas>();
+    engine::Camera* second = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a camera added",
+         [&] {
+             GameObject* eye = GameObject::Create("Second");
+             eye->transform()->SetPosition({0.7f, 0.0f, -10.0f});
+             second = eye->AddComponent<engine::Camera>();
+             second->SetOrthographic(true);
+             second->SetOrthographicSize(2.0f);
+         }},
+        {"a camera disabled", [&] { second->SetEnabled(false); }},
+        {"a camera enabled", [&] { second->SetEnabled(true); }},
+        {"a camera destroyed", [&] { engine::Object::DestroyImmediate(second->gameObject()); }},
+        {"a canvas added", [&] { other->AddComponent<engine::Canvas>(); }},
+        {"a canvas put under another", [&] { other->SetParent(top); }},
+        {"a canvas put back first among the roots",
+         [&] {
+             other->SetParent(nullptr);
+             other->transform()->SetAsFirstSibling();
+         }},
+        {"two canvases of one order swapped", [&] { top->transform()->SetAsFirstSibling(); }},
+        {"a canvas's object switched off", [&] { top->SetActive(false); }},
+        {"a canvas's object switched on", [&] { top->SetActive(true); }},
+        {"a canvas disabled", [&] { top->GetComponent<engine::Canvas>()->SetEnabled(false); }},
+        {"a canvas enabled", [&] { top->GetComponent<engine::Canvas>()->SetEnabled(true); }},
+        {"a canvas destroyed", [&] { engine::Object::DestroyImmediate(top); }},
+        {"a sprite disabled", [&] { flower->SetEnabled(false); }},
+        {"a sprite enabled", [&] { flower->SetEnabled(true); }},
+        {"a sprite's object switched off", [&] { flower->gameObject()->SetActive(false); }},
+        {"a sprite's object switched on", [&] { flower->gameObject()->SetActive(true); }},
+        {"a sprite moved under a canvas", [&] { flower->gameObject()->SetParent(root->gameObject()); }},
+        {"a world text emptied", [&] { words->SetText(""); }},
+        {"a world text written", [&] { words->SetText("Yo"); }},
+        {"a world text taken into a canvas", [&] { word->SetParent(root->gameObject()); }},
+        {"a mesh given its shape", [&] { pot->AddComponent<engine::MeshFilter>()->SetMesh("Meshes/Pot"); }},
+        {"a sprite added",
+         [&] {
+             auto* gem = GameObject::Create("Gem")->AddComponent<engine::SpriteRenderer>();
+             gem->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Gem"));
+         }},
+        {"a tile map destroyed", [&] { engine::Object::DestroyImmediate(tiles->gameObject()); }},
+        {"a scene made with a canvas in it",
+         [&] {
+             engine::Scene& scene = engine::SceneManager::CreateScene("Extra", -1, false);
+             GameObject* far = GameObject::Create("Far", &scene);
+             UiFill(UiRect("Block", far->AddComponent<RectTransform>(), 0, 90, 60, 30), Color::white());
+             far->AddComponent<engine::Canvas>();
+         }},
+    };
+    engine::Offscreen kept(Side, Side);
+    tiles->SetTile({0, 0, 0}, engine::RenderAssets::LoadTile("UI/Icon/Coin"));
+    kept.Capture();
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        kept.Capture();
+        const std::vector<std::uint8_t> before = kept.Last().rgba;
+        row.make();
+        kept.Capture();
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_EQ(FirstDifference(kept.Last(), fresh.Capture()), "");
+        EXPECT_NE(kept.Last().rgba, before);
+    }
+}
+
 // The world's objects keep their copies while neither they nor their parents changed; the items of
 // the objects walked again and of those kept fall in the order one sort of them all gives: here the
 // sprites of two trees, made in turn, overlap at one depth and sorting order, so only their

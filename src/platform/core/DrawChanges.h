@@ -2,9 +2,12 @@
 // A count of the changes to what a frame shows: every setter of a drawn value bumps it (only when
 // the value differs), so a drawer that finds the count where it left it keeps its last list of
 // copies instead of walking the scenes again. A change inside one scene object's tree also stamps
-// the tree's root with the count, so a drawer keeps the copies of the trees whose stamps are older
-// than its list, and the object itself, so the world keeps the copies of the objects that and
-// whose parents did not change; a change no tree owns (the screen's size) stamps every tree at once.
+// the object and every parent up to the tree's root with the count, so a drawer keeps the copies of
+// the trees, and of the parts of a tree, whose stamps are older than its list, and the object's
+// own stamp, so the world keeps the copies of the objects that and whose parents did not change;
+// a change no tree owns (the screen's size) stamps every tree at once. A change to which
+// behaviours a frame finds (one made, gone, enabled, disabled, activated, moved to another parent
+// or place) also bumps the count of places, so a drawer keeps the lists it found them in.
 #include <atomic>
 #include <cstdint>
 
@@ -29,8 +32,12 @@ public:
     static void Bump(const Component* owner);
     static void BumpEverything() {
         Bump();
+        BumpPlaces();
         everything_.store(Count(), std::memory_order_relaxed);
     }
+    // The count at the last change to which behaviours are found, and where.
+    static std::uint64_t Places() { return places_.load(std::memory_order_relaxed); }
+    static void BumpPlaces() { places_.store(Places() + 1, std::memory_order_relaxed); }
     static void BumpShared() {
         Bump();
         shared_.store(Count(), std::memory_order_relaxed);
@@ -51,6 +58,7 @@ private:
     static inline std::atomic<std::uint64_t> count_{0};
     static inline std::atomic<std::uint64_t> everything_{0};
     static inline std::atomic<std::uint64_t> shared_{0};
+    static inline std::atomic<std::uint64_t> places_{0};
 };
 
 }  // namespace engine

@@ -116,6 +116,7 @@ void Object::MarkDead() {
     if (!lifeline_->alive) return;
     lifeline_->alive = false;
     DrawChanges::Bump();
+    DrawChanges::BumpPlaces();
     if (auto watch = std::move(lifeline_->watch)) watch->OnDeath();
 }
 
@@ -178,9 +179,7 @@ void DrawChanges::Bump(const GameObject* object) {
     // An object not yet in a tree is not drawn: its tree hears of it when it joins.
     if (object == nullptr) return;
     object->ownDrawStamp_ = Count();
-    const GameObject* root = object;
-    while (root->parent_ != nullptr) root = root->parent_;
-    root->drawStamp_ = Count();
+    for (const GameObject* at = object; at != nullptr; at = at->parent_) at->drawStamp_ = Count();
 }
 
 void DrawChanges::Bump(const Component* owner) { Bump(owner != nullptr ? owner->gameObject() : nullptr); }
@@ -192,6 +191,7 @@ Behaviour::Behaviour() : order_(g_nextOrder++) {
     registryIndex_ = Registry().size();
     Registry().push_back(this);
     DrawChanges::Bump();
+    DrawChanges::BumpPlaces();
 }
 
 Behaviour::~Behaviour() {
@@ -258,6 +258,7 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
         }
         b->order_ = g_nextOrder++;
         DrawChanges::Bump();
+        DrawChanges::BumpPlaces();
         b->registryIndex_ = all.size();
         all.push_back(b);
         if (b->joinedHooks_)
@@ -290,6 +291,7 @@ void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
     if (enabled) NoteMayStart();
     if (gameObject() == nullptr || !gameObject()->ActiveInHierarchy() || !awoken_) return;
     if (enabled && !onEnableCalled_) {
@@ -350,6 +352,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     old->MarkDead();
     *it = std::move(transform);  // frees the old transform
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
     if (ActiveInHierarchy()) transform_->HandleActivated();
 }
 
@@ -370,6 +373,7 @@ void GameObject::SetSiblingIndex(int index) {
     size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list->size());
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
 }
 
 GameObject::~GameObject() = default;
@@ -389,6 +393,7 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
     for (const auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
@@ -403,6 +408,7 @@ void GameObject::SetActive(bool active) {
     bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
     activeSelf_ = active;
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
     RefreshActiveInHierarchy();
     if (parentActive) PropagateActivation(active);
 }
@@ -432,6 +438,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (raw->isBehaviour_) static_cast<Behaviour*>(raw)->JoinHooks(AllScriptHooks);
     components_.push_back(std::move(component));
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
     if (ActiveInHierarchy()) raw->HandleActivated();
 }
 
@@ -441,11 +448,13 @@ void GameObject::RemoveComponent(Component* component) {
     if (it == components_.end()) return;
     components_.erase(it);
     DrawChanges::Bump(this);
+    DrawChanges::BumpPlaces();
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (parent_ != nullptr) {
         DrawChanges::Bump(this);  // the tree it leaves
+        DrawChanges::BumpPlaces();
         auto& siblings = parent_->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
         std::unique_ptr<GameObject> owned;
@@ -476,6 +485,7 @@ void GameObject::SetParent(GameObject* parent) {
         scene_ = nullptr;
         parent->children_.push_back(std::move(owned));
         DrawChanges::Bump(this);
+        DrawChanges::BumpPlaces();
     } else {
         scene->AddRoot(std::move(owned));
     }
@@ -548,6 +558,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
     roots_.push_back(std::move(object));
     DrawChanges::Bump(roots_.back().get());
+    DrawChanges::BumpPlaces();
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
@@ -557,6 +568,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     roots_.erase(it);
     owned->scene_ = nullptr;
     DrawChanges::Bump(owned.get());
+    DrawChanges::BumpPlaces();
     return owned;
 }
 

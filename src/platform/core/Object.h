@@ -293,7 +293,8 @@ public:
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
 
-    // For a root: the count of drawn changes at the last change in its tree (DrawChanges).
+    // The count of drawn changes at the last change in the object's subtree, itself included
+    // (DrawChanges); for a root, in its tree.
     std::uint64_t DrawStamp() const { return drawStamp_; }
     // The count at the last drawn change to the object itself (its components, its place).
     std::uint64_t OwnDrawStamp() const { return ownDrawStamp_; }

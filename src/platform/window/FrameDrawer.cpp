@@ -221,8 +221,10 @@ Kind KindOf(const Component* c) {
 template <class T>
 T* Find(const GameObject* object, Kind kind) {
     if (object == nullptr) return nullptr;
+    // The kind first: it is read from the component's class, where whether it lives is one more
+    // read away (a component gone leaves the list as it goes, so every one listed can be asked).
     for (const auto& c : object->Components())
-        if (!c->IsDestroyed() && KindOf(c.get()) == kind) return static_cast<T*>(c.get());
+        if (KindOf(c.get()) == kind && !c->IsDestroyed()) return static_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -798,6 +800,21 @@ struct FrameDrawer::Impl {
     bool listMade = false;
     bool keepsList = true;
     bool keptList = false;  // by the last frame
+    // One object of a canvas's walk: what the walk of its subtree added to its segment's lists
+    // (from first to last, by index), and what it was drawn under. A part whose objects and
+    // parents did not change, under the same alpha, clip and hole, is taken from the last walk.
+    struct UINode {
+        const GameObject* object = nullptr;
+        int id = 0;             // the object's instance id: an address can be reused
+        std::uint32_t end = 0;  // the node after its subtree's
+        std::uint32_t opsFirst = 0, opsEnd = 0, texturesFirst = 0, texturesEnd = 0;
+        std::uint32_t artFirst = 0, artEnd = 0, holesFirst = 0, holesEnd = 0;
+        float alpha = 1.0f;
+        IRect clip;
+        std::optional<IRect> hole;
+        // No text in it is on the move or settling: the walk it skips would change nothing.
+        bool settled = true;
+    };
     // The copies of each root canvas, kept while nothing in the trees they were made from changed:
     // the canvas's own, its camera's, those of the unmasks whose holes it shows, and the textures
     // it showed as applied then.
@@ -815,8 +832,16 @@ struct FrameDrawer::Impl {
         // Holds texts copied from their art while scaling: made again the next frame, so that a
         // text come to rest is laid out at its own size.
         bool provisional = false;
+        // Every object walked, in the walk's order; ops are counted from the segment's first.
+        std::vector<UINode> nodes;
+        std::vector<Ref<GameObject>> holes;  // the unmasks whose holes it shows, with `trees`
     };
     std::unordered_map<const Canvas*, Segment> segments;
+    Segment lastWalk;             // the segment being made again, as the last walk left it
+    bool keepParts = false;       // parts of lastWalk can be taken
+    size_t segmentBase = 0;       // the first op of the segment being made
+    std::uint64_t unsettled = 0;  // texts found on the move or settling, so far
+    static constexpr std::uint32_t NoNode = UINT32_MAX;
     Segment* making = nullptr;  // the one DrawUI is making
     bool keepCanvases = false;  // this frame
     int keptCanvases = 0;       // by the last frame
@@ -2001,7 +2026,10 @@ struct FrameDrawer::Impl {
     static constexpr int StillFrames = 2;
     bool sameFrame = false;  // this frame is the game's frame last drawn, drawn again
     bool ScaleMoving(const Text& text, float scale) {
-        if (sameFrame) return false;  // the frame drawn again tells nothing of the text's moves
+        if (sameFrame) {
+            ++unsettled;   // not known to be at rest: its part is walked again
+            return false;  // the frame drawn again tells nothing of the text's moves
+        }
         if (textPoses.size() >= MostKnownArt) {
             std::erase_if(textPoses, [](const auto& entry) { return !entry.second.text; });
             if (textPoses.size() >= MostKnownArt) textPoses.clear();
@@ -2011,14 +2039,17 @@ struct FrameDrawer::Impl {
             pose = {Ref<Text>(const_cast<Text*>(&text)), scale, 0};
         else if (pose.still < StillFrames)
             ++pose.still;
+        if (pose.still < StillFrames) ++unsettled;
         return followsOn && pose.still < StillFrames;
     }
 
     // The hole a live unmask cuts, in pixels.
     std::optional<IRect> HoleOf(const UISpace& space, const Unmask* unmask) {
         // Recorded even while it cuts nothing: switched on, it cuts a hole here.
-        if (making != nullptr && unmask != nullptr && !unmask->IsDestroyed() && unmask->gameObject() != nullptr)
+        if (making != nullptr && unmask != nullptr && !unmask->IsDestroyed() && unmask->gameObject() != nullptr) {
             making->trees.emplace_back(TreeOf(unmask->gameObject()));
+            making->holes.emplace_back(unmask->gameObject());
+        }
         if (!IsLive(unmask)) return std::nullopt;
         const RectTransform* rt = unmask->Rect();
         if (rt == nullptr) return std::nullopt;
@@ -2031,11 +2062,116 @@ struct FrameDrawer::Impl {
         return IRect{x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
     }
 
+    static bool SameRect(const IRect& a, const IRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
+    static bool SameHole(const std::optional<IRect>& a, const std::optional<IRect>& b) {
+        return a.has_value() == b.has_value() && (!a || SameRect(*a, *b));
+    }
+
+    // The newest own stamp of the object and its parents: what its place and look come from.
+    static std::uint64_t ChainStamp(const GameObject* object) {
+        std::uint64_t newest = 0;
+        for (const GameObject* g = object; g != nullptr; g = g->Parent()) newest = std::max(newest, g->OwnDrawStamp());
+        return newest;
+    }
+
+    // Whether the last walk's part at `index` is what walking the object would give now.
+    bool PartFresh(std::uint32_t index, const GameObject& object, std::uint64_t stampAbove, float parentAlpha,
+                   const IRect& parentClip, const std::optional<IRect>& parentHole) const {
+        const Segment& last = lastWalk;
+        const UINode& n = last.nodes[index];
+        if (n.object != &object || n.id != object.InstanceId() || !n.settled ||
+            std::max(stampAbove, object.DrawStamp()) > last.madeAt || n.alpha != parentAlpha ||
+            !SameRect(n.clip, parentClip) || !SameHole(n.hole, parentHole))
+            return false;
+        for (std::uint32_t i = n.texturesFirst; i < n.texturesEnd; ++i) {
+            const auto& [texture, applied] = last.textures[i];
+            if (!texture || texture->IsDirty() || texture->ApplyCount() != applied) return false;
+        }
+        for (std::uint32_t i = n.holesFirst; i < n.holesEnd; ++i)
+            if (!last.holes[i] || ChainStamp(last.holes[i].Get()) > last.madeAt) return false;
+        return true;
+    }
+
+    // Takes the last walk's part at `index` into the segment being made, as its walk would add it.
+    void TakePart(std::uint32_t index) {
+        const Segment& last = lastWalk;
+        Segment& seg = *making;
+        const UINode& n = last.nodes[index];
+        const auto moved = [](std::uint32_t at, std::uint32_t from, size_t to) {
+            return static_cast<std::uint32_t>(at - from + to);
+        };
+        const size_t opsAt = ops.size() - segmentBase, texturesAt = seg.textures.size(), artAt = seg.art.size(),
+                     holesAt = seg.holes.size(), nodesAt = seg.nodes.size();
+        ops.insert(ops.end(), last.ops.begin() + n.opsFirst, last.ops.begin() + n.opsEnd);
+        seg.textures.insert(seg.textures.end(), last.textures.begin() + n.texturesFirst,
+                            last.textures.begin() + n.texturesEnd);
+        seg.art.insert(seg.art.end(), last.art.begin() + n.artFirst, last.art.begin() + n.artEnd);
+        for (std::uint32_t i = n.artFirst; i < n.artEnd; ++i) last.art[i]->used = frame;
+        for (std::uint32_t i = n.holesFirst; i < n.holesEnd; ++i) {
+            seg.holes.push_back(last.holes[i]);
+            seg.trees.emplace_back(TreeOf(last.holes[i].Get()));
+        }
+        cost.keptParts += n.end - index;
+        for (std::uint32_t k = index; k < n.end; ++k) {
+            UINode m = last.nodes[k];
+            m.end = moved(m.end, index, nodesAt);
+            m.opsFirst = moved(m.opsFirst, n.opsFirst, opsAt);
+            m.opsEnd = moved(m.opsEnd, n.opsFirst, opsAt);
+            m.texturesFirst = moved(m.texturesFirst, n.texturesFirst, texturesAt);
+            m.texturesEnd = moved(m.texturesEnd, n.texturesFirst, texturesAt);
+            m.artFirst = moved(m.artFirst, n.artFirst, artAt);
+            m.artEnd = moved(m.artEnd, n.artFirst, artAt);
+            m.holesFirst = moved(m.holesFirst, n.holesFirst, holesAt);
+            m.holesEnd = moved(m.holesEnd, n.holesFirst, holesAt);
+            seg.nodes.push_back(std::move(m));
+        }
+    }
+
     // Draws an object's graphics and then its children's, carrying the group alpha, the clip of
-    // the rect masks above and the hole of an unmask above.
+    // the rect masks above and the hole of an unmask above. `lastNode` is the object's part in the
+    // last walk (NoNode: none), taken as it was when nothing in it or above it changed;
+    // `stampAbove` is the newest own stamp of its parents.
     void DrawUI(const UISpace& space, const GameObject& object, float parentAlpha, const IRect& parentClip,
-                const std::optional<IRect>& parentHole) {
+                const std::optional<IRect>& parentHole, std::uint64_t stampAbove = 0, std::uint32_t lastNode = NoNode) {
         if (object.IsDestroyed() || !object.ActiveSelf()) return;
+        if (making == nullptr) {
+            DrawObjectUI(space, object, parentAlpha, parentClip, parentHole, stampAbove, NoNode);
+            return;
+        }
+        if (lastNode != NoNode && PartFresh(lastNode, object, stampAbove, parentAlpha, parentClip, parentHole)) {
+            TakePart(lastNode);
+            return;
+        }
+        Segment& seg = *making;
+        const auto node = static_cast<std::uint32_t>(seg.nodes.size());
+        {
+            UINode n;
+            n.object = &object;
+            n.id = object.InstanceId();
+            n.opsFirst = static_cast<std::uint32_t>(ops.size() - segmentBase);
+            n.texturesFirst = static_cast<std::uint32_t>(seg.textures.size());
+            n.artFirst = static_cast<std::uint32_t>(seg.art.size());
+            n.holesFirst = static_cast<std::uint32_t>(seg.holes.size());
+            n.alpha = parentAlpha;
+            n.clip = parentClip;
+            n.hole = parentHole;
+            seg.nodes.push_back(std::move(n));
+        }
+        const std::uint64_t unsettledBefore = unsettled;
+        DrawObjectUI(space, object, parentAlpha, parentClip, parentHole, stampAbove, lastNode);
+        UINode& n = seg.nodes[node];
+        n.end = static_cast<std::uint32_t>(seg.nodes.size());
+        n.opsEnd = static_cast<std::uint32_t>(ops.size() - segmentBase);
+        n.texturesEnd = static_cast<std::uint32_t>(seg.textures.size());
+        n.artEnd = static_cast<std::uint32_t>(seg.art.size());
+        n.holesEnd = static_cast<std::uint32_t>(seg.holes.size());
+        n.settled = unsettled == unsettledBefore;
+    }
+
+    void DrawObjectUI(const UISpace& space, const GameObject& object, float parentAlpha, const IRect& parentClip,
+                      const std::optional<IRect>& parentHole, std::uint64_t stampAbove, std::uint32_t lastNode) {
         bool ignoreParents = false;
         const float own = OwnGroupAlpha(&object, &ignoreParents);
         const float alpha = ignoreParents ? own : parentAlpha * own;
@@ -2087,7 +2223,25 @@ struct FrameDrawer::Impl {
                 DrawUIText(space, *static_cast<const Text*>(c), *rt, q, alpha);
             }
         }
-        for (const auto& child : object.Children()) DrawUI(space, *child, alpha, childClip, childHole);
+        const std::uint64_t newest = std::max(stampAbove, object.OwnDrawStamp());
+        if (lastNode == NoNode || !keepParts) {
+            for (const auto& child : object.Children())
+                DrawUI(space, *child, alpha, childClip, childHole, newest, NoNode);
+            return;
+        }
+        // The last walk's parts of the children, most often in the same order.
+        const std::vector<UINode>& last = lastWalk.nodes;
+        const std::uint32_t first = lastNode + 1, end = last[lastNode].end;
+        std::uint32_t next = first;
+        for (const auto& child : object.Children()) {
+            std::uint32_t match = NoNode;
+            for (std::uint32_t k = next; k < end && match == NoNode; k = last[k].end)
+                if (last[k].object == child.get()) match = k;
+            for (std::uint32_t k = first; k < next && match == NoNode; k = last[k].end)
+                if (last[k].object == child.get()) match = k;
+            if (match != NoNode) next = last[match].end;
+            DrawUI(space, *child, alpha, childClip, childHole, newest, match);
+        }
     }
 
     void DrawCanvases(std::vector<Canvas*> roots) {
@@ -2115,6 +2269,14 @@ struct FrameDrawer::Impl {
             }
             const GameObject* object = root->gameObject();
             Segment& segment = segments[root];
+            // Parts of the last walk serve while what every part is seen through did not change.
+            keepParts = keepCanvases && segment.canvas.Get() == root && segment.camera == seenBy &&
+                        DrawChanges::Everything() <= segment.madeAt &&
+                        (seenBy == nullptr || ChainStamp(seenBy->gameObject()) <= segment.madeAt) &&
+                        !segment.nodes.empty();
+            std::swap(lastWalk, segment);
+            segment.nodes.clear();
+            segment.holes.clear();
             segment.canvas = root;
             segment.madeAt = DrawChanges::Count();
             segment.camera = seenBy;
@@ -2126,10 +2288,21 @@ struct FrameDrawer::Impl {
             segment.frame = frame;
             making = &segment;
             const size_t first = ops.size();
+            segmentBase = first;
             const float above = object->Parent() != nullptr ? GroupAlpha(object->Parent()) : 1.0f;
-            DrawUI(space, *object, above, target.Bounds(), std::nullopt);
+            DrawUI(space, *object, above, target.Bounds(), std::nullopt, ChainStamp(object->Parent()),
+                   keepParts ? 0 : NoNode);
             making = nullptr;
+            keepParts = false;
             segment.ops.assign(ops.begin() + static_cast<std::ptrdiff_t>(first), ops.end());
+            // What the last walk held is let go now, not at the canvas's next walk.
+            lastWalk.ops.clear();
+            lastWalk.trees.clear();
+            lastWalk.textures.clear();
+            lastWalk.art.clear();
+            lastWalk.nodes.clear();
+            lastWalk.holes.clear();
+            lastWalk.canvas = nullptr;
         }
         clip = target.Bounds();
         hole.reset();
@@ -2187,14 +2360,23 @@ struct FrameDrawer::Impl {
     std::vector<WorldPart> worldParts;
     std::vector<WorldItem> worldItems;
 
-    void DrawFrame() {
-        std::vector<Camera*>& cameras = frameCameras;
-        std::vector<WorldPart>& world = worldParts;
-        cameras.clear();
-        world.clear();
-        std::vector<Canvas*> roots;
+    // What the pass over every behaviour found: the cameras, the root canvases in the scenes'
+    // order and the world's renderers (texts with or without words). Found again only when a
+    // behaviour was made, went, was enabled or disabled, or an object was activated, deactivated or
+    // moved (DrawChanges::Places); a frame where only drawn values changed takes the lists as found.
+    std::vector<Camera*> foundCameras;
+    std::vector<Canvas*> foundRoots;
+    std::vector<WorldPart> foundWorld;
+    std::uint64_t foundPlaces = 0;
+    bool found = false;
+
+    void FindDrawn() {
+        foundCameras.clear();
+        foundRoots.clear();
+        foundWorld.clear();
         for (Behaviour* b : Behaviour::All()) {
-            if (b == nullptr || b->IsDestroyed() || !b->Enabled()) continue;
+            // The kind first, as in Find: a behaviour gone but not yet freed is still of its class.
+            if (b == nullptr || !b->Enabled()) continue;
             const Kind kind = KindOf(b);
             switch (kind) {
                 case Kind::Camera:
@@ -2206,27 +2388,38 @@ struct FrameDrawer::Impl {
                 case Kind::Text: break;
                 default: continue;
             }
-            if (b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
+            if (b->IsDestroyed() || b->gameObject() == nullptr || !b->IsActiveAndEnabled()) continue;
             if (kind == Kind::Camera)
-                cameras.push_back(static_cast<Camera*>(b));
+                foundCameras.push_back(static_cast<Camera*>(b));
             else if (kind == Kind::Canvas) {
-                if (InCanvas(b->gameObject()->Parent()) == nullptr) roots.push_back(static_cast<Canvas*>(b));
+                if (InCanvas(b->gameObject()->Parent()) == nullptr) foundRoots.push_back(static_cast<Canvas*>(b));
             } else if (kind == Kind::Text) {
-                auto* text = static_cast<Text*>(b);
-                if (InCanvas(b->gameObject()) == nullptr && !text->GetText().empty())
-                    world.push_back({kind, b, nullptr});
+                if (InCanvas(b->gameObject()) == nullptr) foundWorld.push_back({kind, b, nullptr});
             } else if (kind == Kind::Mesh) {
                 if (const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter))
-                    world.push_back({kind, b, filter});
+                    foundWorld.push_back({kind, b, filter});
             } else {
-                world.push_back({kind, b, nullptr});
+                foundWorld.push_back({kind, b, nullptr});
             }
         }
+        foundRoots = InHierarchyOrder(std::move(foundRoots));
+        foundPlaces = DrawChanges::Places();
+        found = true;
+    }
+
+    void DrawFrame() {
+        if (!found || !keepCanvases || foundPlaces != DrawChanges::Places()) FindDrawn();
+        frameCameras.assign(foundCameras.begin(), foundCameras.end());
+        worldParts.clear();
+        for (const WorldPart& part : foundWorld)
+            if (part.kind != Kind::Text || !static_cast<const Text*>(part.behaviour)->GetText().empty())
+                worldParts.push_back(part);
+        std::vector<Canvas*> roots = foundRoots;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point walking = Clock::now();
         DrawWorld();
         const Clock::time_point canvases = Clock::now();
-        DrawCanvases(InHierarchyOrder(std::move(roots)));
+        DrawCanvases(std::move(roots));
         cost.worldMs = std::chrono::duration<double, std::milli>(canvases - walking).count();
         cost.canvasesMs = std::chrono::duration<double, std::milli>(Clock::now() - canvases).count();
     }

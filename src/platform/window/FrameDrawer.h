@@ -48,6 +48,7 @@ public:
     struct Cost {
         double listMs = 0.0, worldMs = 0.0, canvasesMs = 0.0, turnedMs = 0.0, tilesMs = 0.0;
         size_t copies = 0, tilesDrawn = 0;
+        size_t keptParts = 0;  // objects of canvases walked again taken as the last walk drew them
     };
     const Cost& LastCost() const;
     // Whether texts can be drawn: the font was found.
