@@ -417,12 +417,22 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
+    if (!RefreshActiveFlags()) return;
+    // The parents' stamps as a bump of each changed object would leave them: the last count.
+    for (const GameObject* at = parent_; at != nullptr; at = at->parent_) at->drawStamp_ = DrawChanges::Count();
+}
+
+bool GameObject::RefreshActiveFlags() {
     const bool now = activeSelf_ && !IsDestroyed() && (parent_ == nullptr || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_) return false;
     activeInHierarchy_ = now;
-    DrawChanges::Bump(this);
+    // DrawChanges::Bump(this) for each, with the walk up to the root left to the last one.
+    DrawChanges::Bump();
+    ownDrawStamp_ = DrawChanges::Count();
     DrawChanges::BumpPlaces();
-    for (const auto& child : children_) child->RefreshActiveInHierarchy();
+    for (const auto& child : children_) child->RefreshActiveFlags();
+    drawStamp_ = DrawChanges::Count();
+    return true;
 }
 
 Scene* GameObject::GetScene() const {
