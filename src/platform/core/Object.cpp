@@ -534,7 +534,9 @@ void GameObject::SetParent(GameObject* parent) {
 
 std::vector<Behaviour*> GameObject::BehavioursInSubtree() const {
     std::vector<Behaviour*> out;
-    std::vector<const GameObject*> open{this};
+    // Kept between calls: a build asks this of every copy it wakes. Nothing here calls out.
+    thread_local std::vector<const GameObject*> open;
+    open.assign(1, this);
     while (!open.empty()) {
         const GameObject* g = open.back();
         open.pop_back();
