@@ -34,15 +34,24 @@ public:
         // Most often the newest behaviour: it goes last, where no walk has been yet.
         if (entries_.empty() || entries_.back().order < order) {
             entries_.push_back({order, b});
+            if (sorted_ + 1 == entries_.size()) ++sorted_;
+            return;
+        }
+        // Outside a walk an older one waits at the end, unsorted, till the list is next read in
+        // order: a build that wakes thousands of pooled copies would move the list for each.
+        if (!walking_) {
+            entries_.push_back({order, b});
             return;
         }
         auto at = std::upper_bound(entries_.begin(), entries_.end(), order,
                                    [](std::uint64_t o, const Entry& e) { return o < e.order; });
         const auto index = static_cast<size_t>(at - entries_.begin());
         entries_.insert(at, {order, b});
-        if (walking_ && index <= cursor_) ++cursor_;
+        ++sorted_;
+        if (index <= cursor_) ++cursor_;
     }
     void Remove(const Behaviour* b) {
+        Settle();
         auto at = std::lower_bound(entries_.begin(), entries_.end(), b->CreationOrder(),
                                    [](const Entry& e, std::uint64_t o) { return e.order < o; });
         if (at != entries_.end() && at->behaviour == b) {
@@ -54,6 +63,7 @@ public:
     template <class F>
     void Walk(std::uint64_t before, F&& visit) {
         if (walking_) throw std::logic_error("A behaviour list walk cannot run inside itself");
+        Settle();
         walking_ = true;
         try {
             for (cursor_ = 0; cursor_ < entries_.size(); ++cursor_) {
@@ -72,17 +82,34 @@ public:
     void MarkHole() { holes_ = true; }
     void Compact() {
         if (!holes_ || walking_) return;
+        Settle();
         std::erase_if(entries_, [](const Entry& e) { return e.behaviour == nullptr; });
+        sorted_ = entries_.size();
         holes_ = false;
     }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        sorted_ = 0;
+    }
 
 private:
     struct Entry {
         std::uint64_t order;
         Behaviour* behaviour;
     };
+    // Sorts the entries that waited at the end into their places (orders are unique).
+    void Settle() {
+        if (sorted_ == entries_.size()) return;
+        const auto byOrder = [](const Entry& a, const Entry& e) { return a.order < e.order; };
+        const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+        std::sort(middle, entries_.end(), byOrder);
+        std::inplace_merge(entries_.begin(), middle, entries_.end(), byOrder);
+        sorted_ = entries_.size();
+    }
+
     std::vector<Entry> entries_;
+    // Entries before this index are in creation order; those after it wait to be sorted in.
+    size_t sorted_ = 0;
     size_t cursor_ = 0;
     bool walking_ = false;
     bool holes_ = false;
@@ -246,11 +273,12 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
     for (const Behaviour* b : behaviours)
         if (b->awoken_) throw std::logic_error("A behaviour that already woke cannot take a new creation order");
     auto& all = Registry();
+    auto& rosters = HookRosters();
     for (Behaviour* b : behaviours) {
         // Out of every list under the old order (the lists are sorted by it), back in under the new.
         if (b->joinedHooks_)
-            for (size_t h = 0; h < HookRosters().size(); ++h)
-                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Remove(b);
+            for (size_t h = 0; h < rosters.size(); ++h)
+                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) rosters[h].Remove(b);
         if (b->startListed_) StartRoster().Remove(b);
         if (b->registryIndex_ < all.size() && all[b->registryIndex_] == b) {
             all[b->registryIndex_] = nullptr;
@@ -262,8 +290,8 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
         b->registryIndex_ = all.size();
         all.push_back(b);
         if (b->joinedHooks_)
-            for (size_t h = 0; h < HookRosters().size(); ++h)
-                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) HookRosters()[h].Insert(b);
+            for (size_t h = 0; h < rosters.size(); ++h)
+                if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) rosters[h].Insert(b);
         if (b->startListed_) StartRoster().Insert(b);
     }
 }
@@ -389,12 +417,22 @@ GameObject* GameObject::Create(std::string name, Scene* scene) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
+    if (!RefreshActiveFlags()) return;
+    // The parents' stamps as a bump of each changed object would leave them: the last count.
+    for (const GameObject* at = parent_; at != nullptr; at = at->parent_) at->drawStamp_ = DrawChanges::Count();
+}
+
+bool GameObject::RefreshActiveFlags() {
     const bool now = activeSelf_ && !IsDestroyed() && (parent_ == nullptr || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_) return false;
     activeInHierarchy_ = now;
-    DrawChanges::Bump(this);
+    // DrawChanges::Bump(this) for each, with the walk up to the root left to the last one.
+    DrawChanges::Bump();
+    ownDrawStamp_ = DrawChanges::Count();
     DrawChanges::BumpPlaces();
-    for (const auto& child : children_) child->RefreshActiveInHierarchy();
+    for (const auto& child : children_) child->RefreshActiveFlags();
+    drawStamp_ = DrawChanges::Count();
+    return true;
 }
 
 Scene* GameObject::GetScene() const {
@@ -496,7 +534,9 @@ void GameObject::SetParent(GameObject* parent) {
 
 std::vector<Behaviour*> GameObject::BehavioursInSubtree() const {
     std::vector<Behaviour*> out;
-    std::vector<const GameObject*> open{this};
+    // Kept between calls: a build asks this of every copy it wakes. Nothing here calls out.
+    thread_local std::vector<const GameObject*> open;
+    open.assign(1, this);
     while (!open.empty()) {
         const GameObject* g = open.back();
         open.pop_back();

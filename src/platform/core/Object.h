@@ -346,6 +346,8 @@ private:
     void PropagateActivation(bool nowActive);
     // Works the cached flag out again from the parent's, and the children's when it changed.
     void RefreshActiveInHierarchy();
+    // The same below the parents: true when this object's flag changed.
+    bool RefreshActiveFlags();
     std::unique_ptr<GameObject> DetachFromOwner();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -68,6 +68,8 @@ private:
                 Changed();
                 return;
             }
+        // Room for the few a block holds: a block filled value by value grows once.
+        if (values_.empty()) values_.reserve(4);
         values_.emplace_back(id, value);
         Changed();
     }

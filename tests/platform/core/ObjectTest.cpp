@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Delegate.h"
+#include "platform/core/DrawChanges.h"
 #include "platform/core/Signal.h"
 #include "platform/scene/SceneManager.h"
 #include "support/World.h"
@@ -157,6 +160,58 @@ TEST_F(ObjectTest, ALookUpByKindFindsWhatACastWouldInEveryClassAndOrder) {
         EXPECT_EQ(go->GetComponent<Tagged>(), dynamic_cast<Tagged*>(made[4]));
         Object::DestroyImmediate(made[4]);
         made[4] = go->AddComponent<TaggedFirst>();
+    }
+}
+
+// A drawer keeps a tree's copies while its stamps are older than them: every object whose active
+// flag changed is stamped, and so is every tree above it, up to the root.
+TEST_F(ObjectTest, ActivityChangesStampEachObjectThatChangedAndEveryTreeAboveIt) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    GameObject* d = GameObject::Create("d");
+    GameObject* shelf = GameObject::Create("shelf");
+    a->SetParent(root);
+    b->SetParent(a);
+    c->SetParent(a);
+    d->SetParent(c);
+    b->SetActive(false);
+    shelf->SetActive(false);
+    const std::vector<GameObject*> all = {root, a, b, c, d};
+    const std::function<std::uint64_t(const GameObject*)> newestOwn = [&](const GameObject* g) {
+        std::uint64_t newest = g->OwnDrawStamp();
+        for (const GameObject* child : all)
+            if (child->Parent() == g) newest = std::max(newest, newestOwn(child));
+        return newest;
+    };
+    // Each case: its name, the change, and the root of the tree the change ends in.
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        GameObject* top;
+    };
+    const std::vector<Case> cases = {
+        {"a off", [&] { a->SetActive(false); }, root},           {"a on", [&] { a->SetActive(true); }, root},
+        {"c to the shelf", [&] { c->SetParent(shelf); }, shelf}, {"c back", [&] { c->SetParent(a); }, root},
+        {"root off", [&] { root->SetActive(false); }, root},
+    };
+    for (const auto& [name, change, top] : cases) {
+        std::vector<bool> wasActive;
+        std::vector<std::uint64_t> ownBefore;
+        for (const GameObject* g : all) {
+            wasActive.push_back(g->ActiveInHierarchy());
+            ownBefore.push_back(g->OwnDrawStamp());
+        }
+        change();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (wasActive[i] != all[i]->ActiveInHierarchy()) {
+                EXPECT_GT(all[i]->OwnDrawStamp(), ownBefore[i]) << name << ": " << all[i]->Name();
+            }
+            EXPECT_GE(all[i]->DrawStamp(), newestOwn(all[i])) << name << ": " << all[i]->Name();
+        }
+        EXPECT_EQ(top->DrawStamp(), DrawChanges::Count()) << name;
+        EXPECT_EQ(b->OwnDrawStamp(), ownBefore[2]) << name << ": b never changes";
     }
 }
 

@@ -254,3 +254,25 @@ TEST_F(ScriptWalkTest, ARenewedCreationOrderPutsScriptsBehindEveryOneMadeSoFar) 
     // Its place among the others has been seen once it woke.
     EXPECT_THROW(Behaviour::RenewCreationOrder({b}), std::logic_error);
 }
+
+TEST_F(ScriptWalkTest, StartsEnabledOutOfOrderBetweenFramesStillRunInCreationOrder) {
+    // Each case: the order the six are enabled in, and the one destroyed after (-1: none).
+    const std::vector<std::pair<std::vector<int>, int>> cases = {
+        {{5, 1, 3, 0, 4, 2}, -1}, {{2, 4, 0}, 4}, {{5, 4, 3, 2, 1, 0}, 0}, {{0, 5, 1, 4}, 5}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<Starter*> made;
+        for (int n = 0; n < 6; ++n) {
+            made.push_back(Make<Starter>("s" + std::to_string(i) + std::to_string(n)));
+            made.back()->SetEnabled(false);
+        }
+        Frame();
+        const auto& [enabled, destroyed] = cases[i];
+        for (int n : enabled) made[static_cast<size_t>(n)]->SetEnabled(true);
+        if (destroyed >= 0) Object::DestroyImmediate(made[static_cast<size_t>(destroyed)]->gameObject());
+        Trace expected;
+        for (int n = 0; n < 6; ++n)
+            if (n != destroyed && std::find(enabled.begin(), enabled.end(), n) != enabled.end())
+                expected.push_back("s" + std::to_string(i) + std::to_string(n) + ".Start");
+        EXPECT_EQ(Frame(), expected) << "case " << i;
+    }
+}
