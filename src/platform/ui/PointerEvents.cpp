@@ -122,8 +122,24 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     // The instance lists stand in for a walk over the scenes; what they find is put in the order
     // that walk would meet it.
     const HierarchyOrder order;
+    // The object lists are kept between touches; a touch asked from inside one (a raycast filter's
+    // own) gets lists of its own.
+    static thread_local std::vector<const GameObject*> keptCanvasObjects, keptMaskObjects;
+    static thread_local bool listsInUse = false;
+    std::vector<const GameObject*> ownCanvasObjects, ownMaskObjects;
+    const bool nested = listsInUse;
+    struct InUse {
+        bool nested;
+        ~InUse() {
+            if (!nested) listsInUse = false;
+        }
+    } inUse{nested};
+    listsInUse = true;
+    std::vector<const GameObject*>& canvasObjects = nested ? ownCanvasObjects : keptCanvasObjects;
+    std::vector<const GameObject*>& maskObjects = nested ? ownMaskObjects : keptMaskObjects;
+    canvasObjects.clear();
+    maskObjects.clear();
     // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
-    std::vector<const GameObject*> canvasObjects;
     for (const Canvas* c : InstanceList<Canvas>::All())
         if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
     std::sort(canvasObjects.begin(), canvasObjects.end());
@@ -157,7 +173,6 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
             return a.canvas->SortingOrder() > b.canvas->SortingOrder();
         return a.key < b.key;
     });
-    std::vector<const GameObject*> maskObjects;
     for (const RectMask2D* m : InstanceList<RectMask2D>::All())
         if (m->gameObject() != nullptr) maskObjects.push_back(m->gameObject());
     std::sort(maskObjects.begin(), maskObjects.end());
