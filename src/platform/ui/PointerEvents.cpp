@@ -24,8 +24,9 @@ namespace {
 bool BlocksRaycasts(const GameObject* object) {
     for (const GameObject* g = object; g != nullptr; g = g->Parent()) {
         for (const auto& c : g->Components()) {
-            auto* group = dynamic_cast<CanvasGroup*>(c.get());
-            if (group == nullptr || group->IsDestroyed() || !group->Enabled()) continue;
+            if (c->IsDestroyed()) continue;
+            auto* group = ClassCast<CanvasGroup>(c.get());
+            if (group == nullptr || !group->Enabled()) continue;
             if (!group->BlocksRaycasts()) return false;
             if (group->IgnoreParentGroups()) return true;
         }
@@ -63,9 +64,9 @@ bool Covers(const Canvas& root, const RectTransform* rt, Vector2 screen) {
 bool Filtered(const GameObject* object, Vector2 screen) {
     for (const auto& c : object->Components()) {
         if (c->IsDestroyed()) continue;
-        auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c.get());
+        const auto* filter = ClassCast<ICanvasRaycastFilter>(c.get());
         if (filter == nullptr) continue;
-        auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        const auto* behaviour = ClassCast<Behaviour>(c.get());
         if (behaviour != nullptr && !behaviour->Enabled()) continue;
         if (!filter->IsRaycastLocationValid(screen)) return true;
     }
@@ -82,7 +83,7 @@ bool Masked(const Canvas& root, const GameObject* object, Vector2 screen,
         if (!std::binary_search(maskObjects.begin(), maskObjects.end(), g)) continue;
         const auto* mask = g->GetComponent<RectMask2D>();
         if (mask == nullptr || !mask->IsActiveAndEnabled()) continue;
-        if (!Covers(root, dynamic_cast<const RectTransform*>(g->transform()), screen)) return true;
+        if (!Covers(root, ClassCast<RectTransform>(g->transform()), screen)) return true;
     }
     return false;
 }
@@ -196,7 +197,7 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         const int rank = top == nullptr ? -1 : rootRank(top);
         if (rank < 0) continue;
         const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
-        if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
+        if (!Covers(root, ClassCast<RectTransform>(g->transform()), screen)) continue;
         if (Masked(root, g->gameObject(), screen, maskObjects)) continue;
         // Whether it takes the touch at all is asked before its place in the order: most that a
         // board touch finds under it let it through, and then none needs a key.
