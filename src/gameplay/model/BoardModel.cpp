@@ -108,17 +108,20 @@ void BoardModel::WayOutThrough(Passable&& passable, std::vector<char>& out) cons
             queue_.push_back(i);
         }
     }
+    // The neighbours by index, in the offsets' order, without a division for each cell.
+    auto reach = [&](int next) {
+        out[static_cast<size_t>(next)] = 1;
+        if (reached_[static_cast<size_t>(next)] || !passable(next)) return;
+        reached_[static_cast<size_t>(next)] = 1;
+        queue_.push_back(next);
+    };
     for (size_t head = 0; head < queue_.size(); ++head) {
         const int at = queue_[head];
-        const int row = at / columns_, column = at % columns_;
-        for (size_t k = 0; k < 4; ++k) {
-            const int next = IndexIfInside(row + GameUtility::Offset::Row[k], column + GameUtility::Offset::Column[k]);
-            if (next < 0) continue;
-            out[static_cast<size_t>(next)] = 1;
-            if (reached_[static_cast<size_t>(next)] || !passable(next)) continue;
-            reached_[static_cast<size_t>(next)] = 1;
-            queue_.push_back(next);
-        }
+        const int row = at / columns_, column = at - row * columns_;
+        if (row > 0) reach(at - columns_);
+        if (row + 1 < rows_) reach(at + columns_);
+        if (column > 0) reach(at - 1);
+        if (column + 1 < columns_) reach(at + 1);
     }
 }
 

@@ -81,9 +81,9 @@ Collider::Collider() { InstanceList<Collider>::Add(this); }
 Collider::~Collider() { InstanceList<Collider>::Remove(this); }
 
 namespace {
-// Every hit along the ray, nearest first, equal distances in hierarchy order.
-std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
-    std::vector<RaycastHit> hits;
+// Every hit along the ray into `hits`, nearest first, equal distances in hierarchy order.
+void HitsAlong(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits) {
+    hits.clear();
     {
         struct Sweep {
             Sweep() {
@@ -97,11 +97,12 @@ std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
             if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
         }
     }
-    if (hits.empty()) return hits;
+    if (hits.empty()) return;
     // Only colliders in the loaded scenes count; the keys also break ties of distance.
     const HierarchyOrder order;
-    std::vector<std::pair<RaycastHit, std::vector<int>>> keyed;
-    keyed.reserve(hits.size());
+    // Kept between sweeps (a sweep does not nest): a touch then allocates nothing here.
+    static thread_local std::vector<std::pair<RaycastHit, std::vector<int>>> keyed;
+    keyed.clear();
     for (const RaycastHit& hit : hits)
         if (hit.collider->gameObject() != nullptr && order.InLoadedScene(*hit.collider->gameObject()))
             keyed.emplace_back(hit, std::vector<int>{});
@@ -120,14 +121,18 @@ std::vector<RaycastHit> HitsAlong(const Ray& ray, float maxDistance) {
     }
     hits.clear();
     for (auto& k : keyed) hits.push_back(k.first);
-    return hits;
 }
 }  // namespace
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) { return HitsAlong(ray, maxDistance); }
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+    std::vector<RaycastHit> hits;
+    HitsAlong(ray, maxDistance, hits);
+    return hits;
+}
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) {
-    auto hits = HitsAlong(ray, maxDistance);
+    static thread_local std::vector<RaycastHit> hits;
+    HitsAlong(ray, maxDistance, hits);
     if (hits.empty()) return std::nullopt;
     return hits.front();
 }

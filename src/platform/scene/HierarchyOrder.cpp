@@ -7,7 +7,9 @@
 namespace engine {
 
 HierarchyOrder::HierarchyOrder() {
-    for (Scene* s : SceneManager::LoadedScenes()) scenes_.push_back(s);
+    const auto loaded = SceneManager::LoadedScenes();
+    scenes_.reserve(loaded.size() + 1);  // one allocation, the kept scene's place included
+    scenes_.assign(loaded.begin(), loaded.end());
     scenes_.push_back(&SceneManager::DontDestroyOnLoadScene());
 }
 

@@ -24,8 +24,9 @@ namespace {
 bool BlocksRaycasts(const GameObject* object) {
     for (const GameObject* g = object; g != nullptr; g = g->Parent()) {
         for (const auto& c : g->Components()) {
-            auto* group = dynamic_cast<CanvasGroup*>(c.get());
-            if (group == nullptr || group->IsDestroyed() || !group->Enabled()) continue;
+            if (c->IsDestroyed()) continue;
+            auto* group = ClassCast<CanvasGroup>(c.get());
+            if (group == nullptr || !group->Enabled()) continue;
             if (!group->BlocksRaycasts()) return false;
             if (group->IgnoreParentGroups()) return true;
         }
@@ -63,9 +64,9 @@ bool Covers(const Canvas& root, const RectTransform* rt, Vector2 screen) {
 bool Filtered(const GameObject* object, Vector2 screen) {
     for (const auto& c : object->Components()) {
         if (c->IsDestroyed()) continue;
-        auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c.get());
+        const auto* filter = ClassCast<ICanvasRaycastFilter>(c.get());
         if (filter == nullptr) continue;
-        auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        const auto* behaviour = ClassCast<Behaviour>(c.get());
         if (behaviour != nullptr && !behaviour->Enabled()) continue;
         if (!filter->IsRaycastLocationValid(screen)) return true;
     }
@@ -82,7 +83,7 @@ bool Masked(const Canvas& root, const GameObject* object, Vector2 screen,
         if (!std::binary_search(maskObjects.begin(), maskObjects.end(), g)) continue;
         const auto* mask = g->GetComponent<RectMask2D>();
         if (mask == nullptr || !mask->IsActiveAndEnabled()) continue;
-        if (!Covers(root, dynamic_cast<const RectTransform*>(g->transform()), screen)) return true;
+        if (!Covers(root, ClassCast<RectTransform>(g->transform()), screen)) return true;
     }
     return false;
 }
@@ -122,8 +123,24 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
     // The instance lists stand in for a walk over the scenes; what they find is put in the order
     // that walk would meet it.
     const HierarchyOrder order;
+    // The object lists are kept between touches; a touch asked from inside one (a raycast filter's
+    // own) gets lists of its own.
+    static thread_local std::vector<const GameObject*> keptCanvasObjects, keptMaskObjects;
+    static thread_local bool listsInUse = false;
+    std::vector<const GameObject*> ownCanvasObjects, ownMaskObjects;
+    const bool nested = listsInUse;
+    struct InUse {
+        bool nested;
+        ~InUse() {
+            if (!nested) listsInUse = false;
+        }
+    } inUse{nested};
+    listsInUse = true;
+    std::vector<const GameObject*>& canvasObjects = nested ? ownCanvasObjects : keptCanvasObjects;
+    std::vector<const GameObject*>& maskObjects = nested ? ownMaskObjects : keptMaskObjects;
+    canvasObjects.clear();
+    maskObjects.clear();
     // Objects carrying a canvas, to find each graphic's topmost one without asking every component.
-    std::vector<const GameObject*> canvasObjects;
     for (const Canvas* c : InstanceList<Canvas>::All())
         if (!c->IsDestroyed() && c->gameObject() != nullptr) canvasObjects.push_back(c->gameObject());
     std::sort(canvasObjects.begin(), canvasObjects.end());
@@ -157,7 +174,6 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
             return a.canvas->SortingOrder() > b.canvas->SortingOrder();
         return a.key < b.key;
     });
-    std::vector<const GameObject*> maskObjects;
     for (const RectMask2D* m : InstanceList<RectMask2D>::All())
         if (m->gameObject() != nullptr) maskObjects.push_back(m->gameObject());
     std::sort(maskObjects.begin(), maskObjects.end());
@@ -181,7 +197,7 @@ std::optional<PointerHit> PointerEvents::RaycastUI(Vector2 screen) {
         const int rank = top == nullptr ? -1 : rootRank(top);
         if (rank < 0) continue;
         const Canvas& root = *roots[static_cast<size_t>(rank)].canvas;
-        if (!Covers(root, dynamic_cast<RectTransform*>(g->transform()), screen)) continue;
+        if (!Covers(root, ClassCast<RectTransform>(g->transform()), screen)) continue;
         if (Masked(root, g->gameObject(), screen, maskObjects)) continue;
         // Whether it takes the touch at all is asked before its place in the order: most that a
         // board touch finds under it let it through, and then none needs a key.

@@ -101,7 +101,7 @@ public:
                 if (c->IsDestroyed()) continue;
                 T* handler = As<T>(c.get());
                 if (handler == nullptr) continue;
-                auto* behaviour = dynamic_cast<Behaviour*>(c.get());
+                auto* behaviour = ClassCast<Behaviour>(c.get());
                 if (behaviour != nullptr && !behaviour->IsActiveAndEnabled()) continue;
                 return handler;
             }
