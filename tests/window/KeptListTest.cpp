@@ -612,6 +612,82 @@ TEST_F(KeptListSceneTest, TheWorldKeepsTheObjectsThatDidNotChange) {
     }
 }
 
+// A board sliding between stages: its tree and the camera move a fraction of a pixel or more each
+// frame, so every item is walked again from what its own state gave the last walk, or placed by
+// the view's shift alone while its tree stands. Frame after frame, with changes to the items, the
+// tree and the camera's size mixed in, the keeping drawer draws what a drawer walking everything
+// and a new drawer draw.
+TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) {
+    GameObject* board = GameObject::Create("Board");
+    board->transform()->SetPosition({0.3f, 0.2f, 0.0f});
+    std::vector<engine::SpriteRenderer*> cells;
+    for (int i = 0; i < 4; ++i) {
+        auto* cell = GameObject::Create("Cell")->AddComponent<engine::SpriteRenderer>();
+        cell->SetSprite(engine::RenderAssets::LoadSprite(i % 2 == 0 ? "UI/Icon/Coin" : "UI/Icon/Gem"));
+        cell->transform()->SetParent(board->transform(), false);
+        cell->transform()->SetLocalPosition(
+            {-0.9f + 0.45f * static_cast<float>(i), 0.1f * static_cast<float>(i), 0.0f});
+        cell->transform()->SetLocalScale({0.7f + 0.1f * static_cast<float>(i), 0.8f, 1.0f});
+        cells.push_back(cell);
+    }
+    cells[3]->transform()->SetLocalEulerAngles({0.0f, 0.0f, 30.0f});  // a turned copy
+    // A pot on the board, under a group of its own.
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetParent(board->transform(), false);
+    holder->transform()->SetLocalPosition({0.2f, -0.7f, 0.0f});
+    GameObject* pot = GameObject::Create("Pot");
+    pot->transform()->SetParent(holder->transform(), false);
+    pot->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+    pot->AddComponent<engine::MeshFilter>()->SetMesh("Meshes/Pot");
+    auto* potRenderer = pot->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>("Pots");
+    material->SetColor("_BaseColor", Color(0.2f, 0.3f, 0.9f, 1.0f));
+    potRenderer->SetSharedMaterial(material);
+    const struct {
+        const char* step;
+        float cameraShift, boardShift;  // along x, this frame
+        std::function<void()> change;
+    } steps[] = {
+        {"both slide", 0.013f, -0.021f, nullptr},
+        {"both slide again", 0.029f, -0.043f, nullptr},
+        {"the camera alone", 0.017f, 0.0f, nullptr},
+        {"the camera alone again", 0.051f, 0.0f, nullptr},
+        {"the camera alone, its size", 0.007f, 0.0f, [&] { camera->SetOrthographicSize(2.2f); }},
+        {"the camera alone after its size", 0.041f, 0.0f, nullptr},
+        {"the camera alone, a cell recoloured", 0.011f, 0.0f,
+         [&] { cells[1]->SetColor(Color(1.0f, 0.4f, 0.4f, 0.8f)); }},
+        {"the camera alone, the pot's holder moved", 0.023f, 0.0f,
+         [&] {
+             holder->transform()->SetLocalPosition({0.25f, -0.7f, 0.0f});
+         }},
+        {"both slide, a cell's sprite switched", 0.031f, -0.037f,
+         [&] { cells[0]->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Gem")); }},
+        {"both slide, the pots' colour", 0.019f, -0.027f,
+         [&] { material->SetColor("_BaseColor", Color(0.9f, 0.3f, 0.2f, 1.0f)); }},
+        {"both slide, a cell turned", 0.027f, -0.019f,
+         [&] {
+             cells[2]->transform()->SetLocalEulerAngles({0.0f, 0.0f, -20.0f});
+         }},
+        {"the camera alone, a cell switched off", 0.033f, 0.0f, [&] { cells[1]->gameObject()->SetActive(false); }},
+        {"the camera alone, the cell on again", 0.015f, 0.0f, [&] { cells[1]->gameObject()->SetActive(true); }},
+        {"neither", 0.0f, 0.0f, nullptr},
+        {"the board alone", 0.0f, 0.047f, nullptr},
+    };
+    TwoDrawers draw(Side, Side);
+    ASSERT_EQ(draw.Compare(), "");
+    for (const auto& row : steps) {
+        SCOPED_TRACE(row.step);
+        const engine::Vector3 eye = camera->transform()->Position();
+        camera->transform()->SetPosition({eye.x + row.cameraShift, eye.y, eye.z});
+        const engine::Vector3 at = board->transform()->Position();
+        board->transform()->SetPosition({at.x + row.boardShift, at.y, at.z});
+        if (row.change) row.change();
+        EXPECT_EQ(draw.Compare(), "");
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_EQ(FirstDifference(draw.kept.Last(), fresh.Capture()), "");
+    }
+}
+
 // The world's items are drawn by sorting order, then depth (farther first), then making, in
 // whatever order the walk meets them: see-through sprites stacked on one spot, made in any order
 // (one run in order, many runs, an odd count of them), give the same bytes, drawn afresh or kept;

@@ -602,6 +602,7 @@ struct FrameDrawer::Impl {
         const Component* part;  // a mesh's filter, a sprite's paintable texture
         const Tile* tile;
         std::uint32_t object;  // in walkObjects
+        std::uint32_t own;     // its object's own item it is drawn from, or NoObject
     };
     // Objects by address to their places in a walk: open addressed and kept between walks, so a
     // walk allocates nothing to find them.
@@ -647,6 +648,21 @@ struct FrameDrawer::Impl {
         std::uint32_t first, count;
         std::uint32_t artFirst, artCount;
     };
+    // What a walk found of a world item from its object's own state alone: its art, where the
+    // art lies on the object's plane and its colour. While only the object's parents changed, a
+    // walk draws it from this, working out only where it falls now.
+    struct OwnItem {
+        int order;
+        std::uint64_t creation;
+        const Transform* transform;
+        Cached* art;
+        Vector2 centre, size;
+        bool xz;
+        Tint tint;
+        // Its corners' pixels (x, y in turn) and its depth through the view's turn and scale, all
+        // but the view's shift added last, as the view adds it: the same bits once the shift is.
+        std::array<float, 9> placed;
+    };
     // An object whose parts the world draws: they are drawn as they were while neither it nor a
     // parent changed since.
     struct WorldObject {
@@ -654,6 +670,16 @@ struct FrameDrawer::Impl {
         std::uint64_t madeAt;
         std::vector<std::pair<Ref<Texture2D>, int>> textures;  // painted ones shown, as applied then
         bool kept;                                             // this walk
+        // Its items as its own state gave them at `ownAt` (0: none kept, as one of its parts
+        // draws from more than its own state), and whether this walk draws them from those.
+        std::vector<OwnItem> own;
+        std::uint64_t ownAt = 0;
+        bool fromOwn = false;
+        bool ownable = true;  // walked: every item it gave came from its own state
+        // When the own items' places were worked out (0: not yet), and whether they hold this
+        // walk: neither it nor a parent changed since, and the view only shifts otherwise.
+        std::uint64_t placedAt = 0;
+        bool placed = false;
     };
     // The world through one camera as the last walk left it: its copies are the frame's copies from
     // `base` on (lastOps, once composed).
@@ -666,6 +692,7 @@ struct FrameDrawer::Impl {
         std::vector<WorldEntry> entries;  // in the order drawn
         std::vector<Cached*> art;
         std::uint64_t frame = 0;
+        std::array<float, 9> linear{};  // the view's turn and scale, which the own items' places hold
     };
     // What the walk of the world draws, as found among the behaviours.
     struct WorldPart {
@@ -1502,13 +1529,46 @@ struct FrameDrawer::Impl {
         return q;
     }
 
+    // An own item's corners and depth through a straight view, as Project and the walk work them
+    // out, but for the view's shift.
+    void Place(const View& view, OwnItem& own) {
+        const Affine& world = WorldOf(own.transform);
+        const float(&m)[3][4] = view.map.m;
+        const float hx = own.size.x * 0.5f, hy = own.size.y * 0.5f;
+        const Vector2 corners[4] = {{own.centre.x - hx, own.centre.y + hy},
+                                    {own.centre.x + hx, own.centre.y + hy},
+                                    {own.centre.x + hx, own.centre.y - hy},
+                                    {own.centre.x - hx, own.centre.y - hy}};
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 w = world.Apply(own.xz ? Vector3{corners[i].x, 0.0f, corners[i].y}
+                                                 : Vector3{corners[i].x, corners[i].y, 0.0f});
+            own.placed[2 * i] = m[0][0] * w.x + m[0][1] * w.y + m[0][2] * w.z;
+            own.placed[2 * i + 1] = m[1][0] * w.x + m[1][1] * w.y + m[1][2] * w.z;
+        }
+        const Vector3 w = world.Apply({0.0f, 0.0f, 0.0f});
+        own.placed[8] = m[2][0] * w.x + m[2][1] * w.y + m[2][2] * w.z;
+    }
+
     // Pixels per world unit at the camera's focus (orthographic cameras: the same everywhere).
     float PixelsPerUnit(const Camera& camera) const {
         const float halfH = camera.Orthographic() ? camera.OrthographicSize() : 5.0f;
         return halfH > 0.0f ? static_cast<float>(height) / (2.0f * halfH) : 1.0f;
     }
 
+    // What the item just drawn found from its object's own state, when that was all it drew from.
+    OwnItem drawnOwn{};
+    bool ownDrawn = false;
+
     void DrawItem(const View& view, const WorldItem& item) {
+        if (item.own != NoObject) {
+            const OwnItem& own = walkObjects[item.object].own[item.own];
+            Touch(*own.art);
+            Quad q;
+            for (int i = 0; i < 4; ++i)
+                q.p[i] = {own.placed[2 * i] + view.map.m[0][3], own.placed[2 * i + 1] + view.map.m[1][3]};
+            DrawQuad(own.art, q, own.tint);
+            return;
+        }
         Behaviour* b = item.behaviour;
         Transform* t = b->transform();
         switch (item.kind) {
@@ -1529,8 +1589,12 @@ struct FrameDrawer::Impl {
                 if (!spr) return;
                 const Vector2 size = spr->WorldSize();
                 const Vector2 centre{(0.5f - spr->pivot.x) * size.x, (0.5f - spr->pivot.y) * size.y};
-                if (Cached* c = SpriteTexture(*spr))
-                    DrawQuad(c, Project(view, *t, centre, size, false), ToTint(sprite->GetColor()));
+                if (Cached* c = SpriteTexture(*spr)) {
+                    const Tint tint = ToTint(sprite->GetColor());
+                    drawnOwn = {0, 0, t, c, centre, size, false, tint, {}};
+                    ownDrawn = true;
+                    DrawQuad(c, Project(view, *t, centre, size, false), tint);
+                }
                 return;
             }
             case Kind::Mesh: {
@@ -1559,9 +1623,14 @@ struct FrameDrawer::Impl {
                     Touch(*known.art);
                 }
                 const std::uint8_t alpha = tint ? Byte(tint->a) : 0xff;
-                if (known.art != nullptr)
+                if (known.art != nullptr) {
+                    drawnOwn = {
+                        0, 0, t, known.art, known.shape->centre, known.shape->size, true, {0xff, 0xff, 0xff, alpha},
+                        {}};
+                    ownDrawn = true;
                     DrawQuad(known.art, Project(view, *t, known.shape->centre, known.shape->size, true),
                              {0xff, 0xff, 0xff, alpha});
+                }
                 return;
             }
             case Kind::Tilemap: {
@@ -1661,7 +1730,8 @@ struct FrameDrawer::Impl {
                              p,
                              nullptr,
                              tile.get(),
-                             object});
+                             object,
+                             NoObject});
         }
     }
 
@@ -1699,13 +1769,15 @@ struct FrameDrawer::Impl {
     // The newest own change of the last parent asked about and of all above it.
     const GameObject* newestParent = nullptr;
     std::uint64_t newestAbove = 0;
+    bool sameTurn = false;  // the view turns and scales as the last walk's
 
     // The object's place in this walk: found the first time, and kept when neither it nor a parent
-    // changed.
-    std::uint32_t ObjectOf(const GameObject* object, CameraWorld& last, bool reuse) {
+    // changed (`reuse`: the last walk's copies are still the frame's, through the same view);
+    // `recall`: the last walk's objects can be asked for their own items, whatever the view.
+    std::uint32_t ObjectOf(const GameObject* object, CameraWorld& last, bool reuse, bool recall) {
         const auto [place, added] = walkIndex.Add(object, static_cast<std::uint32_t>(walkObjects.size()));
         if (!added) return place;
-        if (const std::uint32_t* was = reuse ? last.index.Find(object) : nullptr; was != nullptr) {
+        if (const std::uint32_t* was = recall ? last.index.Find(object) : nullptr; was != nullptr) {
             const GameObject* parent = object->Parent();
             if (parent != newestParent) {
                 newestParent = parent;
@@ -1714,10 +1786,11 @@ struct FrameDrawer::Impl {
                     newestAbove = std::max(newestAbove, g->OwnDrawStamp());
             }
             WorldObject& old = last.objects[*was];
-            if (ObjectFresh(old, object, std::max(newestAbove, object->OwnDrawStamp()))) {
+            if (reuse && ObjectFresh(old, object, std::max(newestAbove, object->OwnDrawStamp()))) {
                 keptAs[*was] = place;
                 walkObjects.push_back(std::move(old));
                 walkObjects.back().kept = true;
+                walkObjects.back().fromOwn = false;
                 return place;
             }
             // Walked again: its handle is the one a new one would be (no count of the handle's
@@ -1728,17 +1801,40 @@ struct FrameDrawer::Impl {
                 again.madeAt = DrawChanges::Count();
                 again.textures.clear();
                 again.kept = false;
+                // Only a parent or the view changed: its items are what its own state gave them.
+                again.fromOwn = again.ownAt != 0 && object->OwnDrawStamp() <= again.ownAt &&
+                                DrawChanges::Everything() <= again.ownAt && DrawChanges::Shared() <= again.ownAt;
+                if (!again.fromOwn) {
+                    again.own.clear();
+                    again.ownAt = 0;
+                    again.placedAt = 0;
+                }
+                again.ownable = true;
+                // Not moved either: where its items fall is known but for the view's shift.
+                again.placed = again.fromOwn && again.placedAt != 0 && sameTurn &&
+                               std::max(newestAbove, object->OwnDrawStamp()) <= again.placedAt &&
+                               DrawChanges::Everything() <= again.placedAt;
+                if (again.fromOwn && !again.placed) again.placedAt = again.madeAt;
                 return place;
             }
         }
-        walkObjects.push_back({Ref<GameObject>(const_cast<GameObject*>(object)), DrawChanges::Count(), {}, false});
+        walkObjects.push_back({Ref<GameObject>(const_cast<GameObject*>(object)),
+                               DrawChanges::Count(),
+                               {},
+                               false,
+                               {},
+                               0,
+                               false,
+                               true,
+                               0,
+                               false});
         return place;
     }
 
     // The items of the world through the camera, each with its object when `last` is kept, but
     // those of objects kept from it; false when an item's depth is not a number, which no merge
     // can place as the sort does.
-    bool CollectWorld(const View& view, CameraWorld* last, bool reuse) {
+    bool CollectWorld(const View& view, CameraWorld* last, bool reuse, bool recall) {
         std::vector<WorldItem>& items = worldItems;
         items.clear();
         walkObjects.clear();
@@ -1753,12 +1849,34 @@ struct FrameDrawer::Impl {
             if (last != nullptr) {
                 if (b->gameObject() != lastObject) {
                     lastObject = b->gameObject();
-                    object = ObjectOf(lastObject, *last, reuse);
+                    const size_t known = walkObjects.size();
+                    object = ObjectOf(lastObject, *last, reuse, recall);
+                    if (walkObjects.size() != known && walkObjects[object].fromOwn) {
+                        // Met first: every item of its own state at once, where it falls now.
+                        std::vector<OwnItem>& own = walkObjects[object].own;
+                        const bool placed = walkObjects[object].placed;
+                        for (std::uint32_t i = 0; i < own.size(); ++i) {
+                            if (!placed) Place(view, own[i]);
+                            const float depth = own[i].placed[8] + view.map.m[2][3];
+                            items.push_back({{own[i].order, depth, own[i].creation, 0},
+                                             Kind::Other,
+                                             b,
+                                             {},
+                                             nullptr,
+                                             nullptr,
+                                             object,
+                                             i});
+                        }
+                    }
                 }
-                if (walkObjects[object].kept) {
+                WorldObject& met = walkObjects[object];
+                if (met.kept) {
                     kept = true;
                     continue;
                 }
+                if (met.fromOwn) continue;
+                // What draws from more than the object's own state is found each walk.
+                if (kind != Kind::Sprite && kind != Kind::Mesh) met.ownable = false;
             }
             if (kind == Kind::Tilemap) {
                 PushTiles(view, static_cast<Tilemap*>(b), items, object);
@@ -1770,19 +1888,29 @@ struct FrameDrawer::Impl {
                 case Kind::Sprite: {
                     auto* sprite = static_cast<SpriteRenderer*>(b);
                     const Component* paintable = Find<PaintableSpriteTexture>(b->gameObject(), Kind::Paintable);
+                    if (last != nullptr && (paintable != nullptr || !sprite->GetSprite()))
+                        walkObjects[object].ownable = false;
                     if (!sprite->GetSprite() && paintable == nullptr) continue;
-                    items.push_back(
-                        {{sprite->SortingOrder(), depth, creation, 0}, kind, b, {}, paintable, nullptr, object});
+                    items.push_back({{sprite->SortingOrder(), depth, creation, 0},
+                                     kind,
+                                     b,
+                                     {},
+                                     paintable,
+                                     nullptr,
+                                     object,
+                                     NoObject});
                     break;
                 }
                 case Kind::Particles:
                     if (static_cast<ParticleSystem*>(b)->ParticleCount() == 0) continue;
-                    items.push_back({{0, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object});
+                    items.push_back({{0, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object, NoObject});
                     break;
                 case Kind::Text:
-                    items.push_back({{1, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object});
+                    items.push_back({{1, depth, creation, 0}, kind, b, {}, nullptr, nullptr, object, NoObject});
                     break;
-                default: items.push_back({{0, depth, creation, 0}, kind, b, {}, part, nullptr, object}); break;
+                default:
+                    items.push_back({{0, depth, creation, 0}, kind, b, {}, part, nullptr, object, NoObject});
+                    break;
             }
         }
         if (last == nullptr) return true;
@@ -1807,11 +1935,15 @@ struct FrameDrawer::Impl {
             // last walk's copies are still the frame's.
             const std::array<float, 14> key = view.affine ? ViewKey(view) : std::array<float, 14>{};
             bool keep = keepCanvases && view.affine;
-            const bool reuse = keep && world.valid && world.base + world.count <= lastOps.size() &&
+            const bool recall = keep && world.valid;
+            std::array<float, 9> linear;
+            for (int i = 0; i < 9; ++i) linear[static_cast<size_t>(i)] = view.map.m[i / 3][i % 3];
+            sameTurn = recall && std::memcmp(linear.data(), world.linear.data(), sizeof linear) == 0;
+            const bool reuse = recall && world.base + world.count <= lastOps.size() &&
                                std::memcmp(world.view.data(), key.data(), sizeof key) == 0;
-            if (!CollectWorld(view, keep ? &world : nullptr, reuse)) {
+            if (!CollectWorld(view, keep ? &world : nullptr, reuse, recall)) {
                 keep = false;
-                CollectWorld(view, nullptr, false);
+                CollectWorld(view, nullptr, false, false);
             }
             for (const WorldObject& o : walkObjects) keptObjects += o.kept ? 1 : 0;
             const bool merge =
@@ -1828,9 +1960,18 @@ struct FrameDrawer::Impl {
                 touched.art.clear();
                 touched.textures.clear();
                 making = keep ? &touched : nullptr;
+                ownDrawn = false;
                 DrawItem(view, item);
                 making = nullptr;
                 if (!keep) continue;
+                if (WorldObject& o = walkObjects[item.object]; item.own == NoObject && o.ownable) {
+                    o.ownable = ownDrawn;
+                    if (ownDrawn) {
+                        drawnOwn.order = item.key.order;
+                        drawnOwn.creation = item.key.creation;
+                        o.own.push_back(drawnOwn);
+                    }
+                }
                 walkedArt.insert(walkedArt.end(), touched.art.begin(), touched.art.end());
                 for (auto& texture : touched.textures) walkObjects[item.object].textures.push_back(std::move(texture));
                 walkedEntries.push_back({item.key, item.object, static_cast<std::uint32_t>(first - base),
@@ -1839,6 +1980,11 @@ struct FrameDrawer::Impl {
                                          static_cast<std::uint32_t>(walkedArt.size() - artFirst)});
             }
             if (merge) MergeKept(world, base);
+            for (WorldObject& o : walkObjects)
+                if (!o.kept && !o.fromOwn) {
+                    o.ownAt = o.ownable ? o.madeAt : 0;
+                    if (!o.ownable) o.own.clear();
+                }
             world.valid = keep;
             if (!keep) {
                 world.objects.clear();
@@ -1852,6 +1998,7 @@ struct FrameDrawer::Impl {
                 mergedArt.swap(walkedArt);
             }
             world.view = key;
+            world.linear = linear;
             world.base = base;
             world.count = ops.size() - base;
             world.objects.swap(walkObjects);
