@@ -699,6 +699,7 @@ struct FrameDrawer::Impl {
         Kind kind;
         Behaviour* behaviour;
         const Component* part;
+        const GameObject* object;  // the behaviour's, so that a kept object's are not reached
     };
     // World points to drawing pixels (y down) and depth, through one camera.
     struct View {
@@ -1845,10 +1846,10 @@ struct FrameDrawer::Impl {
         const GameObject* lastObject = nullptr;
         std::uint32_t object = 0;
         bool kept = false;
-        for (const auto& [kind, b, part] : worldParts) {
+        for (const auto& [kind, b, part, owner] : worldParts) {
             if (last != nullptr) {
-                if (b->gameObject() != lastObject) {
-                    lastObject = b->gameObject();
+                if (owner != lastObject) {
+                    lastObject = owner;
                     const size_t known = walkObjects.size();
                     object = ObjectOf(lastObject, *last, reuse, recall);
                     if (walkObjects.size() != known && walkObjects[object].fromOwn) {
@@ -2541,12 +2542,12 @@ struct FrameDrawer::Impl {
             else if (kind == Kind::Canvas) {
                 if (InCanvas(b->gameObject()->Parent()) == nullptr) foundRoots.push_back(static_cast<Canvas*>(b));
             } else if (kind == Kind::Text) {
-                if (InCanvas(b->gameObject()) == nullptr) foundWorld.push_back({kind, b, nullptr});
+                if (InCanvas(b->gameObject()) == nullptr) foundWorld.push_back({kind, b, nullptr, b->gameObject()});
             } else if (kind == Kind::Mesh) {
                 if (const auto* filter = Find<MeshFilter>(b->gameObject(), Kind::MeshFilter))
-                    foundWorld.push_back({kind, b, filter});
+                    foundWorld.push_back({kind, b, filter, b->gameObject()});
             } else {
-                foundWorld.push_back({kind, b, nullptr});
+                foundWorld.push_back({kind, b, nullptr, b->gameObject()});
             }
         }
         foundRoots = InHierarchyOrder(std::move(foundRoots));
