@@ -643,6 +643,14 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
     auto material = std::make_shared<engine::Material>("Pots");
     material->SetColor("_BaseColor", Color(0.2f, 0.3f, 0.9f, 1.0f));
     potRenderer->SetSharedMaterial(material);
+    // A count on the board: two lines, one word of another colour, laid out again only as it changes.
+    GameObject* count = GameObject::Create("Count");
+    count->transform()->SetParent(board->transform(), false);
+    count->transform()->SetLocalPosition({-0.4f, 0.9f, 0.0f});
+    auto* words = count->AddComponent<engine::Text>();
+    words->SetRichText(true);
+    words->SetText("12 <color=#ff3030>left</color> now\nof 40");
+    words->SetFontSize(30.0f);
     const struct {
         const char* step;
         float cameraShift, boardShift;  // along x, this frame
@@ -664,6 +672,11 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
          [&] { cells[0]->SetSprite(engine::RenderAssets::LoadSprite("UI/Icon/Gem")); }},
         {"both slide, the pots' colour", 0.019f, -0.027f,
          [&] { material->SetColor("_BaseColor", Color(0.9f, 0.3f, 0.2f, 1.0f)); }},
+        {"both slide, the count's words", 0.021f, -0.033f, [&] { words->SetText("11 <color=#30ff30>left</color>"); }},
+        {"both slide after the words", 0.012f, -0.029f, nullptr},
+        {"both slide, the count right-aligned", 0.014f, -0.017f,
+         [&] { words->SetAlignment(engine::TextAnchor::UpperRight); }},
+        {"both slide after the alignment", 0.025f, -0.031f, nullptr},
         {"both slide, a cell turned", 0.027f, -0.019f,
          [&] {
              cells[2]->transform()->SetLocalEulerAngles({0.0f, 0.0f, -20.0f});

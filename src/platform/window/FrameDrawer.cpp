@@ -2643,6 +2643,12 @@ struct FrameDrawer::Impl {
         Cached* art;
         float x, y;
         std::uint8_t alpha;
+        // How x and y were worked out from the box: the line's lead from the box's left (its
+        // first piece), the piece's line and its width, added after it.
+        bool opens;
+        float lead;
+        std::uint32_t line;
+        int width;
     };
     // A text's pieces as last laid out, with what they were laid out from: the same text, colour,
     // box and size give the same pieces, so a canvas made again (each frame of a popup growing
@@ -2655,10 +2661,16 @@ struct FrameDrawer::Impl {
         std::array<float, 6> sizes{};  // the box, the font's pixels and the alpha
         int rim = 0;
         std::vector<TextPiece> pieces;
+        // The first line's top from the box's, and each line's height; whether every piece laid
+        // out is among the pieces, so that a box only moved puts them again from these.
+        float top = 0.0f, lineHeight = 0.0f;
+        bool whole = false;
     };
     std::unordered_map<const Text*, TextLayout> layouts;
     std::vector<TextPiece>* laying = nullptr;  // the pieces being laid out, when kept
     int layingRim = 0;
+    float layingTop = 0.0f, layingLineHeight = 0.0f;
+    bool layingWhole = true;
 
     // Lays the text out in the box (pixels, y down): words wrapped to the width, lines placed
     // by the alignment; placed, its pieces are copied scaled from there.
@@ -2667,7 +2679,21 @@ struct FrameDrawer::Impl {
         TextLayout& l = layouts[&text];
         const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, alpha};
         if (l.content == text.GetText() && l.base == text.GetColor() && l.rich == text.RichText() &&
-            l.alignment == text.Alignment() && std::memcmp(l.sizes.data(), sizes.data(), sizeof sizes) == 0) {
+            l.alignment == text.Alignment() && std::memcmp(&l.sizes[2], &sizes[2], 4 * sizeof(float)) == 0 &&
+            (l.whole || std::memcmp(l.sizes.data(), sizes.data(), 2 * sizeof(float)) == 0)) {
+            if (std::memcmp(l.sizes.data(), sizes.data(), 2 * sizeof(float)) != 0) {
+                // Only the box moved (a text on a sliding board): the same sums from its new corner.
+                float x = 0.0f, y = box.y + l.top;
+                std::uint32_t line = 0;
+                for (TextPiece& piece : l.pieces) {
+                    for (; line < piece.line; ++line) y += l.lineHeight;
+                    if (piece.opens) x = box.x + piece.lead;
+                    piece.x = x;
+                    piece.y = y;
+                    x += static_cast<float>(piece.width);
+                }
+                l.sizes = sizes;
+            }
             for (const TextPiece& piece : l.pieces) PutText(Touch(*piece.art), piece, l.rim, place);
             return;
         }
@@ -2679,9 +2705,15 @@ struct FrameDrawer::Impl {
         l.pieces.clear();
         laying = &l.pieces;
         layingRim = 0;
+        layingTop = 0.0f;
+        layingLineHeight = 0.0f;
+        layingWhole = true;
         DrawText(text.GetText(), text.GetColor(), text.RichText(), text.Alignment(), box, fontPixels, alpha, place);
         laying = nullptr;
         l.rim = layingRim;
+        l.top = layingTop;
+        l.lineHeight = layingLineHeight;
+        l.whole = layingWhole;
     }
     // Puts a piece of text at its place in its line (the rim round the letters reaches out of it).
     void PutText(Cached& t, const TextPiece& piece, int rim, const TextPlace* place) {
@@ -2758,7 +2790,10 @@ struct FrameDrawer::Impl {
         const float total = static_cast<float>(lineHeight) * static_cast<float>(lines.size());
         const int anchor = static_cast<int>(alignment);
         const int column = anchor % 3, row = anchor / 3;
-        float y = box.y + (row == 0 ? 0.0f : row == 1 ? (box.h - total) / 2.0f : box.h - total);
+        const float top = row == 0 ? 0.0f : row == 1 ? (box.h - total) / 2.0f : box.h - total;
+        float y = box.y + top;
+        layingTop = top;
+        layingLineHeight = static_cast<float>(lineHeight);
         const int rim = RimWidth(px);
         for (size_t l = 0; l < lines.size(); ++l) {
             // Trailing spaces do not count for the alignment.
@@ -2768,9 +2803,11 @@ struct FrameDrawer::Impl {
                 lineWidth -= line.back().width;
                 line.pop_back();
             }
-            float x = box.x + (column == 0   ? 0.0f
+            const float lead = column == 0   ? 0.0f
                                : column == 1 ? (box.w - static_cast<float>(lineWidth)) / 2.0f
-                                             : box.w - static_cast<float>(lineWidth));
+                                             : box.w - static_cast<float>(lineWidth);
+            float x = box.x + lead;
+            bool opens = true;
             // Pieces of one colour side by side are drawn as one.
             for (size_t k = 0; k < line.size();) {
                 std::string joined;
@@ -2783,10 +2820,13 @@ struct FrameDrawer::Impl {
                 }
                 const Tint c = ToTint(colour);
                 if (Cached* t = TextTexture(joined, px, c); t && t->Valid()) {
-                    const TextPiece piece{t, x, y, c.a};
+                    const TextPiece piece{t, x, y, c.a, opens, lead, static_cast<std::uint32_t>(l), w};
                     PutText(*t, piece, rim, place);
                     if (laying != nullptr) laying->push_back(piece);
                     layingRim = rim;
+                    opens = false;
+                } else {
+                    layingWhole = false;
                 }
                 x += static_cast<float>(w);
             }
