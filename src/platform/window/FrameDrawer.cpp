@@ -1778,7 +1778,13 @@ struct FrameDrawer::Impl {
     std::uint32_t ObjectOf(const GameObject* object, CameraWorld& last, bool reuse, bool recall) {
         const auto [place, added] = walkIndex.Add(object, static_cast<std::uint32_t>(walkObjects.size()));
         if (!added) return place;
-        if (const std::uint32_t* was = recall ? last.index.Find(object) : nullptr; was != nullptr) {
+        // The walk meets the objects in the order the last one did, but after a change in what
+        // draws: its place then is asked first.
+        const std::uint32_t* was = nullptr;
+        if (recall)
+            was = place < last.objects.size() && last.objects[place].object.Get() == object ? &place
+                                                                                            : last.index.Find(object);
+        if (was != nullptr) {
             const GameObject* parent = object->Parent();
             if (parent != newestParent) {
                 newestParent = parent;
