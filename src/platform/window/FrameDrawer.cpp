@@ -811,6 +811,7 @@ struct FrameDrawer::Impl {
         const Transform* parent = nullptr;
         bool unchanged = false;  // the map is the last walk's
         Affine world;
+        Affine local;  // its own values' map, kept while they stay: a moved parent's children turn nothing
     };
     std::vector<WorldSlot> worlds;              // a power of two long, at most half full
     size_t worldsUsed = 0, lastWorldsUsed = 0;  // slots of this walk and of the last
@@ -1432,20 +1433,26 @@ struct FrameDrawer::Impl {
         const std::array<float, 10> own = {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
         const Transform* parent = t->Parent();
         const bool aboveUnchanged = parent == nullptr || WorldSlotOf(parent).unchanged;
+        bool ownKept = false;
+        Affine local;
         if (!worlds.empty()) {
             // Found again: the parent's slot may have moved the table.
             WorldSlot& last = FindWorld(t);
-            if (last.transform == t && last.walk + 1 == worldsWalk && aboveUnchanged && last.parent == parent &&
+            if (last.transform == t && last.walk + 1 == worldsWalk &&
                 std::memcmp(last.own.data(), own.data(), sizeof own) == 0) {
-                last.walk = worldsWalk;
-                last.unchanged = true;
-                ++worldsUsed;
-                --lastWorldsUsed;
-                return last;
+                if (aboveUnchanged && last.parent == parent) {
+                    last.walk = worldsWalk;
+                    last.unchanged = true;
+                    ++worldsUsed;
+                    --lastWorldsUsed;
+                    return last;
+                }
+                local = last.local;
+                ownKept = true;
             }
         }
         const WorldSlot* above = parent != nullptr ? &WorldSlotOf(parent) : nullptr;
-        Affine local;
+        if (ownKept) return KeepWorld(t, own, parent, false, above != nullptr ? above->world * local : local, local);
         const Vector3 axes[3] = {r * Vector3{s.x, 0.0f, 0.0f}, r * Vector3{0.0f, s.y, 0.0f},
                                  r * Vector3{0.0f, 0.0f, s.z}};
         for (int j = 0; j < 3; ++j) {
@@ -1456,10 +1463,10 @@ struct FrameDrawer::Impl {
         local.m[0][3] = p.x;
         local.m[1][3] = p.y;
         local.m[2][3] = p.z;
-        return KeepWorld(t, own, parent, false, above != nullptr ? above->world * local : local);
+        return KeepWorld(t, own, parent, false, above != nullptr ? above->world * local : local, local);
     }
     const WorldSlot& KeepWorld(const Transform* t, const std::array<float, 10>& own, const Transform* parent,
-                               bool unchanged, const Affine& world) {
+                               bool unchanged, const Affine& world, const Affine& local) {
         if (2 * (worldsUsed + lastWorldsUsed + 1) > worlds.size()) {
             std::vector<WorldSlot> old(std::max<size_t>(256, 2 * worlds.size()));
             old.swap(worlds);
@@ -1483,6 +1490,7 @@ struct FrameDrawer::Impl {
         slot.parent = parent;
         slot.unchanged = unchanged;
         slot.world = world;
+        slot.local = local;
         ++worldsUsed;
         return slot;
     }
