@@ -643,6 +643,11 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
     auto material = std::make_shared<engine::Material>("Pots");
     material->SetColor("_BaseColor", Color(0.2f, 0.3f, 0.9f, 1.0f));
     potRenderer->SetSharedMaterial(material);
+    // The scene's tile map lies on the board, three tiles of it.
+    tiles->transform()->SetParent(board->transform(), false);
+    tiles->transform()->SetLocalScale({0.4f, 0.4f, 0.4f});
+    for (int i = 0; i < 3; ++i)
+        tiles->SetTile({i - 1, i % 2, 0}, engine::RenderAssets::LoadTile(i == 1 ? "UI/Icon/Gem" : "UI/Icon/Coin"));
     // A count on the board: two lines, one word of another colour, laid out again only as it changes.
     GameObject* count = GameObject::Create("Count");
     count->transform()->SetParent(board->transform(), false);
@@ -677,6 +682,14 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
         {"both slide, the count right-aligned", 0.014f, -0.017f,
          [&] { words->SetAlignment(engine::TextAnchor::UpperRight); }},
         {"both slide after the alignment", 0.025f, -0.031f, nullptr},
+        {"the camera alone, a tile switched", 0.018f, 0.0f,
+         [&] {
+             tiles->SetTile({0, 1, 0}, engine::RenderAssets::LoadTile("UI/Icon/Coin"));
+         }},
+        {"both slide, a tile added", 0.016f, -0.022f,
+         [&] {
+             tiles->SetTile({1, 1, 0}, engine::RenderAssets::LoadTile("UI/Icon/Gem"));
+         }},
         {"both slide, a cell turned", 0.027f, -0.019f,
          [&] {
              cells[2]->transform()->SetLocalEulerAngles({0.0f, 0.0f, -20.0f});

@@ -662,6 +662,10 @@ struct FrameDrawer::Impl {
         // Its corners' pixels (x, y in turn) and its depth through the view's turn and scale, all
         // but the view's shift added last, as the view adds it: the same bits once the shift is.
         std::array<float, 9> placed;
+        // A tile: its map, whose cell centre its depth comes from, the cell and its place in the map.
+        const Tilemap* map = nullptr;
+        Vector3Int cell{};
+        std::uint32_t tile = 0;
     };
     // An object whose parts the world draws: they are drawn as they were while neither it nor a
     // parent changed since.
@@ -1554,7 +1558,7 @@ struct FrameDrawer::Impl {
             own.placed[2 * i] = m[0][0] * w.x + m[0][1] * w.y + m[0][2] * w.z;
             own.placed[2 * i + 1] = m[1][0] * w.x + m[1][1] * w.y + m[1][2] * w.z;
         }
-        const Vector3 w = world.Apply({0.0f, 0.0f, 0.0f});
+        const Vector3 w = own.map != nullptr ? own.map->GetCellCenterWorld(own.cell) : world.Apply({0.0f, 0.0f, 0.0f});
         own.placed[8] = m[2][0] * w.x + m[2][1] * w.y + m[2][2] * w.z;
     }
 
@@ -1643,11 +1647,17 @@ struct FrameDrawer::Impl {
                 return;
             }
             case Kind::Tilemap: {
-                if (Cached* c = SpriteTexture(*item.tile->sprite))
-                    DrawQuad(c,
-                             Project(view, *t, {static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)},
-                                     {1.0f, 1.0f}, true),
-                             {0xff, 0xff, 0xff, 0xff});
+                if (Cached* c = SpriteTexture(*item.tile->sprite)) {
+                    const Vector2 centre{static_cast<float>(item.cell.x), static_cast<float>(item.cell.y)};
+                    drawnOwn = {0,        0,
+                                t,        c,
+                                centre,   {1.0f, 1.0f},
+                                true,     {0xff, 0xff, 0xff, 0xff},
+                                {},       static_cast<const Tilemap*>(b),
+                                item.cell};
+                    ownDrawn = true;
+                    DrawQuad(c, Project(view, *t, centre, {1.0f, 1.0f}, true), {0xff, 0xff, 0xff, 0xff});
+                }
                 return;
             }
             case Kind::Particles: DrawParticles(view, *static_cast<ParticleSystem*>(b)); return;
@@ -1873,7 +1883,7 @@ struct FrameDrawer::Impl {
                         for (std::uint32_t i = 0; i < own.size(); ++i) {
                             if (!placed) Place(view, own[i]);
                             const float depth = own[i].placed[8] + view.map.m[2][3];
-                            items.push_back({{own[i].order, depth, own[i].creation, 0},
+                            items.push_back({{own[i].order, depth, own[i].creation, own[i].tile},
                                              Kind::Other,
                                              b,
                                              {},
@@ -1891,7 +1901,7 @@ struct FrameDrawer::Impl {
                 }
                 if (met.fromOwn) continue;
                 // What draws from more than the object's own state is found each walk.
-                if (kind != Kind::Sprite && kind != Kind::Mesh) met.ownable = false;
+                if (kind != Kind::Sprite && kind != Kind::Mesh && kind != Kind::Tilemap) met.ownable = false;
             }
             if (kind == Kind::Tilemap) {
                 PushTiles(view, static_cast<Tilemap*>(b), items, object);
@@ -1984,6 +1994,7 @@ struct FrameDrawer::Impl {
                     if (ownDrawn) {
                         drawnOwn.order = item.key.order;
                         drawnOwn.creation = item.key.creation;
+                        drawnOwn.tile = item.key.tile;
                         o.own.push_back(drawnOwn);
                     }
                 }
