@@ -643,6 +643,16 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
     auto material = std::make_shared<engine::Material>("Pots");
     material->SetColor("_BaseColor", Color(0.2f, 0.3f, 0.9f, 1.0f));
     potRenderer->SetSharedMaterial(material);
+    // A badge held at a frame's corner: where it lies follows the frame's size, not its own values.
+    auto* frame = GameObject::Create("Frame")->AddComponent<RectTransform>();
+    frame->SetParent(board->transform(), false);
+    frame->SetSizeDelta({1.0f, 0.8f});
+    auto* corner = GameObject::Create("Badge")->AddComponent<RectTransform>();
+    corner->SetParent(frame, false);
+    corner->SetAnchorMin({1.0f, 1.0f});
+    corner->SetAnchorMax({1.0f, 1.0f});
+    corner->gameObject()->AddComponent<engine::SpriteRenderer>()->SetSprite(
+        engine::RenderAssets::LoadSprite("UI/Icon/Gem"));
     // The scene's tile map lies on the board, three tiles of it.
     tiles->transform()->SetParent(board->transform(), false);
     tiles->transform()->SetLocalScale({0.4f, 0.4f, 0.4f});
@@ -682,6 +692,14 @@ TEST_F(KeptListSceneTest, AWorldSlidingUnderAMovingCameraDrawsAsEveryWalkWould) 
         {"both slide, the count right-aligned", 0.014f, -0.017f,
          [&] { words->SetAlignment(engine::TextAnchor::UpperRight); }},
         {"both slide after the alignment", 0.025f, -0.031f, nullptr},
+        {"the camera alone, the badge's frame grown", 0.013f, 0.0f,
+         [&] {
+             frame->SetSizeDelta({1.5f, 1.1f});
+         }},
+        {"both slide, the badge's frame shrunk", 0.017f, -0.023f,
+         [&] {
+             frame->SetSizeDelta({0.6f, 0.5f});
+         }},
         {"the camera alone, a tile switched", 0.018f, 0.0f,
          [&] {
              tiles->SetTile({0, 1, 0}, engine::RenderAssets::LoadTile("UI/Icon/Coin"));
