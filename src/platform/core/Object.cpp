@@ -534,6 +534,8 @@ void GameObject::SetParent(GameObject* parent) {
 
 std::vector<Behaviour*> GameObject::BehavioursInSubtree() const {
     std::vector<Behaviour*> out;
+    // Room for a pooled copy's behaviours at once, rather than growing through every power of two.
+    out.reserve(32);
     // Kept between calls: a build asks this of every copy it wakes. Nothing here calls out.
     thread_local std::vector<const GameObject*> open;
     open.assign(1, this);
