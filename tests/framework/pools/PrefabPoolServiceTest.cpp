@@ -418,3 +418,32 @@ TEST_F(PrefabPoolServiceTest, SpawnsAndRecyclesInAnyOrderKeepTheOtherCopiesInThe
     EXPECT_EQ(children(holder), expected);
     EXPECT_TRUE(board->Children().empty());
 }
+
+TEST_F(PrefabPoolServiceTest, ASpawnTakesTheOldestMadeAheadCopyStillAliveWhicheverWereDestroyed) {
+    struct Case {
+        std::vector<size_t> destroyed;  // of four made ahead
+        std::vector<size_t> spawned;    // the copies the spawns start up, in order
+    };
+    for (const Case& c : {Case{{}, {0, 1, 2, 3}}, Case{{0}, {1, 2, 3}}, Case{{0, 1}, {2, 3}}, Case{{1, 2}, {0, 3}},
+                          Case{{3}, {0, 1, 2}}, Case{{0, 1, 2, 3}, {}}}) {
+        pool->ClearAll(true);
+        Object::ProcessPendingDestroys();
+        pool->MakeAhead(cell, 4);
+        // Handles: a destroyed copy's memory may hold the fresh one.
+        std::vector<Ref<GameObject>> made;
+        for (const auto& child : pool->Container()->Children()) made.emplace_back(child.get());
+        ASSERT_EQ(made.size(), 4u);
+        for (size_t i : c.destroyed) Object::Destroy(made[i].Get());
+        Object::ProcessPendingDestroys();
+        EXPECT_EQ(pool->AheadCount(cell), static_cast<int>(c.spawned.size()));
+        for (size_t i = 0; i < c.spawned.size(); ++i) {
+            EXPECT_EQ(pool->Spawn(cell), made[c.spawned[i]].Get()) << c.destroyed.size() << " destroyed, spawn " << i;
+            EXPECT_EQ(pool->AheadCount(cell), static_cast<int>(c.spawned.size() - i - 1));
+        }
+        // None left: the next spawn makes a fresh copy.
+        const int before = Cell::awakened;
+        const Ref<GameObject> fresh = pool->Spawn(cell);
+        EXPECT_EQ(std::find(made.begin(), made.end(), fresh), made.end());
+        EXPECT_EQ(Cell::awakened, before + 1);
+    }
+}
