@@ -329,16 +329,20 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
         // everything else is put at its end, so a reused copy does not keep a half-played pose.
         bool stopOnly = false;
         for (const auto& c : go->Components()) {
-            if (c->IsDestroyed()) continue;
+            // Whether a part is gone is asked only of the few with work (or this one): the end of an
+            // attempt reaches every part of every pooled copy, mostly not in the cache.
             if (auto* work = AttemptWorkOf(*c)) {
+                if (c->IsDestroyed()) continue;
                 const auto ended = work->EndAttemptWork();
                 if (ended.tweensChanged) retake();
                 walk.panelHidden = walk.panelHidden || ended.wasShowing;
                 stopOnly = true;
-            } else if (c.get() == this) {
+            } else if (c.get() == this && !c->IsDestroyed()) {
                 stopOnly = true;
             }
         }
+        // Nothing tweening, nothing to end: most objects of a reset.
+        if (tweening.empty()) continue;
         auto end = [stopOnly, &tweening, &retake](const auto* target) {
             if (!std::binary_search(tweening.begin(), tweening.end(), TweenRunner::Key(target))) return;
             if (!stopOnly) TweenRunner::Complete(target);
