@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/focus/AppFocusService.h"
 #include "framework/core/Core.h"
@@ -227,9 +230,12 @@ void AdService::SetupRewardedVideoLimitProperties() {
         const std::optional<engine::DateTime> parsed = ParseDayMonthYear(text);
         const engine::DateTime last = parsed ? *parsed : now;
         if (!text.empty() && now - last < engine::TimeSpan::FromDays(1)) return;
+        // One commit for all: the game's first frame does this.
+        std::vector<std::pair<std::string, std::string>> values;
         for (AdProvider provider : AllProviders)
-            prefs.SetInt(std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider), 0);
-        prefs.SetString(LastWatchedVideoDateKey, now.ToString("dd/MM/yyyy"));
+            values.emplace_back(std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider), "0");
+        values.emplace_back(LastWatchedVideoDateKey, now.ToString("dd/MM/yyyy"));
+        prefs.SetStrings(values);
     } catch (const std::exception& e) {
         QLogger::LogError(std::string("Watched-video counters unavailable: ") + e.what());
     }

@@ -152,10 +152,15 @@ int PrefabPoolService::AheadCount(const Template* prefab) const {
 Ref<GameObject> PrefabPoolService::StartUpMadeAhead(const Template& prefab) {
     GameObjectList* waiting = ahead_.Find(&prefab);
     if (waiting == nullptr) return {};
-    DropDead(*waiting);
-    if (waiting->empty()) return {};
-    Ref<GameObject> copy = waiting->front();
-    waiting->erase(waiting->begin());
+    // The oldest live copy, and the dead ones before it with it: the rest of the list is not
+    // walked, since a build takes its copies one by one (copies made ahead are not in listed_).
+    const auto live = std::find_if(waiting->begin(), waiting->end(), [](const Ref<GameObject>& c) { return bool(c); });
+    if (live == waiting->end()) {
+        waiting->clear();
+        return {};
+    }
+    Ref<GameObject> copy = *live;
+    waiting->erase(waiting->begin(), live + 1);
     // What Instantiate does with a fresh copy: its place among the behaviours is taken now, and
     // an active template starts up at the active scene's root.
     engine::Behaviour::RenewCreationOrder(copy->BehavioursInSubtree());

@@ -1,9 +1,11 @@
 #include "gameplay/controller/GameController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -275,14 +277,32 @@ void GameController::EndAttempt() {
 }
 
 namespace {
-// The piece's attempt work, if its class has any. Whether a class has is worked out once: a
-// dynamic_cast per component of every pooled copy made the reset's frame slow.
+// The piece's attempt work, if its class has any. Where the work lies in a class is worked out
+// once and kept in a small table of its own: the end of an attempt asks every component of every
+// pooled copy, and a dynamic_cast, or a hashed map's look-up, for each made the reset's frame slow.
 Main::Scripts::Gameplay::Interfaces::IAttemptWork* AttemptWorkOf(engine::Component& component) {
     using Main::Scripts::Gameplay::Interfaces::IAttemptWork;
-    static std::unordered_map<const std::type_info*, bool> holds;
-    auto [at, fresh] = holds.try_emplace(&typeid(component), false);
-    if (fresh) at->second = dynamic_cast<IAttemptWork*>(&component) != nullptr;
-    return at->second ? dynamic_cast<IAttemptWork*>(&component) : nullptr;
+    constexpr std::ptrdiff_t none = std::numeric_limits<std::ptrdiff_t>::min();
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = none;
+    };
+    // Far more slots than component classes; a full table only means casting each time.
+    constexpr size_t slots = 512;
+    static std::array<Slot, slots> table{};
+    const std::type_info* type = &typeid(component);
+    auto* whole = static_cast<char*>(dynamic_cast<void*>(&component));
+    size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % slots;
+    for (size_t probe = 0; probe < slots; ++probe, at = (at + 1) % slots) {
+        Slot& slot = table[at];
+        if (slot.type == type)
+            return slot.offset == none ? nullptr : static_cast<IAttemptWork*>(static_cast<void*>(whole + slot.offset));
+        if (slot.type != nullptr) continue;
+        IAttemptWork* work = dynamic_cast<IAttemptWork*>(&component);
+        slot = {type, work == nullptr ? none : static_cast<char*>(static_cast<void*>(work)) - whole};
+        return work;
+    }
+    return dynamic_cast<IAttemptWork*>(&component);
 }
 }  // namespace
 
@@ -309,16 +329,20 @@ void GameController::KillWorkOf(engine::GameObject* root, WorkWalk& walk) {
         // everything else is put at its end, so a reused copy does not keep a half-played pose.
         bool stopOnly = false;
         for (const auto& c : go->Components()) {
-            if (c->IsDestroyed()) continue;
+            // Whether a part is gone is asked only of the few with work (or this one): the end of an
+            // attempt reaches every part of every pooled copy, mostly not in the cache.
             if (auto* work = AttemptWorkOf(*c)) {
+                if (c->IsDestroyed()) continue;
                 const auto ended = work->EndAttemptWork();
                 if (ended.tweensChanged) retake();
                 walk.panelHidden = walk.panelHidden || ended.wasShowing;
                 stopOnly = true;
-            } else if (c.get() == this) {
+            } else if (c.get() == this && !c->IsDestroyed()) {
                 stopOnly = true;
             }
         }
+        // Nothing tweening, nothing to end: most objects of a reset.
+        if (tweening.empty()) continue;
         auto end = [stopOnly, &tweening, &retake](const auto* target) {
             if (!std::binary_search(tweening.begin(), tweening.end(), TweenRunner::Key(target))) return;
             if (!stopOnly) TweenRunner::Complete(target);

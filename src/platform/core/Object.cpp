@@ -276,7 +276,9 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
     auto& rosters = HookRosters();
     for (Behaviour* b : behaviours) {
         // Out of every list under the old order (the lists are sorted by it), back in under the new.
-        if (b->joinedHooks_)
+        // Most pooled parts define no hook.
+        const bool hooked = b->joinedHooks_ && b->hooks_ != 0;
+        if (hooked)
             for (size_t h = 0; h < rosters.size(); ++h)
                 if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) rosters[h].Remove(b);
         if (b->startListed_) StartRoster().Remove(b);
@@ -289,7 +291,7 @@ void Behaviour::RenewCreationOrder(std::vector<Behaviour*> behaviours) {
         DrawChanges::BumpPlaces();
         b->registryIndex_ = all.size();
         all.push_back(b);
-        if (b->joinedHooks_)
+        if (hooked)
             for (size_t h = 0; h < rosters.size(); ++h)
                 if (b->hooks_ & HookBit(static_cast<ScriptHook>(h))) rosters[h].Insert(b);
         if (b->startListed_) StartRoster().Insert(b);
@@ -534,6 +536,8 @@ void GameObject::SetParent(GameObject* parent) {
 
 std::vector<Behaviour*> GameObject::BehavioursInSubtree() const {
     std::vector<Behaviour*> out;
+    // Room for a pooled copy's behaviours at once, rather than growing through every power of two.
+    out.reserve(32);
     // Kept between calls: a build asks this of every copy it wakes. Nothing here calls out.
     thread_local std::vector<const GameObject*> open;
     open.assign(1, this);

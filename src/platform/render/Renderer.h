@@ -6,6 +6,7 @@
 //   renderer->GetPropertyBlock(block);
 //   block.SetVector(Shader::PropertyToID("_BaseMap_ST"), {1, 1, 0.2f, 0});
 //   renderer->SetPropertyBlock(block);
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,33 +45,46 @@ public:
     std::optional<float> GetFloat(int id) const { return Get<float>(id); }
     std::optional<Vector4> GetVector(int id) const { return Get<Vector4>(id); }
     std::optional<Color> GetColor(int id) const { return Get<Color>(id); }
-    bool IsEmpty() const { return values_.empty(); }
+    bool IsEmpty() const { return count_ == 0; }
     void Clear() {
-        if (values_.empty()) return;
-        values_.clear();
+        if (count_ == 0) return;
+        count_ = 0;
+        more_.clear();
         Changed();
     }
-    bool SameValues(const MaterialProperties& other) const { return values_ == other.values_; }
+    bool SameValues(const MaterialProperties& other) const {
+        if (count_ != other.count_) return false;
+        for (size_t i = 0; i < count_; ++i)
+            if (At(i) != other.At(i)) return false;
+        return true;
+    }
 
 private:
+    using Entry = std::pair<int, Value>;
     // A handful of properties at most: a flat list is cheaper to search and, above all, to copy
-    // in and out of a renderer than a hashed map.
+    // in and out of a renderer than a hashed map. The first few lie inline, so a block copied out
+    // of a renderer, changed and copied into others allocates nothing.
+    static constexpr size_t InlineCount = 4;
+    const Entry& At(size_t i) const { return i < InlineCount ? inline_[i] : more_[i - InlineCount]; }
+    Entry& At(size_t i) { return i < InlineCount ? inline_[i] : more_[i - InlineCount]; }
     const Value* Find(int id) const {
-        for (const auto& [key, value] : values_)
-            if (key == id) return &value;
+        for (size_t i = 0; i < count_; ++i)
+            if (const Entry& e = At(i); e.first == id) return &e.second;
         return nullptr;
     }
     void Set(int id, Value value) {
-        for (auto& [key, held] : values_)
-            if (key == id) {
-                if (held == value) return;
-                held = value;
+        for (size_t i = 0; i < count_; ++i)
+            if (Entry& e = At(i); e.first == id) {
+                if (e.second == value) return;
+                e.second = value;
                 Changed();
                 return;
             }
-        // Room for the few a block holds: a block filled value by value grows once.
-        if (values_.empty()) values_.reserve(4);
-        values_.emplace_back(id, value);
+        if (count_ < InlineCount)
+            inline_[count_] = {id, value};
+        else
+            more_.emplace_back(id, value);
+        ++count_;
         Changed();
     }
     // A material's values show in every renderer that has it, whatever tree; a block's only once
@@ -83,7 +97,9 @@ private:
         if (const T* t = std::get_if<T>(v)) return *t;
         return std::nullopt;
     }
-    std::vector<std::pair<int, Value>> values_;
+    std::array<Entry, InlineCount> inline_{};
+    std::vector<Entry> more_;
+    size_t count_ = 0;
 
 protected:
     bool shared_ = false;

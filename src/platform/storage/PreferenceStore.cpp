@@ -43,11 +43,27 @@ std::int64_t PreferenceStore::GetInt(const std::string& key, std::int64_t fallba
     return (ec == std::errc() && ptr == end) ? value : fallback;
 }
 
+namespace {
+constexpr const char* SetSql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+}  // namespace
+
 bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Statement st(db_->Handle(),
-                 "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement st(db_->Handle(), SetSql);
     st.Bind(1, key).Bind(2, value);
     return st.Step() == SQLITE_DONE;
+}
+
+bool PreferenceStore::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    storage_detail::Transaction transaction(db_->Handle());
+    if (!transaction.Begun()) return false;
+    Statement st(db_->Handle(), SetSql);
+    for (const auto& [key, value] : values) {
+        st.Bind(1, key).Bind(2, value);
+        if (st.Step() != SQLITE_DONE) return false;  // the transaction rolls back
+        st.Reset();
+    }
+    return transaction.Commit();
 }
 
 bool PreferenceStore::SetInt(const std::string& key, std::int64_t value) {

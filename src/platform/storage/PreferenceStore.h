@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/SaveDatabase.h"
 
@@ -22,6 +24,9 @@ public:
     std::int64_t GetInt(const std::string& key, std::int64_t fallback = 0);
     bool SetString(const std::string& key, const std::string& value);
     bool SetInt(const std::string& key, std::int64_t value);
+    // Several values, in the order given, in one commit: all of them or, on a failure, none. A
+    // start-up that sets a handful waits for one write of the file rather than one per value.
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
     bool DeleteKey(const std::string& key);
 
 private:

@@ -20,6 +20,10 @@ public:
         if (Ok()) rc_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // Ready to step again with new bindings.
+    void Reset() {
+        if (Ok()) sqlite3_reset(stmt_);
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() {
         if (!Ok()) return rc_ == SQLITE_OK ? SQLITE_MISUSE : rc_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -365,5 +366,84 @@ TEST_F(PrefabPoolServiceTest, ARecycleTakesBackOnlyWhatItsOwnListsHoldNow) {
         pool->Recycle(stranger.Get());
         Object::ProcessPendingDestroys();
         EXPECT_FALSE(stranger) << "round " << round;
+    }
+}
+
+TEST_F(PrefabPoolServiceTest, SpawnsAndRecyclesInAnyOrderKeepTheOtherCopiesInTheirPlaces) {
+    engine::Resources::RegisterTemplate("Board/Flower", [](GameObject& root) { root.AddComponent<Cell>(); });
+    const engine::Template* flower = engine::Resources::LoadTemplate("Board/Flower");
+    GameObject* board = GameObject::Create("Board");
+    GameObject* holder = pool->Container();
+    const auto children = [](const GameObject* parent) {
+        std::vector<GameObject*> out;
+        for (const auto& child : parent->Children()) out.push_back(child.get());
+        return out;
+    };
+    // A move leaves the others where they were and puts the copy last under its new parent.
+    const auto moved = [&](GameObject* copy, std::vector<GameObject*> from, std::vector<GameObject*> to) {
+        std::erase(from, copy);
+        to.push_back(copy);
+        return std::pair{from, to};
+    };
+    const auto recycle = [&](GameObject* copy) {
+        const auto [boardAfter, holderAfter] = moved(copy, children(board), children(holder));
+        pool->Recycle(copy);
+        EXPECT_EQ(children(board), boardAfter);
+        EXPECT_EQ(children(holder), holderAfter);
+    };
+    const auto spawn = [&](const engine::Template* prefab) {
+        const auto before = children(holder);
+        const auto boardBefore = children(board);
+        GameObject* copy = pool->Spawn(prefab, board->transform());
+        if (std::find(before.begin(), before.end(), copy) != before.end()) {
+            const auto [holderAfter, boardAfter] = moved(copy, before, boardBefore);
+            EXPECT_EQ(children(holder), holderAfter);
+            EXPECT_EQ(children(board), boardAfter);
+        }
+        return copy;
+    };
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 12; ++i) out.push_back(spawn(i % 3 == 0 ? flower : cell));
+    // Runs from the front, from the back and every other one, as a level's end and a new build do.
+    for (size_t i : {0u, 1u, 2u, 11u, 10u, 9u, 4u, 6u, 8u}) recycle(out[i]);
+    for (int i = 0; i < 9; ++i) out[static_cast<size_t>(i)] = spawn(i % 2 == 0 ? flower : cell);
+    for (size_t i : {8u, 0u, 7u, 1u, 6u, 2u}) recycle(out[i]);
+    for (int i = 0; i < 4; ++i) spawn(cell);
+    const auto holderBefore = children(holder);
+    std::vector<GameObject*> expected = holderBefore;
+    for (const auto& list : pool->Pools())
+        for (const auto& copy : list.second)
+            if (copy->ActiveSelf()) expected.push_back(copy.Get());
+    pool->RecycleAll();
+    EXPECT_EQ(children(holder), expected);
+    EXPECT_TRUE(board->Children().empty());
+}
+
+TEST_F(PrefabPoolServiceTest, ASpawnTakesTheOldestMadeAheadCopyStillAliveWhicheverWereDestroyed) {
+    struct Case {
+        std::vector<size_t> destroyed;  // of four made ahead
+        std::vector<size_t> spawned;    // the copies the spawns start up, in order
+    };
+    for (const Case& c : {Case{{}, {0, 1, 2, 3}}, Case{{0}, {1, 2, 3}}, Case{{0, 1}, {2, 3}}, Case{{1, 2}, {0, 3}},
+                          Case{{3}, {0, 1, 2}}, Case{{0, 1, 2, 3}, {}}}) {
+        pool->ClearAll(true);
+        Object::ProcessPendingDestroys();
+        pool->MakeAhead(cell, 4);
+        // Handles: a destroyed copy's memory may hold the fresh one.
+        std::vector<Ref<GameObject>> made;
+        for (const auto& child : pool->Container()->Children()) made.emplace_back(child.get());
+        ASSERT_EQ(made.size(), 4u);
+        for (size_t i : c.destroyed) Object::Destroy(made[i].Get());
+        Object::ProcessPendingDestroys();
+        EXPECT_EQ(pool->AheadCount(cell), static_cast<int>(c.spawned.size()));
+        for (size_t i = 0; i < c.spawned.size(); ++i) {
+            EXPECT_EQ(pool->Spawn(cell), made[c.spawned[i]].Get()) << c.destroyed.size() << " destroyed, spawn " << i;
+            EXPECT_EQ(pool->AheadCount(cell), static_cast<int>(c.spawned.size() - i - 1));
+        }
+        // None left: the next spawn makes a fresh copy.
+        const int before = Cell::awakened;
+        const Ref<GameObject> fresh = pool->Spawn(cell);
+        EXPECT_EQ(std::find(made.begin(), made.end(), fresh), made.end());
+        EXPECT_EQ(Cell::awakened, before + 1);
     }
 }

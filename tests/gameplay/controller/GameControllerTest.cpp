@@ -332,6 +332,16 @@ TEST_F(GameControllerTest, AnEndedAttemptEndsTheWorkOfAnyPieceThatSaysItHoldsSom
     EXPECT_FALSE(pieceCompleted) << "a working piece's tweens are stopped, not finished";
     EXPECT_FALSE(engine::TweenRunner::IsTweening(piece));
     EXPECT_TRUE(plainCompleted) << "any other piece is put at its end";
+
+    // Once a class is known its work is found the same way again.
+    const int endedOnce = piece->ended;
+    plainCompleted = false;
+    engine::Tweens::DelayedCall(10.0f, [&] { pieceCompleted = true; }).SetTarget(piece);
+    engine::Tweens::DelayedCall(10.0f, [&] { plainCompleted = true; }).SetTarget(plain);
+    Reset();
+    EXPECT_GT(piece->ended, endedOnce);
+    EXPECT_FALSE(pieceCompleted);
+    EXPECT_TRUE(plainCompleted);
 }
 
 TEST_F(GameControllerTest, OnTheFirstLevelWithATutorialTheTopLeftFlowerShakes) {

@@ -189,6 +189,56 @@ TEST_F(RenderTest, PropertyBlocksOverrideTheSharedMaterialPerRenderer) {
     EXPECT_EQ(second->SharedMaterial(), shared);
 }
 
+TEST_F(RenderTest, ABlockKeepsEveryValueInOrderThroughARendererWhateverItsSize) {
+    auto* renderer = GameObject::Create("Petal")->AddComponent<MeshRenderer>();
+    // Sizes around the few values a block keeps inline, and past them.
+    for (int count : {0, 1, 3, 4, 5, 9}) {
+        MaterialPropertyBlock block;
+        for (int i = 0; i < count; ++i) {
+            const auto f = static_cast<float>(i);
+            if (i % 3 == 0) block.SetFloat(100 + i, f);
+            if (i % 3 == 1) block.SetVector(100 + i, {f, 1, 2, 3});
+            if (i % 3 == 2) block.SetColor(100 + i, {f / 10, 0, 0, 1});
+        }
+        renderer->SetPropertyBlock(block);
+        MaterialPropertyBlock back;
+        renderer->GetPropertyBlock(back);
+        EXPECT_EQ(back.IsEmpty(), count == 0);
+        EXPECT_TRUE(back.SameValues(block)) << count;
+        for (int i = 0; i < count; ++i) {
+            const auto f = static_cast<float>(i);
+            EXPECT_TRUE(back.HasProperty(100 + i)) << count << " " << i;
+            if (i % 3 == 0) {
+                EXPECT_EQ(back.GetFloat(100 + i), f);
+            } else if (i % 3 == 1) {
+                EXPECT_EQ(back.GetVector(100 + i), (Vector4{f, 1, 2, 3}));
+            } else {
+                EXPECT_EQ(back.GetColor(100 + i), (Color{f / 10, 0, 0, 1}));
+            }
+        }
+        EXPECT_FALSE(back.HasProperty(100 + count));
+        // A value set again changes in place: the same values in another order are not the same block.
+        if (count >= 2) {
+            back.SetFloat(100, 7.0f);
+            EXPECT_FALSE(back.SameValues(block));
+            EXPECT_EQ(back.GetFloat(100), 7.0f);
+            MaterialPropertyBlock swapped;
+            swapped.SetVector(101, {1, 1, 2, 3});
+            swapped.SetFloat(100, 0.0f);
+            MaterialPropertyBlock firstTwo;
+            firstTwo.SetFloat(100, 0.0f);
+            firstTwo.SetVector(101, {1, 1, 2, 3});
+            EXPECT_FALSE(swapped.SameValues(firstTwo));
+        }
+        back.Clear();
+        EXPECT_TRUE(back.IsEmpty());
+        EXPECT_FALSE(back.HasProperty(100));
+        back.SetFloat(200, 1.0f);
+        EXPECT_EQ(back.GetFloat(200), 1.0f);
+        EXPECT_FALSE(back.HasProperty(100)) << "a cleared block holds only what is set after";
+    }
+}
+
 TEST_F(RenderTest, TileMapsLayOneUnitTilesInTheirFlatPlane) {
     GameObject* map = GameObject::Create("Walls");
     map->transform()->SetPosition({-3.0f, 0.5f, -5.0f});

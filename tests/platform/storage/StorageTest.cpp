@@ -99,6 +99,30 @@ TEST_F(StorageTest, PreferencesLiveInTheirOwnTable) {
     EXPECT_EQ(saves.Get("shared").value, "save");
 }
 
+TEST_F(StorageTest, SeveralPreferencesAreWrittenTogetherOrNotAtAll) {
+    {
+        PreferenceStore prefs(Open());
+        ASSERT_TRUE(prefs.SetString("kept", "old"));
+        // In the order given: a key named twice keeps its last value.
+        ASSERT_TRUE(prefs.SetStrings({{"a", "1"}, {"kept", "new"}, {"b", "2"}, {"a", "3"}}));
+        EXPECT_TRUE(prefs.SetStrings({}));
+    }
+    PreferenceStore prefs(Open());
+    EXPECT_EQ(prefs.GetString("a", ""), "3");
+    EXPECT_EQ(prefs.GetString("b", ""), "2");
+    EXPECT_EQ(prefs.GetString("kept", ""), "new");
+
+    // Another program holding the database: nothing is written, and it says so.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() / SaveDatabase::FileName).string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(prefs.SetStrings({{"a", "4"}, {"c", "5"}}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(prefs.GetString("a", ""), "3");
+    EXPECT_FALSE(prefs.HasKey("c"));
+}
+
 TEST_F(StorageTest, AFileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
     const std::string junk(4096, 'x');
     std::ofstream(dir.Path() / SaveDatabase::FileName, std::ios::binary) << junk;
