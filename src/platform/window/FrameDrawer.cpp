@@ -769,6 +769,13 @@ struct FrameDrawer::Impl {
         std::array<int, 6> id;
     };
     std::vector<PendingTurn> pendingTurns;
+    // A copy made to size after the walk: the art and the source positions of its columns and rows.
+    struct PendingSized {
+        std::shared_ptr<Bitmap> copy;
+        SharedBitmap art;
+        std::vector<int> fxs, fys;
+    };
+    std::vector<PendingSized> pendingSized;
 
 
     // World maps of this walk's transforms, and of the last walk's: one table kept between
@@ -1037,49 +1044,69 @@ struct FrameDrawer::Impl {
     // A large copy is made in bands of rows on the workers, each band mixing across the source
     // rows it reads (a row at a band's edge is mixed by both bands, alike).
     void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
-        const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
-        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
-        std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
-        std::vector<std::uint32_t> weight(static_cast<size_t>(w));
-        for (size_t x = 0; x < fxs.size(); ++x) {
-            left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
-            right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
-            weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
-        }
-        const size_t bands =
-            Bands(w, h) < LeastBands ? 1 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
+        const int h = static_cast<int>(fys.size());
+        const Across across = AcrossOf(b, fxs);
+        const size_t bands = Bands(across.width, h) < LeastBands
+                                 ? 1
+                                 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
         workers.Run(
             bands,
             [&](size_t k) {
                 const int y0 = static_cast<int>(static_cast<size_t>(h) * k / bands);
                 const int y1 = static_cast<int>(static_cast<size_t>(h) * (k + 1) / bands);
-                // The slot of each source row this band reads, in the order first read.
-                thread_local std::vector<int> slot;
-                thread_local std::vector<std::uint32_t> across;
-                slot.assign(static_cast<size_t>(b.Height()), -1);
-                size_t used = 0;
-                for (int y = y0; y < y1; ++y) {
-                    const int fy = fys[static_cast<size_t>(y)];
-                    for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
-                        if (slot[static_cast<size_t>(r)] >= 0) continue;
-                        slot[static_cast<size_t>(r)] = static_cast<int>(used++);
-                        if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
-                        const std::uint32_t* src = b.Row(r);
-                        std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
-                        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
-                            dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
-                    }
-                }
-                for (int y = y0; y < y1; ++y) {
-                    const int fy = fys[static_cast<size_t>(y)];
-                    const auto at = [&](int r) {
-                        return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
-                    };
-                    raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8),
-                                    at((fy >> 8) + 1), w, static_cast<std::uint32_t>(fy & 0xff));
-                }
+                ResampleRows(b, across, fys, y0, y1, out);
             },
             2);
+    }
+    // The two texels each output column mixes and the weight of the right one.
+    struct Across {
+        int width = 0;
+        std::vector<int> left, right;
+        std::vector<std::uint32_t> weight;
+    };
+    static Across AcrossOf(const Bitmap& b, const std::vector<int>& fxs) {
+        Across a;
+        a.width = static_cast<int>(fxs.size());
+        a.left.resize(fxs.size());
+        a.right.resize(fxs.size());
+        a.weight.resize(fxs.size());
+        for (size_t x = 0; x < fxs.size(); ++x) {
+            a.left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
+            a.right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
+            a.weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
+        }
+        return a;
+    }
+    // Rows y0 to y1 of Resample's copy, on one thread.
+    static void ResampleRows(const Bitmap& b, const Across& a, const std::vector<int>& fys, int y0, int y1,
+                             std::uint32_t* out) {
+        const int w = a.width;
+        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
+        // The slot of each source row this band reads, in the order first read.
+        thread_local std::vector<int> slot;
+        thread_local std::vector<std::uint32_t> across;
+        slot.assign(static_cast<size_t>(b.Height()), -1);
+        size_t used = 0;
+        for (int y = y0; y < y1; ++y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
+                if (slot[static_cast<size_t>(r)] >= 0) continue;
+                slot[static_cast<size_t>(r)] = static_cast<int>(used++);
+                if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
+                const std::uint32_t* src = b.Row(r);
+                std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
+                for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+                    dst[x] = Mix(src[a.left[x]], src[a.right[x]], a.weight[x]);
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            const auto at = [&](int r) {
+                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+            };
+            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
+                            static_cast<std::uint32_t>(fy & 0xff));
+        }
     }
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
@@ -1122,7 +1149,6 @@ struct FrameDrawer::Impl {
         std::vector<int> fxs(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
-        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         // A pixel reads the two texels from its position's down each way: made before the
         // texture changed, it is the same unless one of those texels changed.
         const auto reaches = [](int f, int size, int from, int count) {
@@ -1137,6 +1163,14 @@ struct FrameDrawer::Impl {
         std::vector<int> fys(static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
             fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+        if (old == nullptr && !large) {
+            // Small copies are made after the walk, side by side on the workers (a growing popup
+            // asks for dozens a frame); until then a blank of the size holds their place.
+            auto blank = std::make_shared<Bitmap>(Bitmap::FromPremultiplied({}, w, h));
+            pendingSized.push_back({blank, c.bitmap, std::move(fxs), std::move(fys)});
+            return c.sized.emplace(id, std::move(blank)).first->second;
+        }
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (old == nullptr) {
             Resample(*c.bitmap, fxs, fys, out.data());
             return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
@@ -1256,11 +1290,30 @@ struct FrameDrawer::Impl {
         raster::SampleAt(art, us.data(), vs.data(), to - from, row + from);
     }
 
-    // Makes the small turned copies this frame's walk asked for, each on one thread.
+    // Makes the small turned and sized copies this frame's walk asked for, each on one thread:
+    // each copy's pixels are worked out as when made at once, so the same bytes.
     void MakeTurned() {
+        if (pendingSized.size() == 1 && pendingTurns.empty()) {
+            // Alone, a copy is sampled in bands of rows as when made at once.
+            PendingSized& p = pendingSized.front();
+            std::vector<std::uint32_t> out(static_cast<size_t>(p.copy->Width()) *
+                                           static_cast<size_t>(p.copy->Height()));
+            Resample(*p.art, p.fxs, p.fys, out.data());
+            *p.copy = Bitmap::FromPremultiplied(std::move(out), p.copy->Width(), p.copy->Height());
+            pendingSized.clear();
+            return;
+        }
         workers.Run(
-            pendingTurns.size(),
+            pendingTurns.size() + pendingSized.size(),
             [this](size_t i) {
+                if (i >= pendingTurns.size()) {
+                    PendingSized& p = pendingSized[i - pendingTurns.size()];
+                    const int w = p.copy->Width(), h = p.copy->Height();
+                    std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+                    ResampleRows(*p.art, AcrossOf(*p.art, p.fxs), p.fys, 0, h, out.data());
+                    *p.copy = Bitmap::FromPremultiplied(std::move(out), w, h);
+                    return;
+                }
                 PendingTurn& p = pendingTurns[i];
                 const int w = p.copy->Width(), h = p.copy->Height();
                 std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
@@ -1270,6 +1323,7 @@ struct FrameDrawer::Impl {
             },
             2);
         pendingTurns.clear();
+        pendingSized.clear();
     }
 
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
