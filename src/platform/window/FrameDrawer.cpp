@@ -2558,7 +2558,7 @@ struct FrameDrawer::Impl {
         Color base;
         bool rich = false;
         TextAnchor alignment{};
-        std::array<float, 6> sizes{};  // the box, the font's pixels and the alpha
+        std::array<float, 6> sizes{};  // the box, the font's pixels and whether it shows
         int rim = 0;
         std::vector<TextPiece> pieces;
     };
@@ -2571,7 +2571,10 @@ struct FrameDrawer::Impl {
     void DrawText(const Text& text, Box box, float fontPixels, float alpha, const TextPlace* place = nullptr) {
         if (layouts.size() >= MostKnownArt && !layouts.contains(&text)) layouts.clear();
         TextLayout& l = layouts[&text];
-        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, alpha};
+        // The alpha tells only whether the text shows (its colours are its own): a text fading
+        // with its group keeps its layout.
+        const float shows = text.GetColor().a * alpha <= 0.0f ? 0.0f : 1.0f;
+        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, shows};
         if (l.content == text.GetText() && l.base == text.GetColor() && l.rich == text.RichText() &&
             l.alignment == text.Alignment() && std::memcmp(l.sizes.data(), sizes.data(), sizeof sizes) == 0) {
             for (const TextPiece& piece : l.pieces) PutText(Touch(*piece.art), piece, l.rim, place);
