@@ -704,7 +704,9 @@ struct FrameDrawer::Impl {
             kept.push_back(std::move(pixels));
         }
         // Room for n pixels, left as it was: the copy writes every one. A fresh one has room to
-        // grow, as a growing copy comes back for a little more.
+        // grow four times, as a growing copy (a popup's frame) comes back for a little more each
+        // frame: room not yet written costs only addresses, and storage written once is written
+        // again without the system's first-touch faults.
         std::vector<std::uint32_t> Take(size_t n) {
             const std::lock_guard<std::mutex> hold(lock);
             auto best = kept.end();
@@ -715,7 +717,7 @@ struct FrameDrawer::Impl {
                 pixels = std::move(*best);
                 kept.erase(best);
             } else {
-                pixels.reserve(n + n / 4);
+                pixels.reserve(4 * n);
             }
             pixels.resize(n);
             return pixels;
@@ -2532,10 +2534,19 @@ struct FrameDrawer::Impl {
         return &Touch(textures.emplace(name, std::move(c)).first->second);
     }
 
+    // Widths measured, by font size and words: a text laid out again (a popup's growing texts,
+    // at a new size each frame) measures the same words at the same sizes again and again.
+    std::unordered_map<std::string, int> widths;
+    std::string widthKey;
     int TextWidth(const std::string& s, int px) {
         TTF_Font* f = Font(px, false);
+        if (f == nullptr || s.empty()) return 0;
+        widthKey.assign(std::to_string(px)).append(1, ':').append(s);
+        if (auto it = widths.find(widthKey); it != widths.end()) return it->second;
         int w = 0, h = 0;
-        if (f != nullptr && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        if (widths.size() >= MostKnownArt) widths.clear();
+        widths.emplace(widthKey, w);
         return w;
     }
 
