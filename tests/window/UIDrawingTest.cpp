@@ -321,7 +321,7 @@ TEST_F(UIDrawingTest, LargeArtMadeToSizeOrTurnedIsTheSameByteForByteWhateverTheT
 // painted picture changes (mended from the copy made the frame before), each piece shows as a new
 // drawer showing that piece alone, made at once, shows it.
 TEST_F(UIDrawingTest, ArtMadeToSizeAfterTheWalkShowsAsArtMadeAloneShowsIt) {
-    constexpr int Cell = Side / 3;
+    constexpr int kCell = Side / 3;
     auto texture = std::make_shared<engine::Texture2D>(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -344,8 +344,8 @@ TEST_F(UIDrawingTest, ArtMadeToSizeAfterTheWalkShowsAsArtMadeAloneShowsIt) {
     std::vector<RectTransform*> rects;
     for (size_t i = 0; i < std::size(pieces); ++i) {
         const Piece& p = pieces[i];
-        const float x = static_cast<float>(static_cast<int>(i) % 3 * Cell) + (p.scaleX < 0 ? p.w + 5.0f : 5.0f);
-        RectTransform* rt = Ui(p.what, root, x, static_cast<float>(static_cast<int>(i) / 3 * Cell) + 5.0f, p.w, p.h);
+        const float x = static_cast<float>(static_cast<int>(i) % 3 * kCell) + (p.scaleX < 0 ? p.w + 5.0f : 5.0f);
+        RectTransform* rt = Ui(p.what, root, x, static_cast<float>(static_cast<int>(i) / 3 * kCell) + 5.0f, p.w, p.h);
         if (p.sprite == nullptr) {
             rt->gameObject()->AddComponent<engine::RawImage>()->SetTexture(texture);
         } else {
@@ -360,9 +360,9 @@ TEST_F(UIDrawingTest, ArtMadeToSizeAfterTheWalkShowsAsArtMadeAloneShowsIt) {
     };
     const auto cell = [](const std::vector<std::uint32_t>& pixels, size_t i) {
         std::vector<std::uint32_t> out;
-        const int left = static_cast<int>(i) % 3 * Cell, bottom = static_cast<int>(i) / 3 * Cell;
-        for (int y = Side - bottom - Cell; y < Side - bottom; ++y)
-            for (int x = left; x < left + Cell; ++x) out.push_back(pixels[static_cast<size_t>(y) * Side + x]);
+        const int left = static_cast<int>(i) % 3 * kCell, bottom = static_cast<int>(i) / 3 * kCell;
+        for (int y = Side - bottom - kCell; y < Side - bottom; ++y)
+            for (int x = left; x < left + kCell; ++x) out.push_back(pixels[static_cast<size_t>(y) * Side + x]);
         return out;
     };
     engine::FrameDrawer kept(3);
