@@ -422,6 +422,53 @@ TEST_F(KeptListSceneTest, ACanvasWalkedAgainTakesThePartsThatDidNotChange) {
     }
 }
 
+// A part whose group fades (the game's panel under a popup) and texts that grow, through a fade to
+// nothing and back, a text whose own colour is clear and one written while faded: each frame as a
+// drawer walking every frame draws it, and at rest as a new drawer does.
+TEST_F(KeptListSceneTest, AFadingGroupAndGrowingTextsDrawAsANewDrawerDrawsThem) {
+    auto* second = UiRect("Second", panel, 0, 0, 70, 20)->gameObject()->AddComponent<engine::Text>();
+    second->SetText("Booster");
+    second->SetFontSize(12.0f);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"faded to a half", [&] { group->SetAlpha(0.5f); }},
+        {"faded a little more", [&] { group->SetAlpha(0.45f); }},
+        {"faded to nothing", [&] { group->SetAlpha(0.0f); }},
+        {"written while faded", [&] { label->SetText("34"); }},
+        {"showing faintly", [&] { group->SetAlpha(0.01f); }},
+        {"a text's own colour made clear", [&] { second->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f)); }},
+        {"faded in again", [&] { group->SetAlpha(1.0f); }},
+        {"a text's colour shown", [&] { second->SetColor(Color::white()); }},
+        {"growing",
+         [&] {
+             panel->SetLocalScale({1.1f, 1.1f, 1.0f});
+         }},
+        {"growing on",
+         [&] {
+             panel->SetLocalScale({1.15f, 1.15f, 1.0f});
+         }},
+        {"grown back",
+         [&] {
+             panel->SetLocalScale({1.1f, 1.1f, 1.0f});
+         }},
+    };
+    // Mid-growth a text is copied from its art at rest, so those frames are compared with a drawer
+    // that drew the same frames; at rest, with a new one.
+    TwoDrawers draw(Side, Side);
+    for (const auto& row : changes) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        for (int frame = 0; frame < 3; ++frame) {
+            StepFrame();
+            EXPECT_EQ(draw.Compare(), "");
+        }
+        engine::Offscreen fresh(Side, Side);
+        EXPECT_EQ(FirstDifference(draw.kept.Last(), fresh.Capture()), "");
+    }
+}
+
 // The pass that finds the cameras, the root canvases and the world's renderers keeps what it found
 // while no behaviour came, went, was switched or moved: after each such change the frame is what a
 // new drawer draws.

@@ -316,6 +316,78 @@ TEST_F(UIDrawingTest, LargeArtMadeToSizeOrTurnedIsTheSameByteForByteWhateverTheT
     EXPECT_TRUE(alone == shared);
 }
 
+// Art made to a new size is sampled after the walk, many copies side by side on the workers (a
+// popup growing in asks for dozens a frame), or alone in bands of rows: as the pieces grow and a
+// painted picture changes (mended from the copy made the frame before), each piece shows as a new
+// drawer showing that piece alone, made at once, shows it.
+TEST_F(UIDrawingTest, ArtMadeToSizeAfterTheWalkShowsAsArtMadeAloneShowsIt) {
+    constexpr int kCell = Side / 3;
+    auto texture = std::make_shared<engine::Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel(x, y, {static_cast<float>(x) / 8.0f, static_cast<float>(y) / 8.0f, 0.5f, 1.0f});
+    texture->Apply();
+    struct Piece {
+        const char* what;
+        const char* sprite;  // none: the painted picture
+        float w, h, scaleX;
+        engine::Image::Type type;
+    };
+    const Piece pieces[] = {
+        {"a small icon", "UI/Icon/Coin", 20, 24, 1, engine::Image::Type::Simple},
+        {"a button sampled in bands", "UI/Button_Green", 100, 90, 1, engine::Image::Type::Simple},
+        {"a sliced button", "UI/Button_Green", 100, 60, 1, engine::Image::Type::Sliced},
+        {"a mirrored star", "UI/Icon/Star", 70, 70, -1, engine::Image::Type::Simple},
+        {"a painted picture", nullptr, 90, 90, 1, engine::Image::Type::Simple},
+        {"a thin bar", "UI/Button_Green", 96, 12, 1, engine::Image::Type::Simple},
+    };
+    std::vector<RectTransform*> rects;
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        const Piece& p = pieces[i];
+        const float x = static_cast<float>(static_cast<int>(i) % 3 * kCell) + (p.scaleX < 0 ? p.w + 5.0f : 5.0f);
+        RectTransform* rt = Ui(p.what, root, x, static_cast<float>(static_cast<int>(i) / 3 * kCell) + 5.0f, p.w, p.h);
+        if (p.sprite == nullptr) {
+            rt->gameObject()->AddComponent<engine::RawImage>()->SetTexture(texture);
+        } else {
+            engine::Image* image = Fill(rt, {1, 1, 1, 0.9f});
+            image->SetSprite(engine::RenderAssets::LoadSprite(p.sprite));
+            image->SetImageType(p.type);
+        }
+        rects.push_back(rt);
+    }
+    const auto draw = [](engine::FrameDrawer& drawer, std::vector<std::uint32_t>& pixels) {
+        drawer.Draw(engine::raster::Target{pixels.data(), Side, Side, Side});
+    };
+    const auto cell = [](const std::vector<std::uint32_t>& pixels, size_t i) {
+        std::vector<std::uint32_t> out;
+        const int left = static_cast<int>(i) % 3 * kCell, bottom = static_cast<int>(i) / 3 * kCell;
+        for (int y = Side - bottom - kCell; y < Side - bottom; ++y)
+            for (int x = left; x < left + kCell; ++x) out.push_back(pixels[static_cast<size_t>(y) * Side + x]);
+        return out;
+    };
+    engine::FrameDrawer kept(3);
+    std::vector<std::uint32_t> together(static_cast<size_t>(Side) * Side, 0);
+    // Every other step the pieces keep their sizes and only the picture changes.
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const float grown = 0.9f + 0.07f * static_cast<float>(step / 2);
+        for (size_t i = 0; i < rects.size(); ++i)
+            rects[i]->transform()->SetLocalScale({grown * pieces[i].scaleX, grown, 1.0f});
+        texture->SetPixel(step, 7 - step, {1, 0, 0, 1});
+        texture->Apply();
+        draw(kept, together);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            SCOPED_TRACE(pieces[i].what);
+            for (size_t k = 0; k < rects.size(); ++k) rects[k]->gameObject()->SetActive(k == i);
+            std::vector<std::uint32_t> alone(together.size(), 0);
+            engine::FrameDrawer fresh(3);
+            draw(fresh, alone);
+            EXPECT_TRUE(cell(alone, i) == cell(together, i));
+        }
+        for (RectTransform* rt : rects) rt->gameObject()->SetActive(true);
+    }
+}
+
 }  // namespace
 
 TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {

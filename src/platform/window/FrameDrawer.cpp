@@ -736,7 +736,9 @@ struct FrameDrawer::Impl {
             kept.push_back(std::move(pixels));
         }
         // Room for n pixels, left as it was: the copy writes every one. A fresh one has room to
-        // grow, as a growing copy comes back for a little more.
+        // grow four times, as a growing copy (a popup's frame) comes back for a little more each
+        // frame: room not yet written costs only addresses, and storage written once is written
+        // again without the system's first-touch faults.
         std::vector<std::uint32_t> Take(size_t n) {
             const std::lock_guard<std::mutex> hold(lock);
             auto best = kept.end();
@@ -747,7 +749,7 @@ struct FrameDrawer::Impl {
                 pixels = std::move(*best);
                 kept.erase(best);
             } else {
-                pixels.reserve(n + n / 4);
+                pixels.reserve(4 * n);
             }
             pixels.resize(n);
             return pixels;
@@ -801,6 +803,13 @@ struct FrameDrawer::Impl {
         std::array<int, 6> id;
     };
     std::vector<PendingTurn> pendingTurns;
+    // A copy made to size after the walk: the art and the source positions of its columns and rows.
+    struct PendingSized {
+        std::shared_ptr<Bitmap> copy;
+        SharedBitmap art;
+        std::vector<int> fxs, fys;
+    };
+    std::vector<PendingSized> pendingSized;
 
 
     // World maps of this walk's transforms, and of the last walk's: one table kept between
@@ -1070,49 +1079,69 @@ struct FrameDrawer::Impl {
     // A large copy is made in bands of rows on the workers, each band mixing across the source
     // rows it reads (a row at a band's edge is mixed by both bands, alike).
     void Resample(const Bitmap& b, const std::vector<int>& fxs, const std::vector<int>& fys, std::uint32_t* out) {
-        const int w = static_cast<int>(fxs.size()), h = static_cast<int>(fys.size());
-        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
-        std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
-        std::vector<std::uint32_t> weight(static_cast<size_t>(w));
-        for (size_t x = 0; x < fxs.size(); ++x) {
-            left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
-            right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
-            weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
-        }
-        const size_t bands =
-            Bands(w, h) < LeastBands ? 1 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
+        const int h = static_cast<int>(fys.size());
+        const Across across = AcrossOf(b, fxs);
+        const size_t bands = Bands(across.width, h) < LeastBands
+                                 ? 1
+                                 : std::min<size_t>(static_cast<size_t>(h), 4 * (workers.Count() + 1));
         workers.Run(
             bands,
             [&](size_t k) {
                 const int y0 = static_cast<int>(static_cast<size_t>(h) * k / bands);
                 const int y1 = static_cast<int>(static_cast<size_t>(h) * (k + 1) / bands);
-                // The slot of each source row this band reads, in the order first read.
-                thread_local std::vector<int> slot;
-                thread_local std::vector<std::uint32_t> across;
-                slot.assign(static_cast<size_t>(b.Height()), -1);
-                size_t used = 0;
-                for (int y = y0; y < y1; ++y) {
-                    const int fy = fys[static_cast<size_t>(y)];
-                    for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
-                        if (slot[static_cast<size_t>(r)] >= 0) continue;
-                        slot[static_cast<size_t>(r)] = static_cast<int>(used++);
-                        if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
-                        const std::uint32_t* src = b.Row(r);
-                        std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
-                        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
-                            dst[x] = Mix(src[left[x]], src[right[x]], weight[x]);
-                    }
-                }
-                for (int y = y0; y < y1; ++y) {
-                    const int fy = fys[static_cast<size_t>(y)];
-                    const auto at = [&](int r) {
-                        return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
-                    };
-                    raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8),
-                                    at((fy >> 8) + 1), w, static_cast<std::uint32_t>(fy & 0xff));
-                }
+                ResampleRows(b, across, fys, y0, y1, out);
             },
             2);
+    }
+    // The two texels each output column mixes and the weight of the right one.
+    struct Across {
+        int width = 0;
+        std::vector<int> left, right;
+        std::vector<std::uint32_t> weight;
+    };
+    static Across AcrossOf(const Bitmap& b, const std::vector<int>& fxs) {
+        Across a;
+        a.width = static_cast<int>(fxs.size());
+        a.left.resize(fxs.size());
+        a.right.resize(fxs.size());
+        a.weight.resize(fxs.size());
+        for (size_t x = 0; x < fxs.size(); ++x) {
+            a.left[x] = std::clamp(fxs[x] >> 8, 0, b.Width() - 1);
+            a.right[x] = std::clamp((fxs[x] >> 8) + 1, 0, b.Width() - 1);
+            a.weight[x] = static_cast<std::uint32_t>(fxs[x] & 0xff);
+        }
+        return a;
+    }
+    // Rows y0 to y1 of Resample's copy, on one thread.
+    static void ResampleRows(const Bitmap& b, const Across& a, const std::vector<int>& fys, int y0, int y1,
+                             std::uint32_t* out) {
+        const int w = a.width;
+        const auto row = [&b](int texel) { return std::clamp(texel, 0, b.Height() - 1); };
+        // The slot of each source row this band reads, in the order first read.
+        thread_local std::vector<int> slot;
+        thread_local std::vector<std::uint32_t> across;
+        slot.assign(static_cast<size_t>(b.Height()), -1);
+        size_t used = 0;
+        for (int y = y0; y < y1; ++y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            for (int r : {row(fy >> 8), row((fy >> 8) + 1)}) {
+                if (slot[static_cast<size_t>(r)] >= 0) continue;
+                slot[static_cast<size_t>(r)] = static_cast<int>(used++);
+                if (across.size() < used * static_cast<size_t>(w)) across.resize(used * static_cast<size_t>(w));
+                const std::uint32_t* src = b.Row(r);
+                std::uint32_t* dst = &across[(used - 1) * static_cast<size_t>(w)];
+                for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+                    dst[x] = Mix(src[a.left[x]], src[a.right[x]], a.weight[x]);
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            const int fy = fys[static_cast<size_t>(y)];
+            const auto at = [&](int r) {
+                return &across[static_cast<size_t>(slot[static_cast<size_t>(row(r))]) * static_cast<size_t>(w)];
+            };
+            raster::MixRows(out + static_cast<size_t>(y) * static_cast<size_t>(w), at(fy >> 8), at((fy >> 8) + 1), w,
+                            static_cast<std::uint32_t>(fy & 0xff));
+        }
     }
 
     // The texture resampled to w x h pixels, turned over as asked, its corners kept `border`
@@ -1155,7 +1184,6 @@ struct FrameDrawer::Impl {
         std::vector<int> fxs(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
             fxs[static_cast<size_t>(x)] = Fixed(SourceOf(across ? w - 1 - x : x, w, c.width, border, srcBorderX));
-        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         // A pixel reads the two texels from its position's down each way: made before the
         // texture changed, it is the same unless one of those texels changed.
         const auto reaches = [](int f, int size, int from, int count) {
@@ -1170,6 +1198,14 @@ struct FrameDrawer::Impl {
         std::vector<int> fys(static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
             fys[static_cast<size_t>(y)] = Fixed(SourceOf(upsideDown ? h - 1 - y : y, h, c.height, border, srcBorderY));
+        if (old == nullptr && !large) {
+            // Small copies are made after the walk, side by side on the workers (a growing popup
+            // asks for dozens a frame); until then a blank of the size holds their place.
+            auto blank = std::make_shared<Bitmap>(Bitmap::FromPremultiplied({}, w, h));
+            pendingSized.push_back({blank, c.bitmap, std::move(fxs), std::move(fys)});
+            return c.sized.emplace(id, std::move(blank)).first->second;
+        }
+        std::vector<std::uint32_t> out = Storage(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (old == nullptr) {
             Resample(*c.bitmap, fxs, fys, out.data());
             return c.sized.emplace(id, Made(std::move(out), w, h)).first->second;
@@ -1289,11 +1325,30 @@ struct FrameDrawer::Impl {
         raster::SampleAt(art, us.data(), vs.data(), to - from, row + from);
     }
 
-    // Makes the small turned copies this frame's walk asked for, each on one thread.
+    // Makes the small turned and sized copies this frame's walk asked for, each on one thread:
+    // each copy's pixels are worked out as when made at once, so the same bytes.
     void MakeTurned() {
+        if (pendingSized.size() == 1 && pendingTurns.empty()) {
+            // Alone, a copy is sampled in bands of rows as when made at once.
+            PendingSized& p = pendingSized.front();
+            std::vector<std::uint32_t> out(static_cast<size_t>(p.copy->Width()) *
+                                           static_cast<size_t>(p.copy->Height()));
+            Resample(*p.art, p.fxs, p.fys, out.data());
+            *p.copy = Bitmap::FromPremultiplied(std::move(out), p.copy->Width(), p.copy->Height());
+            pendingSized.clear();
+            return;
+        }
         workers.Run(
-            pendingTurns.size(),
+            pendingTurns.size() + pendingSized.size(),
             [this](size_t i) {
+                if (i >= pendingTurns.size()) {
+                    PendingSized& p = pendingSized[i - pendingTurns.size()];
+                    const int w = p.copy->Width(), h = p.copy->Height();
+                    std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+                    ResampleRows(*p.art, AcrossOf(*p.art, p.fxs), p.fys, 0, h, out.data());
+                    *p.copy = Bitmap::FromPremultiplied(std::move(out), w, h);
+                    return;
+                }
                 PendingTurn& p = pendingTurns[i];
                 const int w = p.copy->Width(), h = p.copy->Height();
                 std::vector<std::uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
@@ -1303,6 +1358,7 @@ struct FrameDrawer::Impl {
             },
             2);
         pendingTurns.clear();
+        pendingSized.clear();
     }
 
     // The texture as the parallelogram p0, p1 (across the top), p3 (down the left side) shows it:
@@ -2651,10 +2707,19 @@ struct FrameDrawer::Impl {
         return &Touch(textures.emplace(name, std::move(c)).first->second);
     }
 
+    // Widths measured, by font size and words: a text laid out again (a popup's growing texts,
+    // at a new size each frame) measures the same words at the same sizes again and again.
+    std::unordered_map<std::string, int> widths;
+    std::string widthKey;
     int TextWidth(const std::string& s, int px) {
         TTF_Font* f = Font(px, false);
+        if (f == nullptr || s.empty()) return 0;
+        widthKey.assign(std::to_string(px)).append(1, ':').append(s);
+        if (auto it = widths.find(widthKey); it != widths.end()) return it->second;
         int w = 0, h = 0;
-        if (f != nullptr && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        if (widths.size() >= MostKnownArt) widths.clear();
+        widths.emplace(widthKey, w);
         return w;
     }
 
@@ -2683,7 +2748,7 @@ struct FrameDrawer::Impl {
         Color base;
         bool rich = false;
         TextAnchor alignment{};
-        std::array<float, 6> sizes{};  // the box, the font's pixels and the alpha
+        std::array<float, 6> sizes{};  // the box, the font's pixels and whether it shows
         int rim = 0;
         std::vector<TextPiece> pieces;
         // The first line's top from the box's, and each line's height; whether every piece laid
@@ -2702,7 +2767,10 @@ struct FrameDrawer::Impl {
     void DrawText(const Text& text, Box box, float fontPixels, float alpha, const TextPlace* place = nullptr) {
         if (layouts.size() >= MostKnownArt && !layouts.contains(&text)) layouts.clear();
         TextLayout& l = layouts[&text];
-        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, alpha};
+        // The alpha tells only whether the text shows (its colours are its own): a text fading
+        // with its group keeps its layout.
+        const float shows = text.GetColor().a * alpha <= 0.0f ? 0.0f : 1.0f;
+        const std::array<float, 6> sizes{box.x, box.y, box.w, box.h, fontPixels, shows};
         if (l.content == text.GetText() && l.base == text.GetColor() && l.rich == text.RichText() &&
             l.alignment == text.Alignment() && std::memcmp(&l.sizes[2], &sizes[2], 4 * sizeof(float)) == 0 &&
             (l.whole || std::memcmp(l.sizes.data(), sizes.data(), 2 * sizeof(float)) == 0)) {
