@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/InstanceList.h"
@@ -19,6 +20,25 @@ struct RayDown {
 };
 thread_local bool sweeping = false;
 thread_local std::vector<RayDown> keptDown;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+bool Unturned(const Quaternion& q) { return SameBits(q, Quaternion::identity()); }
+bool Unscaled(Vector3 s) { return SameBits(s, Vector3::one()); }
+struct AlongDown {
+    bool known = false;
+    Vector3 in;
+    Quaternion rotation;
+    Vector3 scale;
+    Vector3 out;
+};
+// Finite and not zero: no zero's sign or NaN a turn by the identity could change.
+bool Plain(Vector3 v) {
+    auto plain = [](float f) { return std::isfinite(f) && f != 0.0f; };
+    return plain(v.x) && plain(v.y) && plain(v.z);
+}
 }  // namespace
 
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
@@ -49,9 +69,22 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
                 }
     for (size_t i = from; i-- > 0;) {
         const Transform& level = *chain[i];
-        const Quaternion back = Quaternion::Inverse(level.LocalRotation());
-        point = divide(back * (point - level.LocalPosition()), level.LocalScale());
-        along = divide(back * along, level.LocalScale());
+        const Quaternion rotation = level.LocalRotation();
+        const Vector3 scale = level.LocalScale();
+        const Vector3 moved = point - level.LocalPosition();
+        // The identity's inverse hands a finite, non-zero vector back to the bit, and a division
+        // by one changes nothing: only the position is taken off.
+        if (Unturned(rotation) && Plain(moved))
+            point = Unscaled(scale) ? moved : divide(moved, scale);
+        else
+            point = divide(Quaternion::Inverse(rotation) * moved, scale);
+        // Boxes side by side meet the same direction, turn and scale: the last answer is kept.
+        static thread_local AlongDown last;
+        if (!last.known || !SameBits(last.in, along) || !SameBits(last.rotation, rotation) ||
+            !SameBits(last.scale, scale)) {
+            last = {true, along, rotation, scale, divide(Quaternion::Inverse(rotation) * along, scale)};
+        }
+        along = last.out;
         if (sweeping && i > 0) keptDown.push_back({&level, point, along});
     }
     const Vector3 origin = point - center_;
