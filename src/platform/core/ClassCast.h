@@ -31,8 +31,7 @@ T* ClassCast(From* from) {
         auto found = offsets.find(type);
         if (found == offsets.end()) {
             T* cast = dynamic_cast<T*>(from);
-            const std::ptrdiff_t offset =
-                cast == nullptr ? none : static_cast<char*>(static_cast<void*>(cast)) - whole;
+            const std::ptrdiff_t offset = cast == nullptr ? none : static_cast<char*>(static_cast<void*>(cast)) - whole;
             found = offsets.emplace(type, offset).first;
         }
         slot = {type, found->second};

@@ -213,13 +213,13 @@ TEST_F(PointerEventsTest, EveryBoxIsHitExactlyWhereThePlainArithmeticPutsIt) {
     const struct {
         Vector3 at, euler, scale, size;
     } boxes[] = {
-        {{0.0f, 0.0f, 0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},     // straight under the ray: zeros
-        {{-0.0f, 0.0f, -0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},   // negative zeros
-        {{1.25f, 0.1f, -2.5f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},   // plain
-        {{3.0f, 0.0f, 1.5f}, {}, {2.0f, 0.5f, 1.5f}, {1.0f, 0.2f, 1.0f}}, // scaled
-        {{-2.5f, 0.3f, 2.0f}, {0.0f, 35.0f, 0.0f}, Vector3::one(), {1.0f, 0.2f, 1.0f}},  // turned
+        {{0.0f, 0.0f, 0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},      // straight under the ray: zeros
+        {{-0.0f, 0.0f, -0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},    // negative zeros
+        {{1.25f, 0.1f, -2.5f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},    // plain
+        {{3.0f, 0.0f, 1.5f}, {}, {2.0f, 0.5f, 1.5f}, {1.0f, 0.2f, 1.0f}},  // scaled
+        {{-2.5f, 0.3f, 2.0f}, {0.0f, 35.0f, 0.0f}, Vector3::one(), {1.0f, 0.2f, 1.0f}},       // turned
         {{-4.0f, 0.0f, -3.0f}, {10.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 1.0f}, {1.0f, 0.2f, 1.0f}},  // flat
-        {{4.5f, 0.0f, -1.0f}, {}, Vector3::one(), {0.0f, 0.2f, 1.0f}},    // no width
+        {{4.5f, 0.0f, -1.0f}, {}, Vector3::one(), {0.0f, 0.2f, 1.0f}},                        // no width
     };
     std::vector<BoxCollider*> placed;
     for (const auto& b : boxes) {
@@ -236,8 +236,8 @@ TEST_F(PointerEventsTest, EveryBoxIsHitExactlyWhereThePlainArithmeticPutsIt) {
     for (BoxCollider* aimed : placed)
         for (Vector3 off : {Vector3{}, Vector3{0.3f, 0.0f, -0.2f}, Vector3{-0.0f, 0.0f, 0.45f}}) {
             const Vector3 at = aimed->transform()->Position() + off;
-            for (const Ray& ray : {camera->ScreenPointToRay(ScreenOf(at)), Ray{at + Vector3{0.0f, 5.0f, 0.0f},
-                                                                                  {0.0f, -1.0f, 0.0f}}}) {
+            for (const Ray& ray :
+                 {camera->ScreenPointToRay(ScreenOf(at)), Ray{at + Vector3{0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}}) {
                 // Each box alone, then all of them in one sweep, in turn and again.
                 for (BoxCollider* box : placed) {
                     const auto plain = PlainHit(*box, ray, 100.0f);
@@ -252,7 +252,8 @@ TEST_F(PointerEventsTest, EveryBoxIsHitExactlyWhereThePlainArithmeticPutsIt) {
                 const auto nearest = Physics::Raycast(ray, 100.0f);
                 std::optional<RaycastHit> expected;
                 for (BoxCollider* box : placed)
-                    if (auto plain = PlainHit(*box, ray, 100.0f); plain && (!expected || plain->distance < expected->distance))
+                    if (auto plain = PlainHit(*box, ray, 100.0f);
+                        plain && (!expected || plain->distance < expected->distance))
                         expected = plain;
                 ASSERT_EQ(nearest.has_value(), expected.has_value());
                 if (!nearest) continue;
