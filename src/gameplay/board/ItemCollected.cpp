@@ -117,6 +117,7 @@ void ItemCollected::StartCollectingFlight() {
 
     // The petals' moves, growths and turns are steps of the two sequences: no tween each.
     m_PositionSequencer = Sequence::Create();
+    m_PositionSequencer.Reserve(PetalCount + 1, PetalCount);
     for (int k = 0; k < PetalCount; ++k)
         m_PositionSequencer.InsertMove(static_cast<float>(k) * Twelfth,
                                        m_Petals[static_cast<size_t>(k)].transform.Get(), target, 0.5f, Ease::OutCubic);
@@ -127,6 +128,7 @@ void ItemCollected::StartCollectingFlight() {
 
     // The spin, the growth and the sounds go on whatever happens to the flight.
     m_RotationAndScaleSequencer = Sequence::Create();
+    m_RotationAndScaleSequencer.Reserve(3 * PetalCount + 1, 2 * PetalCount);
     for (int k = 0; k < PetalCount; ++k) {
         engine::Transform* petal = m_Petals[static_cast<size_t>(k)].transform.Get();
         m_RotationAndScaleSequencer.InsertScale(static_cast<float>(k) * Twelfth, petal,
@@ -144,6 +146,7 @@ bool ItemCollected::UpdatePosition(engine::Vector3 newPosition) {
     m_PositionSequencer.Kill();
     engine::Ref<ItemCollected> self(this);
     m_PositionSequencer = Sequence::Create();
+    m_PositionSequencer.Reserve(PetalCount + 1, PetalCount);
     for (int k = 0; k < PetalCount; ++k)
         m_PositionSequencer.InsertMove(0.0f, m_Petals[static_cast<size_t>(k)].transform.Get(), newPosition,
                                        static_cast<float>(k + 1) * Twelfth, Ease::OutCubic);
@@ -179,7 +182,9 @@ void ItemCollected::PlayFillToPicture() {
     }
     engine::Ref<ItemCollected> self(this);
     Sequence flight = Sequence::Create();
+    flight.Reserve(2 * PetalCount + 2, PetalCount);
     Sequence spin = Sequence::Create();
+    spin.Reserve(2 * PetalCount, PetalCount);
     for (int k = 0; k < PetalCount; ++k) {
         auto& petal = m_Petals[static_cast<size_t>(k)];
         const float at = static_cast<float>(k) * Twelfth;

@@ -33,8 +33,17 @@ public:
     // Calls the handlers present when the raise began, in the order they were added.
     void Invoke(Args... args) const {
         if (handlers_.empty()) return;
-        auto snapshot = handlers_;
+        // The copy's buffer is a spare one from an earlier raise: a raise allocates nothing.
+        static thread_local std::vector<std::vector<Handler>> spares;
+        std::vector<Handler> snapshot;
+        if (!spares.empty()) {
+            snapshot = std::move(spares.back());
+            spares.pop_back();
+        }
+        snapshot.assign(handlers_.begin(), handlers_.end());
         for (const auto& h : snapshot) h(args...);
+        snapshot.clear();
+        spares.push_back(std::move(snapshot));
     }
     void operator()(Args... args) const { Invoke(args...); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/InstanceList.h"
@@ -19,6 +20,26 @@ struct RayDown {
 };
 thread_local bool sweeping = false;
 thread_local std::vector<RayDown> keptDown;
+thread_local RayDown keptParent{};  // the last box's parent, of those kept
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+bool Unturned(const Quaternion& q) { return SameBits(q, Quaternion::identity()); }
+bool Unscaled(Vector3 s) { return SameBits(s, Vector3::one()); }
+struct AlongDown {
+    bool known = false;
+    Vector3 in;
+    Quaternion rotation;
+    Vector3 scale;
+    Vector3 out;
+};
+// Finite and not zero: no zero's sign or NaN a turn by the identity could change.
+bool Plain(Vector3 v) {
+    auto plain = [](float f) { return std::isfinite(f) && f != 0.0f; };
+    return plain(v.x) && plain(v.y) && plain(v.z);
+}
 }  // namespace
 
 std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
@@ -31,28 +52,54 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
     // arithmetic of InverseTransformPoint and InverseTransformVector.
     static thread_local std::vector<const Transform*> chain;
     chain.clear();
-    for (const Transform* p = t; p != nullptr; p = p->Parent()) chain.push_back(p);
     Vector3 point = ray.origin, along = worldDir;
     auto divide = [](Vector3 v, Vector3 by) {
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
         return Vector3{safe(v.x, by.x), safe(v.y, by.y), safe(v.z, by.z)};
     };
-    size_t from = chain.size();
-    if (sweeping)
+    size_t from = 0;
+    const Transform* parent = t->Parent();
+    if (sweeping && parent != nullptr && keptParent.level == parent) {
+        // A sibling of the last box: the ray is already down to their parent.
+        chain.push_back(t);
+        chain.push_back(parent);
+        point = keptParent.point;
+        along = keptParent.along;
+        from = 1;
+    } else {
+        for (const Transform* p = t; p != nullptr; p = p->Parent()) chain.push_back(p);
+        from = chain.size();
+    }
+    if (sweeping && from == chain.size())
         for (size_t i = 1; i < chain.size() && from == chain.size(); ++i)
             for (const RayDown& kept : keptDown)
                 if (kept.level == chain[i]) {
                     point = kept.point;
                     along = kept.along;
                     from = i;
+                    if (i == 1) keptParent = kept;
                     break;
                 }
     for (size_t i = from; i-- > 0;) {
         const Transform& level = *chain[i];
-        const Quaternion back = Quaternion::Inverse(level.LocalRotation());
-        point = divide(back * (point - level.LocalPosition()), level.LocalScale());
-        along = divide(back * along, level.LocalScale());
+        const Quaternion rotation = level.LocalRotation();
+        const Vector3 scale = level.LocalScale();
+        const Vector3 moved = point - level.LocalPosition();
+        // The identity's inverse hands a finite, non-zero vector back to the bit, and a division
+        // by one changes nothing: only the position is taken off.
+        if (Unturned(rotation) && Plain(moved))
+            point = Unscaled(scale) ? moved : divide(moved, scale);
+        else
+            point = divide(Quaternion::Inverse(rotation) * moved, scale);
+        // Boxes side by side meet the same direction, turn and scale: the last answer is kept.
+        static thread_local AlongDown last;
+        if (!last.known || !SameBits(last.in, along) || !SameBits(last.rotation, rotation) ||
+            !SameBits(last.scale, scale)) {
+            last = {true, along, rotation, scale, divide(Quaternion::Inverse(rotation) * along, scale)};
+        }
+        along = last.out;
         if (sweeping && i > 0) keptDown.push_back({&level, point, along});
+        if (sweeping && i == 1) keptParent = {&level, point, along};
     }
     const Vector3 origin = point - center_;
     const Vector3 dir = along;
@@ -88,12 +135,13 @@ void HitsAlong(const Ray& ray, float maxDistance, std::vector<RaycastHit>& hits)
         struct Sweep {
             Sweep() {
                 keptDown.clear();
+                keptParent = {};
                 sweeping = true;
             }
             ~Sweep() { sweeping = false; }
         } sweep;
         for (const Collider* c : InstanceList<Collider>::All()) {
-            if (!c->IsActiveAndEnabled()) continue;
+            if (!c->Enabled() || !c->IsActiveAndEnabled()) continue;
             if (auto hit = c->Raycast(ray, maxDistance)) hits.push_back(*hit);
         }
     }

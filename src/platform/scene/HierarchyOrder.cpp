@@ -7,9 +7,7 @@
 namespace engine {
 
 HierarchyOrder::HierarchyOrder() {
-    const auto loaded = SceneManager::LoadedScenes();
-    scenes_.reserve(loaded.size() + 1);  // one allocation, the kept scene's place included
-    scenes_.assign(loaded.begin(), loaded.end());
+    SceneManager::LoadedScenesInto(scenes_, 1);  // one allocation, the kept scene's place included
     scenes_.push_back(&SceneManager::DontDestroyOnLoadScene());
 }
 

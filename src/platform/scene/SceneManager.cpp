@@ -160,6 +160,12 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
     return out;
 }
 
+void SceneManager::LoadedScenesInto(std::vector<const Scene*>& out, size_t more) {
+    const auto& scenes = TheWorld().scenes;
+    out.reserve(out.size() + scenes.size() + more);
+    for (const auto& s : scenes) out.push_back(s.get());
+}
+
 Scene& SceneManager::DontDestroyOnLoadScene() {
     World& w = TheWorld();
     if (!w.kept) w.kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);

@@ -57,6 +57,8 @@ public:
     static Scene* GetSceneByName(const std::string& name);
     // Loaded scenes in load order, without the kept-objects scene.
     static std::vector<Scene*> LoadedScenes();
+    // The same, added to `out`, with room made for `more` after them: one allocation at most.
+    static void LoadedScenesInto(std::vector<const Scene*>& out, size_t more = 0);
     static Scene& DontDestroyOnLoadScene();
     // Moves a root object into the scene of objects kept across loads.
     static void DontDestroyOnLoad(GameObject* object);

@@ -525,6 +525,13 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callba
     return *this;
 }
 
+Sequence& Sequence::Reserve(size_t items, size_t steps) {
+    auto& seq = Seq();
+    if (seq.items.capacity() < seq.items.size() + items) seq.items.reserve(seq.items.size() + items);
+    if (seq.steps.capacity() < seq.steps.size() + steps) seq.steps.reserve(seq.steps.size() + steps);
+    return *this;
+}
+
 Sequence& Sequence::AddStep(float atSeconds, detail::TransformStep step) {
     auto& seq = Seq();
     if (seq.started) throw InvalidOperationException("A sequence cannot change once it has started");

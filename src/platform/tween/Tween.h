@@ -287,6 +287,9 @@ public:
     // As Insert(atSeconds, Tweens::Float(fromYaw, toYaw, duration, f).SetEase(ease)) with f setting
     // the target's local angles, read now, turned by the value about Y (while the target lives).
     Sequence& InsertTurnY(float atSeconds, Transform* target, float fromYaw, float toYaw, float duration, Ease ease);
+    // Room for `items` more entries (tweens, callbacks, steps), `steps` of them steps: a sequence
+    // built of many is then made without moving its entries as it grows. Plays the same.
+    Sequence& Reserve(size_t items, size_t steps);
 
     Sequence& SetEase(Ease ease) {
         Tween::SetEase(ease);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Delegate.h"
@@ -161,6 +163,36 @@ TEST_F(ObjectTest, ALookUpByKindFindsWhatACastWouldInEveryClassAndOrder) {
         Object::DestroyImmediate(made[4]);
         made[4] = go->AddComponent<TaggedFirst>();
     }
+}
+
+namespace {
+// Many classes, every third one without a Tagged: more than the look-up keeps in front of its map.
+template <int N>
+struct Numbered : std::conditional_t<N % 3 == 0, Plain, TaggedLast> {};
+template <int... N>
+std::vector<Component*> AddNumbered(GameObject* go, std::integer_sequence<int, N...>) {
+    return {go->AddComponent<Numbered<N>>()...};
+}
+}  // namespace
+
+// Classes whose remembered places share a slot each still get their own answer, asked in any order.
+TEST_F(ObjectTest, ALookUpByKindAnswersEachOfManyClassesAskedInTurn) {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> made;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(GameObject::Create("numbered"));
+        const auto one = AddNumbered(objects.back(), std::make_integer_sequence<int, 40>{});
+        made.push_back(one[static_cast<size_t>(i)]);
+        // Only the i-th class stays on the i-th object.
+        for (Component* c : one)
+            if (c != made.back()) Object::DestroyImmediate(c);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < objects.size(); ++k) {
+            const size_t i = round == 1 ? objects.size() - 1 - k : (k * 7) % objects.size();
+            EXPECT_EQ(objects[i]->GetComponent<Tagged>(), dynamic_cast<Tagged*>(made[i])) << i;
+            EXPECT_EQ(objects[i]->GetComponent<Behaviour>(), dynamic_cast<Behaviour*>(made[i])) << i;
+        }
 }
 
 // A drawer keeps a tree's copies while its stamps are older than them: every object whose active

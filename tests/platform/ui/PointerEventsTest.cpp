@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,87 @@ TEST_F(PointerEventsTest, BoxesSharingParentsAreEachTouchedWhereTheyLieAsThePare
     EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), cells[1]->gameObject());
     holder->transform()->SetPosition({-2.5f, 0.0f, 2.0f});
     EXPECT_EQ(PointerEvents::Tap(ScreenOf(before)), nullptr);
+}
+
+namespace {
+// The box's hit worked out plainly, with the transform's own inverse arithmetic.
+std::optional<RaycastHit> PlainHit(const BoxCollider& box, const Ray& ray, float maxDistance) {
+    const Vector3 worldDir = ray.direction.normalized();
+    const Vector3 origin = box.transform()->InverseTransformPoint(ray.origin) - box.Center();
+    const Vector3 dir = box.transform()->InverseTransformVector(worldDir);
+    float enter = 0.0f, leave = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = std::fabs(box.Size()[axis]) * 0.5f;
+        if (std::fabs(dir[axis]) < 1e-9f) {
+            if (origin[axis] < -half || origin[axis] > half) return std::nullopt;
+            continue;
+        }
+        float a = (-half - origin[axis]) / dir[axis], b = (half - origin[axis]) / dir[axis];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return std::nullopt;
+    }
+    return RaycastHit{const_cast<BoxCollider*>(&box), ray.origin + worldDir * enter, enter};
+}
+}  // namespace
+
+// Boxes neither turned nor scaled, and boxes side by side, take shorter ways down to their own
+// space: every hit is still the plain one to the bit, zeros' signs included.
+TEST_F(PointerEventsTest, EveryBoxIsHitExactlyWhereThePlainArithmeticPutsIt) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({0.5f, -0.25f, 1.0f});
+    const struct {
+        Vector3 at, euler, scale, size;
+    } boxes[] = {
+        {{0.0f, 0.0f, 0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},      // straight under the ray: zeros
+        {{-0.0f, 0.0f, -0.0f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},    // negative zeros
+        {{1.25f, 0.1f, -2.5f}, {}, Vector3::one(), {1.0f, 0.2f, 1.0f}},    // plain
+        {{3.0f, 0.0f, 1.5f}, {}, {2.0f, 0.5f, 1.5f}, {1.0f, 0.2f, 1.0f}},  // scaled
+        {{-2.5f, 0.3f, 2.0f}, {0.0f, 35.0f, 0.0f}, Vector3::one(), {1.0f, 0.2f, 1.0f}},       // turned
+        {{-4.0f, 0.0f, -3.0f}, {10.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 1.0f}, {1.0f, 0.2f, 1.0f}},  // flat
+        {{4.5f, 0.0f, -1.0f}, {}, Vector3::one(), {0.0f, 0.2f, 1.0f}},                        // no width
+    };
+    std::vector<BoxCollider*> placed;
+    for (const auto& b : boxes) {
+        GameObject* go = GameObject::Create("Box");
+        go->transform()->SetParent(holder->transform(), false);
+        go->transform()->SetLocalPosition(b.at);
+        go->transform()->SetLocalEulerAngles(b.euler);
+        go->transform()->SetLocalScale(b.scale);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->SetSize(b.size);
+        placed.push_back(box);
+    }
+    auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (BoxCollider* aimed : placed)
+        for (Vector3 off : {Vector3{}, Vector3{0.3f, 0.0f, -0.2f}, Vector3{-0.0f, 0.0f, 0.45f}}) {
+            const Vector3 at = aimed->transform()->Position() + off;
+            for (const Ray& ray :
+                 {camera->ScreenPointToRay(ScreenOf(at)), Ray{at + Vector3{0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}}) {
+                // Each box alone, then all of them in one sweep, in turn and again.
+                for (BoxCollider* box : placed) {
+                    const auto plain = PlainHit(*box, ray, 100.0f);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        const auto hit = box->Raycast(ray, 100.0f);
+                        ASSERT_EQ(hit.has_value(), plain.has_value());
+                        if (!hit) continue;
+                        EXPECT_TRUE(sameBits(hit->distance, plain->distance)) << hit->distance;
+                        EXPECT_TRUE(sameBits(hit->point, plain->point)) << hit->point.x << ", " << hit->point.z;
+                    }
+                }
+                const auto nearest = Physics::Raycast(ray, 100.0f);
+                std::optional<RaycastHit> expected;
+                for (BoxCollider* box : placed)
+                    if (auto plain = PlainHit(*box, ray, 100.0f);
+                        plain && (!expected || plain->distance < expected->distance))
+                        expected = plain;
+                ASSERT_EQ(nearest.has_value(), expected.has_value());
+                if (!nearest) continue;
+                EXPECT_TRUE(sameBits(nearest->distance, expected->distance));
+                EXPECT_TRUE(sameBits(nearest->point, expected->point));
+            }
+        }
 }
 
 TEST_F(PointerEventsTest, TheHandlerIsTheFirstOneOnTheHitObjectOrAboveIt) {
