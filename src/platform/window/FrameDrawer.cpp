@@ -2737,6 +2737,7 @@ struct FrameDrawer::Impl {
         if (op.type != Op::Copy) return false;
         const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
         if (x0 < 0 || x1 > op.columns || area.y < op.y || area.y + area.h > op.y + op.art->Height()) return false;
+        if (op.art->Opaque()) return true;
         for (int y = area.y; y < area.y + area.h; ++y)
             if (!op.art->IsSolid(y - op.y, x0, x1)) return false;
         return true;
