@@ -295,6 +295,41 @@ TEST(RasterTest, ArtIndexedInBandsOfRowsHasTheRunsOfArtIndexedWhole) {
     }
 }
 
+// Art is said to be opaque (a copy of it hides all it covers) only when every pixel is, however
+// it was indexed; one see-through or clear pixel anywhere makes it not.
+TEST(RasterTest, ArtIsOpaqueOnlyWhenEveryPixelIs) {
+    constexpr int width = 23, height = 17;
+    struct Case {
+        const char* what;
+        int at;  // the pixel made see-through, or -1
+        std::uint32_t alpha;
+        bool opaque;
+    };
+    for (const Case& c :
+         {Case{"every pixel opaque", -1, 0, true}, Case{"the last pixel see-through", width * height - 1, 0x80, false},
+          Case{"the first pixel clear", 0, 0, false}, Case{"one in the middle clear", width * 8 + 11, 0, false},
+          Case{"a row's end nearly opaque", width * 5 - 1, 0xfe, false}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const auto grey = static_cast<std::uint32_t>(i * 37 % 251);  // every pixel its own colour
+            pixels[i] = 0xff000000u | grey << 16 | grey << 8 | grey;
+        }
+        if (c.at >= 0) {
+            const std::uint32_t a = c.alpha;
+            pixels[static_cast<size_t>(c.at)] = a << 24 | (a / 2) << 16 | (a / 2) << 8 | (a / 2);
+        }
+        const Bitmap::Parts parts = [](int n, const std::function<void(int)>& part) {
+            for (int k = 0; k < n; ++k) part(k);
+        };
+        EXPECT_EQ(Bitmap::FromPremultiplied(pixels, width, height).Opaque(), c.opaque);
+        EXPECT_EQ(Bitmap::FromPremultiplied(pixels, width, height, parts, 4).Opaque(), c.opaque);
+        Bitmap taken = Bitmap::FromPremultiplied(pixels, width, height);
+        taken.TakePixels();
+        EXPECT_FALSE(taken.Opaque());
+    }
+}
+
 }  // namespace
 
 // What a mapped quad is said to lay over a tile is what BlitMapped lays there: nothing (the

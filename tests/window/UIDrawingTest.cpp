@@ -388,6 +388,35 @@ TEST_F(UIDrawingTest, ArtMadeToSizeAfterTheWalkShowsAsArtMadeAloneShowsIt) {
     }
 }
 
+// Tiles drawn again frame after frame on the workers, each thread first taking those it drew
+// last: a board of art sliding under a see-through layer, then only one piece moving (so few
+// tiles that the drawing thread draws them alone), then the board again. Every frame is the same
+// bytes as one thread drawing it from nothing.
+TEST_F(UIDrawingTest, TilesDrawnAgainOnTheWorkersAreTheSameBytesAsOneThreadFromNothing) {
+    const auto sprite = engine::RenderAssets::LoadSprite("UI/Button_Green");
+    RectTransform* board = Ui("Board", root, 0, 0, Side, Side);
+    for (int i = 0; i < 36; ++i)
+        Fill(Ui("Cell", board, 8.0f + 64.0f * static_cast<float>(i % 6), 8.0f + 64.0f * static_cast<float>(i / 6), 60,
+                60),
+             i % 3 == 0 ? Color{1, 1, 1, 1} : Color{0.4f, 0.7f, 0.2f, 0.8f})
+            ->SetSprite(sprite);
+    RectTransform* piece = Ui("Piece", root, 10, 10, 20, 20);
+    Fill(piece, {0.9f, 0.1f, 0.1f, 1});
+    Fill(Ui("Glow", root, 0, 0, Side, Side), {0.8f, 0.1f, 0.1f, 0.35f});
+    std::vector<std::uint32_t> shared(static_cast<size_t>(Side) * Side, 0), alone = shared;
+    engine::FrameDrawer drawer(3);
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame < 8 || frame >= 16)
+            board->SetAnchoredPosition({-7.0f * static_cast<float>(frame), 3.0f * static_cast<float>(frame)});
+        else
+            piece->SetAnchoredPosition({10.0f + static_cast<float>(frame), 10.0f});
+        drawer.Draw(engine::raster::Target{shared.data(), Side, Side, Side});
+        engine::FrameDrawer(0).Draw(engine::raster::Target{alone.data(), Side, Side, Side});
+        ASSERT_TRUE(alone == shared);
+    }
+}
+
 }  // namespace
 
 TEST_F(UIDrawingTest, ALineBreakTagBreaksTheLineAsANewlineDoesAndIsNotDrawn) {

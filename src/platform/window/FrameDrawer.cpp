@@ -332,7 +332,11 @@ std::vector<Run> ParseRichText(const std::string& text, const Color& base, bool 
 class Workers {
 public:
     explicit Workers(unsigned count) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this, i] {
+                slot = i + 1;
+                Serve();
+            });
     }
     ~Workers() {
         {
@@ -347,6 +351,8 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     size_t Count() const { return threads_.size(); }
+    // Which thread this is: 0 the drawing thread, 1 ... Count() the workers.
+    static unsigned Slot() { return slot; }
     // Wakes the workers to spin while the frame's list is made, its rounds coming next.
     void Rouse() {
         if (threads_.empty()) return;
@@ -363,11 +369,15 @@ public:
     void Rest() { awakeUntil_.store(0); }
     // Calls job(0) ... job(n - 1), each once, and returns when all are done; fewer than `least`
     // jobs are done on the calling thread alone.
-    void Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker) {
+    // With `lanes` (Count() + 1 ends, each lane's jobs following the last's), each thread first does
+    // the jobs of its own lane, then helps the others; returns whether the workers shared the round.
+    bool Run(size_t n, const std::function<void(size_t)>& job, size_t least = 2 * TilesPerWorker,
+             const std::vector<size_t>* lanes = nullptr) {
         if (threads_.empty() || n < std::max<size_t>(least, 2)) {
             for (size_t i = 0; i < n; ++i) job(i);
-            return;
+            return false;
         }
+        if (n > 0xffff) lanes = nullptr;  // a lane's word holds its end and next job in 16 bits each
         std::uint64_t round = 0;
         bool sleepers = false;
         {
@@ -375,22 +385,27 @@ public:
             round = round_.load() + 1;
             job_ = &job;
             size_ = n;
+            laned_ = lanes != nullptr;
             done_.store(0);
             next_.store(round << 32);
+            for (size_t l = 0; laned_ && l <= threads_.size(); ++l)
+                laneNext_[l].store(round << 32 | static_cast<std::uint64_t>((*lanes)[l]) << 16 |
+                                   (l == 0 ? 0 : (*lanes)[l - 1]));
             round_.store(round);
             sleepers = sleeping_ > 0;
         }
         if (sleepers) wake_.notify_all();
-        Take(round, job, n);
+        Take(round, job, n, lanes != nullptr);
         // The tiles the workers took are about done: wait for them spinning, then asleep.
         const std::int64_t until = Now() + WaitingNs;
         for (unsigned i = 1; done_.load() != n; ++i) {
             Pause();
             if (i % 64 == 0 && Now() > until) break;
         }
-        if (done_.load() == n) return;
+        if (done_.load() == n) return true;
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() == n; });
+        return true;
     }
 
 private:
@@ -411,9 +426,23 @@ private:
 
     // Takes tiles of the round while there are any; the round in the counter's top half keeps a
     // late worker from taking a tile of the next round.
-    void Take(std::uint64_t round, const std::function<void(size_t)>& job, size_t n) {
+    void Take(std::uint64_t round, const std::function<void(size_t)>& job, size_t n, bool laned) {
         size_t mine = 0;
-        for (;;) {
+        // A lane's jobs are this thread's own first (their pixels likely still in this core's
+        // cache), then it helps the other lanes. The round and the lane's end share the word
+        // with its next job, so a late worker takes nothing of another round.
+        for (size_t k = 0; laned && k <= threads_.size(); ++k) {
+            auto& next = laneNext_[(slot + k) % (threads_.size() + 1)];
+            for (;;) {
+                std::uint64_t seen = next.load();
+                const std::uint64_t i = seen & 0xffffu, end = (seen >> 16) & 0xffffu;
+                if ((seen >> 32) != round || i >= end) break;
+                if (!next.compare_exchange_weak(seen, seen + 1)) continue;
+                job(static_cast<size_t>(i));
+                ++mine;
+            }
+        }
+        while (!laned) {
             std::uint64_t seen = next_.load();
             const std::uint64_t i = seen & 0xffffffffu;
             if ((seen >> 32) != round || i >= n) break;
@@ -438,6 +467,7 @@ private:
             }
             const std::function<void(size_t)>* job = nullptr;
             size_t n = 0;
+            bool laned = false;
             {
                 std::unique_lock lock(mutex_);
                 if (!stopping_ && round_.load() == seen && rousing_ == roused) {
@@ -451,8 +481,9 @@ private:
                 seen = round_.load();
                 job = job_;
                 n = size_;
+                laned = laned_;
             }
-            Take(seen, *job, n);
+            Take(seen, *job, n, laned);
             until = Now() + SpinningNs;
         }
     }
@@ -466,7 +497,11 @@ private:
     int sleeping_ = 0;
     std::uint64_t rousing_ = 0;
     bool stopping_ = false;
+    bool laned_ = false;
     std::atomic<std::uint64_t> next_{0}, round_{0};
+    // Per lane: the round (top half), its end and its next job (16 bits each).
+    std::array<std::atomic<std::uint64_t>, MostWorkers + 1> laneNext_{};
+    static inline thread_local unsigned slot = 0;
     std::atomic<size_t> done_{0};
     std::atomic<std::int64_t> awakeUntil_{0};
     std::atomic<bool> stop_{false};
@@ -903,12 +938,14 @@ struct FrameDrawer::Impl {
         std::vector<IRect> bounds;  // of each copy drawn
         std::vector<std::uint32_t> pixels;
         size_t keptOps = 0;  // 0: none kept
+        unsigned owner = 0;  // the thread that drew it last, when the workers shared the tiles
     };
     std::vector<KeptTile> keptTiles;
     int keptWidth = 0, keptHeight = 0;  // the frame size the kept pixels were drawn at
     // Scratch of each frame's compose, kept so a frame allocates none.
     std::vector<std::uint64_t> opHashes, newTileHashes;
-    std::vector<std::uint64_t> dirtyTiles;  // the tile in the low half, under its list's length
+    std::vector<std::uint64_t> dirtyTiles;  // the tile in the low half, under its list's length, under its lane
+    std::vector<size_t> laneEnds;
     Workers workers;
 
     // The font library counts its users: every drawer takes its own share and gives it back, so
@@ -2981,6 +3018,7 @@ struct FrameDrawer::Impl {
         if (op.type != Op::Copy) return false;
         const int x0 = area.x - op.x, x1 = area.x + area.w - op.x;
         if (x0 < 0 || x1 > op.columns || area.y < op.y || area.y + area.h > op.y + op.art->Height()) return false;
+        if (op.art->Opaque()) return true;
         for (int y = area.y; y < area.y + area.h; ++y)
             if (!op.art->IsSolid(y - op.y, x0, x1)) return false;
         return true;
@@ -3162,8 +3200,11 @@ struct FrameDrawer::Impl {
         const bool samePixels = lastTarget.pixels == target.pixels && lastTarget.width == target.width &&
                                 lastTarget.height == target.height && lastTarget.pitch == target.pitch &&
                                 tileHashes.size() == count;
+        const size_t lanes = workers.Count() + 1;
         if (keptWidth != target.width || keptHeight != target.height) {
             keptTiles.assign(count, {});
+            // Tiles not drawn yet take the threads in turn.
+            for (size_t t = 0; t < count; ++t) keptTiles[t].owner = static_cast<unsigned>(t % lanes);
             keptWidth = target.width;
             keptHeight = target.height;
         }
@@ -3196,12 +3237,18 @@ struct FrameDrawer::Impl {
             std::uint64_t h = 1469598103934665603ull ^ tileOps[t].size();
             for (std::uint32_t i : tileOps[t]) h = (h ^ opHashes[i]) * 1099511628211ull + (h >> 29);
             newTileHashes[t] = h;
-            // The longest lists first, so that no thread is left with a costly tile as the others finish.
+            // Each tile goes to the thread that drew it last, whose cache may still hold its pixels;
+            // in each lane the longest lists first, so that no thread is left with a costly tile as
+            // the others finish.
             if (fromScratch || !samePixels || h != tileHashes[t])
-                dirtyTiles.push_back(static_cast<std::uint64_t>(~static_cast<std::uint32_t>(tileOps[t].size())) << 32 |
-                                     t);
+                dirtyTiles.push_back(
+                    static_cast<std::uint64_t>(keptTiles[t].owner % lanes) << 56 |
+                    static_cast<std::uint64_t>(~std::min<size_t>(tileOps[t].size(), 0xffffff) & 0xffffffu) << 32 | t);
         }
         std::sort(dirtyTiles.begin(), dirtyTiles.end());
+        laneEnds.assign(lanes, 0);
+        for (std::uint64_t d : dirtyTiles) ++laneEnds[d >> 56];
+        for (size_t l = 1; l < lanes; ++l) laneEnds[l] += laneEnds[l - 1];
         const auto draw = [this, columns, fromScratch, samePixels](size_t k) {
             const auto t = static_cast<std::uint32_t>(dirtyTiles[k]);
             const IRect tile =
@@ -3209,8 +3256,11 @@ struct FrameDrawer::Impl {
                       static_cast<int>(t / static_cast<std::uint32_t>(columns)) * TileSize, TileSize, TileSize}
                     .Intersect(target.Bounds());
             DrawTile(tile, tileOps[t], keptTiles[t], fromScratch, samePixels);
+            keptTiles[t].owner = Workers::Slot();
         };
-        workers.Run(dirtyTiles.size(), draw);
+        if (!workers.Run(dirtyTiles.size(), draw, 2 * TilesPerWorker, &laneEnds))
+            // Drawn on this thread alone: the tiles stay with the threads that drew them before.
+            for (std::uint64_t d : dirtyTiles) keptTiles[static_cast<std::uint32_t>(d)].owner = d >> 56;
         // The last frame's copies keep their art alive, so no new art can take an address a kept
         // list still names.
         lastOps.swap(ops);

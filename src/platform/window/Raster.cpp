@@ -363,6 +363,14 @@ void Bitmap::Index() {
     rowStart_.assign(static_cast<size_t>(height_) + 1, 0);
     IndexRows(0, height_, runs_, rowStart_.data());
     rowStart_[static_cast<size_t>(height_)] = static_cast<std::uint32_t>(runs_.size());
+    FindOpaque();
+}
+
+void Bitmap::FindOpaque() {
+    // One opaque run a row, each as wide as the art.
+    opaque_ = height_ > 0 && runs_.size() == static_cast<size_t>(height_) &&
+              std::all_of(runs_.begin(), runs_.end(),
+                          [this](const Run& run) { return run.solid && run.x0 == 0 && run.x1 == width_; });
 }
 
 Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, int height, const Parts& parts,
@@ -395,6 +403,7 @@ Bitmap Bitmap::FromPremultiplied(std::vector<std::uint32_t> pixels, int width, i
         b.runs_.insert(b.runs_.end(), band.begin(), band.end());
     }
     b.rowStart_[static_cast<size_t>(b.height_)] = static_cast<std::uint32_t>(b.runs_.size());
+    b.FindOpaque();
     return b;
 }
 

@@ -73,12 +73,15 @@ public:
     }
     // Whether row y is opaque over the columns [x0, x1).
     bool IsSolid(int y, int x0, int x1) const;
+    // Whether every pixel is opaque.
+    bool Opaque() const { return opaque_; }
     const std::uint32_t* Row(int y) const {
         return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
     // Gives up the pixels' storage (for another copy to reuse), leaving no art.
     std::vector<std::uint32_t> TakePixels() {
         width_ = height_ = 0;
+        opaque_ = false;
         runs_.clear();
         rowStart_.clear();
         return std::move(pixels_);
@@ -86,9 +89,11 @@ public:
 
 private:
     void Index();
+    void FindOpaque();
     // The runs of rows [y0, y1) onto `runs`, and where each row's begin (starts[y - y0]).
     void IndexRows(int y0, int y1, std::vector<Run>& runs, std::uint32_t* starts) const;
     int width_ = 0, height_ = 0;
+    bool opaque_ = false;
     std::vector<std::uint32_t> pixels_;
     std::vector<Run> runs_;
     std::vector<std::uint32_t> rowStart_;
