@@ -236,6 +236,7 @@ TEST_F(AdStartupTest, TheDailyCountersAreResetOnTheFirstStartOfALaterDay) {
         for (const char* key : {"admob", "engine", "fan", "iron", "applovin"})
             prefs.SetInt(std::string("prefs_watched_video_today_") + key, 4);
         StartAds();
+        service->WaitForPreferences();
         for (const char* key : {"admob", "engine", "fan", "iron", "applovin"})
             EXPECT_EQ(prefs.GetInt(std::string("prefs_watched_video_today_") + key), c.reset ? 0 : 4) << key;
         EXPECT_EQ(prefs.GetString("prefs_last_watched_video_date", ""), c.reset ? "14/03/2025" : std::string(c.stored));

@@ -1,6 +1,7 @@
 // Showing interstitials, rewarded videos and app-open ads, the networks' reports (from any
 // thread) and the attribution events they lead to.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "platform/loop/Time.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveDatabase.h"
 
 using namespace ads_testing;
 using Kestro::Ads::NativeScreen;
@@ -44,6 +46,30 @@ protected:
     };
 };
 }  // namespace
+
+// The count of videos watched is written off the game's thread: a show while another program
+// holds the database neither waits for it nor loses the count, and counts go on from the last one
+// handed over, not from what the database has taken so far.
+TEST_F(AdShowTest, VideosShownWhileAnotherProgramHoldsTheDatabaseAreCountedOnceItLetsGo) {
+    const std::string file = engine::SaveDatabase::Shared()->File().string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int shown = 1; shown <= 2; ++shown) {
+        Screen screen{service};
+        screen.Offer();
+        ASSERT_EQ(applovin->shows[kRewarded], shown);
+        service->HandleOnWatchVideoReward(true);
+        StepFrame();
+        EXPECT_EQ(screen.results, std::vector<bool>{true});
+        applovin->Answer(kRewarded, true);
+        StepFrame();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    service->WaitForPreferences();
+    EXPECT_EQ(engine::PreferenceStore::Shared().GetInt("prefs_watched_video_today_applovin"), 2);
+}
 
 TEST_F(AdShowTest, InterstitialsWaitForTheLevelAndTheIntervalOnceOneHasBeenDisplayed) {
     ads().showInterstitialFromLevelIndex = 4;
@@ -142,6 +168,7 @@ TEST_F(AdShowTest, TheRewardedResultReachesEveryScreenInTheFrameAfterTheReport) 
     first.Offer();
     ASSERT_EQ(applovin->shows[kRewarded], 1);
     second.ads->SubscribeRewardedVideoWatchedCallback(SimpleBoolCallback::Bind<&Screen::OnWatched>(&second));
+    service->WaitForPreferences();
     EXPECT_EQ(engine::PreferenceStore::Shared().GetInt("prefs_watched_video_today_applovin"), 1);
     service->HandleOnWatchVideoReward(true);
     EXPECT_TRUE(first.results.empty());  // not inside the report

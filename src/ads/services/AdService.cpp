@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "platform/loop/Time.h"
 #include "platform/sdk/Consent.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveDatabase.h"
 
 namespace Kestro::Services {
 
@@ -35,6 +37,28 @@ using Ads::NativeScreen;
 using Ads::NativeScreenTypes;
 
 namespace {
+
+// The watched-video preferences as the writer's store, on the writer's own connection. A new
+// day's date comes with every counter set back to 0, in one commit, so a kill part-way never
+// leaves the date of today beside yesterday's counts.
+class WatchedVideoPreferences final : public engine::IKeyValueStore {
+public:
+    explicit WatchedVideoPreferences(std::shared_ptr<engine::SaveDatabase> database) : prefs_(std::move(database)) {}
+
+    engine::ReadResult Get(const std::string& key) override {
+        auto value = prefs_.GetString(key);
+        if (!value) return {};
+        return {engine::ReadStatus::Found, std::move(*value), {}};
+    }
+    engine::WriteResult Set(const std::string& key, const std::string& value) override;
+    engine::WriteResult Copy(const std::string&, const std::string&) override {
+        return {false, "preferences are not copied"};
+    }
+    bool Contains(const std::string& key) override { return prefs_.HasKey(key); }
+
+private:
+    engine::PreferenceStore prefs_;
+};
 
 constexpr AdProvider AllProviders[] = {AdProvider::ADMOB, AdProvider::ENGINE_ADS, AdProvider::FACEBOOK_AUDIENCE_NETWORK,
                                        AdProvider::IRON_SOURCE, AdProvider::APPLOVIN};
@@ -106,6 +130,27 @@ public:
 
 void LogConsentError(const char* step, const engine::sdk::ConsentError& error) {
     QLogger::LogError(QLogger::Items(step, error.code, " | ErrorMessage: ", error.message));
+}
+
+void LogFailedWrites(engine::SaveWriter& writer) {
+    for (const auto& outcome : writer.TakeOutcomes())
+        if (!outcome.result)
+            QLogger::LogError("Watched-video preference " + outcome.key + " not written: " + outcome.result.error);
+}
+
+engine::WriteResult WatchedVideoPreferences::Set(const std::string& key, const std::string& value) {
+    bool written = false;
+    if (key == AdService::LastWatchedVideoDateKey) {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (AdProvider provider : AllProviders)
+            values.emplace_back(std::string(AdService::WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider), "0");
+        values.emplace_back(key, value);
+        written = prefs_.SetStrings(values);
+    } else {
+        written = prefs_.SetString(key, value);
+    }
+    if (written) return {true, {}};
+    return {false, "the database did not take it"};
 }
 
 }  // namespace
@@ -224,21 +269,34 @@ engine::Task<> AdService::LazyRequestAdsAsync(engine::CancellationToken token) {
 
 void AdService::SetupRewardedVideoLimitProperties() {
     try {
-        engine::PreferenceStore prefs = engine::PreferenceStore::Shared();
-        const std::string text = prefs.GetString(LastWatchedVideoDateKey, "");
+        const std::string text = engine::PreferenceStore::Shared().GetString(LastWatchedVideoDateKey, "");
         const engine::DateTime now = engine::DateTime::Now();
         const std::optional<engine::DateTime> parsed = ParseDayMonthYear(text);
         const engine::DateTime last = parsed ? *parsed : now;
         if (!text.empty() && now - last < engine::TimeSpan::FromDays(1)) return;
-        // One commit for all: the game's first frame does this.
-        std::vector<std::pair<std::string, std::string>> values;
+        // The date's write sets every counter back to 0 with it.
         for (AdProvider provider : AllProviders)
-            values.emplace_back(std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider), "0");
-        values.emplace_back(LastWatchedVideoDateKey, now.ToString("dd/MM/yyyy"));
-        prefs.SetStrings(values);
+            watchedToday_[std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider)] = 0;
+        WritePreference(LastWatchedVideoDateKey, now.ToString("dd/MM/yyyy"));
     } catch (const std::exception& e) {
         QLogger::LogError(std::string("Watched-video counters unavailable: ") + e.what());
     }
+}
+
+void AdService::WritePreference(const std::string& key, std::string value) {
+    if (!prefsWriter_) {
+        const std::filesystem::path folder = engine::SaveDatabase::Shared()->File().parent_path();
+        prefsWriter_ = std::make_unique<engine::SaveWriter>(
+            [folder] { return std::make_shared<WatchedVideoPreferences>(engine::SaveDatabase::Open(folder)); });
+    }
+    LogFailedWrites(*prefsWriter_);
+    prefsWriter_->Write(key, std::move(value));
+}
+
+void AdService::WaitForPreferences() {
+    if (!prefsWriter_) return;
+    prefsWriter_->Wait();
+    LogFailedWrites(*prefsWriter_);
 }
 
 // ---- loading ----
@@ -519,10 +577,13 @@ void AdService::ShowRewardedVideo() {
         IAdController* c = Controller(provider);
         if (c == nullptr || !c->IsRewardedVideoLoaded()) continue;
         try {
-            engine::PreferenceStore prefs = engine::PreferenceStore::Shared();
             const std::string key = std::string(WatchedVideoPrefsPrefix) + Ads::PrefsKeyOf(provider);
-            const std::int64_t watched = prefs.GetInt(key, 0);
-            prefs.SetInt(key, watched < INT32_MAX ? watched + 1 : watched);
+            // Read once; after that the count handed to the writer is the one to go on from.
+            auto known = watchedToday_.find(key);
+            if (known == watchedToday_.end())
+                known = watchedToday_.emplace(key, engine::PreferenceStore::Shared().GetInt(key, 0)).first;
+            if (known->second < INT32_MAX) ++known->second;
+            WritePreference(key, std::to_string(known->second));
         } catch (const std::exception& e) {
             QLogger::LogError(std::string("Watched-video counter unavailable: ") + e.what());
         }
@@ -693,6 +754,8 @@ void AdService::OnAppFocus(bool canShowAds) {
 
 void AdService::OnAppPaused(bool hasPaused) {
     for (const auto& [provider, controller] : _adControllers) controller->OnApplicationPause(hasPaused);
+    // A paused game may be ended without another word.
+    if (hasPaused) WaitForPreferences();
 }
 
 }  // namespace Kestro::Services

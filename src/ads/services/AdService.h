@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "framework/services/engine/EngineEvents.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace Kestro::Services {
 
@@ -37,6 +39,8 @@ public:
     void Load() override;
     // Stops start-up and every loading step; a network's late answer then changes nothing.
     void Unload() override;
+    // Until every watched-video preference handed over is in the database or has failed.
+    void WaitForPreferences();
 
     bool HasInitialized() const override { return shared_->hasInitialized.load(); }
     // Both subscriptions are wired at build time: a missing handler or callback stops the game.
@@ -127,6 +131,8 @@ private:
     void HandleShowingBanner();
     void CheckAdsStatusFrequently();
     void SetupRewardedVideoLimitProperties();
+    // Hands a watched-video preference to the writer; failures of earlier writes are logged.
+    void WritePreference(const std::string& key, std::string value);
 
     // Calls every observer in order; one that throws is logged and the rest still run. From a
     // network's thread the calls are carried over to the main thread.
@@ -145,6 +151,10 @@ private:
     std::shared_ptr<engine::CancellationTokenSource> _initCts;
     std::array<std::shared_ptr<engine::CancellationTokenSource>, FormatCount> requestCts_;
     std::thread::id mainThread_;
+    // The watched-video preferences go to the player's database on a thread of their own, so no
+    // frame waits for the disk or another program's lock; the counts as last handed over.
+    std::unique_ptr<engine::SaveWriter> prefsWriter_;
+    std::map<std::string, std::int64_t> watchedToday_;
     // Observer calls carried over to the main thread check that the service still exists.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
