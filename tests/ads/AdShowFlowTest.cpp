@@ -51,9 +51,11 @@ protected:
 // holds the database neither waits for it nor loses the count, and counts go on from the last one
 // handed over, not from what the database has taken so far.
 TEST_F(AdShowTest, VideosShownWhileAnotherProgramHoldsTheDatabaseAreCountedOnceItLetsGo) {
+    service->WaitForPreferences();  // the start-up's reset of the day's counts
     const std::string file = engine::SaveDatabase::Shared()->File().string();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 1000);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (int shown = 1; shown <= 2; ++shown) {
         Screen screen{service};
